@@ -1,0 +1,23 @@
+// Static text helpers: replace-all, case-insensitive equality, quote-aware splitting and
+// UTF-8/UTF-16 copies.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CStringUtils {
+ public:
+  CStringUtils() = delete;
+
+  static int ReplaceString(std::string& text, const char* oldText, const char* newText);
+  static bool IsEqualNoCase(const std::string& a, const std::string& b);
+  static bool SplitAnyDelimiter(const char* text, char separator, std::vector<std::string>* out);
+  static std::vector<std::string> SplitCsv(const char* text, size_t length);
+  static std::vector<std::wstring> SplitCsv(const wchar_t* text, size_t length);
+
+  static int CopyString(char* utf8, size_t size, const char16_t* utf16);
+  static int CopyString(char16_t* utf16, size_t count, const char* utf8);
+  static int CopyString(std::string* out, const char16_t* utf16);
+  static size_t CountLength(const char16_t* utf16);
+};

@@ -1,0 +1,94 @@
+#include "CStringUtils.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "MacUtility.h"
+
+int CStringUtils::ReplaceString(std::string& text, const char* oldText, const char* newText) {
+  if (!oldText || !*oldText) return 0;
+  const std::string from = oldText;
+  const std::string to = newText ? newText : "";
+  int count = 0;
+  size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+    ++count;
+  }
+  return count;
+}
+
+bool CStringUtils::IsEqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+// One splitter for bytes and wide characters. A quote that stands inside unquoted text (index 3 or
+// later, between two non-separators) is kept as a character and does not open quoting; earlier
+// quotes open or close quoting, and a doubled quote inside quotes is one literal quote.
+template <typename Char>
+std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char sep, Char quote) {
+  std::vector<std::basic_string<Char>> fields;
+  std::basic_string<Char> field;
+  bool quoted = false;
+  for (size_t i = 0; i < length; ++i) {
+    const Char c = text[i];
+    const bool hasNext = i + 1 < length;
+    if (c == quote) {
+      if (quoted && hasNext && text[i + 1] == quote) {
+        field += quote;
+        ++i;
+        continue;
+      }
+      const bool midText = i >= 3 && text[i - 1] != sep && hasNext && text[i + 1] != sep;
+      if (midText) field += quote;
+      if (!midText || quoted) quoted = !quoted;
+    } else if (c == sep && !quoted) {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(std::move(field));
+  return fields;
+}
+
+}  // namespace
+
+bool CStringUtils::SplitAnyDelimiter(const char* text, char separator, std::vector<std::string>* out) {
+  if (!text || !out) return false;
+  *out = Split<char>(text, std::strlen(text), separator, '"');
+  return true;
+}
+
+std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length) {
+  if (!text) return {std::string()};
+  return Split<char>(text, length, ',', '"');
+}
+
+std::vector<std::wstring> CStringUtils::SplitCsv(const wchar_t* text, size_t length) {
+  if (!text) return {std::wstring()};
+  return Split<wchar_t>(text, length, L',', L'"');
+}
+
+int CStringUtils::CopyString(char* utf8, size_t size, const char16_t* utf16) {
+  return ConvertUtf16CStringToUtf8CString(utf16, utf8, size);
+}
+
+int CStringUtils::CopyString(char16_t* utf16, size_t count, const char* utf8) {
+  return ConvertUtf8CStringToUtf16CString(utf8, utf16, count);
+}
+
+int CStringUtils::CopyString(std::string* out, const char16_t* utf16) {
+  return ConvertUtf16CStringToString(utf16, out);
+}
+
+size_t CStringUtils::CountLength(const char16_t* utf16) { return CountLengthOfUtf16CString(utf16); }

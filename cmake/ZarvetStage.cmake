@@ -1,0 +1,40 @@
+# The build stages the suite as an application folder mirroring the bundle tree, so that the
+# runtime's path rules (which climb from the running executable) hold for real binaries.
+set(ZARVET_STAGE_DIR ${CMAKE_BINARY_DIR}/stage/zarvet.app CACHE INTERNAL "")
+set(ZARVET_CONTENTS_DIR ${ZARVET_STAGE_DIR}/Contents CACHE INTERNAL "")
+set(ZARVET_MACOS_DIR ${ZARVET_CONTENTS_DIR}/MacOS CACHE INTERNAL "")
+set(ZARVET_HELPERS_DIR ${ZARVET_CONTENTS_DIR}/Helpers CACHE INTERNAL "")
+set(ZARVET_PLUGINS_DIR ${ZARVET_CONTENTS_DIR}/PlugIns CACHE INTERNAL "")
+set(ZARVET_RESOURCES_DIR ${ZARVET_CONTENTS_DIR}/Resources CACHE INTERNAL "")
+set(ZARVET_AGENT_CONTENTS_DIR
+    ${ZARVET_CONTENTS_DIR}/Library/LoginItems/zarvetAgent.app/Contents CACHE INTERNAL "")
+
+file(MAKE_DIRECTORY ${ZARVET_MACOS_DIR} ${ZARVET_HELPERS_DIR} ${ZARVET_PLUGINS_DIR}
+     ${ZARVET_RESOURCES_DIR} ${ZARVET_AGENT_CONTENTS_DIR}/MacOS)
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${ZARVET_CONTENTS_DIR}/Info.plist @ONLY)
+
+# zarvet_add_plugin(<name> SOURCES ... [LIBS ...] [RESOURCES_DIR <dir>])
+# A plug-in X is staged as PlugIns/X.plugin/X.so; its resources go to X.plugin/Contents/Resources.
+function(zarvet_add_plugin name)
+  cmake_parse_arguments(P "" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${ZARVET_PLUGINS_DIR}/${name}.plugin)
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  if(P_RESOURCES_DIR)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RESOURCES_DIR}
+              ${ZARVET_PLUGINS_DIR}/${name}.plugin/Contents/Resources)
+  endif()
+endfunction()
+
+# zarvet_add_helper(<name> SOURCES ... [LIBS ...]): a background program in Contents/Helpers.
+function(zarvet_add_helper name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARVET_HELPERS_DIR})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+endfunction()
