@@ -76,6 +76,10 @@ class CCommonUtility {
   static int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
                             const std::optional<std::string>& standardInput = std::nullopt);
   static void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+  // ---- threads, events and the database-move lock ----
+
+  // ---- database setting file ----
 };
 
 // Removes the fetch resume file of a printer; a missing file counts as removed.
