@@ -1,0 +1,44 @@
+// The small file layer under every store (job-log database, resume files, XML saves): all of
+// their opens, writes, syncs, renames and removes go through it, so a test can fail the N-th call.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace zfile {
+
+class FileLayer {
+ public:
+  virtual ~FileLayer() = default;
+  // Each returns what the POSIX call returns, with errno set on failure.
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buffer, size_t count);
+  virtual ssize_t Write(int fd, const void* buffer, size_t count);
+  virtual off_t Seek(int fd, off_t offset, int whence);
+  virtual int Truncate(int fd, off_t length);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Remove(const char* path);
+  virtual int MakeDir(const char* path, mode_t mode);
+};
+
+// The layer in use (the plain POSIX one unless a test set another).
+FileLayer& Files();
+// Test seam: `layer` serves every later call of this copy of the runtime; null restores POSIX.
+void SetFileLayerForTesting(FileLayer* layer);
+
+// Writes everything; a short write that sets no errno counts as EIO. False with errno set.
+bool WriteAll(int fd, const void* data, size_t size);
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* out);
+// Makes the folder's entries (a rename, a new file) durable.
+bool SyncFolder(const std::string& folder);
+// Writes `bytes` to a new temporary file in the target's folder (O_EXCL), syncs it and renames
+// it over `path`, so readers see the old or the new file, never a partial one.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode);
+
+}  // namespace zfile
