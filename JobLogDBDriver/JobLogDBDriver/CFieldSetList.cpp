@@ -37,9 +37,10 @@ bool ToStored(const std::string& text, char16_t (&stored)[N]) {
 
 }  // namespace
 
-CFieldSetList::CFieldSetList(const std::string& folder) : m_folder(folder) { ReadFieldSetList(); }
-
-std::string CFieldSetList::FilePath() const { return CDBFile::Join(m_folder, kFileName); }
+CFieldSetList::CFieldSetList(const std::string& folder)
+    : CDBSingleFileStore(folder, kFileName, "CFieldSetList::PreCommit() Failed (file copy error).") {
+  ReadFieldSetList();
+}
 
 uint32_t CFieldSetList::GetFieldSetId(const tagJOBLOGDB_FIELDSET_t* record) {
   if (!record || record->count <= 0 || !record->fields) return 0;
@@ -153,16 +154,4 @@ int CFieldSetList::WriteFieldSetList() const {
     }
   }
   return writer.Finish() ? 0 : -1;
-}
-
-int CFieldSetList::PreCommit() const {
-  return CDBFile::PreCommit(FilePath(), "CFieldSetList::PreCommit() Failed (file copy error).");
-}
-
-int CFieldSetList::PostCommit(bool ok) const { return CDBFile::PostCommit(FilePath(), ok); }
-
-uint64_t CFieldSetList::GetVolume() const { return CDBFile::Size(FilePath()); }
-
-void CFieldSetList::GetFileName(std::string* name) const {
-  if (name) *name = kFileName;
 }

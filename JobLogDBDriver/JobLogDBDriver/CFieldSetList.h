@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CDBFieldSet.h"
+#include "CDBSingleFileStore.h"
 #include "JobLogDBInterface.h"
 
 // One field of one set as stored in "fieldSetList"; texts are UTF-16LE, zero-terminated.
@@ -33,7 +34,7 @@ static_assert(offsetof(tagDBFILE_FIELDSET_t, meta) == 268);
 // The record is read and written as it lies in memory.
 static_assert(std::endian::native == std::endian::little);
 
-class CFieldSetList {
+class CFieldSetList : public CDBSingleFileStore {
  public:
   static constexpr const char* kFileName = "fieldSetList";
 
@@ -55,17 +56,8 @@ class CFieldSetList {
 
   int ReadFieldSetList();
   int WriteFieldSetList() const;
-  int PreCommit() const;
   int Commit() const { return WriteFieldSetList(); }
-  int PostCommit(bool ok) const;
-
-  void ChangeDBPath(const std::string& folder) { m_folder = folder; }
-  uint64_t GetVolume() const;
-  void GetFileName(std::string* name) const;
 
  private:
-  std::string FilePath() const;
-
-  std::string m_folder;
   std::map<uint32_t, std::unique_ptr<CDBFieldSet>> m_sets;
 };

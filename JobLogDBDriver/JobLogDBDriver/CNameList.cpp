@@ -22,7 +22,7 @@ void PutU32(unsigned char* p, uint32_t v) {
 }  // namespace
 
 CNameList::CNameList(const std::string& folder, const std::string& fileName, const Kind& kind)
-    : m_folder(folder), m_fileName(fileName), m_kind(kind) {
+    : CDBSingleFileStore(folder, fileName, kind.preCommitFailed), m_kind(kind) {
   Read();
 }
 
@@ -49,7 +49,7 @@ int CNameList::Add(const std::string& rawName, uint32_t* id) {
     const uint32_t largest = m_entries.rbegin()->first;
     // Past the top the id would wrap to 0 ("no name") or onto an id in use.
     if (largest >= m_kind.maxId) {
-      CMLOG('e', 0, "%s: no free id after [%u]; the name is not stored.", m_fileName.c_str(), largest);
+      CMLOG('e', 0, "%s: no free id after [%u]; the name is not stored.", FileName().c_str(), largest);
       return -1;
     }
     next = largest + 1;
@@ -90,8 +90,6 @@ void CNameList::GetList(std::vector<COwnerSection*>* list) const {
   for (const auto& [key, entry] : m_entries) list->push_back(entry.get());
 }
 
-std::string CNameList::FilePath() const { return CDBFile::Join(m_folder, m_fileName); }
-
 int CNameList::Read() {
   m_entries.clear();
   CDBFileReader reader;
@@ -101,21 +99,21 @@ int CNameList::Read() {
     const size_t got = reader.Read(head, 4);
     if (got == 0 && !reader.Failed()) return 0;
     if (got < 4 || !reader.ReadExact(head + 4, 4)) {
-      CMLOG('e', 0, "%s ends inside an entry at offset %llu.", m_fileName.c_str(),
+      CMLOG('e', 0, "%s ends inside an entry at offset %llu.", FileName().c_str(),
             static_cast<unsigned long long>(reader.Position()));
       return 0;
     }
     const uint32_t storedId = ReadU32(head);
     const uint32_t size = ReadU32(head + 4);
     if (size > kMaxNameSize) {
-      CMLOG('e', 0, "%s: name of %u bytes at offset %llu; reading stops.", m_fileName.c_str(), size,
+      CMLOG('e', 0, "%s: name of %u bytes at offset %llu; reading stops.", FileName().c_str(), size,
             static_cast<unsigned long long>(reader.Position()));
       return -1;
     }
     unsigned char scrambled[kMaxNameSize];
     unsigned char countBytes[4];
     if (!reader.ReadExact(scrambled, size) || !reader.ReadExact(countBytes, 4)) {
-      CMLOG('e', 0, "%s ends inside an entry at offset %llu.", m_fileName.c_str(),
+      CMLOG('e', 0, "%s ends inside an entry at offset %llu.", FileName().c_str(),
             static_cast<unsigned long long>(reader.Position()));
       return 0;
     }
@@ -123,7 +121,7 @@ int CNameList::Read() {
     m_kind.unscramble(size, scrambled, plain);
     const uint32_t id = storedId & m_kind.maxId;
     if (id == 0) {
-      CMLOG('e', 0, "%s: entry with id 0 skipped.", m_fileName.c_str());
+      CMLOG('e', 0, "%s: entry with id 0 skipped.", FileName().c_str());
       continue;
     }
     const int32_t count = static_cast<int32_t>(ReadU32(countBytes));
@@ -153,14 +151,4 @@ int CNameList::Write() const {
     if (!writer.Write(buffer, 12 + size)) return -1;
   }
   return writer.Finish() ? 0 : -1;
-}
-
-int CNameList::PreCommit() const { return CDBFile::PreCommit(FilePath(), m_kind.preCommitFailed); }
-
-int CNameList::PostCommit(bool ok) const { return CDBFile::PostCommit(FilePath(), ok); }
-
-uint64_t CNameList::GetVolume() const { return CDBFile::Size(FilePath()); }
-
-void CNameList::GetFileName(std::string* name) const {
-  if (name) *name = m_fileName;
 }

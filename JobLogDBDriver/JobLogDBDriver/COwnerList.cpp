@@ -9,4 +9,4 @@ const CNameList::Kind kOwnerKind{0xFFFFFFFF, CDBObfuscate::ObfuscateOwner, CDBOb
 
 }  // namespace
 
-COwnerList::COwnerList(const std::string& folder) : m_list(folder, kFileName, kOwnerKind) {}
+COwnerList::COwnerList(const std::string& folder) : CNameList(folder, kFileName, kOwnerKind) {}

@@ -10,12 +10,12 @@ const CNameList::Kind kSectionKind{0xFFFF, CDBObfuscate::ObfuscateSection, CDBOb
 }  // namespace
 
 CSectionList::CSectionList(const std::string& folder, const std::string& fileName)
-    : m_list(folder, fileName, kSectionKind) {}
+    : CNameList(folder, fileName, kSectionKind) {}
 
 int CSectionList::AddSection(const std::string& name, uint16_t* id) {
   if (!id) return -1;
   uint32_t wide = 0;
-  const int result = m_list.Add(name, &wide);
+  const int result = Add(name, &wide);
   if (result == 0) *id = static_cast<uint16_t>(wide);
   return result;
 }
