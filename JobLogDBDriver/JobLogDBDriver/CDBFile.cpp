@@ -24,7 +24,7 @@ bool CDBFile::Copy(const std::string& source, const std::string& target) {
   if (!reader.Open(source)) return false;
   CDBFileWriter writer(target);
   if (!writer.Open()) return false;
-  char buffer[65536];
+  char buffer[8192];
   for (;;) {
     size_t n = reader.Read(buffer, sizeof buffer);
     if (reader.Failed()) {
@@ -54,7 +54,9 @@ bool CDBFile::CreateFolder(const std::string& path) {
 }
 
 int CDBFile::PreCommit(const std::string& path, const char* copyFailedMessage) {
-  if (!Exists(path)) return 0;
+  // Without a file, a backup left from an earlier run is stale: a failed commit must not put it
+  // back.
+  if (!Exists(path)) return Remove(BackupPath(path)) ? 0 : -1;
   if (!Copy(path, BackupPath(path))) {
     int error = errno;
     CMLOG('e', error, "%s errno[%d]", copyFailedMessage, error);

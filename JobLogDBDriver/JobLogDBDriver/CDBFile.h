@@ -30,7 +30,7 @@ class CDBFile {
   static bool CreateFolder(const std::string& path);
 
   // The commit share of a store with one file. PreCommit: when the file exists, copy it to its
-  // backup (logging `copyFailedMessage` on failure); 0 or -1. PostCommit(true) drops the backup;
+  // backup (logging `copyFailedMessage` on failure), otherwise drop any stale backup; 0 or -1. PostCommit(true) drops the backup;
   // PostCommit(false) removes the file and moves the backup back when there is one; 0 or -1.
   static int PreCommit(const std::string& path, const char* copyFailedMessage);
   static int PostCommit(const std::string& path, bool ok);

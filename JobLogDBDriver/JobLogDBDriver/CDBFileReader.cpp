@@ -24,7 +24,7 @@ void CDBFileReader::Close() {
 bool CDBFileReader::Fill() {
   if (m_fd < 0 || m_failed) return false;
   for (;;) {
-    ssize_t n = zfile::Files().Read(m_fd, m_buffer, sizeof m_buffer);
+    ssize_t n = zfile::Files().Read(m_fd, m_buffer.get(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) m_failed = true;
     if (n <= 0) return false;
@@ -40,7 +40,7 @@ size_t CDBFileReader::Read(void* out, size_t size) {
   while (done < size) {
     if (m_begin == m_end && !Fill()) break;
     size_t n = std::min(size - done, m_end - m_begin);
-    std::memcpy(p + done, m_buffer + m_begin, n);
+    std::memcpy(p + done, m_buffer.get() + m_begin, n);
     m_begin += n;
     done += n;
   }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDBFileReader {
@@ -35,5 +36,6 @@ class CDBFileReader {
   bool m_failed = false;
   size_t m_begin = 0;
   size_t m_end = 0;
-  char m_buffer[65536];
+  static constexpr size_t kBufferSize = 65536;
+  std::unique_ptr<char[]> m_buffer = std::make_unique<char[]>(kBufferSize);
 };

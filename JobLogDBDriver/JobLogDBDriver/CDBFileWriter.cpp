@@ -38,7 +38,7 @@ bool CDBFileWriter::Flush() {
     errno = m_fd < 0 && !m_failed ? EBADF : m_error;
     return false;
   }
-  if (m_used > 0 && !zfile::WriteAll(m_fd, m_buffer, m_used)) {
+  if (m_used > 0 && !zfile::WriteAll(m_fd, m_buffer.get(), m_used)) {
     m_failed = true;
     m_error = errno;
     return false;
@@ -50,9 +50,9 @@ bool CDBFileWriter::Flush() {
 bool CDBFileWriter::Write(const void* data, size_t size) {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
-    if (m_used == sizeof m_buffer && !Flush()) return false;
-    size_t n = std::min(size, sizeof m_buffer - m_used);
-    std::memcpy(m_buffer + m_used, p, n);
+    if (m_used == kBufferSize && !Flush()) return false;
+    size_t n = std::min(size, kBufferSize - m_used);
+    std::memcpy(m_buffer.get() + m_used, p, n);
     m_used += n;
     p += n;
     size -= n;

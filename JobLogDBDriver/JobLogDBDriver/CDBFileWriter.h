@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class CDBFileWriter {
@@ -31,5 +32,6 @@ class CDBFileWriter {
   bool m_failed = false;
   int m_error = 0;
   size_t m_used = 0;
-  char m_buffer[65536];
+  static constexpr size_t kBufferSize = 65536;
+  std::unique_ptr<char[]> m_buffer = std::make_unique<char[]>(kBufferSize);
 };
