@@ -98,10 +98,14 @@ bool CJobLogPrinter::LoadOnDemand() {
   return true;
 }
 
+void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId) {
+  m_sectionList->DeleteSection(sectionId);
+  m_accountId2List->DeleteSection(accountId2Id);
+  m_ownerList->DeleteOwner(ownerId);
+}
+
 void CJobLogPrinter::ReleaseNames(const CJobLog& record) {
-  m_sectionList->DeleteSection(record.GetAccountId1());
-  m_accountId2List->DeleteSection(record.GetAccountId2());
-  m_ownerList->DeleteOwner(record.GetOwnerMngId());
+  ReleaseNames(record.GetAccountId1(), record.GetAccountId2(), record.GetOwnerMngId());
 }
 
 int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
@@ -135,8 +139,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
     record->SetOnMemory(true);
     m_records.push_back(std::move(record));
   } catch (const std::bad_alloc&) {
-    CJobLog unstored(0, sectionId, accountId2Id, ownerId, 0, nullptr);
-    ReleaseNames(unstored);
+    ReleaseNames(sectionId, accountId2Id, ownerId);
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLog() failed.");
     return JOBLOGDB_ERR_MEMORY;
   }

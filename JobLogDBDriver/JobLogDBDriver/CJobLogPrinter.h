@@ -79,6 +79,7 @@ class CJobLogPrinter {
   bool ListsPresent() const;
   // Loads the file on the first change; false when it cannot be read.
   bool LoadOnDemand();
+  void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
   // Calls `visit(header, bytes)` for every record of the file until it returns false; bytes are
   // read only when `withBytes`. False when the file exists but cannot be opened or read.
