@@ -256,6 +256,8 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out) {
   return true;
 }
 
+bool CreatePrivateFolder(const std::string& path) { return EnsurePrivateFolder(path); }
+
 bool GetTempPath(std::string* out) {
   if (!out) {
     CMLOG('e', 0, "invalid parameter.");
