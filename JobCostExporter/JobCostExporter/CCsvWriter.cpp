@@ -42,14 +42,12 @@ void AppendTwoDigits(std::string* out, long long value) {
   out->append(digits, end);
 }
 
-std::string TimeSpanText(long long seconds) {
-  std::string text;
-  AppendTwoDigits(&text, seconds / 3600);
-  text.push_back(':');
-  AppendTwoDigits(&text, seconds % 3600 / 60);
-  text.push_back(':');
-  AppendTwoDigits(&text, seconds % 60);
-  return text;
+void AppendTimeSpan(std::string* out, long long seconds) {
+  AppendTwoDigits(out, seconds / 3600);
+  out->push_back(':');
+  AppendTwoDigits(out, seconds % 3600 / 60);
+  out->push_back(':');
+  AppendTwoDigits(out, seconds % 60);
 }
 
 }  // namespace
@@ -58,13 +56,18 @@ CCsvWriter::~CCsvWriter() { Close(); }
 
 FILE* CCsvWriter::OpenFile(const char* path) { return std::fopen(path, "w"); }
 
+void CCsvWriter::AppendEscaped(std::string* out, const char* text) {
+  if (!text) return;
+  for (const char* quote; (quote = std::strchr(text, '"')); text = quote + 1) {
+    out->append(text, static_cast<size_t>(quote + 1 - text));
+    out->push_back('"');
+  }
+  out->append(text);
+}
+
 std::string CCsvWriter::EscapeValue(const char* text) {
   std::string out;
-  if (!text) return out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '"') out.push_back('"');
-    out.push_back(*p);
-  }
+  AppendEscaped(&out, text);
   return out;
 }
 
@@ -117,19 +120,21 @@ int CCsvWriter::WriteBOM() {
   return error;
 }
 
-std::string CCsvWriter::ValueText(const char* value, const char* type) const {
+void CCsvWriter::AppendValue(std::string* out, const char* value, const char* type) const {
   if (type && std::strcmp(type, "datetime") == 0) {
     const long long time = ReadDecimal(value);
     char text[64];
     if (time < 0 || time > LONG_MAX ||
         !CTimeUtility::UnixTimeToLocalDate(static_cast<long>(time), text, sizeof text, "%Y/%m/%d %H:%M:%S", 0)) {
       CMLOG('e', 0, "Failed to convert time into string (ignored). UnixTime:%lld", time);
-      return {};
+      return;
     }
-    return text;
+    out->append(text);
+  } else if (type && std::strcmp(type, "timespan") == 0) {
+    AppendTimeSpan(out, ReadDecimal(value));
+  } else {
+    AppendEscaped(out, value);
   }
-  if (type && std::strcmp(type, "timespan") == 0) return TimeSpanText(ReadDecimal(value));
-  return EscapeValue(value);
 }
 
 int CCsvWriter::WriteValues(int count, const char* const* values, const char* const*, const char* const* types) {
@@ -139,10 +144,10 @@ int CCsvWriter::WriteValues(int count, const char* const* values, const char* co
     if (rc != 0) return rc;
   }
   for (int i = 0; i < count; ++i) {
-    std::string piece = "\"";
-    piece += ValueText(values ? values[i] : nullptr, types ? types[i] : nullptr);
-    piece += i + 1 < count ? "\"," : "\"";
-    int rc = Put(piece, "CCsvWriter::WriteValues() failed (fwrite error).");
+    m_piece.assign(1, '"');
+    AppendValue(&m_piece, values ? values[i] : nullptr, types ? types[i] : nullptr);
+    m_piece.append(i + 1 < count ? "\"," : "\"");
+    int rc = Put(m_piece, "CCsvWriter::WriteValues() failed (fwrite error).");
     if (rc != 0) return rc;
   }
   ++m_rows;

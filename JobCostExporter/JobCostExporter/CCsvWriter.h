@@ -33,11 +33,14 @@ class CCsvWriter {
   // Writes the bytes whole; otherwise latches and returns the error number (EIO when a short
   // write set none).
   int Put(const std::string& bytes, const char* what);
-  std::string ValueText(const char* value, const char* type) const;
+  // Appends the value's text by its type.
+  void AppendValue(std::string* out, const char* value, const char* type) const;
+  static void AppendEscaped(std::string* out, const char* text);
 
   std::string m_path;
   FILE* m_file = nullptr;
   uint64_t m_rows = 0;
   bool m_failed = false;
   std::unique_ptr<char[]> m_buffer;
+  std::string m_piece;  // reused for every value
 };
