@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <memory>
 #include <string>
 
 #include "LoggerTestSupport.h"
@@ -14,11 +14,7 @@ using logger_test::Records;
 
 namespace {
 
-long Field(const std::string& summary, const std::string& name) {
-  std::smatch m;
-  if (!std::regex_search(summary, m, std::regex(name + "=(\\d+)"))) return -1;
-  return std::stol(m[1]);
-}
+using logger_test::SummaryValue;
 
 TEST(AlWriteProcesses, ConcurrentWritersLeaveEveryRecordWholeAndCountedOnce) {
   const std::string path = zarvet::test::MakeDir("shared") + "/x.log";
@@ -33,19 +29,23 @@ TEST(AlWriteProcesses, ConcurrentWritersLeaveEveryRecordWholeAndCountedOnce) {
   for (auto& w : writers) {
     const std::string summary = w->ReadLine();
     ASSERT_EQ(WEXITSTATUS(w->Wait()), 0) << summary;
-    EXPECT_EQ(Field(summary, "errors"), 0) << summary;
-    EXPECT_EQ(Field(summary, "written") + Field(summary, "timeouts"), kCalls) << summary;
-    written += Field(summary, "written");
+    EXPECT_EQ(SummaryValue(summary, "errors"), 0) << summary;
+    EXPECT_EQ(SummaryValue(summary, "written") + SummaryValue(summary, "timeouts"), kCalls) << summary;
+    written += SummaryValue(summary, "written");
   }
   const std::string text = zarvet::test::ReadFile(path);
   ASSERT_TRUE(text.empty() || text.substr(text.size() - 2) == "\r\n");
   const auto records = Records(text);
   EXPECT_EQ(static_cast<long>(records.size()), written);
   EXPECT_GT(written, 0);
-  const std::regex whole(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d;e;0x[0-9a-f]{8};logwriter;APP;cat;\(null\);42;\(null\);f\.c;7)");
   size_t broken = 0;
-  for (const auto& r : records)
-    if (!std::regex_match(r, whole)) ++broken;
+  for (const auto& r : records) {
+    const auto fields = logger_test::Split(r, ';');
+    const bool whole = fields.size() == 11 && logger_test::IsTimeStamp(fields[0]) && fields[1] == "e" &&
+                       fields[2].size() == 10 && fields[2].compare(0, 2, "0x") == 0 &&
+                       r.substr(r.find(";logwriter;")) == ";logwriter;APP;cat;(null);42;(null);f.c;7";
+    if (!whole) ++broken;
+  }
   EXPECT_EQ(broken, 0u);
 }
 

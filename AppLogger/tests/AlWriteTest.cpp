@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "CCMLibLogger.h"
@@ -48,14 +47,15 @@ TEST_F(AlWrite, RecordCarriesEveryFieldAndTheSignedOffsetOfTheWritersZone) {
     const std::string log = dir + "/" + c.tz + ".log";
     logger_test::Child child(logger_test::Helper("logwriter"), {MOLVINLOGGER_PLUGIN, log, "APP", "e", "e", "1"},
                              {{"TZ", c.tz}});
-    char pid[16];
-    std::snprintf(pid, sizeof pid, "0x%08x", static_cast<unsigned>(child.Pid()));
+    const std::string pid = logger_test::PidField(child.Pid());
     EXPECT_EQ(child.ReadLine(), "written=1 timeouts=0 errors=0");
     ASSERT_EQ(WEXITSTATUS(child.Wait()), 0);
     const std::string text = ReadFile(log);
-    const std::regex record(std::string(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)") + std::regex_replace(c.offset, std::regex(R"(\+)"), R"(\+)") +
-                            ";e;" + pid + R"(;logwriter;APP;cat;\(null\);42;\(null\);f\.c;7\r\n)");
-    EXPECT_TRUE(std::regex_match(text, record)) << text;
+    ASSERT_GE(text.size(), 25u);
+    const std::string stamp = text.substr(0, 25);
+    EXPECT_TRUE(logger_test::IsTimeStamp(stamp)) << stamp;
+    EXPECT_EQ(stamp.substr(19), c.offset);
+    EXPECT_EQ(text.substr(25), ";e;" + pid + ";logwriter;APP;cat;(null);42;(null);f.c;7\r\n");
   }
 }
 
@@ -129,8 +129,7 @@ TEST_F(AlWrite, SeparatorsAndFieldsFollowTheSettingsBlock) {
       {"long file argument kept whole", "", "", longFile.c_str(), "c", "m",
        ";e;PID;AppLogger_tests;APP;c;(null);42;m;" + longFile + ";7\r\n"},
   };
-  char pid[16];
-  std::snprintf(pid, sizeof pid, "0x%08x", static_cast<unsigned>(getpid()));
+  const std::string pid = logger_test::PidField(getpid());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(path);
@@ -138,7 +137,8 @@ TEST_F(AlWrite, SeparatorsAndFieldsFollowTheSettingsBlock) {
     strcpy_s(info.FieldSep, sizeof info.FieldSep, c.fieldSep);
     strcpy_s(info.RecordSep, sizeof info.RecordSep, c.recordSep);
     ASSERT_EQ(Write(&info, 'e', c.file, c.category, c.message), 0);
-    std::string expected = std::regex_replace(c.tail, std::regex("PID"), pid);
+    std::string expected = c.tail;
+    expected.replace(expected.find("PID"), 3, pid);
     const std::string text = ReadFile(path);
     ASSERT_GE(text.size(), 25u);
     EXPECT_EQ(text.substr(25), expected);

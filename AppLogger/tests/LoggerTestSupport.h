@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -121,6 +122,42 @@ class Child {
   int out_ = -1;
   bool reaped_ = false;
 };
+
+inline std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> out(1);
+  for (char c : text) {
+    if (c == separator)
+      out.emplace_back();
+    else
+      out.back().push_back(c);
+  }
+  return out;
+}
+
+// "YYYY-MM-DDThh:mm:ss" followed by a signed "hh:mm" offset.
+inline bool IsTimeStamp(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd?dd:dd";
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    if (shape[i] == 'd' ? !(c >= '0' && c <= '9') : shape[i] == '?' ? (c != '+' && c != '-') : c != shape[i])
+      return false;
+  }
+  return true;
+}
+
+// "0x" and eight lower-case hexadecimal digits of the pid.
+inline std::string PidField(pid_t pid) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(pid));
+  return text;
+}
+
+// The number after "name=" in a helper's summary line, or -1.
+inline long SummaryValue(const std::string& summary, const std::string& name) {
+  size_t at = summary.find(name + "=");
+  return at == std::string::npos ? -1 : std::strtol(summary.c_str() + at + name.size() + 1, nullptr, 10);
+}
 
 inline std::string Helper(const char* name) { return std::string(TEST_HELPERS_DIR) + "/" + name; }
 
