@@ -43,7 +43,8 @@ std::string GetHashFilePath(const std::string& path) {
   std::string standard = StandardizeLogPath(path);
   std::string temp;
   if (standard.empty() || !GetTempPath(&temp)) return {};
-  std::string folder = temp + "/" + kLockFolderName;
+  // The user id keeps the folder per user also when the temporary folder is shared.
+  std::string folder = temp + "/" + kLockFolderName + "-" + std::to_string(getuid());
   if (!CreatePrivateFolder(folder)) return {};
   return folder + "/" + std::to_string(HashPath(standard));
 }

@@ -47,7 +47,8 @@ void RunTimeLevel(const tagAPPLOGGER_INFO_t* info, char (&buffer)[kLevelSize]) {
 }
 
 bool LevelEnabled(const char* levels, char level) {
-  // memchr, not strchr: a NUL level must not match the terminator.
+  // A NUL level would end the record early and leave a torn line, so it is never enabled.
+  if (level == '\0') return false;
   size_t n = std::strlen(levels);
   return std::memchr(levels, level, n) || std::memchr(levels, '*', n);
 }

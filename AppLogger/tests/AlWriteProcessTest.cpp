@@ -49,33 +49,42 @@ TEST(AlWriteProcesses, ConcurrentWritersLeaveEveryRecordWholeAndCountedOnce) {
   EXPECT_EQ(broken, 0u);
 }
 
-TEST(AlWriteProcesses, WriteTimesOutWhileAnotherProcessHoldsTheLockAndSucceedsAfter) {
+// A second process holds the log's lock through the plug-in for the given time (-1: for ever).
+class HeldLock : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(plugin.Loaded()); }
+  std::unique_ptr<Child> Hold(const char* milliseconds) {
+    auto holder = std::make_unique<Child>(Helper("lockholder"),
+                                          std::vector<std::string>{MOLVINLOGGER_PLUGIN, path, milliseconds});
+    EXPECT_EQ(holder->ReadLine(), "held");
+    return holder;
+  }
+  int Write(const char* message) { return plugin.write("f.c", 1, &info, "c", nullptr, 0, 'e', message); }
+  bool Logged(const char* message) const {
+    return zarvet::test::ReadFile(path).find(message) != std::string::npos;
+  }
+
   Plugin plugin;
-  ASSERT_TRUE(plugin.Loaded());
-  const std::string path = zarvet::test::MakeDir("held") + "/x.log";
+  std::string path = zarvet::test::MakeDir("held") + "/x.log";
   tagAPPLOGGER_INFO_t info = MakeInfo(path);
-  Child holder(Helper("lockholder"), {MOLVINLOGGER_PLUGIN, path, "200"});
-  ASSERT_EQ(holder.ReadLine(), "held");
-  EXPECT_EQ(plugin.write("f.c", 1, &info, "c", nullptr, 0, 'e', "dropped"), 4);
-  EXPECT_EQ(WEXITSTATUS(holder.Wait()), 0);
-  EXPECT_EQ(plugin.write("f.c", 1, &info, "c", nullptr, 0, 'e', "kept"), 0);
-  const std::string text = zarvet::test::ReadFile(path);
-  EXPECT_EQ(text.find("dropped"), std::string::npos);
-  EXPECT_NE(text.find("kept"), std::string::npos);
+};
+
+TEST_F(HeldLock, WriteTimesOutWhileAnotherProcessHoldsTheLockAndSucceedsAfter) {
+  auto holder = Hold("200");
+  EXPECT_EQ(Write("dropped"), 4);
+  EXPECT_EQ(WEXITSTATUS(holder->Wait()), 0);
+  EXPECT_EQ(Write("kept"), 0);
+  EXPECT_FALSE(Logged("dropped"));
+  EXPECT_TRUE(Logged("kept"));
 }
 
-TEST(AlWriteProcesses, HolderKilledWithSigkillLeavesTheLogWritable) {
-  Plugin plugin;
-  ASSERT_TRUE(plugin.Loaded());
-  const std::string path = zarvet::test::MakeDir("killed") + "/x.log";
-  tagAPPLOGGER_INFO_t info = MakeInfo(path);
-  Child holder(Helper("lockholder"), {MOLVINLOGGER_PLUGIN, path, "-1"});
-  ASSERT_EQ(holder.ReadLine(), "held");
-  EXPECT_EQ(plugin.write("f.c", 1, &info, "c", nullptr, 0, 'e', "while held"), 4);
-  holder.Kill();
-  holder.Wait();
-  EXPECT_EQ(plugin.write("f.c", 1, &info, "c", nullptr, 0, 'e', "after the kill"), 0);
-  EXPECT_NE(zarvet::test::ReadFile(path).find("after the kill"), std::string::npos);
+TEST_F(HeldLock, HolderKilledWithSigkillLeavesTheLogWritable) {
+  auto holder = Hold("-1");
+  EXPECT_EQ(Write("while held"), 4);
+  holder->Kill();
+  holder->Wait();
+  EXPECT_EQ(Write("after the kill"), 0);
+  EXPECT_TRUE(Logged("after the kill"));
 }
 
 }  // namespace

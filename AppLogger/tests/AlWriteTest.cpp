@@ -71,6 +71,7 @@ TEST_F(AlWrite, ResultCodesAndWhetherAnythingIsWritten) {
       {"empty level string", path, "", 'e', 1, false},
       {"level not in string", path, "ew", 'i', 1, false},
       {"NUL level never matches", path, "ew", '\0', 1, false},
+      {"NUL level is not enabled by a star", path, "*", '\0', 1, false},
       {"level in string", path, "ew", 'w', 0, true},
       {"star enables any level", path, "*", 'd', 0, true},
       {"missing folder", dir + "/missing/x.log", "*", 'e', 2, false},

@@ -15,25 +15,12 @@
 
 #include "AppLoggerInfo.h"
 #include "MacUtility.h"
+#include "PluginBindings.h"
 
 namespace logger_test {
 
-struct Plugin {
-  Plugin() {
-    module = LoadLibrary(MOLVINLOGGER_PLUGIN);
-    write = reinterpret_cast<ALWRITE_FN>(GetProcAddress(module, "alWrite"));
-    rotate = reinterpret_cast<ALROTATE_FN>(GetProcAddress(module, "alRotate"));
-    extract = reinterpret_cast<ALEXTRACT_FN>(GetProcAddress(module, "alExtract"));
-  }
-  ~Plugin() { FreeLibrary(module); }
-  Plugin(const Plugin&) = delete;
-  Plugin& operator=(const Plugin&) = delete;
-  bool Loaded() const { return write && rotate && extract; }
-
-  HMODULE module = nullptr;
-  ALWRITE_FN write = nullptr;
-  ALROTATE_FN rotate = nullptr;
-  ALEXTRACT_FN extract = nullptr;
+struct Plugin : zarvet::test::LoggerPlugin {
+  Plugin() : LoggerPlugin(MOLVINLOGGER_PLUGIN) {}
 };
 
 inline tagAPPLOGGER_INFO_t MakeInfo(const std::string& path, const std::string& level = "*",

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DataExporter.h"
-#include "MacUtility.h"
+#include "PluginBindings.h"
 #include "TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -26,14 +26,7 @@ struct Row {
 class DataExporter : public ::testing::Test {
  protected:
   void SetUp() override {
-    module = LoadLibrary(ZARVETEXPORTER_PLUGIN);
-    create = reinterpret_cast<DATAEXPORTER_CREATE_FN>(GetProcAddress(module, "DataExporterCreate"));
-    dispose = reinterpret_cast<DATAEXPORTER_DISPOSE_FN>(GetProcAddress(module, "DataExporterDispose"));
-    open = reinterpret_cast<DATAEXPORTER_OPEN_FN>(GetProcAddress(module, "DataExporterOpen"));
-    close = reinterpret_cast<DATAEXPORTER_CLOSE_FN>(GetProcAddress(module, "DataExporterClose"));
-    write = reinterpret_cast<DATAEXPORTER_WRITEVALUES_FN>(GetProcAddress(module, "DataExporterWriteValues"));
-    bom = reinterpret_cast<DATAEXPORTER_WRITEBOM_FN>(GetProcAddress(module, "DataExporterWriteBOM"));
-    ASSERT_TRUE(create && dispose && open && close && write && bom) << ZARVETEXPORTER_PLUGIN;
+    ASSERT_TRUE(plugin.Loaded()) << ZARVETEXPORTER_PLUGIN;
     ASSERT_EQ(create(&handle), 0);
     ASSERT_NE(handle, nullptr);
     path = zarvet::test::MakeDir("csv") + "/out.csv";
@@ -41,7 +34,6 @@ class DataExporter : public ::testing::Test {
   }
   void TearDown() override {
     if (dispose) dispose(handle);
-    FreeLibrary(module);
   }
   static void UseTimeZone(const char* tz) {
     setenv("TZ", tz, 1);
@@ -62,13 +54,13 @@ class DataExporter : public ::testing::Test {
     return ReadFile(path);
   }
 
-  HMODULE module = nullptr;
-  DATAEXPORTER_CREATE_FN create = nullptr;
-  DATAEXPORTER_DISPOSE_FN dispose = nullptr;
-  DATAEXPORTER_OPEN_FN open = nullptr;
-  DATAEXPORTER_CLOSE_FN close = nullptr;
-  DATAEXPORTER_WRITEVALUES_FN write = nullptr;
-  DATAEXPORTER_WRITEBOM_FN bom = nullptr;
+  zarvet::test::ExporterPlugin plugin{ZARVETEXPORTER_PLUGIN};
+  DATAEXPORTER_CREATE_FN create = plugin.create;
+  DATAEXPORTER_DISPOSE_FN dispose = plugin.dispose;
+  DATAEXPORTER_OPEN_FN open = plugin.open;
+  DATAEXPORTER_CLOSE_FN close = plugin.close;
+  DATAEXPORTER_WRITEVALUES_FN write = plugin.write;
+  DATAEXPORTER_WRITEBOM_FN bom = plugin.bom;
   DATAEXPORTER_HANDLE handle = nullptr;
   std::string path;
 };

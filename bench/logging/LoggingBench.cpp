@@ -15,6 +15,7 @@
 #include "AppLoggerInfo.h"
 #include "DataExporter.h"
 #include "MacUtility.h"
+#include "PluginBindings.h"
 
 namespace fs = std::filesystem;
 
@@ -26,17 +27,8 @@ constexpr int kCsvRows = 20000;
 
 std::string g_dir;
 
-struct Logger {
-  Logger() {
-    module = LoadLibrary(MOLVINLOGGER_PLUGIN);
-    write = reinterpret_cast<ALWRITE_FN>(GetProcAddress(module, "alWrite"));
-  }
-  HMODULE module;
-  ALWRITE_FN write;
-};
-
-Logger& TheLogger() {
-  static Logger logger;
+zarvet::test::LoggerPlugin& TheLogger() {
+  static zarvet::test::LoggerPlugin logger(MOLVINLOGGER_PLUGIN);
   return logger;
 }
 
@@ -140,22 +132,7 @@ void BM_LogRecords_4Processes_fwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_LogRecords_4Processes_fwrite)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-struct Exporter {
-  Exporter() {
-    module = LoadLibrary(ZARVETEXPORTER_PLUGIN);
-    create = reinterpret_cast<DATAEXPORTER_CREATE_FN>(GetProcAddress(module, "DataExporterCreate"));
-    dispose = reinterpret_cast<DATAEXPORTER_DISPOSE_FN>(GetProcAddress(module, "DataExporterDispose"));
-    open = reinterpret_cast<DATAEXPORTER_OPEN_FN>(GetProcAddress(module, "DataExporterOpen"));
-    close = reinterpret_cast<DATAEXPORTER_CLOSE_FN>(GetProcAddress(module, "DataExporterClose"));
-    write = reinterpret_cast<DATAEXPORTER_WRITEVALUES_FN>(GetProcAddress(module, "DataExporterWriteValues"));
-  }
-  HMODULE module;
-  DATAEXPORTER_CREATE_FN create;
-  DATAEXPORTER_DISPOSE_FN dispose;
-  DATAEXPORTER_OPEN_FN open;
-  DATAEXPORTER_CLOSE_FN close;
-  DATAEXPORTER_WRITEVALUES_FN write;
-};
+using Exporter = zarvet::test::ExporterPlugin;
 
 // A job-cost row: ids, texts with quotes, a time, a span and costs.
 void ExportRows(Exporter& e, const std::string& path) {
@@ -172,7 +149,7 @@ void ExportRows(Exporter& e, const std::string& path) {
 }
 
 void BM_CsvBytes_DataExporter(benchmark::State& state) {
-  static Exporter exporter;
+  static Exporter exporter(ZARVETEXPORTER_PLUGIN);
   const std::string path = g_dir + "/out.csv";
   for (auto _ : state) ExportRows(exporter, path);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
@@ -181,7 +158,7 @@ void BM_CsvBytes_DataExporter(benchmark::State& state) {
 BENCHMARK(BM_CsvBytes_DataExporter)->Unit(benchmark::kMillisecond);
 
 void BM_CsvBytes_fwrite(benchmark::State& state) {
-  static Exporter exporter;
+  static Exporter exporter(ZARVETEXPORTER_PLUGIN);
   const std::string reference = g_dir + "/reference.csv";
   ExportRows(exporter, reference);
   const std::string bytes = ReadAll(reference);
