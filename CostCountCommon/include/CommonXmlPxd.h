@@ -196,6 +196,7 @@ class CCommonXmlPxd {
   bool GetPrinterList(const std::string& path, CCommonPrinterInfo** head);
   PNODE GetPrinterElements(PNODE root, bool first, CCommonXmlPxdElementData** chain, unsigned* err);
   void SetPrinterData(const CCommonXmlPxdElementData* chain, CCommonPrinterInfo* record);
+  void ReadWholePort(PNODE printer, CCommonPrinterInfo* record);
 
   // ---- unit-cost files ----
   int CreateUnitCostFile(std::string& printerId, const std::string& folder, const CCommonXmlPxdDataUnitCost& cost);

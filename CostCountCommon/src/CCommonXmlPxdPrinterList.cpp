@@ -1,5 +1,6 @@
 // CCommonXmlPxd: the printer-list file (the suite's own list and printer export files).
 #include <new>
+#include <vector>
 
 #include "CCMLibLogger.h"
 #include "CCommonUtility.h"
@@ -18,6 +19,40 @@ void FreeChain(CCommonPrinterInfo* head) {
     delete head;
     head = next;
   }
+}
+
+// The port's text and attributes; a Bonjour port keeps its address in host_name.
+void ApplyPort(const std::string& text, const std::list<uint32_t>& ids, const std::list<std::string>& names,
+               const std::list<std::string>& values, CCommonPrinterInfo* record) {
+  record->SetPortNumber(text);
+  std::string hostName, portType;
+  auto name = names.begin();
+  auto value = values.begin();
+  for (auto id = ids.begin(); id != ids.end(); ++id, ++name, ++value) {
+    if (name->empty()) continue;
+    switch (*id) {
+      case XMLTAG_ID_ATTR_TYPE:
+        portType = *value;
+        record->SetPortType(*value);
+        break;
+      case XMLTAG_ID_ATTR_LOCATION_ID:
+        record->SetLocationId(static_cast<uint32_t>(commonxmlpxd::ToLong(*value)));
+        break;
+      case XMLTAG_ID_ATTR_NIC_INDEX:
+        record->SetNicIndex(commonxmlpxd::ToInt(*value));
+        break;
+      case XMLTAG_ID_ATTR_TRACKING_NAME:
+        record->SetTrackingName(*value);
+        record->SetExistTrackingName(true);
+        break;
+      case XMLTAG_ID_ATTR_HOST_NAME:
+        hostName = *value;
+        break;
+      default:
+        break;
+    }
+  }
+  if (portType == kBonjour) record->SetPortNumber(hostName);
 }
 }  // namespace
 
@@ -181,31 +216,9 @@ void CCommonXmlPxd::SetPrinterData(const CCommonXmlPxdElementData* chain, CCommo
       case 46: record->SetPrinterTick(commonxmlpxd::ToInt(text)); break;
       case 47: record->SetPrinterCycleAcquisition(text); break;
       case 48: record->SetRegist(text); break;
-      case XMLTAG_ID_PRINTERLIST_PORT: {
-        record->SetPortNumber(text);
-        std::string hostName, portType;
-        auto id = d->attrIDList.begin();
-        auto name = d->attrNameList.begin();
-        auto value = d->attrValueList.begin();
-        for (; id != d->attrIDList.end(); ++id, ++name, ++value) {
-          if (name->empty()) continue;
-          switch (*id) {
-            case XMLTAG_ID_ATTR_TYPE: portType = *value; record->SetPortType(*value); break;
-            case XMLTAG_ID_ATTR_LOCATION_ID:
-              record->SetLocationId(static_cast<uint32_t>(commonxmlpxd::ToLong(*value)));
-              break;
-            case XMLTAG_ID_ATTR_NIC_INDEX: record->SetNicIndex(commonxmlpxd::ToInt(*value)); break;
-            case XMLTAG_ID_ATTR_TRACKING_NAME:
-              record->SetTrackingName(*value);
-              record->SetExistTrackingName(true);
-              break;
-            case XMLTAG_ID_ATTR_HOST_NAME: hostName = *value; break;
-            default: break;
-          }
-        }
-        if (portType == kBonjour) record->SetPortNumber(hostName);
+      case XMLTAG_ID_PRINTERLIST_PORT:
+        ApplyPort(text, d->attrIDList, d->attrNameList, d->attrValueList, record);
         break;
-      }
       default:
         break;
     }
@@ -249,6 +262,7 @@ bool CCommonXmlPxd::GetPrinterList(const std::string& path, CCommonPrinterInfo**
         ok = false;
       } else {
         SetPrinterData(chain, record);
+        ReadWholePort(printer, record);
       }
       releaseElementData(chain);
     }
@@ -263,4 +277,37 @@ bool CCommonXmlPxd::GetPrinterList(const std::string& path, CCommonPrinterInfo**
   DeleteNode(root);
   CloseXml(doc);
   return ok;
+}
+
+// The element reader takes four attributes; a Bonjour port with a tracking name carries five, so
+// the port of a printer read from the file is read whole.
+void CCommonXmlPxd::ReadWholePort(PNODE printer, CCommonPrinterInfo* record) {
+  unsigned err = 0;
+  PNODE port = SearchParentElement(printer, XMLTAG_ID_PRINTERLIST_PORT, &err);
+  if (!port) return;
+  XMLPXD_FUNCLIST& f = *m_FunctionsXmlPxd;
+  unsigned long stored = 0;
+  unsigned long total = f.GetAttributes(port, nullptr, 0, &stored, &err);
+  std::string text;
+  if (err == 0 && total > 4 && ReadText(f.GetElementText, port, &text, &err)) {
+    std::vector<PNODE> handles(total, nullptr);
+    f.GetAttributes(port, handles.data(), handles.size(), &stored, &err);
+    std::list<uint32_t> ids;
+    std::list<std::string> names, values;
+    bool ok = err == 0;
+    for (unsigned long i = 0; i < stored; ++i) {
+      std::string name, value;
+      if (ok && ReadText(f.GetAttributeName, handles[i], &name, &err) &&
+          ReadText(f.GetAttributeValue, handles[i], &value, &err)) {
+        ids.push_back(GetAttributeID(name));
+        names.push_back(name);
+        values.push_back(value);
+      } else {
+        ok = false;
+      }
+      DeleteNode(handles[i]);
+    }
+    if (ok) ApplyPort(text, ids, names, values, record);
+  }
+  DeleteNode(port);
 }
