@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -260,8 +261,24 @@ class CCommonXmlPxd {
   // Handles of the elements named `name` below `node`; false on a counting error.
   bool ElementsByName(PNODE node, const std::string& name, std::vector<PNODE>* handles, unsigned* err);
   void ReleaseAll(std::vector<PNODE>* handles);
+  // Reads every entry named `entryName` below the list `listId` among the root's children, in
+  // document order, until `read` fails; `onList` sees the list first. 0 when every entry was
+  // read; -1 when the list is missing, holds no entry or an entry fails (those read stay).
+  int ReadListEntries(PNODE root, COMMONXMLPXD_XMLTAG_ID listId, const char* entryName,
+                      const std::function<bool(PNODE)>& read,
+                      const std::function<void(PNODE)>& onList = nullptr);
+  // The (first attribute, text) pairs of the entry's children of `nameId`; false when the
+  // children cannot be read. A language already present keeps its first name.
+  bool ReadNames(PNODE entry, COMMONXMLPXD_XMLTAG_ID nameId, std::map<std::string, std::string>* names);
   PNODE AddChild(PNODE parent, unsigned tag, const std::string& value, int nameFlag, unsigned* err);
   bool SaveOwnDocument(const std::string& path);
+  // A new document with that root and, when given, its version attribute; null (logged) on failure.
+  void* NewVersionedDocument(const std::string& rootName, const std::string& versionName, const char* version,
+                             PNODE* root);
+  // Logs and refuses a call without its arguments or without bound parser functions.
+  bool ExportCallReady(bool argumentsGiven);
+  // Saves, then releases the root and deletes the document; true when the save succeeded.
+  bool SaveNewDocument(void* doc, PNODE root, const char* path);
   PNODE GetListEntryElements(PNODE root, bool first, COMMONXMLPXD_XMLTAG_ID listId, COMMONXMLPXD_XMLTAG_ID entryId,
                              CCommonXmlPxdElementData** chain, unsigned* err);
 };

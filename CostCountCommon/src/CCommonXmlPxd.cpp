@@ -491,6 +491,36 @@ void CCommonXmlPxd::ReleaseAll(std::vector<PNODE>* handles) {
   handles->clear();
 }
 
+int CCommonXmlPxd::ReadListEntries(PNODE root, COMMONXMLPXD_XMLTAG_ID listId, const char* entryName,
+                                   const std::function<bool(PNODE)>& read, const std::function<void(PNODE)>& onList) {
+  unsigned err = 0;
+  PNODE list = SearchParentElement(root, listId, &err);
+  if (!list) return -1;
+  if (onList) onList(list);
+  std::vector<PNODE> entries;
+  bool counted = ElementsByName(list, entryName, &entries, &err);
+  DeleteNode(list);
+  int rc = counted && !entries.empty() ? 0 : -1;
+  for (PNODE entry : entries) {
+    if (rc != 0) break;
+    if (!read(entry)) rc = -1;
+  }
+  ReleaseAll(&entries);
+  return rc;
+}
+
+bool CCommonXmlPxd::ReadNames(PNODE entry, COMMONXMLPXD_XMLTAG_ID nameId, std::map<std::string, std::string>* names) {
+  unsigned err = 0;
+  CCommonXmlPxdElementData* chain = nullptr;
+  GetElements(entry, &chain, &err);
+  for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
+    if (d->elementID == nameId && !d->attrValueList.empty()) names->emplace(d->attrValueList.front(), d->valueList.front());
+  }
+  bool read = chain != nullptr;
+  releaseElementData(chain);
+  return read;
+}
+
 // ---- element data -------------------------------------------------------------------------------
 
 bool CCommonXmlPxd::GetElementData(PNODE node, CCommonXmlPxdElementData* data, unsigned* err) {

@@ -164,6 +164,28 @@ int CCommonXmlPxd::GetUserSetting_FC_PrinterList(CCommonXmlPxdDataUserSettings& 
   return 0;
 }
 
+namespace {
+// Entries of a filter list that carry exactly two attributes: the one of `firstId` goes to
+// `first`, the other to `second`. A wrong count ends the list with -1 (entries read stay).
+template <typename Entry>
+int ReadPairList(const CCommonXmlPxdElementData* chain, COMMONXMLPXD_XMLTAG_ID firstId, std::string Entry::*first,
+                 std::string Entry::*second, const char* step, std::list<Entry>* out) {
+  for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
+    if (d->attrValueList.size() != 2) {
+      Diag("CCommonXmlPxd::%s() ERROR: attrValueList Number\n", step);
+      return -1;
+    }
+    Entry entry;
+    auto value = d->attrValueList.begin();
+    for (auto id = d->attrIDList.begin(); id != d->attrIDList.end(); ++id, ++value) {
+      entry.*(*id == firstId ? first : second) = *value;
+    }
+    out->push_back(entry);
+  }
+  return 0;
+}
+}  // namespace
+
 int CCommonXmlPxd::GetUserSetting_FC_SpanList(CCommonXmlPxdDataUserSettings& s, PNODE filter) {
   unsigned err = 0;
   PNODE list = SearchParentElement(filter, XMLTAG_ID_USRSETTING_SPANLIST, &err);
@@ -171,20 +193,8 @@ int CCommonXmlPxd::GetUserSetting_FC_SpanList(CCommonXmlPxdDataUserSettings& s, 
   CCommonXmlPxdElementData* chain = nullptr;
   GetElements(list, &chain, &err);
   DeleteNode(list);
-  int rc = 0;
-  for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-    if (d->attrValueList.size() != 2) {
-      Diag("CCommonXmlPxd::GetUserSettingFile_FC_SpanList() ERROR: attrValueList Number\n");
-      rc = -1;
-      break;
-    }
-    CCommonXmlPxdDataDateSpan span;
-    auto value = d->attrValueList.begin();
-    for (auto id = d->attrIDList.begin(); id != d->attrIDList.end(); ++id, ++value) {
-      (*id == XMLTAG_ID_ATTR_FROM ? span.from : span.to) = *value;
-    }
-    s.dateSpans.push_back(span);
-  }
+  int rc = ReadPairList(chain, XMLTAG_ID_ATTR_FROM, &CCommonXmlPxdDataDateSpan::from, &CCommonXmlPxdDataDateSpan::to,
+                        "GetUserSettingFile_FC_SpanList", &s.dateSpans);
   releaseElementData(chain);
   return rc;
 }
@@ -196,20 +206,8 @@ int CCommonXmlPxd::GetUserSetting_FC_OtherList(CCommonXmlPxdDataUserSettings& s,
   CCommonXmlPxdElementData* chain = nullptr;
   GetElements(list, &chain, &err);
   DeleteNode(list);
-  int rc = 0;
-  for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-    if (d->attrValueList.size() != 2) {
-      Diag("CCommonXmlPxd::GetUserSettingFile_FC_OtherList() ERROR: attrValueList Number\n");
-      rc = -1;
-      break;
-    }
-    CCommonXmlPxdDataOther other;
-    auto value = d->attrValueList.begin();
-    for (auto id = d->attrIDList.begin(); id != d->attrIDList.end(); ++id, ++value) {
-      (*id == XMLTAG_ID_ATTR_SELECT ? other.select : other.value) = *value;
-    }
-    s.others.push_back(other);
-  }
+  int rc = ReadPairList(chain, XMLTAG_ID_ATTR_SELECT, &CCommonXmlPxdDataOther::select, &CCommonXmlPxdDataOther::value,
+                        "GetUserSettingFile_FC_OtherList", &s.others);
   releaseElementData(chain);
   return rc;
 }

@@ -123,102 +123,55 @@ int CCommonXmlPxd::CreatePrinterCapsFile(std::string& printerId, const CCommonXm
 }
 
 int CCommonXmlPxd::GetPrinterCaps_Ink(CCommonXmlPxdDataPrinterCaps& caps, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_PRINTERCAPS_INKLIST, &err);
-  if (!list) return -1;
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "Ink", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
+  return ReadListEntries(root, XMLTAG_ID_PRINTERCAPS_INKLIST, "Ink", [&](PNODE entry) {
+    unsigned err = 0;
     CCommonXmlPxdDataInk ink;
-    bool ok = GetElementValueWithSearch(entry, 52, false, &ink.InkID, &err) &&
-              GetElementValueWithSearch(entry, 54, false, &ink.InkTank, &err);
-    if (ok) {
-      CCommonXmlPxdElementData* chain = nullptr;
-      GetElements(entry, &chain, &err);
-      if (!chain) ok = false;
-      // Of several InkColor children the last one counts.
-      for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-        if (d->elementID == XMLTAG_ID_PRINTERCAPS_INKCOLOR) ink.InkColor = d->valueList.front();
-      }
-      releaseElementData(chain);
+    if (!GetElementValueWithSearch(entry, 52, false, &ink.InkID, &err) ||
+        !GetElementValueWithSearch(entry, 54, false, &ink.InkTank, &err))
+      return false;
+    CCommonXmlPxdElementData* chain = nullptr;
+    GetElements(entry, &chain, &err);
+    // Of several InkColor children the last one counts.
+    for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
+      if (d->elementID == XMLTAG_ID_PRINTERCAPS_INKCOLOR) ink.InkColor = d->valueList.front();
     }
-    if (ok) {
-      caps.inks.push_back(ink);
-    } else {
-      rc = -1;
-    }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    bool read = chain != nullptr;
+    releaseElementData(chain);
+    if (read) caps.inks.push_back(ink);
+    return read;
+  });
 }
 
 int CCommonXmlPxd::GetPrinterCaps_MediaTypeList(CCommonXmlPxdDataPrinterCaps& caps, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_PRINTERCAPS_MEDIATYPELIST, &err);
-  if (!list) return -1;
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "MediaType", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
+  return ReadListEntries(root, XMLTAG_ID_PRINTERCAPS_MEDIATYPELIST, "MediaType", [&](PNODE entry) {
+    unsigned err = 0;
     CCommonXmlPxdDataMediaType type;
-    bool ok = GetElementValueWithSearch(entry, 57, false, &type.MediaTypeID, &err);
-    if (ok) {
-      CCommonXmlPxdElementData* chain = nullptr;
-      GetElements(entry, &chain, &err);
-      if (!chain) ok = false;
-      for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-        if (d->elementID == XMLTAG_ID_PRINTERCAPS_MEDIATYPENAME && !d->attrValueList.empty())
-          type.names.emplace(d->attrValueList.front(), d->valueList.front());
-      }
-      releaseElementData(chain);
-    }
-    if (ok) {
-      caps.mediaTypes.push_back(type);
-    } else {
-      rc = -1;
-    }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    if (!GetElementValueWithSearch(entry, 57, false, &type.MediaTypeID, &err) ||
+        !ReadNames(entry, XMLTAG_ID_PRINTERCAPS_MEDIATYPENAME, &type.names))
+      return false;
+    caps.mediaTypes.push_back(type);
+    return true;
+  });
 }
 
 int CCommonXmlPxd::GetPrinterCaps_MediaSizeList(CCommonXmlPxdDataPrinterCaps& caps, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_PRINTERCAPS_MEDIASIZELIST, &err);
-  if (!list) return -1;
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "MediaSize", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
+  return ReadListEntries(root, XMLTAG_ID_PRINTERCAPS_MEDIASIZELIST, "MediaSize", [&](PNODE entry) {
+    unsigned err = 0;
     CCommonXmlPxdDataMediaSize size;
-    bool ok = GetElementValueWithSearch(entry, 61, false, &size.MediaSizeID, &err);
-    if (ok) {
-      CCommonXmlPxdElementData* chain = nullptr;
-      GetElements(entry, &chain, &err);
-      ok = false;
-      for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-        if (d->elementID == XMLTAG_ID_PRINTERCAPS_MEDIASIZENAME) {
-          size.MediaSizeName = d->valueList.front();
-          ok = true;
-        }
+    if (!GetElementValueWithSearch(entry, 61, false, &size.MediaSizeID, &err)) return false;
+    CCommonXmlPxdElementData* chain = nullptr;
+    GetElements(entry, &chain, &err);
+    bool found = false;
+    for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
+      if (d->elementID == XMLTAG_ID_PRINTERCAPS_MEDIASIZENAME) {
+        size.MediaSizeName = d->valueList.front();
+        found = true;
       }
-      releaseElementData(chain);
     }
-    if (ok) {
-      caps.mediaSizes.push_back(size);
-    } else {
-      rc = -1;
-    }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    releaseElementData(chain);
+    if (found) caps.mediaSizes.push_back(size);
+    return found;
+  });
 }
 
 bool CCommonXmlPxd::GetPrinterCaps(std::string& printerId, CCommonXmlPxdDataPrinterCaps& caps) {

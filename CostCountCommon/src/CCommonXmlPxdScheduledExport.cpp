@@ -41,9 +41,34 @@ constexpr SettingField kSettingFields[] = {
 constexpr COMMONXMLPXD_XMLTAG_ID kSettingLanguage = 176;
 }  // namespace
 
-bool CCommonXmlPxd::CreateScheduledExportSettingFile(const char* path, const COMMONXMLPXD_SCHEDULE_SETTING& setting,
-                                                     const char* version) {
-  if (!path) {
+void* CCommonXmlPxd::NewVersionedDocument(const std::string& rootName, const std::string& versionName,
+                                           const char* version, PNODE* root) {
+  XMLPXD_FUNCLIST& f = *m_FunctionsXmlPxd;
+  unsigned err = 0;
+  void* doc = f.CreateNewDoc(rootName.c_str(), nullptr, nullptr, &err);
+  if (!doc || err != 0) {
+    CMLOG('e', err, "CreateNewDoc() failed.");
+    if (doc) f.DeleteDoc(doc);
+    return nullptr;
+  }
+  *root = f.GetDocumentElement(doc, &err);
+  if (!*root || err != 0) {
+    CMLOG('e', err, "GetDocumentElement() failed.");
+  } else if (!version) {
+    return doc;
+  } else if (int rc = f.SetAttribute(*root, versionName.c_str(), version); rc != 0) {
+    CMLOG('e', rc, "SetAttribute() failed. name=%s, value=%s", versionName.c_str(), version);
+  } else {
+    return doc;
+  }
+  DeleteNode(*root);
+  *root = nullptr;
+  f.DeleteDoc(doc);
+  return nullptr;
+}
+
+bool CCommonXmlPxd::ExportCallReady(bool argumentsGiven) {
+  if (!argumentsGiven) {
     CMLOG('e', 0, "invalid parameter.");
     return false;
   }
@@ -51,6 +76,20 @@ bool CCommonXmlPxd::CreateScheduledExportSettingFile(const char* path, const COM
     CMLOG('e', 0, "m_FunctionsXmlPxd is NULL.");
     return false;
   }
+  return true;
+}
+
+bool CCommonXmlPxd::SaveNewDocument(void* doc, PNODE root, const char* path) {
+  int rc = m_FunctionsXmlPxd->Save(doc, path);
+  if (rc != 0) CMLOG('e', rc, "Save() failed. pFilePath=%s", path);
+  DeleteNode(root);
+  m_FunctionsXmlPxd->DeleteDoc(doc);
+  return rc == 0;
+}
+
+bool CCommonXmlPxd::CreateScheduledExportSettingFile(const char* path, const COMMONXMLPXD_SCHEDULE_SETTING& setting,
+                                                     const char* version) {
+  if (!ExportCallReady(path != nullptr)) return false;
   const std::string* rootName = TagName(XMLTAG_ID_SCHEDULESETTING_ROOT);
   if (!rootName) {
     CMLOG('e', 0, "tag id is not found. [XMLTAG_ID_SCHEDULESETTING_ROOT]");
@@ -61,54 +100,25 @@ bool CCommonXmlPxd::CreateScheduledExportSettingFile(const char* path, const COM
     CMLOG('e', 0, "tag id is not found. [XMLTAG_ID_ATTR_VERSION]");
     return false;
   }
-  XMLPXD_FUNCLIST& f = *m_FunctionsXmlPxd;
-  unsigned err = 0;
-  void* doc = f.CreateNewDoc(rootName->c_str(), nullptr, nullptr, &err);
-  if (!doc || err != 0) {
-    CMLOG('e', err, "CreateNewDoc() failed.");
-    if (doc) f.DeleteDoc(doc);
-    return false;
-  }
-  PNODE root = f.GetDocumentElement(doc, &err);
-  if (!root || err != 0) {
-    CMLOG('e', err, "GetDocumentElement() failed.");
-    DeleteNode(root);
-    f.DeleteDoc(doc);
-    return false;
-  }
-  bool ok = true;
-  if (version) {
-    int rc = f.SetAttribute(root, versionName->c_str(), version);
-    if (rc != 0) {
-      CMLOG('e', rc, "SetAttribute() failed. name=%s, value=%s", versionName->c_str(), version);
-      ok = false;
-    }
-  }
+  PNODE root = nullptr;
+  void* doc = NewVersionedDocument(*rootName, *versionName, version, &root);
+  if (!doc) return false;
   for (const SettingField& field : kSettingFields) {
-    if (!ok) break;
     const std::string* name = TagName(field.id);
     if (!name) {
       CMLOG('e', 0, "tag id is not found. [%d]", static_cast<int>(field.id));
       continue;
     }
     const std::string& value = setting.*field.field;
-    PNODE element = f.CreateElementWithValue(root, name->c_str(), value.c_str(), "", 0, &err);
+    unsigned err = 0;
+    PNODE element = m_FunctionsXmlPxd->CreateElementWithValue(root, name->c_str(), value.c_str(), "", 0, &err);
     if (!element || err != 0) {
       CMLOG('e', err, "CreateElementWithValue() failed. elementName[%s] elementValue[%s]", name->c_str(),
             value.c_str());
     }
     DeleteNode(element);
   }
-  if (ok) {
-    int rc = f.Save(doc, path);
-    if (rc != 0) {
-      CMLOG('e', rc, "Save() failed. pFilePath=%s", path);
-      ok = false;
-    }
-  }
-  DeleteNode(root);
-  f.DeleteDoc(doc);
-  return ok;
+  return SaveNewDocument(doc, root, path);
 }
 
 bool CCommonXmlPxd::ReadScheduleSettingFile(const char* path, COMMONXMLPXD_SCHEDULE_SETTING* setting) {
@@ -141,14 +151,7 @@ bool CCommonXmlPxd::ReadScheduleSettingFile(const char* path, COMMONXMLPXD_SCHED
 }
 
 bool CCommonXmlPxd::CreateScheduledExportLogFile(const char* path, const char* version) {
-  if (!path || !version) {
-    CMLOG('e', 0, "invalid parameter.");
-    return false;
-  }
-  if (!m_FunctionsXmlPxd) {
-    CMLOG('e', 0, "m_FunctionsXmlPxd is NULL.");
-    return false;
-  }
+  if (!ExportCallReady(path && version)) return false;
   const std::string* rootName = TagName(XMLTAG_ID_SCHEDULEDEXPORTLOG_ROOT);
   if (!rootName) {
     CMLOG('e', 0, "tag id[XMLTAG_ID_SCHEDULEDEXPORTLOG_ROOT] is not found.");
@@ -159,46 +162,14 @@ bool CCommonXmlPxd::CreateScheduledExportLogFile(const char* path, const char* v
     CMLOG('e', 0, "tag id[XMLTAG_ID_ATTR_VERSION] is not found.");
     return false;
   }
-  XMLPXD_FUNCLIST& f = *m_FunctionsXmlPxd;
-  unsigned err = 0;
-  void* doc = f.CreateNewDoc(rootName->c_str(), nullptr, nullptr, &err);
-  if (!doc || err != 0) {
-    CMLOG('e', err, "CreateNewDoc() failed.");
-    if (doc) f.DeleteDoc(doc);
-    return false;
-  }
-  PNODE root = f.GetDocumentElement(doc, &err);
-  bool ok = root && err == 0;
-  if (!ok) CMLOG('e', err, "GetDocumentElement() failed.");
-  if (ok) {
-    int rc = f.SetAttribute(root, versionName->c_str(), version);
-    if (rc != 0) {
-      CMLOG('e', rc, "SetAttribute() failed. name=%s, value=%s", versionName->c_str(), version);
-      ok = false;
-    }
-  }
-  if (ok) {
-    int rc = f.Save(doc, path);
-    if (rc != 0) {
-      CMLOG('e', rc, "Save() failed. pFilePath=%s", path);
-      ok = false;
-    }
-  }
-  DeleteNode(root);
-  f.DeleteDoc(doc);
-  return ok;
+  PNODE root = nullptr;
+  void* doc = NewVersionedDocument(*rootName, *versionName, version, &root);
+  return doc && SaveNewDocument(doc, root, path);
 }
 
 bool CCommonXmlPxd::AppendScheduledExportLogFile(const char* path,
                                                  const std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG>& entries) {
-  if (!path) {
-    CMLOG('e', 0, "invalid parameter.");
-    return false;
-  }
-  if (!m_FunctionsXmlPxd) {
-    CMLOG('e', 0, "m_FunctionsXmlPxd is NULL.");
-    return false;
-  }
+  if (!ExportCallReady(path != nullptr)) return false;
   for (COMMONXMLPXD_XMLTAG_ID id = 179; id <= 187; ++id) {
     if (!TagName(id)) {
       CMLOG('e', 0, "tag id[%d] is not found.", static_cast<int>(id));
@@ -244,14 +215,7 @@ bool CCommonXmlPxd::AppendScheduledExportLogFile(const char* path,
 }
 
 bool CCommonXmlPxd::ReadScheduledExportLogFile(const char* path, std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG>* entries) {
-  if (!path || !entries) {
-    CMLOG('e', 0, "invalid parameter.");
-    return false;
-  }
-  if (!m_FunctionsXmlPxd) {
-    CMLOG('e', 0, "m_FunctionsXmlPxd is NULL.");
-    return false;
-  }
+  if (!ExportCallReady(path && entries)) return false;
   XMLPXD_FUNCLIST& f = *m_FunctionsXmlPxd;
   void* doc = nullptr;
   PNODE root = OpenXml(path, &doc);

@@ -154,91 +154,57 @@ int CCommonXmlPxd::CreateUnitCostFile(std::string& printerId, const std::string&
 }
 
 int CCommonXmlPxd::GetUnitCost_Ink(CCommonXmlPxdDataUnitCost& cost, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_UNITCOST_INKLIST, &err);
-  if (!list) return -1;
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "Ink", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
+  return ReadListEntries(root, XMLTAG_ID_UNITCOST_INKLIST, "Ink", [&](PNODE entry) {
+    unsigned err = 0;
     CCommonXmlPxdDataUnitCostInk ink;
-    if (GetElementValueWithSearch(entry, 67, false, &ink.InkID, &err) &&
-        GetElementValueWithSearch(entry, 68, false, &ink.InkCost, &err) &&
-        GetElementValueWithSearch(entry, 69, false, &ink.rsv, &err)) {
-      cost.inks.push_back(ink);
-    } else {
-      rc = -1;
-    }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    if (!GetElementValueWithSearch(entry, 67, false, &ink.InkID, &err) ||
+        !GetElementValueWithSearch(entry, 68, false, &ink.InkCost, &err) ||
+        !GetElementValueWithSearch(entry, 69, false, &ink.rsv, &err))
+      return false;
+    cost.inks.push_back(ink);
+    return true;
+  });
 }
 
 int CCommonXmlPxd::GetUnitCost_Media(CCommonXmlPxdDataUnitCost& cost, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_UNITCOST_MEDIALIST, &err);
-  if (!list) return -1;
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "Media", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
+  return ReadListEntries(root, XMLTAG_ID_UNITCOST_MEDIALIST, "Media", [&](PNODE entry) {
+    unsigned err = 0;
     CCommonXmlPxdDataUnitCostMedia media;
     std::string* values[] = {&media.MediaTypeID, &media.MediaSizeID, &media.MediaSizeW, &media.MediaSizeL,
                              &media.MediaNum,    &media.MediaCost,   &media.rsv};
     unsigned tag = 72;
-    bool ok = true;
-    for (std::string* v : values) ok = ok && GetElementValueWithSearch(entry, tag++, false, v, &err);
-    if (ok) {
-      cost.medias.push_back(media);
-    } else {
-      rc = -1;
+    for (std::string* v : values) {
+      if (!GetElementValueWithSearch(entry, tag++, false, v, &err)) return false;
     }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    cost.medias.push_back(media);
+    return true;
+  });
 }
 
 int CCommonXmlPxd::GetUnitCost_Extra(CCommonXmlPxdDataUnitCost& cost, PNODE root) {
-  unsigned err = 0;
-  PNODE list = SearchParentElement(root, XMLTAG_ID_UNITCOST_EXTRALIST, &err);
-  if (!list) return -1;
-  std::string hidden;
-  if (!GetElementValueWithSearch(list, XMLTAG_ID_UNITCOST_EXTRAINDEX, true, &hidden, &err)) {
-    Diag("CCommonXmlPxd::GetUnitCost_Extra() ERROR: GetElementValueWithSearch(XMLTAG_ID_UNITCOST_EXTRAINDEX)\n");
-    hidden.clear();  // read as "0"
-  }
-  cost.hiddenNumber = commonxmlpxd::ToInt(hidden);
-  std::vector<PNODE> entries;
-  bool counted = ElementsByName(list, "Extra", &entries, &err);
-  DeleteNode(list);
-  int rc = counted && !entries.empty() ? 0 : -1;
-  for (PNODE entry : entries) {
-    if (rc != 0) break;
-    CCommonXmlPxdDataUnitCostExtra extra;
-    bool ok = GetElementValueWithSearch(entry, 81, false, &extra.ExtraID, &err);
-    if (ok) {
-      CCommonXmlPxdElementData* chain = nullptr;
-      GetElements(entry, &chain, &err);
-      for (const CCommonXmlPxdElementData* d = chain; d; d = d->pNext) {
-        if (d->elementID == XMLTAG_ID_UNITCOST_EXTRANAME && !d->attrValueList.empty())
-          extra.names.emplace(d->attrValueList.front(), d->valueList.front());
-      }
-      releaseElementData(chain);
+  auto readHidden = [&](PNODE list) {
+    unsigned err = 0;
+    std::string hidden;
+    if (!GetElementValueWithSearch(list, XMLTAG_ID_UNITCOST_EXTRAINDEX, true, &hidden, &err)) {
+      Diag("CCommonXmlPxd::GetUnitCost_Extra() ERROR: GetElementValueWithSearch(XMLTAG_ID_UNITCOST_EXTRAINDEX)\n");
+      hidden.clear();  // read as "0"
     }
-    ok = ok && GetElementValueWithSearch(entry, 83, false, &extra.ExtraCost, &err) &&
-         GetElementValueWithSearch(entry, 84, false, &extra.ExtraCalc, &err);
-    if (ok) {
-      cost.extras.push_back(extra);
-    } else {
-      rc = -1;
-    }
-  }
-  ReleaseAll(&entries);
-  return rc;
+    cost.hiddenNumber = commonxmlpxd::ToInt(hidden);
+  };
+  return ReadListEntries(
+      root, XMLTAG_ID_UNITCOST_EXTRALIST, "Extra",
+      [&](PNODE entry) {
+        unsigned err = 0;
+        CCommonXmlPxdDataUnitCostExtra extra;
+        if (!GetElementValueWithSearch(entry, 81, false, &extra.ExtraID, &err)) return false;
+        ReadNames(entry, XMLTAG_ID_UNITCOST_EXTRANAME, &extra.names);
+        if (!GetElementValueWithSearch(entry, 83, false, &extra.ExtraCost, &err) ||
+            !GetElementValueWithSearch(entry, 84, false, &extra.ExtraCalc, &err))
+          return false;
+        cost.extras.push_back(extra);
+        return true;
+      },
+      readHidden);
 }
 
 bool CCommonXmlPxd::GetUnitCost(std::string& printerId, const std::string& folder, CCommonXmlPxdDataUnitCost& cost) {

@@ -122,6 +122,21 @@ unsigned long CopyOut(const std::string& text, char* buffer, unsigned long size,
   return n;
 }
 
+xmlNodePtr AttributeOf(const void* handle) {
+  xmlNodePtr n = Unwrap(handle);
+  return n && n->type == XML_ATTRIBUTE_NODE ? n : nullptr;
+}
+
+// The two-call getters: `text` of the node, or the failed length for a missing node.
+template <typename Text>
+unsigned long TextOf(xmlNodePtr node, Text text, char* buffer, unsigned long size, unsigned* err) {
+  if (!node) {
+    Set(err, kBadArgument);
+    return kFailedLength;
+  }
+  return CopyOut(text(node), buffer, size, err);
+}
+
 xmlNodePtr FirstElement(xmlNodePtr n) {
   while (n && n->type != XML_ELEMENT_NODE) n = n->next;
   return n;
@@ -497,46 +512,34 @@ ZARVET_EXPORT unsigned long GetAllChildElements(const void* element, void** buff
   return children.size();
 }
 
-ZARVET_EXPORT void* GetFirstChild(const void* node, unsigned int* err) {
+namespace {
+// One step from an element to a neighbouring element: null with 1 when there is none.
+template <typename Step>
+void* StepFrom(const void* node, Step step, unsigned* err) {
   xmlNodePtr e = ElementOf(node);
   if (!e) {
     Set(err, kBadArgument);
     return nullptr;
   }
-  xmlNodePtr child = FirstElement(e->children);
-  if (!child) {
+  xmlNodePtr target = step(e);
+  if (!target) {
     Set(err, kNone);
     return nullptr;
   }
-  return Wrap(child, err);
+  return Wrap(target, err);
+}
+}  // namespace
+
+ZARVET_EXPORT void* GetFirstChild(const void* node, unsigned int* err) {
+  return StepFrom(node, [](xmlNodePtr e) { return FirstElement(e->children); }, err);
 }
 
 ZARVET_EXPORT void* GetNextSibling(const void* node, unsigned int* err) {
-  xmlNodePtr e = ElementOf(node);
-  if (!e) {
-    Set(err, kBadArgument);
-    return nullptr;
-  }
-  xmlNodePtr next = FirstElement(e->next);
-  if (!next) {
-    Set(err, kNone);
-    return nullptr;
-  }
-  return Wrap(next, err);
+  return StepFrom(node, [](xmlNodePtr e) { return FirstElement(e->next); }, err);
 }
 
 ZARVET_EXPORT void* GetParentNode(const void* node, unsigned int* err) {
-  xmlNodePtr n = Unwrap(node);
-  if (!n) {
-    Set(err, kBadArgument);
-    return nullptr;
-  }
-  xmlNodePtr parent = n->parent;
-  if (!parent || parent->type != XML_ELEMENT_NODE) {
-    Set(err, kNone);
-    return nullptr;
-  }
-  return Wrap(parent, err);
+  return StepFrom(node, [](xmlNodePtr e) { return e->parent && e->parent->type == XML_ELEMENT_NODE ? e->parent : nullptr; }, err);
 }
 
 ZARVET_EXPORT void* CloneElement(void* element, int deep, unsigned int* err) {
@@ -556,12 +559,7 @@ ZARVET_EXPORT void* CloneElement(void* element, int deep, unsigned int* err) {
 
 ZARVET_EXPORT unsigned long GetElementName(const void* element, char* buffer, unsigned long size,
                                            unsigned int* err) {
-  xmlNodePtr e = ElementOf(element);
-  if (!e) {
-    Set(err, kBadArgument);
-    return kFailedLength;
-  }
-  return CopyOut(QualifiedName(e), buffer, size, err);
+  return TextOf(ElementOf(element), QualifiedName, buffer, size, err);
 }
 
 ZARVET_EXPORT void* AppendChild(void* parent, void* child, unsigned int* err) {
@@ -649,12 +647,7 @@ ZARVET_EXPORT unsigned int SetElementValue(void* element, const char* value, int
 
 ZARVET_EXPORT unsigned long GetElementValue(const void* element, char* buffer, unsigned long size,
                                             unsigned int* err) {
-  xmlNodePtr e = ElementOf(element);
-  if (!e) {
-    Set(err, kBadArgument);
-    return kFailedLength;
-  }
-  return CopyOut(OwnText(e), buffer, size, err);
+  return TextOf(ElementOf(element), OwnText, buffer, size, err);
 }
 
 ZARVET_EXPORT unsigned long GetElementText(const void* element, char* buffer, unsigned long size,
@@ -677,34 +670,20 @@ ZARVET_EXPORT unsigned long GetAttributes(const void* element, void** buffer, un
   return attributes.size();
 }
 
-namespace {
-xmlNodePtr AttributeOf(const void* handle) {
-  xmlNodePtr n = Unwrap(handle);
-  return n && n->type == XML_ATTRIBUTE_NODE ? n : nullptr;
-}
-}  // namespace
-
 ZARVET_EXPORT unsigned long GetAttributeName(const void* attribute, char* buffer, unsigned long size,
                                              unsigned int* err) {
-  xmlNodePtr a = AttributeOf(attribute);
-  if (!a) {
-    Set(err, kBadArgument);
-    return kFailedLength;
-  }
-  return CopyOut(QualifiedName(a), buffer, size, err);
+  return TextOf(AttributeOf(attribute), QualifiedName, buffer, size, err);
 }
 
 ZARVET_EXPORT unsigned long GetAttributeValue(const void* attribute, char* buffer, unsigned long size,
                                               unsigned int* err) {
-  xmlNodePtr a = AttributeOf(attribute);
-  if (!a) {
-    Set(err, kBadArgument);
-    return kFailedLength;
-  }
-  xmlChar* value = xmlNodeGetContent(a);
-  std::string text = value ? reinterpret_cast<const char*>(value) : "";
-  if (value) xmlFree(value);
-  return CopyOut(text, buffer, size, err);
+  auto value = [](xmlNodePtr a) {
+    xmlChar* content = xmlNodeGetContent(a);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    if (content) xmlFree(content);
+    return text;
+  };
+  return TextOf(AttributeOf(attribute), value, buffer, size, err);
 }
 
 ZARVET_EXPORT unsigned int PutAttributeValue(void* attribute, const char* value) {
