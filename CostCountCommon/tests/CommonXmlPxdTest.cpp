@@ -1,6 +1,9 @@
 // CCommonXmlPxd: binding of the parser, the tag table and the generic access operations.
 #include <dlfcn.h>
 
+#include <functional>
+#include <vector>
+
 #include "LogRecorder.h"
 #include "XmlPxdTestSupport.h"
 
@@ -188,6 +191,86 @@ TEST(XmlPxdText, ReplaceDoesNotRescanItsOwnInsertions) {
   for (Case c : cases) {
     CCommonXmlPxd::strReplace(&c.text, c.search, c.replacement);
     EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+// Every file-level operation, on its good path and its failure paths, gives back every node
+// handle it took from the parser.
+class HandleBalanceTest : public StagedXmlTest {};
+
+TEST_F(HandleBalanceTest, NoHandleOutlivesAFileOperation) {
+  std::string folder = MakeDir("balance");
+  std::string caps = DataFolder(MANAGEMENT_DATA_TYPE_5) + "/PrinterCaps";
+  ASSERT_TRUE(CCommonUtility::CreateFolder(caps.c_str()));
+  ASSERT_TRUE(WriteFile(folder + "/broken", "<mngprinter><printer_list><printer><Bogus/></printer>"));
+  ASSERT_TRUE(WriteFile(folder + "/unknown", "<mngprinter><Bogus/><printer_list><printer/></printer_list></mngprinter>"));
+  CCommonPrinterInfo printer;
+  printer.SetPrinterName(0, "P");
+  printer.SetPortType("bonjour");
+  printer.SetTrackingName("t");
+  printer.SetExistTrackingName(true);
+  CCommonXmlPxdDataUnitCost cost;
+  cost.inks.push_back({"K", "1", ""});
+  cost.extras.push_back({"1", {{"en", "x"}}, "1", "job"});
+  CCommonXmlPxdDataPrinterCaps capsData;
+  capsData.inks.push_back({"K", "Black", "1"});
+  capsData.mediaTypes.push_back({"1", {{"en", "Plain"}}});
+  std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> log = {{"c", "d", "e", "f", "s", "t", "p", "x"}};
+  COMMONXMLPXD_SCHEDULE_SETTING setting;
+
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::string value;
+  int a = 0, b = 0;
+  const Step steps[] = {
+      {"system setting", [&] { xml_.GetElementValueSysCommSettingFile(8, &value); }},
+      {"missing setting", [&] { xml_.GetElementValueSysCommSettingFile(9999, &value); }},
+      {"retry data", [&] { xml_.GetRetryData(&a, &b, &a, &b, &a, &b, &a, &b, &a); }},
+      {"pipe names", [&] { xml_.GetBNTPipeName(&value, &value, true); }},
+      {"write list", [&] { xml_.CreatePrinterListFile(folder + "/list", {printer, printer}); }},
+      {"read list", [&] {
+         CCommonPrinterInfo* head = nullptr;
+         xml_.GetPrinterList(folder + "/list", &head);
+         while (head) {
+           CCommonPrinterInfo* next = head->GetNextPrinterInfo();
+           delete head;
+           head = next;
+         }
+       }},
+      {"read broken list", [&] {
+         CCommonPrinterInfo* head = nullptr;
+         xml_.GetPrinterList(folder + "/broken", &head);
+       }},
+      {"read list past unknown", [&] {
+         CCommonPrinterInfo* head = nullptr;
+         xml_.GetPrinterList(folder + "/unknown", &head);
+       }},
+      {"write cost", [&] { std::string id = "A:B"; xml_.CreateUnitCostFile(id, folder + "/", cost); }},
+      {"read cost", [&] { std::string id = "AB"; CCommonXmlPxdDataUnitCost c; xml_.GetUnitCost(id, folder + "/", c); }},
+      {"read list as cost", [&] { std::string id = "list"; CCommonXmlPxdDataUnitCost c; xml_.GetUnitCost(id, folder + "/", c); }},
+      {"write caps", [&] { std::string id = "A:B"; xml_.CreatePrinterCapsFile(id, capsData); }},
+      {"read caps", [&] { std::string id = "AB"; CCommonXmlPxdDataPrinterCaps c; xml_.GetPrinterCaps(id, c); }},
+      {"db setting", [&] { xml_.GetElementValueDBSettingFile(109, &value); }},
+      {"write db setting", [&] { xml_.CreateDBSettingFile(folder + "/db", "/x", "1"); }},
+      {"read db setting", [&] { std::string f, v; xml_.GetDBSetting(folder + "/db", &f, &v); }},
+      {"user settings", [&] { CCommonXmlPxdDataUserSettings s; xml_.GetUserSetting(s); }},
+      {"export setting", [&] { xml_.CreateScheduledExportSettingFile((folder + "/es").c_str(), setting, "1.0"); }},
+      {"read export setting", [&] { xml_.ReadScheduleSettingFile((folder + "/es").c_str(), &setting); }},
+      {"create export log", [&] { xml_.CreateScheduledExportLogFile((folder + "/el").c_str(), "1.0"); }},
+      {"append export log", [&] { xml_.AppendScheduledExportLogFile((folder + "/el").c_str(), log); }},
+      {"read export log", [&] { xml_.ReadScheduledExportLogFile((folder + "/el").c_str(), &log); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(probe_.LiveHandles(), 0) << step.name;
   }
 }
 
