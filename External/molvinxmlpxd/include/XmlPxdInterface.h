@@ -82,31 +82,35 @@ typedef unsigned int (*XMLPXD_SetAppData)(const void* document, const unsigned c
 
 // Node handles: every handle below is freed with DeleteNode.
 typedef void (*XMLPXD_DeleteNode)(void* node);
-typedef void* (*XMLPXD_GetDocumentElement)(const void* document, unsigned int* err);
+typedef void* (*XMLPXD_GetDocumentElement)(const void* document, unsigned int* err);  // free with DeleteNode
 typedef void* (*XMLPXD_CreateElement)(void* parent, const char* name, const char* namespaceUri,
-                                      unsigned int* err);
+                                      unsigned int* err);  // free with DeleteNode
 typedef void* (*XMLPXD_CreateElementWithValue)(void* parent, const char* name, const char* value,
-                                               const char* namespaceUri, int nameFlag, unsigned int* err);
+                                               const char* namespaceUri, int nameFlag, unsigned int* err);  // free with DeleteNode
+// The handles stored into `buffer` are freed with DeleteNode, each.
 typedef unsigned long (*XMLPXD_GetElementsByElementName)(const void* node, const char* name, void** buffer,
                                                          unsigned long capacity, unsigned long* count,
                                                          unsigned int* err);
+// The handles stored into `buffer` are freed with DeleteNode, each.
 typedef unsigned long (*XMLPXD_GetAllChildElements)(const void* element, void** buffer, unsigned long capacity,
                                                     unsigned long* stored, unsigned int* err);
-typedef void* (*XMLPXD_GetFirstChild)(const void* node, unsigned int* err);
-typedef void* (*XMLPXD_GetNextSibling)(const void* node, unsigned int* err);
-typedef void* (*XMLPXD_GetParentNode)(const void* node, unsigned int* err);
-typedef void* (*XMLPXD_CloneElement)(void* element, int deep, unsigned int* err);
+typedef void* (*XMLPXD_GetFirstChild)(const void* node, unsigned int* err);  // free with DeleteNode
+typedef void* (*XMLPXD_GetNextSibling)(const void* node, unsigned int* err);  // free with DeleteNode
+typedef void* (*XMLPXD_GetParentNode)(const void* node, unsigned int* err);  // free with DeleteNode
+typedef void* (*XMLPXD_CloneElement)(void* element, int deep, unsigned int* err);  // free with DeleteNode
 typedef unsigned long (*XMLPXD_GetElementName)(const void* element, char* buffer, unsigned long size,
                                                unsigned int* err);
-typedef void* (*XMLPXD_AppendChild)(void* parent, void* child, unsigned int* err);
+typedef void* (*XMLPXD_AppendChild)(void* parent, void* child, unsigned int* err);  // free with DeleteNode
 typedef int (*XMLPXD_RemoveElement)(void* element);
-// Puts newChild in oldChild's place; returns a handle of the old child, now outside the tree.
+// Puts newChild in oldChild's place; returns a handle of the old child, now outside the tree
+// (free the handle with DeleteNode).
 typedef void* (*XMLPXD_ReplaceChild)(void* parent, void* newChild, void* oldChild, unsigned int* err);
 typedef unsigned int (*XMLPXD_SetElementValue)(void* element, const char* value, int nameFlag);
 typedef unsigned long (*XMLPXD_GetElementValue)(const void* element, char* buffer, unsigned long size,
                                                 unsigned int* err);
 typedef unsigned long (*XMLPXD_GetElementText)(const void* element, char* buffer, unsigned long size,
                                                unsigned int* err);
+// The handles stored into `buffer` are freed with DeleteNode, each.
 typedef unsigned long (*XMLPXD_GetAttributes)(const void* element, void** buffer, unsigned long capacity,
                                               unsigned long* stored, unsigned int* err);
 typedef unsigned long (*XMLPXD_GetAttributeName)(const void* attribute, char* buffer, unsigned long size,
@@ -116,6 +120,7 @@ typedef unsigned long (*XMLPXD_GetAttributeValue)(const void* attribute, char* b
 typedef unsigned int (*XMLPXD_PutAttributeValue)(void* attribute, const char* value);
 typedef unsigned int (*XMLPXD_RemoveAttribute)(void* element, const char* name);
 typedef int (*XMLPXD_SetAttribute)(void* element, const char* name, const char* value);
+// SelectNodes, SelectNodesInElement: the handles stored into `buffer` are freed with DeleteNode, each.
 typedef unsigned int (*XMLPXD_SelectNodes)(const void* document, const char* xpath, void** buffer,
                                            unsigned long capacity, unsigned long* count);
 typedef unsigned int (*XMLPXD_SelectNodesInElement)(const void* element, const char* xpath, void** buffer,

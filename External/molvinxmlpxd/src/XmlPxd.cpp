@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "FileLayer.h"
@@ -732,3 +733,44 @@ ZARVET_EXPORT unsigned int SelectNodesInElement(const void* element, const char*
   }
   return Select(e->doc, e, xpath, buffer, capacity, count);
 }
+
+// Every export has exactly the type its callers bind.
+static_assert(std::is_same_v<decltype(&CreateDocByBin), XMLPXD_CreateDocByBin>);
+static_assert(std::is_same_v<decltype(&CreateDocByFile), XMLPXD_CreateDocByFile>);
+static_assert(std::is_same_v<decltype(&CreateNewDoc), XMLPXD_CreateNewDoc>);
+static_assert(std::is_same_v<decltype(&DeleteDoc), XMLPXD_DeleteDoc>);
+static_assert(std::is_same_v<decltype(&GetXMLandAppDataBin), XMLPXD_GetXMLandAppDataBin>);
+static_assert(std::is_same_v<decltype(&Save), XMLPXD_Save>);
+static_assert(std::is_same_v<decltype(&GetAppData), XMLPXD_GetAppData>);
+static_assert(std::is_same_v<decltype(&SetAppData), XMLPXD_SetAppData>);
+static_assert(std::is_same_v<decltype(&DeleteNode), XMLPXD_DeleteNode>);
+static_assert(std::is_same_v<decltype(&GetDocumentElement), XMLPXD_GetDocumentElement>);
+static_assert(std::is_same_v<decltype(&CreateElement), XMLPXD_CreateElement>);
+static_assert(std::is_same_v<decltype(&CreateElementWithValue), XMLPXD_CreateElementWithValue>);
+static_assert(std::is_same_v<decltype(&GetElementsByElementName), XMLPXD_GetElementsByElementName>);
+static_assert(std::is_same_v<decltype(&GetAllChildElements), XMLPXD_GetAllChildElements>);
+static_assert(std::is_same_v<decltype(&GetFirstChild), XMLPXD_GetFirstChild>);
+static_assert(std::is_same_v<decltype(&GetNextSibling), XMLPXD_GetNextSibling>);
+static_assert(std::is_same_v<decltype(&GetParentNode), XMLPXD_GetParentNode>);
+static_assert(std::is_same_v<decltype(&CloneElement), XMLPXD_CloneElement>);
+static_assert(std::is_same_v<decltype(&GetElementName), XMLPXD_GetElementName>);
+static_assert(std::is_same_v<decltype(&AppendChild), XMLPXD_AppendChild>);
+static_assert(std::is_same_v<decltype(&ReplaceChild), XMLPXD_ReplaceChild>);
+static_assert(std::is_same_v<decltype(&SetElementValue), XMLPXD_SetElementValue>);
+static_assert(std::is_same_v<decltype(&GetElementValue), XMLPXD_GetElementValue>);
+static_assert(std::is_same_v<decltype(&GetElementText), XMLPXD_GetElementText>);
+static_assert(std::is_same_v<decltype(&GetAttributes), XMLPXD_GetAttributes>);
+static_assert(std::is_same_v<decltype(&GetAttributeName), XMLPXD_GetAttributeName>);
+static_assert(std::is_same_v<decltype(&GetAttributeValue), XMLPXD_GetAttributeValue>);
+static_assert(std::is_same_v<decltype(&PutAttributeValue), XMLPXD_PutAttributeValue>);
+static_assert(std::is_same_v<decltype(&RemoveAttribute), XMLPXD_RemoveAttribute>);
+static_assert(std::is_same_v<decltype(&SetAttribute), XMLPXD_SetAttribute>);
+static_assert(std::is_same_v<decltype(&SelectNodes), XMLPXD_SelectNodes>);
+static_assert(std::is_same_v<decltype(&SelectNodesInElement), XMLPXD_SelectNodesInElement>);
+#ifndef MOLVINXMLPXD_WITHOUT_REMOVEELEMENT
+static_assert(std::is_same_v<decltype(&RemoveElement), XMLPXD_RemoveElement>);
+#endif
+#ifdef MOLVINXMLPXD_COUNT_HANDLES
+static_assert(std::is_same_v<decltype(&XmlPxdLiveNodeHandles), XMLPXD_LiveNodeHandles>);
+static_assert(std::is_same_v<decltype(&XmlPxdSetFileLayerForTesting), XMLPXD_SetFileLayerForTesting>);
+#endif
