@@ -80,6 +80,16 @@ class CCommonUtility {
   // ---- threads, events and the database-move lock ----
 
   // ---- database setting file ----
+  // The setting file lives in data folder 0; a file name is taken relative to it ("" means the
+  // default "/db_settings").
+  static std::string GetDBSettingsFileName();
+  static std::string GetDefaultDBSettingsFilePath();
+  // Makes sure the file exists (copied from the shipped default) and names a database folder.
+  static bool CheckDBSettingFile(std::string fileName);
+  static bool initializeDBPath(const std::string& fileName);
+  static bool GetDBSetting(const std::string& fileName, std::string* databaseFolder, std::string* volume);
+  static bool CreateDBSettingFile(const std::string& fileName, const std::string& databaseFolder,
+                                  const std::string& volume);
 };
 
 // Removes the fetch resume file of a printer; a missing file counts as removed.
