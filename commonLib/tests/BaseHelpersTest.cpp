@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,19 @@
 namespace {
 
 constexpr uint32_t kUntouched32 = 777;
+
+// True when `text` has the shape of `pattern`: 'H' an upper-case hexadecimal digit, 'D' a decimal
+// digit, any other character itself.
+bool HasShape(const char* text, const char* pattern) {
+  for (; *pattern; ++pattern, ++text) {
+    char c = *text;
+    bool ok = *pattern == 'H'   ? (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')
+              : *pattern == 'D' ? c >= '0' && c <= '9'
+                                : c == *pattern;
+    if (!ok) return false;
+  }
+  return *text == '\0';
+}
 
 struct Parse32Case {
   const char* text;
@@ -132,8 +144,7 @@ TEST(TextHelpers, GuidNeedsRoomForItsTerminator) {
   EXPECT_FALSE(admbase::generateGUID(dst, 36));
   EXPECT_EQ(dst[0], 'z');
   ASSERT_TRUE(admbase::generateGUID(dst, 37));
-  EXPECT_TRUE(std::regex_match(dst, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
-      << dst;
+  EXPECT_TRUE(HasShape(dst, "HHHHHHHH-HHHH-HHHH-HHHH-HHHHHHHHHHHH")) << dst;
   char other[37];
   ASSERT_TRUE(admbase::generateGUID(other, sizeof other));
   EXPECT_STRNE(dst, other);
@@ -151,7 +162,7 @@ TEST(TextHelpers, FindIgnoringCase) {
 TEST(TextHelpers, LocalTimeIsFourteenDigitsOrEmpty) {
   char dst[15];
   admbase::getZephLocalTimeString(dst, sizeof dst);
-  EXPECT_TRUE(std::regex_match(dst, std::regex("[0-9]{14}"))) << dst;
+  EXPECT_TRUE(HasShape(dst, "DDDDDDDDDDDDDD")) << dst;
   char small[14] = "x";
   admbase::getZephLocalTimeString(small, sizeof small);
   EXPECT_STREQ(small, "");

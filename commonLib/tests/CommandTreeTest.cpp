@@ -83,17 +83,17 @@ TEST(Conversion, NodeTreeBecomesKeyValueRecords) {
   ASSERT_EQ(XmlElemKeyValue_from(node, &record), &record);
   EXPECT_STREQ(record.name, "zeph:job_description");
   EXPECT_STREQ(record.text, "text");
-  EXPECT_EQ(record.cdata, 1u);
-  ASSERT_EQ(record.attributeCount, 2u);
+  EXPECT_EQ(+record.cdata, 1u);
+  ASSERT_EQ(+record.attributeCount, 2u);
   EXPECT_STREQ(record.attributes[0].name, "a");
   EXPECT_STREQ(record.attributes[1].text, "1");
-  EXPECT_EQ(record.attributes[0].childCount, 0u);
-  ASSERT_EQ(record.childCount, 1u);
-  ASSERT_EQ(record.children[0].childCount, 1u);
+  EXPECT_EQ(+record.attributes[0].childCount, 0u);
+  ASSERT_EQ(+record.childCount, 1u);
+  ASSERT_EQ(+record.children[0].childCount, 1u);
   EXPECT_STREQ(record.children[0].children[0].name, "zeph:deep");
   cleanup_XmlElemKeyValue(&record);
-  EXPECT_EQ(record.name, nullptr);
-  EXPECT_EQ(record.children, nullptr);
+  EXPECT_EQ(+record.name, nullptr);
+  EXPECT_EQ(+record.children, nullptr);
   EXPECT_FALSE(needCDATA("zeph:format"));
   EXPECT_FALSE(needCDATA(nullptr));
 }
@@ -170,8 +170,8 @@ TEST(KeyValueSearch, BlankNodesAndCData) {
   _tagXmlElemKeyValue* made =
       CPipicoKeyValueParser::CreateKeyValue(Pairs({{"zeph:job_description", "d"}, {"zeph:format", "f"}}));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made[0].cdata, 1u);
-  EXPECT_EQ(made[1].cdata, 0u);
+  EXPECT_EQ(+made[0].cdata, 1u);
+  EXPECT_EQ(+made[1].cdata, 0u);
   CPipicoKeyValueParser::DeleteNode(made, 2);
   EXPECT_EQ(CPipicoKeyValueParser::CreateKeyValue({}), nullptr);
   EXPECT_EQ(CPipicoKeyValueParser::SetChild(nullptr, Pairs({{"a", "b"}})), nullptr);

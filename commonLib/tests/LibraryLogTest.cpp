@@ -43,8 +43,8 @@ TEST_F(LibraryLog, DefaultsWriteErrorsToTheDefaultFileWithCategoryComlib) {
     EXPECT_EQ(c.category, "comlib");
     EXPECT_EQ(c.subCategory, "");
     EXPECT_STREQ(c.info.level, "e");
-    EXPECT_EQ(c.info.maxsize, 26214400u);
-    EXPECT_EQ(c.info.rotation, 2u);
+    EXPECT_EQ(+c.info.maxsize, 26214400u);
+    EXPECT_EQ(+c.info.rotation, 2u);
     EXPECT_EQ(std::string(c.info.path), defaultFolder_ + "/quorix_kw_fleetkit_comlib.log");
     EXPECT_STREQ(c.info.AppId, "");
     EXPECT_STREQ(c.info.FieldSep, "");
@@ -119,8 +119,8 @@ TEST_F(LibraryLog, SettingsFileOverridesTheDefaults) {
   EXPECT_STREQ(calls[0].info.level, "ed");
   EXPECT_STREQ(calls[0].info.AppId, "A&B");
   EXPECT_STREQ(calls[0].info.path, "/var/tmp/comlib.log");
-  EXPECT_EQ(calls[0].info.maxsize, 1000u);
-  EXPECT_EQ(calls[0].info.rotation, 4u);
+  EXPECT_EQ(+calls[0].info.maxsize, 1000u);
+  EXPECT_EQ(+calls[0].info.rotation, 4u);
   EXPECT_STREQ(calls[0].info.FieldSep, "|");
   EXPECT_STREQ(calls[0].info.RecordSep, "\\n");
 }
@@ -132,7 +132,7 @@ TEST_F(LibraryLog, SettingsNamingTheDefaultPathKeepTheDefaultLimits) {
   COMLOG('e', 0, "x");
   auto calls = logger.Calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].info.maxsize, 26214400u);
+  EXPECT_EQ(+calls[0].info.maxsize, 26214400u);
 }
 
 TEST_F(LibraryLog, TildeInTheSettingsPathMeansHome) {

@@ -141,17 +141,17 @@ TEST_F(ScriptedTransport, RecordsCommandsAndAnswersInScriptOrder) {
             0u);
   ASSERT_EQ(count, 2u);
   EXPECT_STREQ(responses[0].operation, "StartJob");
-  ASSERT_EQ(responses[0].paramCount, 4u);
+  ASSERT_EQ(+responses[0].paramCount, 4u);
   const _tagXmlElemKeyValue& job = responses[0].params[1];
   EXPECT_STREQ(job.name, "zeph:jobID");
   EXPECT_STREQ(job.text, "42");
-  ASSERT_EQ(job.attributeCount, 2u);
+  ASSERT_EQ(+job.attributeCount, 2u);
   EXPECT_STREQ(job.attributes[0].name, "state");
   EXPECT_STREQ(job.attributes[1].name, "vcn:extra");
   EXPECT_STREQ(responses[0].params[2].text, "a<b");
-  EXPECT_EQ(responses[0].params[2].cdata, 1u);
+  EXPECT_EQ(+responses[0].params[2].cdata, 1u);
   EXPECT_STREQ(responses[0].params[3].text, "");
-  EXPECT_EQ(responses[0].params[3].childCount, 2u);
+  EXPECT_EQ(+responses[0].params[3].childCount, 2u);
   bool found = false;
   EXPECT_STREQ(CVeruduMng::GetFirstElementValue(&responses[1], "zeph:response", &found), "NG");
   EXPECT_EQ(script.counter("liveResponses"), 1u);
@@ -162,7 +162,7 @@ TEST_F(ScriptedTransport, RecordsCommandsAndAnswersInScriptOrder) {
             12u);
   EXPECT_EQ(count, 0u);
   ASSERT_EQ(script.commandCount(), 2u);
-  EXPECT_EQ(script.Command(0).paramCount, 4u);
+  EXPECT_EQ(+script.Command(0).paramCount, 4u);
   EXPECT_NE(script.Xml(1).find("<zeph:jobID>00000123</zeph:jobID>"), std::string::npos) << script.Xml(1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ScriptedTransport, CallsTheCallbacksWithTheirContexts) {
   ASSERT_EQ(wait.size(), 1u);
   ASSERT_EQ(progress.size(), 1u);
   EXPECT_EQ(progress[0], nullptr);
-  EXPECT_EQ(script.Command(0).callbackCount, 3u);
+  EXPECT_EQ(+script.Command(0).callbackCount, 3u);
   CVeruduMng::FreeCommandResponse(responses, count);
 }
 

@@ -93,14 +93,14 @@ TEST_F(TransportBinding, OptionsWordPacksRetryModeOverrideAndAttempt) {
     ASSERT_EQ(Send(mng, c.withRetry2 ? &c.retry2 : nullptr, c.attempt, c.overrideValue, &responses, &count), 0u);
     CVeruduMng::FreeCommandResponse(responses, count);
     ScriptedCommand sent = script.Command(i++);
-    EXPECT_EQ(sent.options.count, c.word0) << i;
-    EXPECT_EQ(sent.options.interval, c.word1) << i;
-    EXPECT_EQ(sent.commRetry.count, 2u);
-    EXPECT_EQ(sent.commRetry.interval, 1000u);
+    EXPECT_EQ(+sent.options.count, c.word0) << i;
+    EXPECT_EQ(+sent.options.interval, c.word1) << i;
+    EXPECT_EQ(+sent.commRetry.count, 2u);
+    EXPECT_EQ(+sent.commRetry.interval, 1000u);
     EXPECT_STREQ(sent.connectInfo.portName, "127.0.0.1");
-    EXPECT_EQ(sent.connectInfo.locationId, 9u);
+    EXPECT_EQ(+sent.connectInfo.locationId, 9u);
     EXPECT_STREQ(sent.operation, "GetStatus");
-    EXPECT_EQ(sent.namespaceCount, 1u);
+    EXPECT_EQ(+sent.namespaceCount, 1u);
   }
 }
 
@@ -116,8 +116,8 @@ TEST_F(TransportBinding, ConnectionOpensOnceAndClosesWithTheInstance) {
       CVeruduMng::FreeCommandResponse(responses, count);
     }
     EXPECT_EQ(script.counter("Initialize"), 1u);
-    EXPECT_EQ(script.Command(0).handle, 1u);
-    EXPECT_EQ(script.Command(2).handle, 1u);
+    EXPECT_EQ(+script.Command(0).handle, 1u);
+    EXPECT_EQ(+script.Command(2).handle, 1u);
     EXPECT_EQ(script.counter("Terminate"), 0u);
   }
   EXPECT_EQ(script.counter("Terminate"), 1u);
@@ -142,7 +142,7 @@ TEST_F(TransportBinding, AnswersComeBackWithTheBidirectionalFlag) {
   bool found = false;
   EXPECT_STREQ(CVeruduMng::GetFirstElementValue(&responses[0], "zeph:status", &found), "idle");
   EXPECT_TRUE(found);
-  ASSERT_EQ(responses[0].appDataSize, 2u);
+  ASSERT_EQ(+responses[0].appDataSize, 2u);
   EXPECT_EQ(std::memcmp(responses[0].appData, "AB", 2), 0);
   CVeruduMng::FreeCommandResponse(responses, count);
   EXPECT_EQ(Send(mng, nullptr, 0, 0, &responses, &count), 4u);  // time-out passed through
