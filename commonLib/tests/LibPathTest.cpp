@@ -72,3 +72,29 @@ TEST(LibPath, RefusesSmallBuffersAndMissingNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginCopies, EachPluginHasItsOwnTransportBindingAndExportsOnlyItsTable) {
+  std::string withTransport = zarvet::test::MakeDir("withTransport");
+  std::string without = zarvet::test::MakeDir("without");
+  protocol_test::PlacePlugin(withTransport, "molvinverudu", TEST_SCRIPTED_TRANSPORT);
+  void *moduleA = nullptr, *moduleB = nullptr;
+  ASSERT_TRUE(LoadProbe(withTransport + "/one.plugin/one.so", &moduleA));
+  ASSERT_TRUE(LoadProbe(without + "/two.plugin/two.so", &moduleB));
+  auto sendA = reinterpret_cast<uint32_t (*)()>(dlsym(moduleA, "ProbeSend"));
+  auto sendB = reinterpret_cast<uint32_t (*)()>(dlsym(moduleB, "ProbeSend"));
+  ASSERT_TRUE(sendA && sendB);
+  protocol_test::Script script;
+  EXPECT_EQ(sendA(), 0u);
+  EXPECT_EQ(sendB(), 1u);  // a shared binding would have used the first plug-in's transport
+  EXPECT_EQ(script.commandCount(), 1u);
+  EXPECT_NE(dlsym(moduleA, "KNOWN_TAGS_ORDER"), nullptr);
+  EXPECT_EQ(dlsym(moduleA, "_ZN10CVeruduMng11m_dllHandleE"), nullptr);
+  EXPECT_EQ(dlsym(moduleA, "_ZN10CVeruduMng10m_RefCountE"), nullptr);
+  EXPECT_EQ(dlsym(moduleA, "_ZN8admbase4lockEPKcPPvj"), nullptr);
+  dlclose(moduleA);
+  dlclose(moduleB);
+}
+
+}  // namespace

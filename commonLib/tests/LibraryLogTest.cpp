@@ -135,6 +135,16 @@ TEST_F(LibraryLog, SettingsNamingTheDefaultPathKeepTheDefaultLimits) {
   EXPECT_EQ(+calls[0].info.maxsize, 26214400u);
 }
 
+TEST_F(LibraryLog, SettingsWithoutAPathReadOnlyLevelAndAppId) {
+  WriteSettings("<key>level</key><string>edi</string><key>maxsize</key><string>not read</string>");
+  CatLogger logger(plugins_);
+  COMLOG('e', 0, "x");
+  auto calls = logger.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_STREQ(calls[0].info.level, "edi");
+  EXPECT_EQ(+calls[0].info.maxsize, 26214400u);
+}
+
 TEST_F(LibraryLog, TildeInTheSettingsPathMeansHome) {
   WriteSettings("<key>path</key><string>~/logs/c.log</string>");
   CatLogger logger(plugins_);

@@ -107,6 +107,17 @@ TEST(NamedLock, LockFileIsPerApplicationInAPrivateFolder) {
   EXPECT_NE(admbase::lockFilePath("verudu"), verudu);
 }
 
+TEST(NamedLock, ALinkInPlaceOfTheLockFolderIsRefused) {
+  MainExecutable();
+  std::string path = admbase::lockFilePath("verudu");
+  std::string folder = path.substr(0, path.find_last_of('/'));
+  std::string elsewhere = zarvet::test::MakeDir("elsewhere");
+  ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+  void* handle = nullptr;
+  EXPECT_EQ(admbase::lock("verudu", &handle, 100), 2);
+  EXPECT_EQ(handle, nullptr);
+}
+
 TEST(NamedLock, ThreadsOfOneProcessExcludeEachOther) {
   MainExecutable();
   void* first = nullptr;

@@ -66,25 +66,30 @@ _tagXmlElemKeyValue* CPipicoKeyValueParser::CreateKeyValue(const keyvalue_list& 
   return array;
 }
 
-_tagXmlElemKeyValue* CPipicoKeyValueParser::SetChild(_tagXmlElemKeyValue* element, const keyvalue_list& pairs) {
+namespace {
+
+// Replaces one of the element's arrays (children or attributes) by a new one built from pairs.
+_tagXmlElemKeyValue* HangBelow(_tagXmlElemKeyValue* element, const keyvalue_list& pairs,
+                               _tagXmlElemKeyValue* _tagXmlElemKeyValue::*array,
+                               uint32_t _tagXmlElemKeyValue::*count) {
   if (!element) return nullptr;
-  _tagXmlElemKeyValue* array = CreateKeyValue(pairs);
-  if (!array) return nullptr;
-  DeleteNode(element->children, element->childCount);
-  element->children = array;
-  element->childCount = static_cast<uint32_t>(pairs.size());
-  return array;
+  _tagXmlElemKeyValue* made = CPipicoKeyValueParser::CreateKeyValue(pairs);
+  if (!made) return nullptr;
+  CPipicoKeyValueParser::DeleteNode(element->*array, element->*count);
+  element->*array = made;
+  element->*count = static_cast<uint32_t>(pairs.size());
+  return made;
+}
+
+}  // namespace
+
+_tagXmlElemKeyValue* CPipicoKeyValueParser::SetChild(_tagXmlElemKeyValue* element, const keyvalue_list& pairs) {
+  return HangBelow(element, pairs, &_tagXmlElemKeyValue::children, &_tagXmlElemKeyValue::childCount);
 }
 
 _tagXmlElemKeyValue* CPipicoKeyValueParser::SetAttribute(_tagXmlElemKeyValue* element,
                                                          const keyvalue_list& pairs) {
-  if (!element) return nullptr;
-  _tagXmlElemKeyValue* array = CreateKeyValue(pairs);
-  if (!array) return nullptr;
-  DeleteNode(element->attributes, element->attributeCount);
-  element->attributes = array;
-  element->attributeCount = static_cast<uint32_t>(pairs.size());
-  return array;
+  return HangBelow(element, pairs, &_tagXmlElemKeyValue::attributes, &_tagXmlElemKeyValue::attributeCount);
 }
 
 void CPipicoKeyValueParser::DeleteNode(_tagXmlElemKeyValue* array, uint32_t count) {
