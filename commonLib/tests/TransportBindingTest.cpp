@@ -212,7 +212,7 @@ TEST_F(TransportBinding, TransportWithoutInitializeIsReleased) {
   EXPECT_EQ(CVeruduMng::CreateXMLfromCmdSpec(&spec, nullptr, 0, &needed, nullptr, 0), 1u);
 }
 
-TEST_F(TransportBinding, ConcurrentFirstUseLoadsOnce) {
+TEST_F(TransportBinding, ConcurrentFirstUseGivesEveryInstanceItsConnection) {
   PlaceTransport();
   Script script;
   std::vector<std::thread> threads;
@@ -229,6 +229,8 @@ TEST_F(TransportBinding, ConcurrentFirstUseLoadsOnce) {
   for (auto& t : threads) t.join();
   for (uint32_t r : results) EXPECT_EQ(r, 0u);
   EXPECT_EQ(script.commandCount(), results.size());
+  EXPECT_EQ(script.counter("Initialize"), results.size());
+  EXPECT_EQ(script.counter("Terminate"), results.size());
   EXPECT_EQ(script.counter("liveResponses"), 0u);
 }
 
