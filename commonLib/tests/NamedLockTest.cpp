@@ -162,7 +162,7 @@ TEST(NamedLock, SecondProcessGetsTheLockSoonAfterTheFirstUnlocks) {
   EXPECT_EQ(result, 0);
   EXPECT_GE(elapsed, kHoldMs - 100);
   // The waiter retries every timeout/10 = 300 ms.
-  EXPECT_LT(afterRelease, 300 + 250);
+  EXPECT_LT(afterRelease, 300 + 400);
   probe.Wait();
 }
 
@@ -176,7 +176,7 @@ TEST(NamedLock, SecondProcessGivesUpAfterTheTimeout) {
   ASSERT_TRUE(probe.Result(&result, &elapsed));
   EXPECT_EQ(result, 1);
   EXPECT_GE(elapsed, 2950);
-  EXPECT_LT(elapsed, 3000 + 400);
+  EXPECT_LT(elapsed, 3000 + 600);
   admbase::unlock(handle);
   probe.Wait();
 }

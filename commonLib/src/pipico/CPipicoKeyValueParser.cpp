@@ -68,28 +68,31 @@ _tagXmlElemKeyValue* CPipicoKeyValueParser::CreateKeyValue(const keyvalue_list& 
 
 namespace {
 
-// Replaces one of the element's arrays (children or attributes) by a new one built from pairs.
-_tagXmlElemKeyValue* HangBelow(_tagXmlElemKeyValue* element, const keyvalue_list& pairs,
-                               _tagXmlElemKeyValue* _tagXmlElemKeyValue::*array,
-                               uint32_t _tagXmlElemKeyValue::*count) {
-  if (!element) return nullptr;
+// The array that replaces `old` (children or attributes); the old one is freed only once the new
+// one exists. The fields are packed, so callers assign them directly.
+_tagXmlElemKeyValue* Replacement(_tagXmlElemKeyValue* old, uint32_t oldCount, const keyvalue_list& pairs) {
   _tagXmlElemKeyValue* made = CPipicoKeyValueParser::CreateKeyValue(pairs);
-  if (!made) return nullptr;
-  CPipicoKeyValueParser::DeleteNode(element->*array, element->*count);
-  element->*array = made;
-  element->*count = static_cast<uint32_t>(pairs.size());
+  if (made) CPipicoKeyValueParser::DeleteNode(old, oldCount);
   return made;
 }
 
 }  // namespace
 
 _tagXmlElemKeyValue* CPipicoKeyValueParser::SetChild(_tagXmlElemKeyValue* element, const keyvalue_list& pairs) {
-  return HangBelow(element, pairs, &_tagXmlElemKeyValue::children, &_tagXmlElemKeyValue::childCount);
+  _tagXmlElemKeyValue* made = element ? Replacement(element->children, element->childCount, pairs) : nullptr;
+  if (!made) return nullptr;
+  element->children = made;
+  element->childCount = static_cast<uint32_t>(pairs.size());
+  return made;
 }
 
 _tagXmlElemKeyValue* CPipicoKeyValueParser::SetAttribute(_tagXmlElemKeyValue* element,
                                                          const keyvalue_list& pairs) {
-  return HangBelow(element, pairs, &_tagXmlElemKeyValue::attributes, &_tagXmlElemKeyValue::attributeCount);
+  _tagXmlElemKeyValue* made = element ? Replacement(element->attributes, element->attributeCount, pairs) : nullptr;
+  if (!made) return nullptr;
+  element->attributes = made;
+  element->attributeCount = static_cast<uint32_t>(pairs.size());
+  return made;
 }
 
 void CPipicoKeyValueParser::DeleteNode(_tagXmlElemKeyValue* array, uint32_t count) {
