@@ -17,6 +17,15 @@ time_t CalendarSeconds(const tm& date) {
   return timegm(&copy);
 }
 
+// Midnight of `day` in the month `monthDelta` after the date's; day 0 is the last of the one before.
+tm DayOfMonth(const tm& date, int monthDelta, int day) {
+  tm d = AtMidnight(date);
+  d.tm_mday = day;
+  d.tm_mon += monthDelta;
+  CTimeUtility::normalizeTime(&d);
+  return d;
+}
+
 }  // namespace
 
 tm CTimeUtility::LocalFromUTC(const time_t& time) {
@@ -41,35 +50,13 @@ bool CTimeUtility::normalizeTime(tm* date) {
   return true;
 }
 
-tm CTimeUtility::GetFirstDayOfThisMonth(const tm& date) {
-  tm d = AtMidnight(date);
-  d.tm_mday = 1;
-  normalizeTime(&d);
-  return d;
-}
+tm CTimeUtility::GetFirstDayOfThisMonth(const tm& date) { return DayOfMonth(date, 0, 1); }
 
-tm CTimeUtility::GetFirstDayOfNextMonth(const tm& date) {
-  tm d = AtMidnight(date);
-  d.tm_mday = 1;
-  d.tm_mon += 1;
-  normalizeTime(&d);
-  return d;
-}
+tm CTimeUtility::GetFirstDayOfNextMonth(const tm& date) { return DayOfMonth(date, 1, 1); }
 
-tm CTimeUtility::GetLastDayOfThisMonth(const tm& date) {
-  tm d = AtMidnight(date);
-  d.tm_mday = 0;
-  d.tm_mon += 1;
-  normalizeTime(&d);
-  return d;
-}
+tm CTimeUtility::GetLastDayOfThisMonth(const tm& date) { return DayOfMonth(date, 1, 0); }
 
-tm CTimeUtility::GetLastDayOfLastMonth(const tm& date) {
-  tm d = AtMidnight(date);
-  d.tm_mday = 0;
-  normalizeTime(&d);
-  return d;
-}
+tm CTimeUtility::GetLastDayOfLastMonth(const tm& date) { return DayOfMonth(date, 0, 0); }
 
 tm CTimeUtility::GetSameDayLastMonth(const tm& date) {
   tm firstOfLast = date;

@@ -203,9 +203,13 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
 
 // A per-user folder must be a real folder of ours, not a link someone else planted.
 bool EnsurePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+  // Looked at first: callers such as the logger's lock come here for every record.
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT || (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)) return false;
+    if (lstat(path.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
   if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0700);
   return true;
 }
@@ -255,6 +259,8 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out) {
   *out = container + "/Library/Application Support";
   return true;
 }
+
+bool CreatePrivateFolder(const std::string& path) { return EnsurePrivateFolder(path); }
 
 bool GetTempPath(std::string* out) {
   if (!out) {

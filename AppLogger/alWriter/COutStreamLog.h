@@ -1,0 +1,23 @@
+// The log file, opened for appending bytes as given (no code-set conversion, whatever the mode
+// text says) and created when missing.
+#pragma once
+
+#include <sys/types.h>
+
+#include "OutputStream.h"
+
+class COutStreamLog : public OutputStream {
+ public:
+  // With `createNew` the file must not exist yet: it is created with `mode` or the open fails,
+  // so a work file never takes over an entry someone else made.
+  explicit COutStreamLog(const char* name, bool createNew = false, mode_t mode = 0666);
+
+  const char* getOpenMode() const override { return "ab, ccs=UTF-16LE"; }
+
+ protected:
+  FILE* openOnce() override;
+
+ private:
+  bool m_createNew;
+  mode_t m_mode;
+};

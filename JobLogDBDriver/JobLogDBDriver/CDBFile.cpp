@@ -1,0 +1,74 @@
+#include "CDBFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "CCMLibLogger.h"
+#include "CDBFileReader.h"
+#include "CDBFileWriter.h"
+#include "FileLayer.h"
+#include "MacUtility.h"
+
+std::string CDBFile::FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool CDBFile::Exists(const std::string& path) { return PathFileExists(path.c_str()); }
+
+uint64_t CDBFile::Size(const std::string& path) { return GetFileSize(path.c_str()); }
+
+bool CDBFile::Copy(const std::string& source, const std::string& target) {
+  CDBFileReader reader;
+  if (!reader.Open(source)) return false;
+  CDBFileWriter writer(target);
+  if (!writer.Open()) return false;
+  char buffer[8192];
+  for (;;) {
+    size_t n = reader.Read(buffer, sizeof buffer);
+    if (reader.Failed()) {
+      if (errno == 0) errno = EIO;
+      return false;
+    }
+    if (n == 0) break;
+    if (!writer.Write(buffer, n)) return false;
+  }
+  return writer.Finish();
+}
+
+bool CDBFile::Remove(const std::string& path) {
+  if (zfile::Files().Remove(path.c_str()) == 0 || errno == ENOENT) return true;
+  return false;
+}
+
+bool CDBFile::CreateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  if (PathIsDirectory(path.c_str())) return true;
+  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
+    std::string prefix = path.substr(0, pos);
+    if (zfile::Files().MakeDir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+  }
+  if (zfile::Files().MakeDir(path.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+  return PathIsDirectory(path.c_str());
+}
+
+int CDBFile::PreCommit(const std::string& path, const char* copyFailedMessage) {
+  // Without a file, a backup left from an earlier run is stale: a failed commit must not put it
+  // back.
+  if (!Exists(path)) return Remove(BackupPath(path)) ? 0 : -1;
+  if (!Copy(path, BackupPath(path))) {
+    int error = errno;
+    CMLOG('e', error, "%s errno[%d]", copyFailedMessage, error);
+    return -1;
+  }
+  return 0;
+}
+
+int CDBFile::PostCommit(const std::string& path, bool ok) {
+  const std::string backup = BackupPath(path);
+  if (ok) return Remove(backup) ? 0 : -1;
+  // The rename replaces the written file in one step; without a backup the file did not exist.
+  if (Exists(backup)) return zfile::Files().Rename(backup.c_str(), path.c_str()) == 0 ? 0 : -1;
+  return Remove(path) ? 0 : -1;
+}

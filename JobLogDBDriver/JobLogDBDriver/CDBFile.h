@@ -1,0 +1,37 @@
+// File steps shared by every store of the job-log database, all through the file layer so that
+// faults can be injected: sizes, the "_bk" backups of the two-phase commit, the 0700 folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+class CDBFile {
+ public:
+  CDBFile() = delete;
+
+  static constexpr mode_t kFileMode = 0600;
+  static constexpr mode_t kFolderMode = 0700;
+
+  static std::string Join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+  static std::string BackupPath(const std::string& path) { return path + "_bk"; }
+  static std::string FolderOf(const std::string& path);
+
+  static bool Exists(const std::string& path);
+  // Size in bytes, 0 when the file does not exist.
+  static uint64_t Size(const std::string& path);
+  // Copies the whole file over `target` (written as a new 0600 file, then renamed). False with
+  // errno set.
+  static bool Copy(const std::string& source, const std::string& target);
+  // Removes the file; a missing file counts as removed. False with errno set.
+  static bool Remove(const std::string& path);
+  // Creates the folder and any missing parents with 0700. True when it exists as a folder.
+  static bool CreateFolder(const std::string& path);
+
+  // The commit share of a store with one file. PreCommit: when the file exists, copy it to its
+  // backup (logging `copyFailedMessage` on failure), otherwise drop any stale backup; 0 or -1. PostCommit(true) drops the backup;
+  // PostCommit(false) removes the file and moves the backup back when there is one; 0 or -1.
+  static int PreCommit(const std::string& path, const char* copyFailedMessage);
+  static int PostCommit(const std::string& path, bool ok);
+};

@@ -1,0 +1,378 @@
+#include "CJobLogPrinter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "CCMLibLogger.h"
+#include "CDBFile.h"
+#include "CDBFileWriter.h"
+#include "CJobLogFileReader.h"
+#include "PrinterIdFileName.h"
+
+CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog,
+                               const std::string& folder, CSectionList* sectionList, COwnerList* ownerList,
+                               CSectionList* accountId2List)
+    : m_printerId(printerId),
+      m_managed(managed),
+      m_lowerJobLog(lowerJobLog),
+      m_folder(folder),
+      m_sectionList(sectionList),
+      m_accountId2List(accountId2List),
+      m_ownerList(ownerList) {
+  std::string base;
+  if (PrinterIdToFileName(printerId, &base)) {
+    m_fileName = base + ".jld";
+  } else {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "printer id [%s] cannot name a record file.", printerId.c_str());
+  }
+}
+
+bool CJobLogPrinter::GetFileName(std::string* name) const {
+  if (!name || m_fileName.empty()) return false;
+  *name = m_fileName;
+  return true;
+}
+
+bool CJobLogPrinter::GetDBPath(std::string* path) const {
+  if (!path || m_fileName.empty()) return false;
+  *path = CDBFile::Join(m_folder, m_fileName);
+  return true;
+}
+
+bool CJobLogPrinter::ListsPresent() const {
+  if (m_sectionList && m_ownerList && m_accountId2List) return true;
+  CMLOG('e', JOBLOGDB_ERR_PARAM, "m_pSectionList or m_pOwnerList or m_pAccountId2List is NULL.");
+  return false;
+}
+
+template <typename Visit>
+bool CJobLogPrinter::WalkFile(bool withBytes, Visit visit) const {
+  std::string path;
+  if (!GetDBPath(&path)) return true;
+  CJobLogFileReader reader(path);
+  if (!reader.Open()) {
+    if (errno == ENOENT) return true;
+    CMLOG('e', errno, "cannot open [%s].", path.c_str());
+    return false;
+  }
+  unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
+  tagJOBLOG_DATA_HEADER_t header;
+  while (reader.NextHeader(&header)) {
+    if (withBytes ? !reader.ReadBody(buffer) : !reader.SkipBody()) break;
+    if (!visit(header, buffer)) return true;
+  }
+  return !reader.Failed();
+}
+
+int CJobLogPrinter::ReadJobLog() {
+  const bool ok = WalkFile(true, [this](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
+    const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
+    try {
+      auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
+      record->SetOnMemory(true);
+      m_records.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+      // A record that cannot be held is skipped.
+    }
+    return true;
+  });
+  return ok ? 0 : -1;
+}
+
+int CJobLogPrinter::ReloadJobLog() {
+  ClearJobLog();
+  return ReadJobLog();
+}
+
+bool CJobLogPrinter::LoadOnDemand() {
+  if (m_loaded) return true;
+  ClearJobLog();
+  // Changing a printer whose file could not be read whole would write the loss at the commit.
+  if (ReadJobLog() != 0) {
+    ClearJobLog();
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
+    return false;
+  }
+  m_loaded = true;
+  return true;
+}
+
+void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId) {
+  m_sectionList->DeleteSection(sectionId);
+  m_accountId2List->DeleteSection(accountId2Id);
+  m_ownerList->DeleteOwner(ownerId);
+}
+
+void CJobLogPrinter::ReleaseNames(const CJobLog& record) {
+  ReleaseNames(record.GetAccountId1(), record.GetAccountId2(), record.GetOwnerMngId());
+}
+
+int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
+  if (!m_managed) return JOBLOGDB_ERR_UNMANAGED;
+  if (!in || in->GetFieldSetId() == 0 || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
+  if (in->GetLength() < 0 || static_cast<uint32_t>(in->GetLength()) > JOBLOGDB_MAX_RECORD_SIZE ||
+      (in->GetLength() > 0 && !in->GetData())) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "record of %d bytes refused; at most %u bytes are stored.", in->GetLength(),
+          JOBLOGDB_MAX_RECORD_SIZE);
+    return JOBLOGDB_ERR_PARAM;
+  }
+  if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
+  if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
+
+  const size_t length = static_cast<size_t>(in->GetLength());
+  for (const auto& r : m_records) {
+    const auto& bytes = r->GetBytes();
+    if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
+        bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
+      return JOBLOGDB_ERR_DUPLICATE;
+  }
+
+  uint16_t sectionId = 0, accountId2Id = 0;
+  uint32_t ownerId = 0;
+  m_sectionList->AddSection(in->GetSection(), &sectionId);
+  m_accountId2List->AddSection(in->GetAccountId2(), &accountId2Id);
+  m_ownerList->AddOwner(in->GetOwner(), &ownerId);
+  const tagJOBLOG_DATA_t data{in->GetLength(), const_cast<unsigned char*>(in->GetData())};
+  try {
+    auto record = std::make_unique<CJobLog>(in->GetExecTime(), sectionId, accountId2Id, ownerId, in->GetFieldSetId(), &data);
+    record->SetOnMemory(true);
+    m_records.push_back(std::move(record));
+  } catch (const std::bad_alloc&) {
+    ReleaseNames(sectionId, accountId2Id, ownerId);
+    CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLog() failed.");
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  return 0;
+}
+
+int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress) {
+  if (!m_managed) return JOBLOGDB_ERR_UNMANAGED;
+  if (!term || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
+  if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
+  if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
+
+  // The list is left alone until the walk completes, so a cancel restores exactly the state
+  // before the call, uncommitted adds included.
+  std::vector<size_t> removed;
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    const int64_t t = m_records[i]->GetExecTime();
+    if (t < term->start || t > term->end) continue;
+    removed.push_back(i);
+    if (int result = progress.AddCount(); result != 0) return result;
+  }
+  if (removed.empty()) return 0;
+  std::deque<std::unique_ptr<CJobLog>> kept;
+  size_t next = 0;
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    if (next < removed.size() && removed[next] == i) {
+      ++next;
+      ReleaseNames(*m_records[i]);
+    } else {
+      kept.push_back(std::move(m_records[i]));
+    }
+  }
+  m_records = std::move(kept);
+  return 0;
+}
+
+bool CJobLogPrinter::DeleteOldestJobLog() {
+  if (!m_managed || m_fileName.empty() || !ListsPresent() || !LoadOnDemand() || m_records.empty()) return false;
+  ReleaseNames(*m_records.front());
+  m_records.pop_front();
+  return true;
+}
+
+bool CJobLogPrinter::CheckFilter(int64_t time, uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId,
+                                 const tagFILTER_PRINTER_t* filter) {
+  if (!filter) return false;
+  if (!filter->allTerms) {
+    bool inTerm = false;
+    for (uint32_t i = 0; filter->terms && i < filter->termCount && !inTerm; ++i)
+      inTerm = filter->terms[i].start <= time && time <= filter->terms[i].end;
+    if (!inTerm) return false;
+  }
+  if (!filter->allNames) {
+    bool named = false;
+    for (uint32_t i = 0; filter->nameIds && i < filter->nameCount && !named; ++i) {
+      const uint32_t id = filter->nameIds[i];
+      if (filter->isSection)
+        named = static_cast<uint16_t>(id) == sectionId;
+      else if (filter->isAccountId2)
+        named = static_cast<uint16_t>(id) == accountId2Id;
+      else
+        named = id == ownerId;
+    }
+    if (!named) return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool FilterCanPass(const tagFILTER_PRINTER_t* filter) {
+  return filter && (filter->allNames || (filter->nameCount > 0 && filter->nameIds));
+}
+
+bool Passes(const tagJOBLOG_DATA_HEADER_t& h, const tagFILTER_PRINTER_t* filter) {
+  return CJobLogPrinter::CheckFilter(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, filter);
+}
+
+bool Passes(const CJobLog& r, const tagFILTER_PRINTER_t* filter) {
+  return CJobLogPrinter::CheckFilter(r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), filter);
+}
+
+std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes, const std::string& printerId) {
+  const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
+  auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
+  record->SetPrinterId(printerId);
+  return record;
+}
+
+}  // namespace
+
+uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
+  if (!FilterCanPass(filter)) return 0;
+  uint32_t count = 0;
+  if (m_loaded) {
+    for (const auto& r : m_records)
+      if (Passes(*r, filter)) ++count;
+    return count;
+  }
+  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
+    if (Passes(h, filter)) ++count;
+    return true;
+  });
+  return count;
+}
+
+int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress& progress, std::vector<CJobLog*>* out) {
+  if (!FilterCanPass(filter) || !out) return JOBLOGDB_ERR_PARAM;
+  const size_t first = out->size();
+  int result = 0;
+  if (m_loaded) {
+    for (const auto& r : m_records) {
+      if (!Passes(*r, filter)) continue;
+      r->SetPrinterId(m_printerId);
+      out->push_back(r.get());
+      if ((result = progress.AddCount()) != 0) break;
+    }
+  } else {
+    WalkFile(true, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
+      if (!Passes(h, filter)) return true;
+      try {
+        out->push_back(FromFile(h, bytes, m_printerId).release());
+      } catch (const std::bad_alloc&) {
+        return true;
+      }
+      result = progress.AddCount();
+      return result == 0;
+    });
+  }
+  if (result != 0) {
+    for (size_t i = first; i < out->size(); ++i)
+      if (!(*out)[i]->GetOnMemory()) delete (*out)[i];
+    out->resize(first);
+  }
+  return result;
+}
+
+int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, uint32_t base,
+                             std::vector<CJobLog*>* out, uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback,
+                             bool countOnly) const {
+  uint32_t got = 0;
+  int result = 0;
+  const uint32_t wanted = end > start ? end - start : 0;
+  std::string path;
+  if (taken) *taken = 0;
+  if (!GetDBPath(&path) || (!countOnly && !out)) return 0;
+  CJobLogProgress progress = CJobLogProgress::OverBytes(callback, CDBFile::Size(path));
+  uint32_t passed = 0;
+  CJobLogFileReader reader(path);
+  if (!reader.Open()) return 0;
+  unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
+  tagJOBLOG_DATA_HEADER_t header;
+  while (got < wanted && reader.NextHeader(&header)) {
+    const bool take = Passes(header, filter) && passed++ >= start;
+    // Never past the list the caller sized.
+    if (take && !countOnly && static_cast<size_t>(base) + got >= out->size()) break;
+    if (take && !countOnly) {
+      if (!reader.ReadBody(buffer)) break;
+      try {
+        (*out)[base + got] = FromFile(header, buffer, m_printerId).release();
+      } catch (const std::bad_alloc&) {
+        result = JOBLOGDB_ERR_MEMORY;
+        break;
+      }
+    } else if (!reader.SkipBody()) {
+      break;
+    }
+    if (take) ++got;
+    if ((result = progress.SetByteCount(reader.Position())) != 0) break;
+  }
+  if (taken) *taken = got;
+  return result;
+}
+
+bool CJobLogPrinter::HasJobLog() const {
+  if (m_loaded) return !m_records.empty();
+  bool found = false;
+  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t&, unsigned char*) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+int64_t CJobLogPrinter::GetOldestTime() const {
+  if (m_loaded) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
+  int64_t time = 0;
+  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
+    time = h.execTime;
+    return false;
+  });
+  return time;
+}
+
+int64_t CJobLogPrinter::GetLatestTime() const {
+  return m_loaded && !m_records.empty() ? m_records.back()->GetExecTime() : 0;
+}
+
+uint64_t CJobLogPrinter::GetJobLogVolume() const {
+  std::string path;
+  return GetDBPath(&path) ? CDBFile::Size(path) : 0;
+}
+
+int CJobLogPrinter::PreCommit() const {
+  std::string path;
+  if (!m_loaded || !GetDBPath(&path)) return 0;
+  return CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).");
+}
+
+int CJobLogPrinter::Commit() const {
+  std::string path;
+  if (!m_loaded || !GetDBPath(&path)) return 0;
+  CDBFileWriter writer(path);
+  if (!writer.Open()) return -1;
+  for (const auto& r : m_records) {
+    const auto& bytes = r->GetBytes();
+    const tagJOBLOG_DATA_HEADER_t header{r->GetExecTime(), r->GetAccountId1(), r->GetAccountId2(),
+                                         r->GetOwnerMngId(), r->GetFieldSetId(), static_cast<uint32_t>(bytes.size())};
+    if (!writer.Write(&header, sizeof header)) return -1;
+    if (!bytes.empty() && !writer.Write(bytes.data(), bytes.size())) return -1;
+  }
+  return writer.Finish() ? 0 : -1;
+}
+
+int CJobLogPrinter::PostCommit(bool ok) const {
+  std::string path;
+  if (!m_loaded || !GetDBPath(&path)) return 0;
+  return CDBFile::PostCommit(path, ok);
+}
+
+bool CJobLogPrinter::ErasePrinter() {
+  ClearJobLog();
+  std::string path;
+  if (!GetDBPath(&path)) return true;
+  return CDBFile::Remove(path);
+}

@@ -1,0 +1,99 @@
+// One printer of the job-log database and its record file "<id without ':'>.jld": loaded into
+// memory on the first change, read straight from the file otherwise, written at each commit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CJobLog.h"
+#include "CJobLogDBDataObf.h"
+#include "CJobLogProgress.h"
+#include "COwnerList.h"
+#include "CSectionList.h"
+#include "JobLogDBInterface.h"
+#include "JobLogDBRecords.h"
+
+class CJobLogPrinter {
+ public:
+  static constexpr uint32_t kDefaultLowerJobLog = 10000;
+
+  // An id that cannot name a file (see PrinterIdToFileName) gives a printer that refuses every
+  // change with JOBLOGDB_ERR_PARAM and has no records.
+  CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog, const std::string& folder,
+                 CSectionList* sectionList, COwnerList* ownerList, CSectionList* accountId2List);
+  ~CJobLogPrinter() = default;
+  CJobLogPrinter(const CJobLogPrinter&) = delete;
+  CJobLogPrinter& operator=(const CJobLogPrinter&) = delete;
+
+  const std::string& GetPrinterId() const { return m_printerId; }
+  bool GetEnable() const { return m_managed; }
+  void SetEnable(bool managed) { m_managed = managed; }
+  uint32_t GetLowerJobLog() const { return m_lowerJobLog; }
+  void ChangeDBPath(const std::string& folder) { m_folder = folder; }
+  // False when the id cannot name a file.
+  bool GetFileName(std::string* name) const;
+  bool GetDBPath(std::string* path) const;
+
+  void ClearJobLog() { m_records.clear(); }
+  // 0; -1 when the file exists but cannot be read whole (the list then holds what was read).
+  int ReadJobLog();
+  int ReloadJobLog();
+
+  // 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_DUPLICATE, JOBLOGDB_ERR_MEMORY or JOBLOGDB_ERR_UNMANAGED.
+  int AddJobLog(const CJobLogDBDataObf* record);
+  // Removes the records of the term; a cancelled delete leaves records and name references as
+  // they were. 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_UNMANAGED or the progress result.
+  int DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress);
+  // True when a record was removed.
+  bool DeleteOldestJobLog();
+
+  static bool CheckFilter(int64_t time, uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId,
+                          const tagFILTER_PRINTER_t* filter);
+  uint32_t GetJobLogCount(const tagFILTER_PRINTER_t* filter) const;
+  // Appends the passing records: the printer's own when loaded (it keeps them), new ones with
+  // the on-memory flag clear otherwise (the receiver destroys them).
+  int GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress& progress, std::vector<CJobLog*>* out);
+  // Takes the passing records [start, end) of the file into out[base + i] (new records the
+  // receiver destroys; with countOnly they are only counted).
+  int GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, uint32_t base,
+               std::vector<CJobLog*>* out, uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback,
+               bool countOnly) const;
+
+  bool HasJobLog() const;
+  int64_t GetOldestTime() const;
+  // The newest record's time when loaded; 0 for a printer that is not loaded.
+  int64_t GetLatestTime() const;
+  uint64_t GetJobLogVolume() const;
+
+  int PreCommit() const;
+  int Commit() const;
+  int PostCommit(bool ok) const;
+
+  // Deletes the record file at once and the records in memory; false when the file stays.
+  bool ErasePrinter();
+
+ private:
+  bool ListsPresent() const;
+  // Loads the file on the first change; false when it cannot be read.
+  bool LoadOnDemand();
+  void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
+  void ReleaseNames(const CJobLog& record);
+  // Calls `visit(header, bytes)` for every record of the file until it returns false; bytes are
+  // read only when `withBytes`. False when the file exists but cannot be opened or read.
+  template <typename Visit>
+  bool WalkFile(bool withBytes, Visit visit) const;
+
+  std::string m_printerId;
+  bool m_managed;
+  uint32_t m_lowerJobLog;
+  std::string m_folder;
+  CSectionList* m_sectionList;
+  CSectionList* m_accountId2List;
+  COwnerList* m_ownerList;
+  std::deque<std::unique_ptr<CJobLog>> m_records;
+  bool m_loaded = false;
+  std::string m_fileName;  // empty when the id cannot name a file
+};
