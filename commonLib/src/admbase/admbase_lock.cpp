@@ -4,7 +4,6 @@
 // another process waits on it would let a third lock a new file beside it.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,15 +31,6 @@ uint64_t StableHash(const std::string& text) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-// The application's lock folder must be ours alone: 0700, owned by us, not a link.
-bool EnsurePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
-  return true;
 }
 
 std::string LastComponent(const std::string& path) {
@@ -78,7 +68,8 @@ int lock(const char* name, void** handle, unsigned timeoutMs) {
     return 2;
   }
   std::string folder = path.substr(0, path.find_last_of('/'));
-  if (!EnsurePrivateFolder(folder)) {
+  // The application's lock folder must be ours alone: 0700, owned by us, not a link.
+  if (!CreatePrivateFolder(folder)) {
     COMLOG('e', errno, "lock folder could not be made. path[%s]", folder.c_str());
     return 2;
   }
