@@ -30,6 +30,14 @@ class LibraryLog : public ::testing::Test {
                                         "<plist version=\"1.0\"><dict><key>logging</key><dict>" +
                                             loggingDictionary + "</dict></dict></plist>\n"));
   }
+  // One error record through a fresh stand-in logger: the settings block it arrived with.
+  tagAPPLOGGER_INFO_t LogOneError() {
+    CatLogger logger(plugins_);
+    COMLOG('e', 0, "x");
+    auto calls = logger.Calls();
+    EXPECT_EQ(calls.size(), 1u);
+    return calls.empty() ? tagAPPLOGGER_INFO_t{} : calls[0].info;
+  }
   std::string resources_, plugins_, defaultFolder_;
 };
 
@@ -112,46 +120,32 @@ TEST_F(LibraryLog, SettingsFileOverridesTheDefaults) {
       "<key>path</key><string>/var/tmp/comlib.log</string><key>maxsize</key><string>1000</string>"
       "<key>rotation</key><string>4</string><key>FieldSep</key><string>|</string>"
       "<key>RecordSep</key><string>\\n</string>");
-  CatLogger logger(plugins_);
-  COMLOG('e', 0, "x");
-  auto calls = logger.Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_STREQ(calls[0].info.level, "ed");
-  EXPECT_STREQ(calls[0].info.AppId, "A&B");
-  EXPECT_STREQ(calls[0].info.path, "/var/tmp/comlib.log");
-  EXPECT_EQ(+calls[0].info.maxsize, 1000u);
-  EXPECT_EQ(+calls[0].info.rotation, 4u);
-  EXPECT_STREQ(calls[0].info.FieldSep, "|");
-  EXPECT_STREQ(calls[0].info.RecordSep, "\\n");
+  tagAPPLOGGER_INFO_t info = LogOneError();
+  EXPECT_STREQ(info.level, "ed");
+  EXPECT_STREQ(info.AppId, "A&B");
+  EXPECT_STREQ(info.path, "/var/tmp/comlib.log");
+  EXPECT_EQ(+info.maxsize, 1000u);
+  EXPECT_EQ(+info.rotation, 4u);
+  EXPECT_STREQ(info.FieldSep, "|");
+  EXPECT_STREQ(info.RecordSep, "\\n");
 }
 
 TEST_F(LibraryLog, SettingsNamingTheDefaultPathKeepTheDefaultLimits) {
   WriteSettings("<key>path</key><string>" + defaultFolder_ +
                 "/quorix_kw_fleetkit_comlib.log</string><key>maxsize</key><string>5</string>");
-  CatLogger logger(plugins_);
-  COMLOG('e', 0, "x");
-  auto calls = logger.Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(+calls[0].info.maxsize, 26214400u);
+  EXPECT_EQ(+LogOneError().maxsize, 26214400u);
 }
 
 TEST_F(LibraryLog, SettingsWithoutAPathReadOnlyLevelAndAppId) {
   WriteSettings("<key>level</key><string>edi</string><key>maxsize</key><string>not read</string>");
-  CatLogger logger(plugins_);
-  COMLOG('e', 0, "x");
-  auto calls = logger.Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_STREQ(calls[0].info.level, "edi");
-  EXPECT_EQ(+calls[0].info.maxsize, 26214400u);
+  tagAPPLOGGER_INFO_t info = LogOneError();
+  EXPECT_STREQ(info.level, "edi");
+  EXPECT_EQ(+info.maxsize, 26214400u);
 }
 
 TEST_F(LibraryLog, TildeInTheSettingsPathMeansHome) {
   WriteSettings("<key>path</key><string>~/logs/c.log</string>");
-  CatLogger logger(plugins_);
-  COMLOG('e', 0, "x");
-  auto calls = logger.Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(std::string(calls[0].info.path), std::string(getenv("HOME")) + "/logs/c.log");
+  EXPECT_EQ(std::string(LogOneError().path), std::string(getenv("HOME")) + "/logs/c.log");
 }
 
 TEST_F(LibraryLog, UnusableSettingsDropTheRecord) {
