@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr const char* kLockFolderName = "T5M3XW8QKR.KW.molvinLogger";
-
-// FNV-1a, 64 bits: stable across processes, builds and machines.
-uint64_t HashPath(const std::string& text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 }  // namespace
 
@@ -46,7 +35,7 @@ std::string GetHashFilePath(const std::string& path) {
   // The user id keeps the folder per user also when the temporary folder is shared.
   std::string folder = temp + "/" + kLockFolderName + "-" + std::to_string(getuid());
   if (!CreatePrivateFolder(folder)) return {};
-  return folder + "/" + std::to_string(HashPath(standard));
+  return folder + "/" + std::to_string(CDistributedLock::StableHash(standard));
 }
 
 int LogLocker::Lock(const tagAPPLOGGER_INFO_t* info, Handle* handle, unsigned timeoutMs) {
@@ -59,21 +48,13 @@ int LogLocker::Lock(const tagAPPLOGGER_INFO_t* info, Handle* handle, unsigned ti
     delete lock;
     return 2;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  const unsigned pause = timeoutMs / 10 ? timeoutMs / 10 : 1;
-  do {
-    if (lock->TryLock()) {
-      *handle = lock;
-      return 0;
-    }
-    if (errno != EWOULDBLOCK) {
-      delete lock;
-      return 2;
-    }
-    Sleep(pause);
-  } while (std::chrono::steady_clock::now() < deadline);
-  delete lock;
-  return 1;
+  int result = lock->LockWithin(timeoutMs, true);
+  if (result == 0) {
+    *handle = lock;
+  } else {
+    delete lock;
+  }
+  return result;
 }
 
 void LogLocker::Unlock(Handle handle) { delete static_cast<CDistributedLock*>(handle); }

@@ -4,6 +4,7 @@
 // name while the old one is still held.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CDistributedLock {
@@ -18,6 +19,11 @@ class CDistributedLock {
   // One attempt, never waits; true when this object now holds the lock.
   bool TryLock();
   void Unlock();
+  // Tries every timeoutMs/10 ms (at least 1 ms) until the time-out: 0 locked, 1 time-out, 2 the
+  // file cannot be opened or locked. A zero time-out tries once when `atLeastOnce`, else never.
+  int LockWithin(unsigned timeoutMs, bool atLeastOnce);
+  // FNV-1a, 64 bits, of a text: a lock file name stable across processes, builds and machines.
+  static uint64_t StableHash(const std::string& text);
   const std::string& Path() const { return m_path; }
 
  private:

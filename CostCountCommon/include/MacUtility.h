@@ -131,6 +131,20 @@ std::string CreatePluginURLRef(const std::string& fileName);
 bool GetResourcesPath(std::string* out);
 std::string GetPluginResourcesPath();
 
+// The running program's main bundle: X.app for an executable in X.app/Contents/MacOS, else the
+// executable's own folder. `identifier` is CFBundleIdentifier of its Info.plist (empty when none);
+// `resources` is its resource folder, or the bundle folder when that does not exist.
+struct MainBundleInfo {
+  std::string bundlePath;
+  std::string executablePath;
+  std::string identifier;
+  std::string resources;
+};
+bool GetMainBundleInfo(MainBundleInfo* out);
+// Path of the loaded module (executable or plug-in) whose code holds `address`; empty when unknown.
+// Code linked statically into a plug-in finds that plug-in this way.
+std::string GetModulePathOfAddress(const void* address);
+
 // Test seam: the executable path the bundle rules climb from (empty restores /proc/self/exe).
 void SetMainExecutablePathForTesting(const std::string& path);
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 CDistributedLock::~CDistributedLock() {
   Unlock();
@@ -33,4 +35,26 @@ void CDistributedLock::Unlock() {
   if (!m_locked) return;
   flock(m_fd, LOCK_UN);
   m_locked = false;
+}
+
+int CDistributedLock::LockWithin(unsigned timeoutMs, bool atLeastOnce) {
+  if (!Open()) return 2;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto pause = std::chrono::milliseconds(timeoutMs / 10 ? timeoutMs / 10 : 1);
+  for (bool first = true; (first && atLeastOnce) || Clock::now() < deadline; first = false) {
+    if (TryLock()) return 0;
+    if (errno != EWOULDBLOCK) return 2;
+    std::this_thread::sleep_for(pause);
+  }
+  return 1;
+}
+
+uint64_t CDistributedLock::StableHash(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
 }

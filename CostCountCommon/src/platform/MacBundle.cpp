@@ -231,6 +231,25 @@ bool GetResourcesPath(std::string* out) {
   return true;
 }
 
+bool GetMainBundleInfo(MainBundleInfo* out) {
+  if (!out) return false;
+  MainBundle b;
+  if (!LocateMainBundle(&b)) return false;
+  out->bundlePath = b.bundle;
+  out->executablePath = ExecutablePath();
+  out->identifier = b.flat ? std::string() : InfoPlistValue(b.contents, "CFBundleIdentifier");
+  out->resources = PathIsDirectory(b.resources.c_str()) ? b.resources : b.bundle;
+  return true;
+}
+
+std::string GetModulePathOfAddress(const void* address) {
+  Dl_info info{};
+  if (!address || dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+  std::string path = info.dli_fname;
+  if (path[0] != '/') return ExecutablePath();  // the main program is named as it was started
+  return path;
+}
+
 std::string GetPluginResourcesPath() {
   std::string core = CreatePluginURLRef("zarvetCore.plugin");
   if (core.empty() || !PathIsDirectory(core.c_str())) return {};

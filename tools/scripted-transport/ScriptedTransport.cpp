@@ -1,0 +1,411 @@
+// Scripted stand-in for the printer transport. Exports the five transport functions and the
+// control interface of ScriptedTransport.h. Responses are parsed from the script's XML without
+// network access or entity expansion and handed out as _tagCmdSpec trees.
+#include "ScriptedTransport.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PluginExport.h"
+#include "ZephNamespace.h"
+
+namespace {
+
+struct Answer {
+  uint32_t code = 0;
+  bool bidirectional = true;
+  std::vector<_tagCmdSpec> responses;  // owned until handed out
+};
+
+struct Recorded {
+  ScriptedCommand command;
+  std::string xml;
+};
+
+std::mutex g_mutex;
+std::deque<Answer> g_answers;
+std::vector<Recorded> g_commands;
+std::set<const _tagCmdSpec*> g_live;
+uint32_t g_initializeCalls = 0, g_terminateCalls = 0, g_freeCalls = 0;
+int64_t g_nextHandle = -1;  // -1: count up
+uint64_t g_handleCounter = 0;
+
+// ---- trees ----
+
+void FreeElements(_tagXmlElemKeyValue* array, uint32_t count) {
+  if (!array) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::free(array[i].name);
+    std::free(array[i].text);
+    FreeElements(array[i].children, array[i].childCount);
+    FreeElements(array[i].attributes, array[i].attributeCount);
+  }
+  std::free(array);
+}
+
+void FreeSpecContents(_tagCmdSpec* spec) {
+  FreeElements(spec->params, spec->paramCount);
+  std::free(spec->appData);
+  spec->params = nullptr;
+  spec->appData = nullptr;
+}
+
+std::string QualifiedName(const xmlChar* localName, xmlNs* ns) {
+  std::string name = reinterpret_cast<const char*>(localName);
+  if (ns && ns->prefix) name = std::string(reinterpret_cast<const char*>(ns->prefix)) + ":" + name;
+  return name;
+}
+
+void FillElement(xmlNode* node, _tagXmlElemKeyValue* out) {
+  std::memset(out, 0, sizeof *out);
+  out->name = strdup(QualifiedName(node->name, node->ns).c_str());
+  std::string text;
+  std::vector<xmlNode*> children;
+  bool cdata = false;
+  for (xmlNode* c = node->children; c; c = c->next) {
+    if (c->type == XML_ELEMENT_NODE) children.push_back(c);
+    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
+      text += reinterpret_cast<const char*>(c->content);
+      cdata = cdata || c->type == XML_CDATA_SECTION_NODE;
+    }
+  }
+  if (!children.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos) text.clear();
+  out->text = strdup(text.c_str());
+  out->cdata = cdata ? 1 : 0;
+  if (!children.empty()) {
+    out->children = static_cast<_tagXmlElemKeyValue*>(std::calloc(children.size(), sizeof(_tagXmlElemKeyValue)));
+    out->childCount = static_cast<uint32_t>(children.size());
+    for (size_t i = 0; i < children.size(); ++i) FillElement(children[i], &out->children[i]);
+  }
+  std::vector<xmlAttr*> attributes;
+  for (xmlAttr* a = node->properties; a; a = a->next) attributes.push_back(a);
+  if (!attributes.empty()) {
+    out->attributes =
+        static_cast<_tagXmlElemKeyValue*>(std::calloc(attributes.size(), sizeof(_tagXmlElemKeyValue)));
+    out->attributeCount = static_cast<uint32_t>(attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      xmlChar* value = xmlNodeListGetString(node->doc, attributes[i]->children, 1);
+      out->attributes[i].name = strdup(QualifiedName(attributes[i]->name, attributes[i]->ns).c_str());
+      out->attributes[i].text = strdup(value ? reinterpret_cast<const char*>(value) : "");
+      xmlFree(value);
+    }
+  }
+}
+
+void CopyField(char* field, size_t size, const xmlChar* value) {
+  std::strncpy(field, value ? reinterpret_cast<const char*>(value) : "", size - 1);
+  field[size - 1] = '\0';
+}
+
+bool ParseResponses(const char* xml, std::vector<_tagCmdSpec>* out) {
+  std::string text = std::string("<script xmlns:zeph=\"") + kZephCommonNamespaceUri + "\" xmlns:vcn=\"" +
+                     kZephVendorNamespaceUri + "\">" + (xml ? xml : "") + "</script>";
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "script.xml", "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return false;
+  bool ok = true;
+  for (xmlNode* r = xmlDocGetRootElement(doc)->children; r && ok; r = r->next) {
+    if (r->type != XML_ELEMENT_NODE) continue;
+    if (std::strcmp(reinterpret_cast<const char*>(r->name), "response") != 0) {
+      ok = false;
+      break;
+    }
+    _tagCmdSpec spec{};
+    xmlChar* service = xmlGetProp(r, BAD_CAST "service");
+    xmlChar* operation = xmlGetProp(r, BAD_CAST "operation");
+    CopyField(spec.service, sizeof spec.service, service);
+    CopyField(spec.operation, sizeof spec.operation, operation);
+    xmlFree(service);
+    xmlFree(operation);
+    std::vector<xmlNode*> params;
+    for (xmlNode* p = r->children; p; p = p->next)
+      if (p->type == XML_ELEMENT_NODE) params.push_back(p);
+    if (!params.empty()) {
+      spec.params = static_cast<_tagXmlElemKeyValue*>(std::calloc(params.size(), sizeof(_tagXmlElemKeyValue)));
+      spec.paramCount = static_cast<uint32_t>(params.size());
+      for (size_t i = 0; i < params.size(); ++i) FillElement(params[i], &spec.params[i]);
+    }
+    out->push_back(spec);
+  }
+  xmlFreeDoc(doc);
+  if (!ok) {
+    for (auto& spec : *out) FreeSpecContents(&spec);
+    out->clear();
+  }
+  return ok;
+}
+
+// ---- XML rendering ----
+
+void Escape(const char* text, bool attribute, std::string* out) {
+  for (const char* p = text ? text : ""; *p; ++p) {
+    switch (*p) {
+      case '&': *out += "&amp;"; break;
+      case '<': *out += "&lt;"; break;
+      case '>': *out += "&gt;"; break;
+      case '"': *out += attribute ? "&quot;" : "\""; break;
+      case '\t': *out += attribute ? "&#9;" : "\t"; break;
+      case '\n': *out += attribute ? "&#10;" : "\n"; break;
+      case '\r': *out += "&#13;"; break;
+      default: *out += *p;
+    }
+  }
+}
+
+void WriteCData(const char* text, std::string* out) {
+  std::string t = text ? text : "";
+  *out += "<![CDATA[";
+  for (size_t at; (at = t.find("]]>")) != std::string::npos; t.erase(0, at + 2)) {
+    *out += t.substr(0, at + 2);
+    *out += "]]><![CDATA[";
+  }
+  *out += t + "]]>";
+}
+
+void WriteElement(const _tagXmlElemKeyValue& e, std::string* out) {
+  const char* name = e.name ? e.name : "";
+  *out += "<";
+  *out += name;
+  for (uint32_t i = 0; e.attributes && i < e.attributeCount; ++i) {
+    *out += " ";
+    *out += e.attributes[i].name ? e.attributes[i].name : "";
+    *out += "=\"";
+    Escape(e.attributes[i].text, true, out);
+    *out += "\"";
+  }
+  *out += ">";
+  if (e.cdata) WriteCData(e.text, out);
+  else Escape(e.text, false, out);
+  for (uint32_t i = 0; e.children && i < e.childCount; ++i) WriteElement(e.children[i], out);
+  *out += "</";
+  *out += name;
+  *out += ">";
+}
+
+bool ValidPrefix(const char* prefix) {
+  if (!prefix || !*prefix || std::strncmp(prefix, "xml", 3) == 0) return false;
+  for (const char* p = prefix; *p; ++p)
+    if (!(std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.')) return false;
+  return std::isalpha(static_cast<unsigned char>(prefix[0])) || prefix[0] == '_';
+}
+
+std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, uint32_t namespaceCount) {
+  std::vector<std::pair<std::string, std::string>> bound;
+  auto bind = [&bound](const char* prefix, const char* uri) {
+    if (!ValidPrefix(prefix) || !uri) return;
+    for (const auto& b : bound)
+      if (b.first == prefix) return;
+    bound.emplace_back(prefix, uri);
+  };
+  for (uint32_t i = 0; namespaces && i < namespaceCount; ++i) bind(namespaces[i].prefix, namespaces[i].uri);
+  bind(kZephCommonPrefix, kZephCommonNamespaceUri);
+  bind(kZephVendorPrefix, kZephVendorNamespaceUri);
+
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zeph:command";
+  for (const auto& [prefix, uri] : bound) {
+    out += " xmlns:" + prefix + "=\"";
+    Escape(uri.c_str(), true, &out);
+    out += "\"";
+  }
+  std::string service(spec.service, strnlen(spec.service, sizeof spec.service));
+  std::string operation(spec.operation, strnlen(spec.operation, sizeof spec.operation));
+  out += " service=\"";
+  Escape(service.c_str(), true, &out);
+  out += "\" operation=\"";
+  Escape(operation.c_str(), true, &out);
+  out += "\">";
+  for (uint32_t i = 0; spec.params && i < spec.paramCount; ++i) WriteElement(spec.params[i], &out);
+  out += "</zeph:command>\n";
+  return out;
+}
+
+uint32_t CopyOut(const std::string& text, char* buffer, uint32_t size, uint32_t* needed) {
+  uint32_t need = static_cast<uint32_t>(text.size() + 1);
+  if (needed) *needed = need;
+  if (!buffer && size == 0) return 0;
+  if (!buffer || size < need) return 5;
+  std::memcpy(buffer, text.c_str(), need);
+  return 0;
+}
+
+void CallBack(const tagVERUDU_CALLBACK_INFO& info, const _tagCmdSpec* responses, uint32_t count,
+              uint32_t* result) {
+  if (!info.callback) return;
+  switch (info.kind) {
+    case VERUDU_CALLBACK_SENDPROGRESS:
+      *result = info.callback(nullptr, info.context1, info.context2);
+      break;
+    case VERUDU_CALLBACK_DATASIZE:
+      *result = info.callback(count ? &responses[0] : nullptr, info.context1, info.context2);
+      break;
+    case VERUDU_CALLBACK_RESPONSEWAIT:
+      if (count == 0) *result = info.callback(nullptr, info.context1, info.context2);
+      for (uint32_t i = 0; i < count && *result == 0; ++i)
+        *result = info.callback(&responses[i], info.context1, info.context2);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- the transport functions ----
+
+ZARVET_EXPORT uint64_t Initialize(const _tagConnectInfo*) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  ++g_initializeCalls;
+  if (g_nextHandle >= 0) return static_cast<uint64_t>(g_nextHandle);
+  return ++g_handleCounter;
+}
+
+ZARVET_EXPORT void Terminate(uint64_t) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  ++g_terminateCalls;
+}
+
+ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _tagCommRetry* commRetry,
+                                   const _tagCommRetry* options, const _tagCmdSpec* command,
+                                   const _tagXmlNameSpace* namespaces, uint32_t namespaceCount,
+                                   _tagCmdSpec** responses, uint32_t* responseCount, bool* bidirectional,
+                                   uint64_t handle, const tagVERUDU_CALLBACK_INFO* callbacks, uint32_t callbackCount) {
+  if (!command || !responses || !responseCount) return 5;
+  Recorded rec{};
+  if (connectInfo) rec.command.connectInfo = *connectInfo;
+  if (commRetry) rec.command.commRetry = *commRetry;
+  if (options) rec.command.options = *options;
+  rec.command.handle = handle;
+  rec.command.namespaceCount = namespaceCount;
+  rec.command.callbackCount = callbackCount;
+  std::memcpy(rec.command.service, command->service, sizeof rec.command.service);
+  std::memcpy(rec.command.operation, command->operation, sizeof rec.command.operation);
+  rec.command.service[sizeof rec.command.service - 1] = '\0';
+  rec.command.operation[sizeof rec.command.operation - 1] = '\0';
+  rec.command.paramCount = command->paramCount;
+  rec.command.appDataSize = command->appDataSize;
+  rec.xml = Render(*command, namespaces, namespaceCount);
+
+  Answer answer;
+  {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    if (!g_answers.empty()) {
+      answer = std::move(g_answers.front());
+      g_answers.pop_front();
+    }
+  }
+  _tagCmdSpec* out = nullptr;
+  uint32_t count = static_cast<uint32_t>(answer.responses.size());
+  if (count) {
+    out = static_cast<_tagCmdSpec*>(std::calloc(count, sizeof(_tagCmdSpec)));
+    std::memcpy(out, answer.responses.data(), count * sizeof(_tagCmdSpec));
+  }
+  for (uint32_t i = 0; callbacks && i < callbackCount; ++i) {
+    uint32_t result = 0;
+    CallBack(callbacks[i], out, count, &result);
+    if (i < 3) rec.command.callbackResults[i] = result;
+  }
+  if (bidirectional) *bidirectional = answer.bidirectional;
+  std::lock_guard<std::mutex> guard(g_mutex);
+  g_commands.push_back(std::move(rec));
+  if (answer.code != 0) {
+    for (uint32_t i = 0; i < count; ++i) FreeSpecContents(&out[i]);
+    std::free(out);
+    *responses = nullptr;
+    *responseCount = 0;
+    return answer.code;
+  }
+  // An empty answer still hands out an array, so that freeing it is checked as well.
+  if (!out) out = static_cast<_tagCmdSpec*>(std::calloc(1, sizeof(_tagCmdSpec)));
+  g_live.insert(out);
+  *responses = out;
+  *responseCount = count;
+  return 0;
+}
+
+ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  ++g_freeCalls;
+  if (!responses || g_live.erase(responses) == 0) return;  // unknown or already freed: counted only
+  for (uint32_t i = 0; i < count; ++i) FreeSpecContents(&responses[i]);
+  std::free(responses);
+}
+
+ZARVET_EXPORT uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size,
+                                            uint32_t* needed, const _tagXmlNameSpace* namespaces,
+                                            uint32_t namespaceCount) {
+  if (!command || !needed) return 5;
+  return CopyOut(Render(*command, namespaces, namespaceCount), buffer, size, needed);
+}
+
+// ---- control interface ----
+
+ZARVET_EXPORT void ScriptReset() {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  for (auto& a : g_answers)
+    for (auto& r : a.responses) FreeSpecContents(&r);
+  g_answers.clear();
+  g_commands.clear();
+  g_initializeCalls = g_terminateCalls = g_freeCalls = 0;
+  g_nextHandle = -1;
+  g_handleCounter = 0;
+}
+
+ZARVET_EXPORT bool ScriptQueueAnswer(uint32_t code, bool bidirectional, const char* responsesXml,
+                                     const void* appData, uint32_t appDataSize) {
+  Answer answer;
+  answer.code = code;
+  answer.bidirectional = bidirectional;
+  if (responsesXml && *responsesXml && !ParseResponses(responsesXml, &answer.responses)) return false;
+  if (appData && appDataSize && !answer.responses.empty()) {
+    answer.responses[0].appData = static_cast<uint8_t*>(std::malloc(appDataSize));
+    std::memcpy(answer.responses[0].appData, appData, appDataSize);
+    answer.responses[0].appDataSize = appDataSize;
+  }
+  std::lock_guard<std::mutex> guard(g_mutex);
+  g_answers.push_back(std::move(answer));
+  return true;
+}
+
+ZARVET_EXPORT void ScriptSetInitializeResult(int64_t handle) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  g_nextHandle = handle;
+}
+
+ZARVET_EXPORT uint32_t ScriptCommandCount() {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  return static_cast<uint32_t>(g_commands.size());
+}
+
+ZARVET_EXPORT bool ScriptGetCommand(uint32_t index, ScriptedCommand* out) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  if (!out || index >= g_commands.size()) return false;
+  *out = g_commands[index].command;
+  return true;
+}
+
+ZARVET_EXPORT uint32_t ScriptCommandXml(uint32_t index, char* buffer, uint32_t size) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  if (index >= g_commands.size()) return 0;
+  uint32_t needed = 0;
+  CopyOut(g_commands[index].xml, buffer, size, &needed);
+  return needed;
+}
+
+ZARVET_EXPORT uint32_t ScriptCounter(const char* name) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  std::string which = name ? name : "";
+  if (which == "Initialize") return g_initializeCalls;
+  if (which == "Terminate") return g_terminateCalls;
+  if (which == "freeCommandResponse") return g_freeCalls;
+  if (which == "liveResponses") return static_cast<uint32_t>(g_live.size());
+  return 0;
+}
