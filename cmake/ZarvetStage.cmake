@@ -23,7 +23,8 @@ function(zarvet_add_plugin name)
     PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${ZARVET_PLUGINS_DIR}/${name}.plugin)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Only the plug-in's own C exports are visible, not what static libraries bring along.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
   if(P_RESOURCES_DIR)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RESOURCES_DIR}

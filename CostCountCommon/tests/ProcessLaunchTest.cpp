@@ -120,12 +120,15 @@ TEST_F(FakeBackgroundTask, RunningTaskOfThisUserIsFound) {
   setenv("PROBE_SLEEP_MS", "10000", 1);
   pid_t pid = CreateProcessAsUser(bnt_, "x");
   ASSERT_GT(pid, 0);
-  // The kernel sets the name at exec; wait until the child has got that far.
-  for (int i = 0; i < 200 && FindUserProcesses("zarvetBnt").empty(); ++i) Sleep(10);
+  // The kernel sets the name at exec; wait until this child has got that far (other tests may
+  // run fake tasks of their own at the same time).
+  auto isOurs = [pid](const std::vector<pid_t>& pids) {
+    return std::find(pids.begin(), pids.end(), pid) != pids.end();
+  };
+  for (int i = 0; i < 1000 && !isOurs(FindUserProcesses("zarvetBnt")); ++i) Sleep(10);
   PROCESS_INFORMATION info{};
   EXPECT_TRUE(CheckStartedBNT(&info));
-  auto pids = FindUserProcesses("ZARVETBNT");  // any case
-  EXPECT_NE(std::find(pids.begin(), pids.end(), pid), pids.end());
+  EXPECT_TRUE(isOurs(FindUserProcesses("ZARVETBNT")));  // any case
   EXPECT_TRUE(CheckConnectBNT(pipe_));
   EXPECT_FALSE(CheckConnectBNT(pipe_ + ".missing"));
   kill(pid, SIGKILL);
