@@ -1,8 +1,12 @@
 // One direction of a pipe pair: a FIFO opened for reading or for writing. Opens and reads can be
 // broken off from another thread (Disable); after that every open or read fails at once.
-// The end first opened stays open, as a duplicate, for the life of the object: a server between
-// two clients then never leaves its FIFO without its reader or writer, so a client that opens in
-// that moment neither fails its first write nor sees the end of input before its answer.
+// An object that removes its FIFO files when destroyed owns them: that is the server's end, which
+// serves one client after another. Its end, once opened, stays open (as a duplicate) for the life
+// of the object, so the FIFO keeps its reader or writer while the server is between two clients:
+// a client that opens in that moment neither fails its first write nor sees the end of input of
+// the previous session; it sees the end of input once the server closes for good. A writer that
+// the owning end finds present as it opens is its next client.
+
 #pragma once
 
 #include <string>

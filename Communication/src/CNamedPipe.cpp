@@ -65,7 +65,7 @@ PIPE_RESULT CNamedPipe::OpenForRead(unsigned timeoutMs) {
   PIPE_RESULT result = PIPE_RESULT_SUCCESS;
   m_readDescriptor = OpenPipe(m_readPath.c_str(), 0, &result, timeoutMs);
   m_writerSeen = false;
-  if (m_keptDescriptor == -1) m_keptDescriptor = DuplicateDescriptor(m_readDescriptor);
+  if (m_unlinkOnDestroy && m_keptDescriptor == -1) m_keptDescriptor = DuplicateDescriptor(m_readDescriptor);
   return result;
 }
 
@@ -73,7 +73,7 @@ PIPE_RESULT CNamedPipe::OpenForWrite(unsigned timeoutMs) {
   if (m_writeDescriptor != -1) return PIPE_RESULT_OTHER;
   PIPE_RESULT result = PIPE_RESULT_SUCCESS;
   m_writeDescriptor = OpenPipe(m_writePath.c_str(), 1, &result, timeoutMs);
-  if (m_keptDescriptor == -1) m_keptDescriptor = DuplicateDescriptor(m_writeDescriptor);
+  if (m_unlinkOnDestroy && m_keptDescriptor == -1) m_keptDescriptor = DuplicateDescriptor(m_writeDescriptor);
   return result;
 }
 
@@ -130,7 +130,8 @@ bool CNamedPipe::Read(void* buffer, unsigned size, unsigned* count, unsigned tim
   if (count) *count = 0;
   if (m_readDescriptor == -1 || !buffer) return false;
   int error = 0;
-  ssize_t n = ReadFifo(m_readDescriptor, buffer, size, m_wakeUp, timeoutMs, &m_writerSeen, &error);
+  ssize_t n = ReadFifo(m_readDescriptor, buffer, size, m_wakeUp, timeoutMs,
+                       m_unlinkOnDestroy ? &m_writerSeen : nullptr, &error);
   if (n < 0) return false;
   if (count) *count = static_cast<unsigned>(n);
   return true;

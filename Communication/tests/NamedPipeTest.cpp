@@ -343,7 +343,7 @@ TEST_F(PipePair, ManyClientsInARowLoseAndDoubleNothing) {
     unsigned written = 0;
     ASSERT_TRUE(client->Send(Message(text), &written)) << i;
     CPipeData reply(2048);
-    ASSERT_TRUE(client->Receive(&reply)) << i;
+    ASSERT_TRUE(client->Receive(&reply)) << i << " result " << client->GetResult();
     if (Text(reply) == "ack:" + text) ++acknowledged;
   }
   serving.join();

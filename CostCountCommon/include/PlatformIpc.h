@@ -50,9 +50,11 @@ enum class FifoDirection { kRead, kWrite };
 int OpenFifo(const char* path, FifoDirection direction, int wakeUp, unsigned timeoutMs, int* error);
 
 // One read of at most `size` bytes from a read end of OpenFifo. Waits for bytes or the end of
-// input (0), for at most `timeoutMs` (ETIMEDOUT), and ends with ECANCELED on a wake-up. A read end
-// can be opened before its writer arrives, so "no writer" counts as the end of input only once
-// a writer was seen on it; `writerSeen` carries that between reads of one descriptor.
+// input (0), for at most `timeoutMs` (ETIMEDOUT), and ends with ECANCELED on a wake-up.
+// The end of input is certain when a writer that came after this end opened has left. With
+// `writerSeen`, it is also taken when no writer is left after one was seen on this descriptor
+// (one that was there when it opened, too); the flag carries that between reads. Without it, a
+// writer that was already there may leave and another come in its place.
 ssize_t ReadFifo(int descriptor, void* buffer, size_t size, int wakeUp, unsigned timeoutMs,
                  bool* writerSeen, int* error);
 // One write; a reader that went away gives -1 with EPIPE (SIGPIPE is ignored, see below).

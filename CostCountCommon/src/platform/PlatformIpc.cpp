@@ -188,13 +188,13 @@ ssize_t ReadFifo(int descriptor, void* buffer, size_t size, int wakeUp, unsigned
     bool signalled = ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR));
     ssize_t n = read(descriptor, buffer, size);
     if (n > 0) {
-      *writerSeen = true;
+      if (writerSeen) *writerSeen = true;
       return n;
     }
-    if (n == 0 && (signalled || *writerSeen)) return 0;
+    if (n == 0 && (signalled || (writerSeen && *writerSeen))) return 0;
     if (n < 0) {
       if (errno == EAGAIN) {
-        *writerSeen = true;
+        if (writerSeen) *writerSeen = true;
       } else if (errno != EINTR) {
         *error = errno;
         return -1;
