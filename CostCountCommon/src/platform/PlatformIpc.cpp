@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -239,8 +240,8 @@ void ForgetUnwoundStackFrames() {
   pthread_attr_getstack(&attributes, &low, &size);
   pthread_attr_destroy(&attributes);
   char here = 0;
-  auto* top = reinterpret_cast<char*>(&here) - 512;  // keep clear of this frame
-  auto* bottom = static_cast<char*>(low);
-  if (top > bottom) __asan_unpoison_memory_region(bottom, static_cast<size_t>(top - bottom));
+  uintptr_t top = reinterpret_cast<uintptr_t>(&here) - 512;  // keep clear of this frame
+  uintptr_t bottom = reinterpret_cast<uintptr_t>(low);
+  if (top > bottom) __asan_unpoison_memory_region(low, top - bottom);
 #endif
 }
