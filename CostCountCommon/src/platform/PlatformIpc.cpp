@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds left before `deadline`, or -1 (poll's "no limit") when there is none.
 int RemainingMs(bool bounded, Clock::time_point deadline) {
   if (!bounded) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
