@@ -70,6 +70,9 @@ bool GetApplicationDataGroupContainerPath(std::string* out);
 bool GetApplicationDataGroupContainerAppSupportPath(std::string* out);
 // Per-user temporary folder: $TMPDIR, else /tmp/zarvet-<uid> (0700, ours, not a link).
 bool GetTempPath(std::string* out);
+// Creates the folder 0700 when missing; true when it is a real folder (not a link) of this user,
+// whose group and other bits are then cleared.
+bool EnsurePrivateFolder(const std::string& path);
 // Joins with exactly one '/'; false when the result with its terminator exceeds kMaxPath bytes.
 bool PathAppend(char* buffer, const char* component);
 void PathToPathByExpandingTildePath(const char* path, std::string* out);

@@ -201,6 +201,8 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
   return home + "/" + fallbackBelowHome;
 }
 
+}  // namespace
+
 // A per-user folder must be a real folder of ours, not a link someone else planted.
 bool EnsurePrivateFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -209,8 +211,6 @@ bool EnsurePrivateFolder(const std::string& path) {
   if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0700);
   return true;
 }
-
-}  // namespace
 
 bool GetApplicationDataPath(std::string* out) {
   if (!out) return false;
