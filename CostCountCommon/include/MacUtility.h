@@ -54,6 +54,8 @@ bool IsFileExist(const char* path, bool* isFolder);
 bool PathFileExists(const char* path);
 bool PathIsDirectory(const char* path);
 uint64_t GetFileSize(const char* path);
+// Bytes available to this user on the volume holding `path`; false when the system cannot tell.
+bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes);
 bool CopyFile(const char* source, const char* target, bool failIfExists);
 // Appends the entry names of the pattern's folder in which its last component, with "*" read as
 // ".*", is found as a regular expression. An invalid expression appends nothing.

@@ -120,13 +120,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
   if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
 
-  const size_t length = static_cast<size_t>(in->GetLength());
-  for (const auto& r : m_records) {
-    const auto& bytes = r->GetBytes();
-    if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
-        bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
-      return JOBLOGDB_ERR_DUPLICATE;
-  }
+  if (IsDuplicate(in)) return JOBLOGDB_ERR_DUPLICATE;
 
   uint16_t sectionId = 0, accountId2Id = 0;
   uint32_t ownerId = 0;
@@ -146,22 +140,48 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   return 0;
 }
 
+bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
+  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !LoadOnDemand()) return false;
+  const size_t length = static_cast<size_t>(in->GetLength());
+  for (const auto& r : m_records) {
+    const auto& bytes = r->GetBytes();
+    if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
+        bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
+      return true;
+  }
+  return false;
+}
+
 int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress) {
+  std::vector<size_t> removed;
+  if (int result = MarkJobLog(term, progress, &removed); result != 0) return result;
+  RemoveMarked(removed);
+  return 0;
+}
+
+int CJobLogPrinter::MarkJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress, std::vector<size_t>* marked) {
   if (!m_managed) return JOBLOGDB_ERR_UNMANAGED;
-  if (!term || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
+  if (!term || !marked || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
   if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
 
   // The list is left alone until the walk completes, so a cancel restores exactly the state
   // before the call, uncommitted adds included.
-  std::vector<size_t> removed;
+  marked->clear();
   for (size_t i = 0; i < m_records.size(); ++i) {
     const int64_t t = m_records[i]->GetExecTime();
     if (t < term->start || t > term->end) continue;
-    removed.push_back(i);
-    if (int result = progress.AddCount(); result != 0) return result;
+    marked->push_back(i);
+    if (int result = progress.AddCount(); result != 0) {
+      marked->clear();
+      return result;
+    }
   }
-  if (removed.empty()) return 0;
+  return 0;
+}
+
+void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
+  if (removed.empty()) return;
   std::deque<std::unique_ptr<CJobLog>> kept;
   size_t next = 0;
   for (size_t i = 0; i < m_records.size(); ++i) {
@@ -173,7 +193,6 @@ int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& 
     }
   }
   m_records = std::move(kept);
-  return 0;
 }
 
 bool CJobLogPrinter::DeleteOldestJobLog() {
@@ -335,7 +354,13 @@ int64_t CJobLogPrinter::GetOldestTime() const {
 }
 
 int64_t CJobLogPrinter::GetLatestTime() const {
-  return m_loaded && !m_records.empty() ? m_records.back()->GetExecTime() : 0;
+  if (m_loaded) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
+  int64_t time = 0;
+  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
+    time = h.execTime;
+    return true;
+  });
+  return time;
 }
 
 uint64_t CJobLogPrinter::GetJobLogVolume() const {

@@ -44,9 +44,16 @@ class CJobLogPrinter {
 
   // 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_DUPLICATE, JOBLOGDB_ERR_MEMORY or JOBLOGDB_ERR_UNMANAGED.
   int AddJobLog(const CJobLogDBDataObf* record);
+  // True when a record of the same time, field-set id and bytes is stored (loads the file).
+  bool IsDuplicate(const CJobLogDBDataObf* record);
   // Removes the records of the term; a cancelled delete leaves records and name references as
   // they were. 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_UNMANAGED or the progress result.
   int DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress);
+  // The two halves of DeleteJobLog, for deletes over several printers that must all happen or
+  // none: MarkJobLog finds the records of the term (cancellable, nothing changes),
+  // RemoveMarked drops them.
+  int MarkJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress, std::vector<size_t>* marked);
+  void RemoveMarked(const std::vector<size_t>& marked);
   // True when a record was removed.
   bool DeleteOldestJobLog();
 
@@ -64,8 +71,9 @@ class CJobLogPrinter {
 
   bool HasJobLog() const;
   int64_t GetOldestTime() const;
-  // The newest record's time when loaded; 0 for a printer that is not loaded.
+  // The newest record's time (from the file when not loaded); 0 without records.
   int64_t GetLatestTime() const;
+  bool IsLoaded() const { return m_loaded; }
   uint64_t GetJobLogVolume() const;
 
   int PreCommit() const;

@@ -1,4 +1,5 @@
 // Time, files and folders of the platform layer.
+#include <sys/statvfs.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -77,6 +78,13 @@ bool IsFileExist(const char* path, bool* isFolder) {
 }
 
 bool PathFileExists(const char* path) { return IsFileExist(path, nullptr); }
+
+bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes) {
+  struct statvfs fs {};
+  if (!path || !bytes || statvfs(path, &fs) != 0) return false;
+  *bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return true;
+}
 
 bool PathIsDirectory(const char* path) {
   bool folder = false;
