@@ -212,7 +212,10 @@ int CJobLogDB::OnCommit() {
   if (!CDBFile::CreateFolder(m_folder)) return JOBLOGDB_ERR_COMMIT;
   // Without the flag file every backup is stale; one left beside a file this commit does not
   // write would otherwise be put back by a repair.
-  for (const auto& name : CDBCommitFlag::Backups(m_folder)) CDBFile::Remove(CDBFile::Join(m_folder, name));
+  const auto dropBackups = [&] {
+    for (const auto& name : CDBCommitFlag::Backups(m_folder)) CDBFile::Remove(CDBFile::Join(m_folder, name));
+  };
+  dropBackups();
 
   struct Step {
     std::function<int()> pre, commit;
@@ -241,6 +244,8 @@ int CJobLogDB::OnCommit() {
   for (size_t i = 0; i < kSteps; ++i) {
     if (steps[i].pre() != 0) {
       for (size_t j = 0; j < i; ++j) steps[j].post(false);
+      // Nothing was written yet: what the failed step copied is stale.
+      dropBackups();
       CMLOG('e', JOBLOGDB_ERR_COMMIT, "%s", steps[i].preFailed);
       return JOBLOGDB_ERR_COMMIT;
     }
@@ -254,7 +259,7 @@ int CJobLogDB::OnCommit() {
     if (!CDBFile::Exists(CDBFile::Join(m_folder, name))) created.push_back(name);
   if (!CDBCommitFlag::Create(m_folder, created)) {
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
-    for (const auto& step : steps) step.post(false);
+    dropBackups();
     return JOBLOGDB_ERR_COMMIT;
   }
 
