@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "CCMLibLogger.h"
@@ -657,21 +658,21 @@ int CJobLogDB::ImportJobLog(const char* file, const tagJOBLOGDB_CALLBACK_t* call
   block.SetEndPoint(100);
   CJobLogProgress progress(block.GetCallback(), static_cast<int32_t>(std::min<size_t>(jobLogs.size(), INT32_MAX)));
   int result = 0;
+  // The sets are registered in the file's order, so the imported database numbers them as the
+  // exporting one did.
+  std::map<uint32_t, uint32_t> localIds;
+  for (const auto& s : fieldSets) {
+    if (s->entries.empty() || localIds.count(s->fieldSetId)) continue;
+    const tagJOBLOGDB_FIELDSET_t fields{static_cast<int32_t>(s->entries.size()), s->entries.data()};
+    if (const uint32_t id = m_fieldSetList->GetFieldSetId(&fields); id != 0) localIds[s->fieldSetId] = id;
+  }
   for (const auto& log : jobLogs) {
-    const tagIMPORT_FIELDSET_t* set = nullptr;
-    for (const auto& s : fieldSets)
-      if (s->fieldSetId == log->fieldSetId) set = s.get();
-    if (!set || set->entries.empty()) {
+    const auto local = localIds.find(log->fieldSetId);
+    if (local == localIds.end()) {
       result = JOBLOGDB_ERR_PARAM;
       break;
     }
-    const tagJOBLOGDB_FIELDSET_t fields{static_cast<int32_t>(set->entries.size()),
-                                        const_cast<tagJOBLOGDB_FIELD_t*>(set->entries.data())};
-    const uint32_t id = m_fieldSetList->GetFieldSetId(&fields);
-    if (id == 0) {
-      result = JOBLOGDB_ERR_PARAM;
-      break;
-    }
+    const uint32_t id = local->second;
     const CJobLogDBDataObf record(log->printerId, log->time, log->section, log->accountId2, log->owner, id,
                                   static_cast<int32_t>(log->record.size()), log->record.data());
     result = m_jobLogList->AddJobLog(log->printerId, &record);
