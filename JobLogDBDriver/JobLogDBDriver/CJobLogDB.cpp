@@ -18,6 +18,7 @@
 #include "CJobLogProgress.h"
 #include "CProgressBlock.h"
 #include "CStringUtils.h"
+#include "FileLayer.h"
 #include "MacUtility.h"
 
 namespace {
@@ -77,6 +78,7 @@ CJobLogDB::CJobLogDB(const std::string& folder, uint64_t volumeLimit) : m_folder
 CJobLogDB::~CJobLogDB() { DeleteMngClass(); }
 
 void CJobLogDB::CreateMngClass() {
+  m_usedBytes.reset();
   try {
     m_sectionList = std::make_unique<CSectionList>(m_folder, CSectionList::kSectionFileName);
     m_accountId2List = std::make_unique<CSectionList>(m_folder, CSectionList::kAccountId2FileName);
@@ -179,8 +181,10 @@ int CJobLogDB::CheckDBVolume() const {
   uint64_t available = 0;
   if (QueryCapacity(m_folder, &available)) space = available > kReservedSpace ? available - kReservedSpace : 0;
   const uint64_t limit = m_volumeLimit != 0 && m_volumeLimit < space ? m_volumeLimit : space;
-  const uint64_t used = m_jobLogList->GetVolume(true) + m_sectionList->GetVolume() + m_accountId2List->GetVolume() +
-                        m_ownerList->GetVolume() + m_fieldSetList->GetVolume() + m_jobLogDbVer->GetVolume();
+  if (!m_usedBytes)
+    m_usedBytes = m_jobLogList->GetVolume(true) + m_sectionList->GetVolume() + m_accountId2List->GetVolume() +
+                  m_ownerList->GetVolume() + m_fieldSetList->GetVolume() + m_jobLogDbVer->GetVolume();
+  const uint64_t used = *m_usedBytes;
   return used < limit ? 0 : JOBLOGDB_ERR_DISK_FULL;
 }
 
@@ -201,6 +205,7 @@ int CJobLogDB::GetLatestTime(int64_t* time) const {
 
 int CJobLogDB::OnCommit() {
   if (!AllManagers()) return JOBLOGDB_ERR_PARAM;
+  m_usedBytes.reset();
   if (m_jobLogList->IsReadOnly()) {
     CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: joblogDbSet is of a newer format version.");
     return JOBLOGDB_ERR_COMMIT;
@@ -251,6 +256,9 @@ int CJobLogDB::OnCommit() {
       return JOBLOGDB_ERR_COMMIT;
     }
   }
+
+  // The backups' names are durable before the flag file can be.
+  zfile::SyncFolder(m_folder);
 
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
@@ -643,6 +651,7 @@ int CJobLogDB::MoveJobLog(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* c
   m_accountId2List->ChangeDBPath(newFolder);
   m_jobLogDbVer->ChangeDBPath(newFolder);
   m_folder = newFolder;
+  m_usedBytes.reset();
   CMLOG('i', 0, "CJobLogDB::MoveJobLog() Success.");
   return 0;
 }
@@ -743,6 +752,7 @@ int CJobLogDB::ChangeManagePrinter(const tagJOBLOGDB_MNGPRINTER_t* list) {
       entries.clear();
     }
   }
+  m_usedBytes.reset();
   const tagMNGPRINTER_CHANGELIST_t changes{static_cast<int32_t>(entries.size()), entries.empty() ? nullptr : entries.data()};
   return m_jobLogList->ChangeManagePrinter(&changes);
 }

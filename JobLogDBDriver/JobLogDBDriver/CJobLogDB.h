@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,4 +99,7 @@ class CJobLogDB final {
   std::unique_ptr<CFieldSetList> m_fieldSetList;
   std::unique_ptr<CSectionList> m_accountId2List;
   std::unique_ptr<CJobLogDbVer> m_jobLogDbVer;
+  // Bytes the database's files take; they change only when files are written, so the disk rule
+  // sums them once per change of the files rather than once per record.
+  mutable std::optional<uint64_t> m_usedBytes;
 };

@@ -70,8 +70,7 @@ int CJobLogPrinter::ReadJobLog() {
     const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
     try {
       auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
-      record->SetOnMemory(true);
-      m_records.push_back(std::move(record));
+      Append(std::move(record));
     } catch (const std::bad_alloc&) {
       // A record that cannot be held is skipped.
     }
@@ -104,6 +103,27 @@ void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uin
   m_ownerList->DeleteOwner(ownerId);
 }
 
+void CJobLogPrinter::Append(std::unique_ptr<CJobLog> record) {
+  record->SetOnMemory(true);
+  m_byTime.emplace(record->GetExecTime(), record.get());
+  try {
+    m_records.push_back(std::move(record));
+  } catch (...) {
+    Unindex(record.get());
+    throw;
+  }
+}
+
+void CJobLogPrinter::Unindex(const CJobLog* record) {
+  const auto [first, last] = m_byTime.equal_range(record->GetExecTime());
+  for (auto it = first; it != last; ++it) {
+    if (it->second == record) {
+      m_byTime.erase(it);
+      return;
+    }
+  }
+}
+
 void CJobLogPrinter::ReleaseNames(const CJobLog& record) {
   ReleaseNames(record.GetAccountId1(), record.GetAccountId2(), record.GetOwnerMngId());
 }
@@ -130,8 +150,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   const tagJOBLOG_DATA_t data{in->GetLength(), const_cast<unsigned char*>(in->GetData())};
   try {
     auto record = std::make_unique<CJobLog>(in->GetExecTime(), sectionId, accountId2Id, ownerId, in->GetFieldSetId(), &data);
-    record->SetOnMemory(true);
-    m_records.push_back(std::move(record));
+    Append(std::move(record));
   } catch (const std::bad_alloc&) {
     ReleaseNames(sectionId, accountId2Id, ownerId);
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLog() failed.");
@@ -143,7 +162,9 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
 bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
   if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !LoadOnDemand()) return false;
   const size_t length = static_cast<size_t>(in->GetLength());
-  for (const auto& r : m_records) {
+  const auto [first, last] = m_byTime.equal_range(in->GetExecTime());
+  for (auto it = first; it != last; ++it) {
+    const CJobLog* r = it->second;
     const auto& bytes = r->GetBytes();
     if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
         bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
@@ -188,6 +209,7 @@ void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
     if (next < removed.size() && removed[next] == i) {
       ++next;
       ReleaseNames(*m_records[i]);
+      Unindex(m_records[i].get());
     } else {
       kept.push_back(std::move(m_records[i]));
     }
@@ -198,6 +220,7 @@ void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
 bool CJobLogPrinter::DeleteOldestJobLog() {
   if (!m_managed || m_fileName.empty() || !ListsPresent() || !LoadOnDemand() || m_records.empty()) return false;
   ReleaseNames(*m_records.front());
+  Unindex(m_records.front().get());
   m_records.pop_front();
   return true;
 }

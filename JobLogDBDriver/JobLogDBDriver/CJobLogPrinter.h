@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CJobLog.h"
@@ -37,7 +38,10 @@ class CJobLogPrinter {
   bool GetFileName(std::string* name) const;
   bool GetDBPath(std::string* path) const;
 
-  void ClearJobLog() { m_records.clear(); }
+  void ClearJobLog() {
+    m_records.clear();
+    m_byTime.clear();
+  }
   // 0; -1 when the file exists but cannot be read whole (the list then holds what was read).
   int ReadJobLog();
   int ReloadJobLog();
@@ -89,6 +93,8 @@ class CJobLogPrinter {
   bool LoadOnDemand();
   void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
+  void Append(std::unique_ptr<CJobLog> record);
+  void Unindex(const CJobLog* record);
   // Calls `visit(header, bytes)` for every record of the file until it returns false; bytes are
   // read only when `withBytes`. False when the file exists but cannot be opened or read.
   template <typename Visit>
@@ -102,6 +108,8 @@ class CJobLogPrinter {
   CSectionList* m_accountId2List;
   COwnerList* m_ownerList;
   std::deque<std::unique_ptr<CJobLog>> m_records;
+  // The records by time, for the duplicate check of every added record.
+  std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
 };

@@ -25,7 +25,7 @@ int CheckJobLogDB(const std::string& folder, unsigned lockWaitMs) {
       const std::string backup = CDBFile::Join(folder, name);
       const std::string data = backup.substr(0, backup.size() - 3);
       // The rename replaces the half-written file in one step.
-      if (zfile::Files().Rename(backup.c_str(), data.c_str()) != 0) {
+      if (!CDBFile::RestoreBackup(data)) {
         CMLOG('e', -1, "CheckJobLogDB():Rename file error.");
         return -1;
       }

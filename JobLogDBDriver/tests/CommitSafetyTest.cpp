@@ -60,16 +60,16 @@ class CommitSafety : public ::testing::TestWithParam<CommitCase> {
   std::string folder = zarvet::test::MakeDir("db") + "/jobs";
 };
 
-// Fails the N-th write, sync or rename of a commit, once or from then on, for every N until no
+// Fails the N-th write, sync, rename or link of a commit, once or from then on, for every N until no
 // fault fires: after the repair the folder holds the state before or after the commit, and a
 // failed commit is reported and leaves the state before it.
-TEST_P(CommitSafety, FailedWriteSyncOrRenameNeverLeavesAMixAfterRepair) {
+TEST_P(CommitSafety, FailedWriteSyncRenameOrLinkNeverLeavesAMixAfterRepair) {
   const CommitStates states = StatesOf(folder, GetParam());
   for (bool sticky : {false, true}) {
     bool anyFailed = false;
     for (int n = 1; n < 500; ++n) {
       dbtest::Restore(folder, states.before);
-      FaultyFileLayer layer({Op::Write, Op::Sync, Op::Rename}, n, EIO, sticky);
+      FaultyFileLayer layer({Op::Write, Op::Sync, Op::Rename, Op::Link}, n, EIO, sticky);
       int result = 0;
       {
         CJobLogDB db(folder, 0);
