@@ -1,7 +1,5 @@
 #include "CDBControl.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,13 +13,15 @@
 #include "CFieldSetList.h"
 #include "CJobLogProgress.h"
 #include "CStringUtils.h"
+#include "MacUtility.h"
 #include "PrinterIdFileName.h"
 
 namespace {
 
 bool SameFolder(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  FileIdentity ia, ib;
+  return GetFileIdentity(a.c_str(), &ia) && GetFileIdentity(b.c_str(), &ib) && ia.device == ib.device &&
+         ia.inode == ib.inode;
 }
 
 template <typename T>
@@ -172,8 +172,7 @@ int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
 int CDBControl::Move(const std::string& source, const std::string& destination, const std::vector<std::string>& names,
                      const tagJOBLOGDB_CALLBACK_t* callback) {
   if (source.empty() || destination.empty()) return JOBLOGDB_ERR_PARAM;
-  struct stat st {};
-  if (stat(destination.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return JOBLOGDB_ERR_FOLDER;
+  if (!PathIsDirectory(destination.c_str())) return JOBLOGDB_ERR_FOLDER;
   // The same folder through another spelling or a link: copying onto the sources and then
   // removing them would lose the database.
   if (destination == source || SameFolder(source, destination) || names.empty()) return 0;

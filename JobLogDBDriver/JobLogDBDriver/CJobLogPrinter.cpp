@@ -65,6 +65,37 @@ bool CJobLogPrinter::WalkFile(bool withBytes, Visit visit) const {
   return !reader.Failed();
 }
 
+bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
+  static const std::vector<IndexEntry> kNone;
+  *entries = &kNone;
+  std::string path;
+  if (!GetDBPath(&path)) return true;
+  FileIdentity now;
+  if (!GetFileIdentity(path.c_str(), &now)) {
+    m_indexValid = false;
+    return true;
+  }
+  if (!m_indexValid || !(now == m_indexedFile)) {
+    m_index.clear();
+    m_indexValid = false;
+    CJobLogFileReader reader(path);
+    if (!reader.Open()) return errno == ENOENT;
+    tagJOBLOG_DATA_HEADER_t header;
+    while (reader.NextHeader(&header)) {
+      m_index.push_back({header, reader.Position()});
+      if (!reader.SkipBody()) {
+        m_index.pop_back();
+        break;
+      }
+    }
+    if (reader.Failed()) return false;
+    m_indexedFile = now;
+    m_indexValid = true;
+  }
+  *entries = &m_index;
+  return true;
+}
+
 int CJobLogPrinter::ReadJobLog() {
   const bool ok = WalkFile(true, [this](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
     const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
@@ -281,10 +312,10 @@ uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const
       if (Passes(*r, filter)) ++count;
     return count;
   }
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
-    if (Passes(h, filter)) ++count;
-    return true;
-  });
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  for (const IndexEntry& e : *index)
+    if (Passes(e.header, filter)) ++count;
   return count;
 }
 
@@ -328,29 +359,30 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
   std::string path;
   if (taken) *taken = 0;
   if (!GetDBPath(&path) || (!countOnly && !out)) return 0;
-  CJobLogProgress progress = CJobLogProgress::OverBytes(callback, CDBFile::Size(path));
-  uint32_t passed = 0;
+  const std::vector<IndexEntry>* index = nullptr;
+  if (!FileIndex(&index) || index->empty()) return 0;
+  CJobLogProgress progress = CJobLogProgress::OverBytes(callback, m_indexedFile.size);
   CJobLogFileReader reader(path);
-  if (!reader.Open()) return 0;
+  if (!countOnly && !reader.Open()) return 0;
   unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
-  tagJOBLOG_DATA_HEADER_t header;
-  while (got < wanted && reader.NextHeader(&header)) {
-    const bool take = Passes(header, filter) && passed++ >= start;
-    // Never past the list the caller sized.
-    if (take && !countOnly && static_cast<size_t>(base) + got >= out->size()) break;
-    if (take && !countOnly) {
-      if (!reader.ReadBody(buffer)) break;
+  uint32_t passed = 0;
+  for (const IndexEntry& e : *index) {
+    if (got >= wanted) break;
+    if (!Passes(e.header, filter) || passed++ < start) continue;
+    if (!countOnly) {
+      // Never past the list the caller sized.
+      if (static_cast<size_t>(base) + got >= out->size()) break;
+      tagJOBLOG_DATA_HEADER_t header;
+      if (!reader.SeekTo(e.offset - sizeof header) || !reader.NextHeader(&header) || !reader.ReadBody(buffer)) break;
       try {
         (*out)[base + got] = FromFile(header, buffer, m_printerId).release();
       } catch (const std::bad_alloc&) {
         result = JOBLOGDB_ERR_MEMORY;
         break;
       }
-    } else if (!reader.SkipBody()) {
-      break;
     }
-    if (take) ++got;
-    if ((result = progress.SetByteCount(reader.Position())) != 0) break;
+    ++got;
+    if ((result = progress.SetByteCount(e.offset + e.header.size)) != 0) break;
   }
   if (taken) *taken = got;
   return result;
@@ -358,32 +390,23 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
 
 bool CJobLogPrinter::HasJobLog() const {
   if (m_loaded) return !m_records.empty();
-  bool found = false;
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t&, unsigned char*) {
-    found = true;
-    return false;
-  });
-  return found;
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return !index->empty();
 }
 
 int64_t CJobLogPrinter::GetOldestTime() const {
   if (m_loaded) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
-  int64_t time = 0;
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
-    time = h.execTime;
-    return false;
-  });
-  return time;
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return index->empty() ? 0 : index->front().header.execTime;
 }
 
 int64_t CJobLogPrinter::GetLatestTime() const {
   if (m_loaded) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
-  int64_t time = 0;
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
-    time = h.execTime;
-    return true;
-  });
-  return time;
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return index->empty() ? 0 : index->back().header.execTime;
 }
 
 uint64_t CJobLogPrinter::GetJobLogVolume() const {

@@ -16,6 +16,7 @@
 #include "CSectionList.h"
 #include "JobLogDBInterface.h"
 #include "JobLogDBRecords.h"
+#include "MacUtility.h"
 
 class CJobLogPrinter {
  public:
@@ -112,4 +113,16 @@ class CJobLogPrinter {
   std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
+
+  // The headers of the record file with the offsets of their bytes, kept while the file is the
+  // one they were read from, so that counts and pages read only the records they need.
+  struct IndexEntry {
+    tagJOBLOG_DATA_HEADER_t header;
+    uint64_t offset;
+  };
+  // The index of the present file; false when the file exists but cannot be read.
+  bool FileIndex(const std::vector<IndexEntry>** entries) const;
+  mutable std::vector<IndexEntry> m_index;
+  mutable FileIdentity m_indexedFile;
+  mutable bool m_indexValid = false;
 };

@@ -79,6 +79,16 @@ bool IsFileExist(const char* path, bool* isFolder) {
 
 bool PathFileExists(const char* path) { return IsFileExist(path, nullptr); }
 
+bool GetFileIdentity(const char* path, FileIdentity* out) {
+  struct stat st {};
+  if (!path || !out || stat(path, &st) != 0) return false;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes) {
   struct statvfs fs {};
   if (!path || !bytes || statvfs(path, &fs) != 0) return false;
