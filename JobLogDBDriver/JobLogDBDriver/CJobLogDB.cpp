@@ -14,6 +14,7 @@
 #include "CDBCommitFlag.h"
 #include "CDBControl.h"
 #include "CDBFile.h"
+#include "CDBFileWriter.h"
 #include "CDBObfuscate.h"
 #include "CJobLogProgress.h"
 #include "CProgressBlock.h"
@@ -274,8 +275,13 @@ int CJobLogDB::OnCommit() {
 
   m_jobLogDbVer->SetJoblogDbVersion(CJobLogDbVer::kCurrentVersion);
   bool ok = true;
-  for (const auto& step : steps)
-    if (step.commit() != 0) ok = false;
+  {
+    CDBFileWriter::DeferFolderSync oneSync;
+    for (const auto& step : steps)
+      if (step.commit() != 0) ok = false;
+  }
+  // Every new file's name is durable before the flag's removal can be.
+  zfile::SyncFolder(m_folder);
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
   // backups go back first and the flag goes last, so a crash in between still repairs.
