@@ -62,6 +62,21 @@ char* PlainText(const std::vector<unsigned char>& bytes) {
   return text;
 }
 
+// Fills the view entries from the records in order; the number filled, which is short of the
+// records only when memory ran out.
+int32_t FillEntries(const std::vector<CJobLog*>& records, tagJOBLOGDB_VIEWDATA_t* entries) {
+  int32_t filled = 0;
+  for (const CJobLog* r : records) {
+    tagJOBLOGDB_VIEWDATA_t& entry = entries[filled];
+    CopyCut(entry.printerId, r->GetPrinterId());
+    entry.fieldSetId = r->GetFieldSetId();
+    entry.data = PlainText(r->GetBytes());
+    if (!entry.data) break;
+    ++filled;
+  }
+  return filled;
+}
+
 void DestroyUnowned(std::vector<CJobLog*>* list) {
   for (CJobLog* r : *list)
     if (r && !r->GetOnMemory()) delete r;
@@ -426,17 +441,8 @@ int CJobLogDB::GetJobLog(const tagJOBLOGDB_FILTER_t* filter, tagJOBLOGDB_VIEW_t*
     DestroyUnowned(&records);
     return JOBLOGDB_ERR_MEMORY;
   }
-  for (const CJobLog* r : records) {
-    tagJOBLOGDB_VIEWDATA_t& entry = view->data[view->count];
-    CopyCut(entry.printerId, r->GetPrinterId());
-    entry.fieldSetId = r->GetFieldSetId();
-    entry.data = PlainText(r->GetBytes());
-    if (!entry.data) {
-      result = JOBLOGDB_ERR_MEMORY;
-      break;
-    }
-    ++view->count;
-  }
+  view->count = FillEntries(records, view->data);
+  if (static_cast<size_t>(view->count) < records.size()) result = JOBLOGDB_ERR_MEMORY;
   DestroyUnowned(&records);
   return result;
 }
@@ -467,17 +473,8 @@ int CJobLogDB::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_
   }
   if (result == 0) {
     // Each record goes through a buffer of its own size: stored records reach 8192 bytes.
-    for (const CJobLog* r : page) {
-      tagJOBLOGDB_VIEWDATA_t& entry = entries[*got];
-      CopyCut(entry.printerId, r->GetPrinterId());
-      entry.fieldSetId = r->GetFieldSetId();
-      entry.data = PlainText(r->GetBytes());
-      if (!entry.data) {
-        result = JOBLOGDB_ERR_MEMORY;
-        break;
-      }
-      ++*got;
-    }
+    *got = FillEntries(page, entries);
+    if (static_cast<size_t>(*got) < page.size()) result = JOBLOGDB_ERR_MEMORY;
   }
   DestroyUnowned(&page);
   return result;

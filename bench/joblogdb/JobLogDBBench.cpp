@@ -113,9 +113,9 @@ struct PrinterSpanFilter {
   tagFILTER_JOBLOG_t converted{};
 };
 
-void BM_JobLogDB_AddCommittedBatches(benchmark::State& state) {
-  const std::string folder = Folder("joblogdb-add");
-  for (auto _ : state) FillJobLogDB(folder);
+void AddCommittedBatches(benchmark::State& state, const char* name, void (*fill)(const std::string&)) {
+  const std::string folder = Folder(name);
+  for (auto _ : state) fill(folder);
   state.SetItemsProcessed(state.iterations() * kRecords);
   fs::remove_all(folder);
 }
@@ -218,12 +218,11 @@ const std::string& FilledSqlite() {
   return file;
 }
 
-void BM_SQLite_AddCommittedBatches(benchmark::State& state) {
-  const std::string folder = Folder("sqlite-add");
-  for (auto _ : state) FillSqlite(folder);
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  fs::remove_all(folder);
+void BM_JobLogDB_AddCommittedBatches(benchmark::State& state) {
+  AddCommittedBatches(state, "joblogdb-add", FillJobLogDB);
 }
+
+void BM_SQLite_AddCommittedBatches(benchmark::State& state) { AddCommittedBatches(state, "sqlite-add", FillSqlite); }
 
 void BM_SQLite_CountByPrinterAndSpan(benchmark::State& state) {
   sqlite3* db = OpenSqlite(FilledSqlite());
