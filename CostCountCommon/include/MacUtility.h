@@ -54,6 +54,18 @@ bool IsFileExist(const char* path, bool* isFolder);
 bool PathFileExists(const char* path);
 bool PathIsDirectory(const char* path);
 uint64_t GetFileSize(const char* path);
+// What tells one version of a file from another: a file replaced by renaming a new one over it
+// has a new inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+bool GetFileIdentity(const char* path, FileIdentity* out);
+// Bytes available to this user on the volume holding `path`; false when the system cannot tell.
+bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes);
 bool CopyFile(const char* source, const char* target, bool failIfExists);
 // Appends the entry names of the pattern's folder in which its last component, with "*" read as
 // ".*", is found as a regular expression. An invalid expression appends nothing.
