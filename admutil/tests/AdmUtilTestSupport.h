@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -39,16 +38,6 @@ namespace fs = std::filesystem;
 
 inline std::string CountFilePath(const std::string& app = "App") {
   return zarvet::test::Root() + "/xdg-cache/Quorix/PCINFO/" + app + ".ctr";
-}
-
-// Today as the count file writes it.
-inline std::string CurrentDate() {
-  time_t now = time(nullptr);
-  struct tm local {};
-  localtime_r(&now, &local);
-  char text[40];
-  snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return text;
 }
 
 inline std::string BundlePath() {

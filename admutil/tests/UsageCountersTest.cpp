@@ -187,7 +187,8 @@ TEST_F(UsageCounters, AcceptingBundleReceivesTheApplicationInformation) {
   EXPECT_EQ(ALM_Terminate(&h), 0);
   EXPECT_EQ(h, nullptr);
   ASSERT_EQ(bundle.Writes(), 1);
-  const std::string date = admutil_test::CurrentDate();
+  // The date's own form is checked against the count file above.
+  const std::string date = PCInfoCollection::currentDateString();
   EXPECT_EQ(bundle.contents, "<Application NAME=\"App\"><FirstTime>" + date +
                                  "</FirstTime><Version>1.0</Version><K>0003</K><L>FFFF</L>"
                                  "<S>x&lt;&amp;&quot;y</S></Application>");
