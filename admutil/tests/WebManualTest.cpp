@@ -1,4 +1,9 @@
+#include <sys/wait.h>
+
+#include <cerrno>
+
 #include "AdmUtilTestSupport.h"
+#include "MacUtility.h"
 
 namespace {
 
@@ -60,6 +65,17 @@ TEST_F(WebManual, OpenerFailureGivesZero) {
   setenv("PATH", zarvet::test::MakeDir("empty").c_str(), 1);
   unsetenv("FAKE_OPENER_EXIT");
   EXPECT_EQ(Open("http://m.example/manual.cgi?", nullptr, 1041), 0);
+}
+
+TEST_F(WebManual, HandlerThatStaysRunningCountsAsOpenedAndIsReapedLater) {
+  setenv("FAKE_OPENER_SLEEP_MS", "300", 1);
+  EXPECT_TRUE(OpenURLWithDefaultHandler("http://m.example/a", 20));
+  unsetenv("FAKE_OPENER_SLEEP_MS");
+  Sleep(400);
+  EXPECT_TRUE(OpenURLWithDefaultHandler("http://m.example/b", 2000));
+  EXPECT_EQ(Opened(), "http://m.example/a\nhttp://m.example/b\n");
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left unreaped
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(WebManual, MissingPartsOpenNothing) {
