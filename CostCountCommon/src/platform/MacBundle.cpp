@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -388,6 +389,8 @@ std::map<std::string, std::string> ReadStringTable(const std::string& file) {
 std::vector<std::string> Localizations(const std::string& resources) {
   std::vector<std::string> names;
   MacGetFileList(resources + "/*\\.lproj$", &names);
+  // The folder's own order is arbitrary; callers list and index the localizations alike.
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -422,4 +425,12 @@ int localizationsCount() {
   std::string resources;
   if (!GetResourcesPath(&resources) || resources.empty()) return 0;
   return static_cast<int>(Localizations(resources).size());
+}
+
+std::vector<std::string> BundleLocalizations() {
+  std::string resources;
+  std::vector<std::string> ids;
+  if (!GetResourcesPath(&resources) || resources.empty()) return ids;
+  for (const auto& folder : Localizations(resources)) ids.push_back(folder.substr(0, folder.size() - 6));
+  return ids;
 }

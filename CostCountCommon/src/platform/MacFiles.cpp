@@ -280,6 +280,20 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out) {
 
 bool CreatePrivateFolder(const std::string& path) { return EnsurePrivateFolder(path); }
 
+bool GetCachesPath(std::string* out) {
+  if (!out) return false;
+  std::string caches = XdgFolder("XDG_CACHE_HOME", ".cache");
+  if (caches.empty()) return false;
+  *out = caches;
+  return true;
+}
+
+bool IsOwnedAndNotWritableByOthers(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool GetTempPath(std::string* out) {
   if (!out) {
     CMLOG('e', 0, "invalid parameter.");

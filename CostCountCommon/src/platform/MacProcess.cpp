@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "CCMLibLogger.h"
@@ -20,8 +21,9 @@ extern char** environ;
 namespace {
 
 // Starts `modulePath` with the single argument `parameter`; the child keeps only descriptors 0-2,
-// with `stdinFd` (when >= 0) as its standard input. Returns the pid or -1 after logging.
-pid_t Spawn(const std::string& modulePath, const std::string& parameter, int stdinFd) {
+// with `stdinFd` (when >= 0) as its standard input; a bare name is looked up through PATH when
+// asked. Returns the pid or -1 after logging.
+pid_t Spawn(const std::string& modulePath, const std::string& parameter, int stdinFd, bool searchPath = false) {
   if (!IsValidUtf8(modulePath) || !IsValidUtf8(parameter)) {
     CMLOG('e', 0, "modulePath or params is nil.");
     return -1;
@@ -44,7 +46,8 @@ pid_t Spawn(const std::string& modulePath, const std::string& parameter, int std
   std::string argument = parameter;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ)
+                      : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -122,6 +125,32 @@ int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
     close(fds[1]);
   }
   return WaitForExit(pid);
+}
+
+namespace {
+// URL handlers that outlived their wait; reaped by later calls.
+std::mutex g_openerMutex;
+std::vector<pid_t> g_runningOpeners;
+}  // namespace
+
+bool OpenURLWithDefaultHandler(const std::string& url, unsigned waitMs) {
+  {
+    std::lock_guard<std::mutex> guard(g_openerMutex);
+    std::erase_if(g_runningOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  }
+  pid_t pid = Spawn("xdg-open", url, -1, true);
+  if (pid < 0) return false;
+  for (unsigned waited = 0;; waited += 10) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    if (waited >= waitMs) break;
+    Sleep(10);
+  }
+  std::lock_guard<std::mutex> guard(g_openerMutex);
+  g_runningOpeners.push_back(pid);
+  return true;
 }
 
 std::vector<pid_t> FindUserProcesses(const std::string& name) {
