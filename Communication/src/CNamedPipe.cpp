@@ -110,7 +110,7 @@ int CNamedPipe::CreateFIFO(const char* path, PIPE_RESULT* result) {
     return -1;
   }
   // The pipe folder is private: FIFOs of others must not be planted beside ours.
-  if (!EnsurePrivateFolder(folder)) {
+  if (!CreatePrivateFolder(folder)) {
     CMLOG('e', 0, "CreateIfFolderIsNotExists() failed.");
     *result = PIPE_RESULT_OTHER;
     return -1;
