@@ -3,10 +3,10 @@
 // the client closes.
 #pragma once
 
-#include "CNamedPipeBase.h"
+#include "CNamedPipeEnd.h"
 #include "ICommClient.h"
 
-class CNamedPipeClient : public ICommClient<void*, PIPE_RESULT>, public CNamedPipeBase {
+class CNamedPipeClient : public CNamedPipeEnd<ICommClient<void*, PIPE_RESULT>> {
  public:
   // inboundName: the FIFO this client reads (the server's outbound one); outboundName: the FIFO
   // it writes. The flag, the event and the open-retry count (negative counts as 0) are kept only.
@@ -22,18 +22,7 @@ class CNamedPipeClient : public ICommClient<void*, PIPE_RESULT>, public CNamedPi
   bool Disconnect() override;
   void Close() override;
   bool IsOpened() const override { return m_connected; }
-  bool IsConnected() const override { return m_connected; }
-  void SetConnectionTimeout(unsigned milliseconds) override { CNamedPipeBase::SetConnectionTimeout(milliseconds); }
-  void SetCommunicationTimeout(unsigned milliseconds) override {
-    CNamedPipeBase::SetCommunicationTimeout(milliseconds);
-  }
-  bool Receive(CPipeData* data) override { return CNamedPipeBase::Receive(data); }
-  bool Send(const CPipeData& data, unsigned* bytesWritten) override { return CNamedPipeBase::Send(data, bytesWritten); }
-  unsigned GetInBufferSize() const override { return m_inBufferSize; }
-  unsigned GetOutBufferSize() const override { return m_outBufferSize; }
   int GetOpenRetryCount() const override { return m_openRetryCount; }
-  PIPE_RESULT GetResult() const override { return CNamedPipeBase::GetResult(); }
-  void ClearResult() override { CNamedPipeBase::ClearResult(); }
 
   bool IsInboundConnecting() const override { return m_readPipe != nullptr; }
   bool IsOutboundConnecting() const override { return m_writePipe != nullptr; }

@@ -2,10 +2,10 @@
 // serves one client at a time and removes both FIFO files when it closes.
 #pragma once
 
-#include "CNamedPipeBase.h"
+#include "CNamedPipeEnd.h"
 #include "ICommServer.h"
 
-class CNamedPipeServer : public ICommServer<void*, PIPE_RESULT>, public CNamedPipeBase {
+class CNamedPipeServer : public CNamedPipeEnd<ICommServer<void*, PIPE_RESULT>> {
  public:
   // The time-outs, the flag, the event and the two last values are kept only: the server waits
   // without limit, and ReceivedEndRequest breaks the wait off.
@@ -20,17 +20,6 @@ class CNamedPipeServer : public ICommServer<void*, PIPE_RESULT>, public CNamedPi
   bool Disconnect() override;
   void Close() override;
   bool IsCreated() const override { return m_created; }
-  bool IsConnected() const override { return CNamedPipeBase::IsConnected(); }
-  void SetConnectionTimeout(unsigned milliseconds) override { CNamedPipeBase::SetConnectionTimeout(milliseconds); }
-  void SetCommunicationTimeout(unsigned milliseconds) override {
-    CNamedPipeBase::SetCommunicationTimeout(milliseconds);
-  }
-  bool Receive(CPipeData* data) override { return CNamedPipeBase::Receive(data); }
-  bool Send(const CPipeData& data, unsigned* bytesWritten) override { return CNamedPipeBase::Send(data, bytesWritten); }
-  unsigned GetInBufferSize() const override { return m_inBufferSize; }
-  unsigned GetOutBufferSize() const override { return m_outBufferSize; }
-  PIPE_RESULT GetResult() const override { return CNamedPipeBase::GetResult(); }
-  void ClearResult() override { CNamedPipeBase::ClearResult(); }
   // From another thread: a waiting Listen or Receive returns false, and every later open or read
   // of this server fails at once. Writes are not affected.
   void ReceivedEndRequest() override;

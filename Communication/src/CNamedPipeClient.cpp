@@ -5,7 +5,7 @@
 CNamedPipeClient::CNamedPipeClient(const char* inboundName, const char* outboundName, bool flag,
                                    int openRetryCount, unsigned inBufferSize, unsigned outBufferSize,
                                    void* event, unsigned connectionTimeout, unsigned communicationTimeout)
-    : CNamedPipeBase(inboundName, outboundName, flag, inBufferSize, outBufferSize, event, connectionTimeout,
+    : CNamedPipeEnd(inboundName, outboundName, flag, inBufferSize, outBufferSize, event, connectionTimeout,
                      communicationTimeout),
       m_openRetryCount(openRetryCount < 0 ? 0 : openRetryCount) {
   m_boundedReceive = true;

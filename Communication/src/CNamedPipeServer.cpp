@@ -6,7 +6,7 @@ CNamedPipeServer::CNamedPipeServer(const char* inboundName, const char* outbound
                                    unsigned inBufferSize, unsigned outBufferSize, void* event,
                                    unsigned connectionTimeout, unsigned communicationTimeout, int value,
                                    unsigned unsignedValue)
-    : CNamedPipeBase(inboundName, outboundName, flag, inBufferSize, outBufferSize, event, connectionTimeout,
+    : CNamedPipeEnd(inboundName, outboundName, flag, inBufferSize, outBufferSize, event, connectionTimeout,
                      communicationTimeout),
       m_value(value),
       m_unsignedValue(unsignedValue) {}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,10 +17,9 @@
 #include "CNamedPipe.h"
 #include "CNamedPipeClient.h"
 #include "CNamedPipeServer.h"
+#include "ChildProcess.h"
 #include "LogRecorder.h"
 #include "TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,33 +49,18 @@ std::string Text(const CPipeData& data) {
 // The client of the pair in a second process (helpers/pipepeer).
 class Peer {
  public:
-  explicit Peer(std::vector<std::string> args) {
-    args.insert(args.begin(), TEST_HELPERS_DIR "/pipepeer");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~Peer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  explicit Peer(const std::vector<std::string>& args) : child_(TEST_HELPERS_DIR "/pipepeer", args) {}
   int Exit() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    int status = child_.Wait();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   void Kill() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    child_.Kill();
+    child_.Wait();
   }
 
  private:
-  pid_t pid_ = -1;
+  zarvet::test::Child child_;
 };
 
 class PipePair : public ::testing::Test {

@@ -14,6 +14,7 @@
 
 #include "CCommonUtility.h"
 #include "CNamedLock.h"
+#include "ChildProcess.h"
 #include "LogRecorder.h"
 #include "PlatformIpc.h"
 
@@ -34,47 +35,22 @@ double CpuSeconds() {
 // A second process that holds the lock until it ends (or is killed).
 class Holder {
  public:
-  Holder(const std::string& name, unsigned holdMs) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      std::string hold = std::to_string(holdMs);
-      execl(TEST_HELPERS_DIR "/lockholder", "lockholder", name.c_str(), hold.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
-    char line[64] = {};
-    if (out && std::fgets(line, sizeof line, out)) locked_ = std::string(line) == "locked\n";
-    if (out) std::fclose(out);
-  }
-  ~Holder() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  Holder(const std::string& name, unsigned holdMs)
+      : child_(TEST_HELPERS_DIR "/lockholder", {name, std::to_string(holdMs)}), locked_(child_.ReadLine() == "locked") {}
   bool Locked() const { return locked_; }
   void Kill() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    child_.Kill();
+    child_.Wait();
   }
   // Waits for a normal end; true when it exited with 0.
   bool Join() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    int status = child_.Wait();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
  private:
-  pid_t pid_ = -1;
-  bool locked_ = false;
+  zarvet::test::Child child_;
+  bool locked_;
 };
 
 const char* kName = "T5M3XW8QKR.KW.zarvet/TESTLOCK";
