@@ -79,6 +79,17 @@ class CCommonUtility {
 
   // ---- threads, events and the database-move lock ----
 
+  // Starts function(argument); *handle (release with CloseHandle) is left alone on failure.
+  static bool StartThread(unsigned (*function)(void*), void* argument, void** handle);
+  // A new unnamed event in *handle (release with CloseHandle), null on failure.
+  static bool CreateEvent(void** handle);
+  static bool SendEvent(void* handle);
+  static unsigned WaitSingleEvent(void* handle, unsigned milliseconds);
+  // Pending signals stay.
+  static void ResetEvent(void* handle);
+  // Whether someone holds the database-move lock "T5M3XW8QKR.KW.zarvet/DBMOVE" right now.
+  static bool IsJobLogDBMoving();
+
   // ---- database setting file ----
   // The setting file lives in data folder 0; a file name is taken relative to it ("" means the
   // default "/db_settings").
