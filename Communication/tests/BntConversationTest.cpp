@@ -20,16 +20,19 @@ class BntConversation : public StagedXmlTest {
     EXPECT_TRUE(CCommonUtility::CreatePipeName(name, &path));
     return path;
   }
-  // The next command from the client, answered "ok" as the background task answers every request.
-  CBntMessage ReceiveCommand(CNamedPipeServer& server) {
+  // The next command from the client, answered "ok" when `answer` says so. A pipe is a byte stream:
+  // two writes in a row may arrive as one read, so each side reads before it writes again.
+  CBntMessage ReceiveCommand(CNamedPipeServer& server, bool answer) {
     CPipeData data(kBntMessageMaxBytes);
     CBntMessage command;
     EXPECT_TRUE(server.Receive(&data));
     std::string text(reinterpret_cast<const char*>(data.GetData()), data.GetNumberOfEffectiveBytes());
     EXPECT_TRUE(command.DeserializeCommand(text, &xml_)) << text;
-    CBntMessage reply(BNT_MESSAGE_TYPE_REPLY, false);
-    reply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
-    Send(server, reply);
+    if (answer) {
+      CBntMessage reply(BNT_MESSAGE_TYPE_REPLY, false);
+      reply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
+      Send(server, reply);
+    }
     return command;
   }
   void Send(CNamedPipeServer& server, const CBntMessage& message) {
@@ -51,20 +54,20 @@ TEST_F(BntConversation, RequestsAreAnsweredAndTheResultReachesTheClient) {
   Child client(TEST_HELPERS_DIR "/bntclient", {ZARVET_STAGE_CONTENTS, XMLPXD_COUNTING_PLUGIN, out, in});
   ASSERT_TRUE(server.Listen());
 
-  CBntMessage start = ReceiveCommand(server);
+  CBntMessage start = ReceiveCommand(server, true);
   EXPECT_EQ(start.GetMessageType(), BNT_MESSAGE_TYPE_REQUEST_START);
   EXPECT_TRUE(start.GetIsReply());
   EXPECT_EQ(start.GetEventName(), "session-1");
   EXPECT_EQ(start.GetProcessId(), std::to_string(client.Pid()));
 
-  CBntMessage get = ReceiveCommand(server);
+  CBntMessage get = ReceiveCommand(server, true);
   EXPECT_EQ(get.GetMessageType(), BNT_MESSAGE_TYPE_GET);
   EXPECT_EQ(get.GetPrinterId(), "SN-0042");
   EXPECT_EQ(get.GetAddress(), "192.0.2.5");
   EXPECT_EQ(get.GetIfType(), BNT_PRINTER_INTERFACE_IPV4);
   EXPECT_EQ(get.GetLocationId(), 7u);
 
-  CBntMessage end = ReceiveCommand(server);
+  CBntMessage end = ReceiveCommand(server, false);
   EXPECT_EQ(end.GetMessageType(), BNT_MESSAGE_TYPE_REQUEST_END);
   EXPECT_FALSE(end.GetIsReply());
 
@@ -74,6 +77,12 @@ TEST_F(BntConversation, RequestsAreAnsweredAndTheResultReachesTheClient) {
   result.SetIsLastResult(true);
   result.SetIsIpChanged(false);
   Send(server, result);
+  CPipeData answer(kBntMessageMaxBytes);
+  ASSERT_TRUE(server.Receive(&answer));
+  CBntMessage reply;
+  ASSERT_TRUE(reply.DeserializeReply(
+      std::string(reinterpret_cast<const char*>(answer.GetData()), answer.GetNumberOfEffectiveBytes()), &xml_));
+  EXPECT_EQ(reply.GetReplyResult(), BNT_MESSAGE_RETURN_OK);
 
   int status = client.Wait();
   ASSERT_TRUE(WIFEXITED(status));

@@ -1,8 +1,8 @@
 // The client side of a background-task conversation in a second process:
 //   bntclient <staged Contents folder> <parser plug-in> <fifo it reads> <fifo it writes>
-// Sends "ReqSatrt" (asking for a reply), "get" and "ReqEnd", expecting "ok" to each, then reads one
-// "RetResult". Exit code 0 when the result is "success_new" for the printer, the last one, with
-// no address change; another code names the failed step.
+// Sends "ReqSatrt" (asking for a reply) and "get", expecting "ok" to each, then "ReqEnd", reads one
+// "RetResult" and answers it "ok". Exit code 0 when the result is "success_new" for the printer,
+// the last one, with no address change; another code names the failed step.
 #include <string>
 
 #include "BntMessage.h"
@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
 
   CBntMessage end(BNT_MESSAGE_TYPE_REQUEST_END, false);
   end.SetEventName("session-1");
-  if (!SendMessage(client, end, xml) || !RepliedOk(client, xml)) return 6;
+  if (!SendMessage(client, end, xml)) return 6;
 
   std::string text;
   CBntMessage result;
   if (!ReceiveText(client, &text) || !result.DeserializeResult(text, &xml)) return 7;
   if (result.GetMessageResult() != BNT_MESSAGE_RESULT_SUCCESS_NEW) return 8;
   if (result.GetPrinterId() != "SN-0042" || !result.IsLastResult() || result.IsIpChanged()) return 9;
-  return 0;
+  CBntMessage ok(BNT_MESSAGE_TYPE_REPLY, false);
+  ok.SetReplyResult(BNT_MESSAGE_RETURN_OK);
+  return SendMessage(client, ok, xml) ? 0 : 10;
 }
