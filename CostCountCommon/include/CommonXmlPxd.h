@@ -332,6 +332,8 @@ class CCommonXmlPxd {
   bool ExportCallReady(bool argumentsGiven);
   // Saves, then releases the root and deletes the document; true when the save succeeded.
   bool SaveNewDocument(void* doc, PNODE root, const char* path);
+  // The command template with its type and priority written; null (document closed) on failure.
+  PNODE OpenCommandDocument(std::string* text, unsigned typeKey, BNTCOMMAND_PRIORITY priority);
   // Finishes a message build: converts the open document when everything was written, then
   // releases the root and closes the document. The length, or -1.
   int FinishMessage(PNODE root, bool written, std::string* text, unsigned* err);

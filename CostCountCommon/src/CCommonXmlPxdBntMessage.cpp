@@ -58,6 +58,19 @@ int CCommonXmlPxd::ConvertToXmlAndAppDataBin(std::string* text, unsigned* err) {
   return static_cast<int>(fetched);
 }
 
+PNODE CCommonXmlPxd::OpenCommandDocument(std::string* text, unsigned typeKey, BNTCOMMAND_PRIORITY priority) {
+  if (!text || !m_FunctionsXmlPxd) return nullptr;
+  PNODE root = OpenXml(getBNTCmdBase(), true);
+  if (!root) return nullptr;
+  if (SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGETYPE, m_CommandKeys[typeKey]) &&
+      SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGEPRIORITY,
+                               m_CommandKeys[priority == BNTCOMMAND_PRIORITY_HIGH ? kKeyHigh : kKeyNormal]))
+    return root;
+  DeleteNode(root);
+  CloseXml();
+  return nullptr;
+}
+
 int CCommonXmlPxd::CreateBNTGetCommand(std::string* text, BNTCOMMAND_PRIORITY priority, CCommonPrinterInfo& info,
                                        unsigned processId) {
   return CreateBNTCommand(text, info, BNTCOMMAND_TYPE_GET, priority, false, processId);
@@ -82,14 +95,9 @@ int CCommonXmlPxd::CreateBNTCommand(std::string* text, CCommonPrinterInfo& info,
     case BNTCOMMAND_TYPE_SCHEDULED_EXPORT: key = 21; break;
     default: return -1;
   }
-  if (!text || !m_FunctionsXmlPxd) return -1;
-  PNODE root = OpenXml(getBNTCmdBase(), true);
+  PNODE root = OpenCommandDocument(text, key, priority);
   if (!root) return -1;
   unsigned err = 0;
-  if (!SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGETYPE, m_CommandKeys[key]) ||
-      !SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGEPRIORITY,
-                                m_CommandKeys[priority == BNTCOMMAND_PRIORITY_HIGH ? kKeyHigh : kKeyNormal]))
-    return FinishMessage(root, false, text, &err);
   bool ok = SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_PROCESSID, Unsigned(processId));
   if (type == BNTCOMMAND_TYPE_GET || type == BNTCOMMAND_TYPE_SCHEDULED_EXPORT) {
     std::string serial, portType, port, auth;
@@ -117,14 +125,9 @@ int CCommonXmlPxd::CreateBNTRequestCommand(std::string* text, BNTCOMMAND_TYPE ty
     case BNTCOMMAND_TYPE_REQUEST_START: key = 15; break;
     default: return -1;
   }
-  if (!text || !m_FunctionsXmlPxd) return -1;
-  PNODE root = OpenXml(getBNTCmdBase(), true);
+  PNODE root = OpenCommandDocument(text, key, priority);
   if (!root) return -1;
   unsigned err = 0;
-  if (!SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGETYPE, m_CommandKeys[key]) ||
-      !SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_MESSAGEPRIORITY,
-                                m_CommandKeys[priority == BNTCOMMAND_PRIORITY_HIGH ? kKeyHigh : kKeyNormal]))
-    return FinishMessage(root, false, text, &err);
   bool ok = SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_ISREPLY, replyRequired ? "1" : "0");
   ok = SetElementBySettingValue(root, XMLTAG_ID_BNTCMD_PROCESSID, Unsigned(processId)) && ok;
   for (unsigned tag : {XMLTAG_ID_BNTCMD_PRINTERID, XMLTAG_ID_BNTCMD_IFTYPE, XMLTAG_ID_BNTCMD_ADDRESS,

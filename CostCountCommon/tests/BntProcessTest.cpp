@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CBnt.h"
+#include "CCommonBNTUtility.h"
 #include "CCommonUtility.h"
 #include "LogRecorder.h"
 #include "MacUtility.h"
@@ -89,7 +90,15 @@ TEST_F(FakeTask, FirstOpenStartsTheTaskAndTheNextFindsIt) {
   ASSERT_EQ(first.Connect(&already), 0);
   EXPECT_TRUE(already);
   EXPECT_EQ(first.GetProcessId(), pid);
+
+  // A pipe is taken as served while one of its files exists and the task runs.
+  const std::string fifo = MakeDir("pipes") + "/out";
+  ASSERT_TRUE(WriteFile(fifo, ""));
+  EXPECT_TRUE(CCommonBNTUtility::IsBNTPipeAcceptable(fifo + ".missing", fifo));
+  EXPECT_TRUE(CCommonBNTUtility::IsBNTPipeAcceptable(fifo, fifo + ".missing"));
+  EXPECT_FALSE(CCommonBNTUtility::IsBNTPipeAcceptable(fifo + ".a", fifo + ".b"));
   EndTask(pid);
+  EXPECT_FALSE(CCommonBNTUtility::CheckConnectBNT(fifo));
 }
 
 TEST_F(FakeTask, TaskThatEndedIsStartedAgain) {
