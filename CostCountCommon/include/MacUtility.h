@@ -180,6 +180,10 @@ int CreateProcessAsUser(const std::string& modulePath, const std::string& parame
 // when it cannot be started. A standard-input text is written with one LF, then end of input.
 int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
                    const std::optional<std::string>& standardInput = std::nullopt);
+// Waits for a child of this process to end: its exit status as ExecuteProcess gives it.
+int WaitForChildProcess(pid_t pid);
+// The current user's background task: a live process of this user whose executable is the one
+// the plug-in path table names for "bnt_path" (a process that merely bears the name is not).
 bool CheckStartedBNT(PROCESS_INFORMATION* info);
 bool CheckConnectBNT(const std::string& pipePath);
 bool ProcessExists(pid_t pid);
@@ -189,3 +193,5 @@ bool ProcessExists(pid_t pid);
 bool OpenURLWithDefaultHandler(const std::string& url, unsigned waitMs = 3000);
 // Process ids of the current user's live processes whose short name equals `name` (any case).
 std::vector<pid_t> FindUserProcesses(const std::string& name);
+// True when `pid` is a live process of the current user running the program file `programPath`.
+bool IsUserProcessOfProgram(pid_t pid, const std::string& programPath);
