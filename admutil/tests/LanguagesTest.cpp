@@ -12,8 +12,13 @@ class Languages : public admutil_test::UsageTest {
     std::string contents = zarvet::test::Root() + "/zarvet.app/Contents";
     std::filesystem::create_directories(contents + "/MacOS");
     std::filesystem::create_directories(contents + "/Resources");
-    for (const char* id : localizations)
+    std::string listed;
+    for (const char* id : localizations) {
       std::filesystem::create_directories(contents + "/Resources/" + id + ".lproj");
+      listed += std::string("<string>") + id + "</string>";
+    }
+    zarvet::test::WriteFile(contents + "/Info.plist",
+                            "<plist><dict><key>CFBundleLocalizations</key><array>" + listed + "</array></dict></plist>");
     SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
   }
 };
@@ -36,7 +41,7 @@ TEST_F(Languages, ListsTheBundleLocalizations) {
     uint16_t id;
     const char* symbol;
     const char* localization;
-  } expected[] = {{1033, "EN", "en"}, {1041, "JP", "ja"}, {2052, "SC", "zh-Hans"}};  // sorted by name
+  } expected[] = {{1041, "JP", "ja"}, {2052, "SC", "zh-Hans"}, {1033, "EN", "en"}};  // the bundle's order
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(+languages[i].langId, expected[i].id) << i;
     EXPECT_STREQ(languages[i].name, "") << i;
