@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppLoggerInfo.h"
+#include "CVeruduMng.h"
 #include "MacUtility.h"
 #include "ScriptedTransport.h"
 #include "TestEnvironment.h"
@@ -128,5 +129,27 @@ struct CatLogger {
   int (*count)();
   GetFn get;
 };
+
+// The scripted transport placed as the library's transport, with a main bundle and plug-in folder.
+inline std::string UseScriptedTransport() {
+  UseMainBundle();
+  std::string plugins = UsePluginFolder();
+  PlacePlugin(plugins, "molvinverudu", TEST_SCRIPTED_TRANSPORT);
+  return plugins;
+}
+
+// Responses as the transport hands them out, from the scripted answer's XML; the caller frees
+// them (usually by linking them to a filter).
+inline _tagCmdSpec* ScriptedResponses(const Script& script, const std::string& xml, uint32_t* count,
+                                      const void* appData = nullptr, uint32_t appDataSize = 0) {
+  EXPECT_TRUE(script.queue(0, true, xml.c_str(), appData, appDataSize)) << xml;
+  _tagCmdSpec command{};
+  _tagConnectInfo info{};
+  CVeruduMng mng;
+  _tagCmdSpec* responses = nullptr;
+  *count = 0;
+  EXPECT_EQ(mng.SendCommand(&info, nullptr, nullptr, 0, 0, &command, nullptr, 0, &responses, count, nullptr, 0), 0u);
+  return responses;
+}
 
 }  // namespace protocol_test
