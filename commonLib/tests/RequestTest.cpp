@@ -175,7 +175,8 @@ TEST(Request, ThinCopyKeepsOnlyDescriptionAndJobId) {
   cmdspec_autoptr owner;
   ASSERT_NE(thin->get(owner), nullptr);
   EXPECT_EQ(Names(owner), "zeph:jobID,zeph:job_description");
-  EXPECT_EQ(owner.subst()->appData, nullptr);
+  const unsigned char* borrowed = owner.subst()->appData;
+  EXPECT_EQ(borrowed, nullptr);
   EXPECT_EQ(thin->getNext(), nullptr);
 }
 

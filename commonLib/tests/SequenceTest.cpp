@@ -462,7 +462,7 @@ TEST_F(Sequence, EncryptedBodyGetsTheStartParametersBeforeEachCommand) {
     script.reset();
     Answer(Ok("<zeph:jobID>J</zeph:jobID><vcn:kwdatakey7>1</vcn:kwdatakey7>"));
     Answer(Ok());
-    Answer(Ok());
+    if (!refuse) Answer(Ok());
     std::unique_ptr<CSequence> seq(CSequenceGenerator::generate(ZEPHOP_SENDDATA_NOBIDI, nullptr, false));
     seq->setEncryptDataLogic(nullptr, "KEY");
     EncryptedRequest request("print", ZEPHOP_SENDDATA_NOBIDI, "", ZEPHSEQ_BODY);
