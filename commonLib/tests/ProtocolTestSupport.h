@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,5 +152,16 @@ inline _tagCmdSpec* ScriptedResponses(const Script& script, const std::string& x
   EXPECT_EQ(mng.SendCommand(&info, nullptr, nullptr, 0, 0, &command, nullptr, 0, &responses, count, nullptr, 0), 0u);
   return responses;
 }
+
+// Tests that run the library against the scripted transport and read back what it logged.
+class ScriptedTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugins_ = UseScriptedTransport();
+    log_ = std::make_unique<CatLogger>(plugins_);
+  }
+  std::string plugins_;
+  std::unique_ptr<CatLogger> log_;
+};
 
 }  // namespace protocol_test

@@ -22,7 +22,6 @@
 
 namespace {
 
-using protocol_test::CatLogger;
 using Clock = std::chrono::steady_clock;
 
 // ---- the injected system: answers a test sets, on loopback addresses only ----
@@ -182,13 +181,12 @@ const ResolverSystem kFake = {FakeGetaddrinfo, FakeFreeaddrinfo, FakeGetnameinfo
 const Interface kV4Up{AF_INET, IFF_UP};
 const Interface kV6Up{AF_INET6, IFF_UP};
 
-class Resolver : public ::testing::Test {
+class Resolver : public protocol_test::ScriptedTransportTest {
  protected:
   void SetUp() override {
     g_fake = &fake;
     setResolverSystemForTesting(&kFake);
-    plugins_ = protocol_test::UseScriptedTransport();
-    log_ = std::make_unique<CatLogger>(plugins_);
+    ScriptedTransportTest::SetUp();
   }
   void TearDown() override {
     setResolverSystemForTesting(nullptr);
@@ -201,8 +199,6 @@ class Resolver : public ::testing::Test {
     return out;
   }
   FakeSystem fake;
-  std::string plugins_;
-  std::unique_ptr<CatLogger> log_;
 };
 
 TEST_F(Resolver, FormOfTheNamePicksTheResolver) {

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "CDataSizeFilter.h"
 #include "CRawFilter.h"
+#include "FileSizeLimit.h"
 #include "ProtocolTestSupport.h"
 #include "zeph_rules.h"
 
@@ -205,17 +203,12 @@ TEST_F(ResponseWriter, RefusesWhatExistsAndBadPaths) {
 }
 
 TEST_F(ResponseWriter, AFileThatCannotBeCompletedIsRemoved) {
-  // A file-size limit makes the write fail part-way; the signal it raises is ignored.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  zarvet::test::FileSizeLimit limit(4);
+  ASSERT_TRUE(limit.active());
   std::string big(64, 'x');
   CResponseWriter writer;
   unsigned code = writer.write((dir + "/big").c_str(), reinterpret_cast<const unsigned char*>(big.data()), big.size());
-  setrlimit(RLIMIT_FSIZE, &old);
+  limit.lift();
   EXPECT_EQ(code, 1u);
   EXPECT_FALSE(fs::exists(dir + "/big"));
 }

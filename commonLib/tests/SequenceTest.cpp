@@ -15,7 +15,6 @@
 
 namespace {
 
-using protocol_test::CatLogger;
 using protocol_test::Script;
 using Clock = std::chrono::steady_clock;
 
@@ -37,12 +36,8 @@ std::string Ng(const std::string& detail, const std::string& more = "") {
          more + "</response>";
 }
 
-class Sequence : public ::testing::Test {
+class Sequence : public protocol_test::ScriptedTransportTest {
  protected:
-  void SetUp() override {
-    plugins_ = protocol_test::UseScriptedTransport();
-    log_ = std::make_unique<CatLogger>(plugins_);
-  }
   void Answer(const std::string& xml, uint32_t code = 0, bool bidi = true) {
     ASSERT_TRUE(script.queue(code, bidi, xml.c_str(), nullptr, 0)) << xml;
   }
@@ -57,8 +52,6 @@ class Sequence : public ::testing::Test {
     return n;
   }
   Script script;
-  std::string plugins_;
-  std::unique_ptr<CatLogger> log_;
 };
 
 TEST_F(Sequence, TimeoutsRetryTheWholeOperationWithPauses) {
