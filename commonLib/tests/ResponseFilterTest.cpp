@@ -168,6 +168,8 @@ class ResponseWriter : public ResponseFilter {
 TEST_F(ResponseWriter, RawFilterWritesTheFirstResponseAsXml) {
   CRawFilter filter;
   EXPECT_EQ(filter.setup(), 1);
+  EXPECT_EQ(filter.write((dir + "/early.xml").c_str()), 6u);  // nothing rendered yet
+  EXPECT_FALSE(fs::exists(dir + "/early.xml"));
   Link(&filter, "<response service='print' operation='GetStatus'><zeph:status>idle</zeph:status></response>");
   ASSERT_EQ(filter.setup(), 0);
   ASSERT_EQ(filter.write((dir + "/status.xml").c_str()), 0u);
