@@ -17,6 +17,11 @@
 #include "TestEnvironment.h"
 #include "admbase.h"
 
+// Suites outside commonLib/tests borrow its category-recording logger.
+#ifndef TEST_CATLOGGER
+#define TEST_CATLOGGER TEST_PLUGINS_DIR "/catlogger.so"
+#endif
+
 namespace protocol_test {
 
 namespace fs = std::filesystem;
@@ -96,8 +101,8 @@ struct LoggedCall {
 // The category-recording logger of tests/plugins, placed as molvinLogger.plugin.
 struct CatLogger {
   explicit CatLogger(const std::string& pluginDir) {
-    PlacePlugin(pluginDir, "molvinLogger", TEST_PLUGINS_DIR "/catlogger.so");
-    module = dlopen(TEST_PLUGINS_DIR "/catlogger.so", RTLD_NOW | RTLD_LOCAL);
+    PlacePlugin(pluginDir, "molvinLogger", TEST_CATLOGGER);
+    module = dlopen(TEST_CATLOGGER, RTLD_NOW | RTLD_LOCAL);
     count = Bind<int (*)()>(module, "CatCount");
     get = Bind<GetFn>(module, "CatGet");
   }
