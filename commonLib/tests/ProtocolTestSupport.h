@@ -17,11 +17,6 @@
 #include "TestEnvironment.h"
 #include "admbase.h"
 
-// Suites outside commonLib/tests borrow its category-recording logger.
-#ifndef TEST_CATLOGGER
-#define TEST_CATLOGGER TEST_PLUGINS_DIR "/catlogger.so"
-#endif
-
 namespace protocol_test {
 
 namespace fs = std::filesystem;
@@ -100,9 +95,9 @@ struct LoggedCall {
 
 // The category-recording logger of tests/plugins, placed as molvinLogger.plugin.
 struct CatLogger {
-  explicit CatLogger(const std::string& pluginDir) {
-    PlacePlugin(pluginDir, "molvinLogger", TEST_CATLOGGER);
-    module = dlopen(TEST_CATLOGGER, RTLD_NOW | RTLD_LOCAL);
+  explicit CatLogger(const std::string& pluginDir, const std::string& logger = TEST_PLUGINS_DIR "/catlogger.so") {
+    PlacePlugin(pluginDir, "molvinLogger", logger);
+    module = dlopen(logger.c_str(), RTLD_NOW | RTLD_LOCAL);
     count = Bind<int (*)()>(module, "CatCount");
     get = Bind<GetFn>(module, "CatGet");
   }

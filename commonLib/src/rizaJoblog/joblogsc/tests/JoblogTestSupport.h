@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,12 @@ inline std::string FieldSet(const std::string& number, const std::vector<std::st
 }
 
 // The scripted transport as the printer, with the library log recorded.
-class ScriptedJoblogTest : public protocol_test::ScriptedTransportTest {
+class ScriptedJoblogTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    plugins_ = protocol_test::UseScriptedTransport();
+    log_ = std::make_unique<protocol_test::CatLogger>(plugins_, TEST_CAT_LOGGER);
+  }
   void Answer(const std::string& xml, uint32_t code = 0, const std::vector<uint8_t>& data = {}) {
     ASSERT_TRUE(script.queue(code, true, xml.c_str(), data.empty() ? nullptr : data.data(),
                              static_cast<uint32_t>(data.size())))
@@ -57,6 +62,8 @@ class ScriptedJoblogTest : public protocol_test::ScriptedTransportTest {
     for (uint32_t i = 0; i < script.commandCount(); ++i) out.push_back(script.Command(i).operation);
     return out;
   }
+  std::string plugins_;
+  std::unique_ptr<protocol_test::CatLogger> log_;
   _tagRizaConfig config = Config();
   protocol_test::Script script;
 };
