@@ -128,6 +128,7 @@ Message PrinterModel::challengeAnswer(const Message& command) {
                                  answer.outCount(), challenge, &size) != 0)
     return Reply(command, "NG", "ParameterError");
   m_challenge = challenge;
+  m_lastChallenge = challenge;
   const std::string* jobDescription = command.find("zeph:job_description");
   m_challengeJobDescription = jobDescription ? *jobDescription : "";
   Message reply{command.service, command.operation, {}, {}};

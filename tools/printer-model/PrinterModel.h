@@ -75,6 +75,8 @@ class PrinterModel {
   PrinterState& state() { return m_state; }
   // The job id of the open resource; empty when none is open.
   const std::string& openJobId() const { return m_jobId; }
+  // The challenge handed out last (kept for tests that check it never leaks).
+  const std::string& lastChallenge() const { return m_lastChallenge; }
 
  private:
   Message challengeAnswer(const Message& command);
@@ -88,6 +90,7 @@ class PrinterModel {
 
   PrinterState m_state;
   std::string m_challenge;
+  std::string m_lastChallenge;
   std::string m_challengeJobDescription;
   std::time_t m_challengeTime = 0;
   std::string m_jobId;
