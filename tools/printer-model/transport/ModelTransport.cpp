@@ -8,6 +8,7 @@
 #include <set>
 
 #include "PluginExport.h"
+#include "ResponseSpecMemory.h"
 #include "VeruduTransport.h"
 
 namespace {
@@ -25,17 +26,6 @@ node_t FromElement(const _tagXmlElemKeyValue& element) {
     node.addAttr(element.attributes[i].name, element.attributes[i].text);
   for (uint32_t i = 0; element.children && i < element.childCount; ++i) node.addChild(FromElement(element.children[i]));
   return node;
-}
-
-void FreeElements(_tagXmlElemKeyValue* array, uint32_t count) {
-  if (!array) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    std::free(array[i].name);
-    std::free(array[i].text);
-    FreeElements(array[i].children, array[i].childCount);
-    FreeElements(array[i].attributes, array[i].attributeCount);
-  }
-  std::free(array);
 }
 
 void ToElement(const node_t& node, _tagXmlElemKeyValue* out) {
@@ -126,10 +116,7 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo*, const _tagCommRetry*,
 ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
   std::lock_guard<std::mutex> guard(g_mutex);
   if (!responses || g_live.erase(responses) == 0) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    FreeElements(responses[i].params, responses[i].paramCount);
-    std::free(responses[i].appData);
-  }
+  for (uint32_t i = 0; i < count; ++i) test_transport::FreeSpecContents(&responses[i]);
   std::free(responses);
 }
 
