@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "COutStreamLog.h"
+#include "FileSizeLimit.h"
 #include "LoggerTestSupport.h"
 #include "TestEnvironment.h"
 
@@ -134,16 +133,12 @@ TEST_F(AlRotate, FailedDropOldestLeavesTheLogWhole) {
   std::string content;
   for (int i = 0; i < 40; ++i) content += "2024-05-06T10:20:30+09:00;e;record " + std::to_string(i) + "\r\n";
   ASSERT_TRUE(zarvet::test::WriteFile(path, content));
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = content.size() / 2;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  zarvet::test::FileSizeLimit limit(content.size() / 2);
+  ASSERT_TRUE(limit.active());
   tagAPPLOGGER_INFO_t info = MakeInfo(path, "*", 4, 100);
   const int rotated = plugin.rotate(&info);
   const int written = Write(info, "over the limit");
-  setrlimit(RLIMIT_FSIZE, &old);
+  limit.lift();
   EXPECT_EQ(rotated, 2);
   EXPECT_EQ(written, 2) << "a record that could not be appended is not reported as written";
   EXPECT_EQ(ReadFile(path), content);

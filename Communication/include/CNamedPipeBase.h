@@ -32,6 +32,7 @@ class CNamedPipeBase {
 
  protected:
   bool ReadData(CPipeData* data);
+  bool ReadExactly(unsigned char* buffer, unsigned size, unsigned limit);
   bool WriteData(const CPipeData& data, unsigned* written);
   static PIPE_RESULT ConvertToPipeResult(unsigned error);
   static unsigned long GetLastSystemError();

@@ -1,5 +1,6 @@
 #include "CNamedPipeBase.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CPipeDictionary.h"
@@ -40,6 +41,25 @@ bool CNamedPipeBase::Receive(CPipeData* data) {
   return ReadData(data);
 }
 
+// A FIFO keeps no message boundaries: two messages written in a row can arrive in one read. So
+// every message travels as a 4-byte little-endian length and its bytes, in one write that stays
+// within PIPE_BUF (and so is never interleaved with another writer's).
+namespace {
+
+constexpr unsigned kFrameHeader = 4;
+constexpr unsigned kLargestFrame = 4096 - kFrameHeader;
+
+}  // namespace
+
+bool CNamedPipeBase::ReadExactly(unsigned char* buffer, unsigned size, unsigned limit) {
+  for (unsigned done = 0; done < size;) {
+    unsigned count = 0;
+    if (!m_readPipe->Read(buffer + done, size - done, &count, limit) || count == 0) return false;
+    done += count;
+  }
+  return true;
+}
+
 bool CNamedPipeBase::ReadData(CPipeData* data) {
   if (!m_readPipe || m_inBufferSize == 0) {
     m_result = PIPE_RESULT_NOT_OPEN;
@@ -49,14 +69,24 @@ bool CNamedPipeBase::ReadData(CPipeData* data) {
     m_result = PIPE_RESULT_INVALID_PARAMETER;
     return false;
   }
-  std::vector<unsigned char> scratch(m_inBufferSize);
-  unsigned count = 0;
-  unsigned limit = m_boundedReceive ? m_communicationTimeout : CNamedPipe::kNoLimit;
-  if (!m_readPipe->Read(scratch.data(), m_inBufferSize, &count, limit) || count == 0) {
+  const unsigned limit = m_boundedReceive ? m_communicationTimeout : CNamedPipe::kNoLimit;
+  unsigned char header[kFrameHeader];
+  if (!ReadExactly(header, kFrameHeader, limit)) {
     m_result = PIPE_RESULT_IO_FAILED;
     return false;
   }
-  if (!data->SetData(scratch.data(), count)) {
+  const unsigned length = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<unsigned>(header[3]) << 24);
+  if (length == 0 || length > kLargestFrame) {
+    m_result = PIPE_RESULT_IO_FAILED;  // not one of our frames: the stream cannot be trusted
+    return false;
+  }
+  std::vector<unsigned char> message(length);
+  if (!ReadExactly(message.data(), length, limit)) {
+    m_result = PIPE_RESULT_IO_FAILED;
+    return false;
+  }
+  // A message larger than the receive buffer is consumed whole, so the next one still arrives.
+  if (length > m_inBufferSize || !data->SetData(message.data(), length)) {
     m_result = PIPE_RESULT_TOO_LARGE;
     return false;
   }
@@ -87,10 +117,19 @@ bool CNamedPipeBase::WriteData(const CPipeData& data, unsigned* written) {
     return false;
   }
   *written = 0;
-  if (!m_writePipe->Write(data.GetData(), length, written)) {
+  if (length > kLargestFrame) {
+    m_result = PIPE_RESULT_INVALID_PARAMETER;
+    return false;
+  }
+  std::vector<unsigned char> frame(kFrameHeader + length);
+  for (unsigned i = 0; i < kFrameHeader; ++i) frame[i] = static_cast<unsigned char>(length >> (8 * i));
+  std::copy(data.GetData(), data.GetData() + length, frame.begin() + kFrameHeader);
+  unsigned sent = 0;
+  if (!m_writePipe->Write(frame.data(), static_cast<unsigned>(frame.size()), &sent) || sent != frame.size()) {
     m_result = PIPE_RESULT_IO_FAILED;
     return false;
   }
+  *written = length;
   m_result = PIPE_RESULT_SUCCESS;
   return true;
 }

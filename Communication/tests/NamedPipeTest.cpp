@@ -123,6 +123,28 @@ TEST_F(PipePair, OversizedSendIsRefusedAndAShortBufferReportsTheMisfit) {
   EXPECT_EQ(peer.Exit(), 0);
 }
 
+// A FIFO keeps no boundaries of its own; messages sent in a row must still arrive one by one.
+TEST_F(PipePair, MessagesSentInARowArriveOneByOne) {
+  auto server = MakeServer();
+  auto client = Connect(*server);
+  ASSERT_NE(client, nullptr);
+  unsigned written = 0;
+  ASSERT_TRUE(server->Send(Message("reply"), &written));
+  ASSERT_TRUE(server->Send(Message("RetResult"), &written));
+  ASSERT_TRUE(server->Send(Message(std::string(600, 'x')), &written));
+  ASSERT_TRUE(server->Send(Message("after"), &written));
+  CPipeData received(2048);
+  ASSERT_TRUE(client->Receive(&received));
+  EXPECT_EQ(Text(received), "reply");
+  ASSERT_TRUE(client->Receive(&received));
+  EXPECT_EQ(Text(received), "RetResult");
+  CPipeData small(100);
+  EXPECT_FALSE(client->Receive(&small));  // too large for this buffer, and consumed whole
+  EXPECT_EQ(client->GetResult(), -17);
+  ASSERT_TRUE(client->Receive(&received));
+  EXPECT_EQ(Text(received), "after");
+}
+
 TEST_F(PipePair, SendToADeadClientFailsAndTheServerLivesOn) {
   auto server = MakeServer();
   Peer peer({"hold", out_, in_});

@@ -20,4 +20,10 @@ class CStringUtils {
   static int CopyString(char16_t* utf16, size_t count, const char* utf8);
   static int CopyString(std::string* out, const char16_t* utf16);
   static size_t CountLength(const char16_t* utf16);
+
+  // The value form of the comma-separated start commands: "%", "," and "=" become "%25", "%2C"
+  // and "%3D", so no value can add or change a key.
+  static std::string EncodeCommandValue(const std::string& value);
+  // The reverse; false (output untouched) for a "%" that starts none of the three escapes.
+  static bool DecodeCommandValue(const std::string& encoded, std::string* value);
 };

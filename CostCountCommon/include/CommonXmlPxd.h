@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "BntMessageTypes.h"
+#include "CBntCommandValue.h"
 #include "CCommonPrinterInfo.h"
 #include "CCommonXmlPxdDataPrinterCaps.h"
 #include "CCommonXmlPxdDataUnitCost.h"
@@ -61,6 +63,31 @@ enum : COMMONXMLPXD_XMLTAG_ID {
   XMLTAG_ID_USRSETTING_OTHERLIST = 106,
   XMLTAG_ID_DBSETTING_PATH = 109,
   XMLTAG_ID_DBSETTING_VOLUME = 110,
+  XMLTAG_ID_BNTCMD_ROOT = 126,
+  XMLTAG_ID_BNTCMD_MESSAGETYPE = 127,
+  XMLTAG_ID_BNTCMD_MESSAGEPRIORITY = 128,
+  XMLTAG_ID_BNTCMD_ISREPLY = 129,
+  XMLTAG_ID_BNTCMD_PROCESSID = 130,
+  XMLTAG_ID_BNTCMD_PRINTERID = 131,
+  XMLTAG_ID_BNTCMD_IFTYPE = 132,
+  XMLTAG_ID_BNTCMD_ADDRESS = 133,
+  XMLTAG_ID_BNTCMD_PASSWORD = 134,
+  XMLTAG_ID_BNTCMD_LOCATIONID = 135,
+  XMLTAG_ID_BNTCMD_NICINDEX = 136,
+  XMLTAG_ID_BNTCMD_USBRETRYCOUNT = 137,
+  XMLTAG_ID_BNTCMD_USBRETRYINTERVAL = 138,
+  XMLTAG_ID_BNTCMD_COMMURETRYCOUNT = 139,
+  XMLTAG_ID_BNTCMD_COMMURETRYINTERVAL = 140,
+  XMLTAG_ID_BNTCMD_EVENTNAME = 141,
+  XMLTAG_ID_BNTACK_ROOT = 142,
+  XMLTAG_ID_BNTACK_RET = 143,
+  XMLTAG_ID_BNTACK_PARAM = 144,
+  XMLTAG_ID_BNTRES_ROOT = 145,
+  XMLTAG_ID_BNTRES_PRINTERID = 146,
+  XMLTAG_ID_BNTRES_RESULT = 147,
+  XMLTAG_ID_BNTRES_LAST = 148,
+  XMLTAG_ID_BNTRES_IPCHANGED = 149,
+  XMLTAG_ID_DETCHRES_ROOT = 168,
   XMLTAG_ID_SCHEDULESETTING_ROOT = 170,
   XMLTAG_ID_SCHEDULEDEXPORTLOG_ROOT = 178,
   XMLTAG_ID_SCHEDULEDEXPORTLOG_LOG = 179,
@@ -234,6 +261,32 @@ class CCommonXmlPxd {
   int GetUserSetting_FC_SpanList(CCommonXmlPxdDataUserSettings& settings, PNODE filter);
   int GetUserSetting_FC_OtherList(CCommonXmlPxdDataUserSettings& settings, PNODE filter);
 
+  // ---- background-task messages (each builder: the text length, or -1) ----
+  int CreateBNTGetCommand(std::string* text, BNTCOMMAND_PRIORITY priority, CCommonPrinterInfo& info,
+                          unsigned processId);
+  int CreateBNTScheduledExportCommand(std::string* text, BNTCOMMAND_PRIORITY priority, CCommonPrinterInfo& info,
+                                      unsigned processId);
+  int CreateBNTEndCommand(std::string* text, unsigned processId);
+  // The boolean has no effect.
+  int CreateBNTCommand(std::string* text, CCommonPrinterInfo& info, BNTCOMMAND_TYPE type,
+                       BNTCOMMAND_PRIORITY priority, bool unused, unsigned processId);
+  int CreateBNTRequestCommand(std::string* text, BNTCOMMAND_TYPE type, BNTCOMMAND_PRIORITY priority,
+                              bool replyRequired, unsigned processId, const char* eventName);
+  int CreateBNTRetCommand(std::string* text, BNTCMDRET_TYPE type, std::string param);
+  // The printer id travels in the record's MAC-address field.
+  int CreateResultCommand(std::string* text, const CCommonPrinterInfo& info, unsigned result, bool last,
+                          bool withPrinter, bool ipChanged);
+  // The open document as text: its length, or -1.
+  int ConvertToXmlAndAppDataBin(std::string* text, unsigned* err);
+  // Parses the bytes into the object's document (replacing the previous one); the root, which the
+  // caller releases with DeleteNode, or null.
+  PNODE ConvertFromXmlAndAppDataBin(const unsigned char* bytes, unsigned long length, unsigned* err);
+  bool ParseBNTCommand(CBntCommandValue& value, const unsigned char* bytes, unsigned long length, unsigned* err);
+  bool ParseBNTCmdRet(std::string& ret, std::string& param, const unsigned char* bytes, unsigned long length,
+                      unsigned* err);
+  bool ParseBNTResult(std::string& printerId, std::string& result, bool& last, const unsigned char* bytes,
+                      unsigned long length, unsigned* err, bool* ipChanged);
+
   // ---- scheduled export ----
   bool CreateScheduledExportSettingFile(const char* path, const COMMONXMLPXD_SCHEDULE_SETTING& setting,
                                         const char* version);
@@ -279,6 +332,15 @@ class CCommonXmlPxd {
   bool ExportCallReady(bool argumentsGiven);
   // Saves, then releases the root and deletes the document; true when the save succeeded.
   bool SaveNewDocument(void* doc, PNODE root, const char* path);
+  // The command template with its type and priority written; null (document closed) on failure.
+  PNODE OpenCommandDocument(std::string* text, unsigned typeKey, BNTCOMMAND_PRIORITY priority);
+  // Finishes a message build: converts the open document when everything was written, then
+  // releases the root and closes the document. The length, or -1.
+  int FinishMessage(PNODE root, bool written, std::string* text, unsigned* err);
+  // Reads the text of the root's child `id`: 0 read, 1 missing, 2 unreadable. Each failure writes
+  // the diagnostic line of `operation` unless `quiet` holds its bit (1 missing, 2 unreadable).
+  int ReadMessageElement(PNODE root, COMMONXMLPXD_XMLTAG_ID id, const char* constant, const char* operation,
+                         int quiet, std::string* value, unsigned* err);
   PNODE GetListEntryElements(PNODE root, bool first, COMMONXMLPXD_XMLTAG_ID listId, COMMONXMLPXD_XMLTAG_ID entryId,
                              CCommonXmlPxdElementData** chain, unsigned* err);
 };

@@ -22,6 +22,7 @@ class FileLayer {
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  virtual int Link(const char* existing, const char* link);
   virtual int Remove(const char* path);
   virtual int MakeDir(const char* path, mode_t mode);
 };

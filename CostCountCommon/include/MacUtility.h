@@ -52,8 +52,22 @@ bool CreateFolder(const char* path);
 int SHCreateDirectory(void* window, const char* path);
 bool IsFileExist(const char* path, bool* isFolder);
 bool PathFileExists(const char* path);
+// True for a regular file (links followed) that the current user owns and nobody else may write.
+bool IsOwnedAndNotWritableByOthers(const std::string& path);
 bool PathIsDirectory(const char* path);
 uint64_t GetFileSize(const char* path);
+// What tells one version of a file from another: a file replaced by renaming a new one over it
+// has a new inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+bool GetFileIdentity(const char* path, FileIdentity* out);
+// Bytes available to this user on the volume holding `path`; false when the system cannot tell.
+bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes);
 bool CopyFile(const char* source, const char* target, bool failIfExists);
 // Appends the entry names of the pattern's folder in which its last component, with "*" read as
 // ".*", is found as a regular expression. An invalid expression appends nothing.
@@ -68,6 +82,8 @@ bool GetApplicationDataPath(std::string* out);
 bool GetApplicationDataLocalPath(std::string* out);
 bool GetApplicationDataGroupContainerPath(std::string* out);
 bool GetApplicationDataGroupContainerAppSupportPath(std::string* out);
+// $XDG_CACHE_HOME (default ~/.cache); not created.
+bool GetCachesPath(std::string* out);
 // Per-user temporary folder: $TMPDIR, else /tmp/zarvet-<uid> (0700, ours, not a link).
 bool GetTempPath(std::string* out);
 // Creates `path` 0700 when missing; false unless it is then a real folder (not a link) of ours.
@@ -84,6 +100,8 @@ void GetPreferenceValue(const char* key, std::string* out);
 // All bits set with the text of `key` from the main bundle's string table; 0 and empty otherwise.
 unsigned LoadResourceString(const char* key, std::string* out);
 int localizationsCount();
+// The localization ids of the main bundle (its "<id>.lproj" resource folders), sorted by name.
+std::vector<std::string> BundleLocalizations();
 
 // ---- text encodings -----------------------------------------------------------------------------
 
@@ -174,8 +192,18 @@ int CreateProcessAsUser(const std::string& modulePath, const std::string& parame
 // when it cannot be started. A standard-input text is written with one LF, then end of input.
 int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
                    const std::optional<std::string>& standardInput = std::nullopt);
+// Waits for a child of this process to end: its exit status as ExecuteProcess gives it.
+int WaitForChildProcess(pid_t pid);
+// The current user's background task: a live process of this user whose executable is the one
+// the plug-in path table names for "bnt_path" (a process that merely bears the name is not).
 bool CheckStartedBNT(PROCESS_INFORMATION* info);
 bool CheckConnectBNT(const std::string& pipePath);
 bool ProcessExists(pid_t pid);
+// Opens `url` with the desktop's default handler: "xdg-open" found through PATH (tests put their
+// own first), started with the URL as its one argument. True when it reported success, or is
+// still running after `waitMs` (a handler that stays in the foreground; it is reaped later).
+bool OpenURLWithDefaultHandler(const std::string& url, unsigned waitMs = 3000);
 // Process ids of the current user's live processes whose short name equals `name` (any case).
 std::vector<pid_t> FindUserProcesses(const std::string& name);
+// True when `pid` is a live process of the current user running the program file `programPath`.
+bool IsUserProcessOfProgram(pid_t pid, const std::string& programPath);

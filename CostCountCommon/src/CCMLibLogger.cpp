@@ -1,7 +1,6 @@
 #include "CCMLibLogger.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -14,9 +13,9 @@ void CopyCut(char* destination, size_t size, const std::string& text) {
 }  // namespace
 
 CCMLibLogger* CCMLibLogger::getInstance() {
-  // Never destroyed: threads may still log while the process exits.
-  static CCMLibLogger* instance = new (std::nothrow) CCMLibLogger();
-  return instance;
+  // A static object, not a heap one: a plug-in's copy must go with the plug-in when it is unloaded.
+  static CCMLibLogger instance;
+  return &instance;
 }
 
 CCMLibLogger::CCMLibLogger() { std::memset(&m_info, 0, sizeof m_info); }

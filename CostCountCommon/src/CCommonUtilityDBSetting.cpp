@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <new>
 
 #include "CCMLibLogger.h"
+#include "CCommonBNTUtility.h"
 #include "CCommonUtility.h"
 #include "CommonXmlPxd.h"
 #include "CommonXmlPxdInternal.h"
@@ -29,21 +29,10 @@ bool SettingFilePath(std::string fileName, std::string* path) {
   return true;
 }
 
-std::unique_ptr<CCommonXmlPxd> NewXmlPxd() {
-  std::string setting, install, parser;
-  CCommonUtility::GetRegistryValue(kRegistryKey, "systemsetting_path", &setting);
-  CCommonUtility::GetRegistryValue(kRegistryKey, "install_path", &install);
-  CCommonUtility::GetRegistryValue(kRegistryKey, "xmlParser_path", &parser);
-  std::unique_ptr<CCommonXmlPxd> xml(new (std::nothrow) CCommonXmlPxd);
-  if (!xml) {
-    CMLOG('e', 0, "failed to allocate CCommonXmlPxd.");
-    return nullptr;
-  }
-  if (!xml->InitializeXmlPxd(setting, install, parser, false)) {
-    CMLOG('e', 0, "pCmXmlPxd Initialization failed.");
-    return nullptr;
-  }
-  return xml;
+std::unique_ptr<CCommonXmlPxd, void (*)(CCommonXmlPxd*)> NewXmlPxd() {
+  CCommonXmlPxd* xml = nullptr;
+  CCommonBNTUtility::CreateXmlPxd(&xml);
+  return {xml, &CCommonBNTUtility::DeleteXmlPxd};
 }
 
 }  // namespace
@@ -103,7 +92,7 @@ bool CCommonUtility::GetDBSetting(const std::string& fileName, std::string* data
   }
   std::string path;
   if (!SettingFilePath(fileName, &path)) return false;
-  std::unique_ptr<CCommonXmlPxd> xml = NewXmlPxd();
+  auto xml = NewXmlPxd();
   if (!xml) return false;
   if (!xml->GetDBSetting(path, databaseFolder, volume)) {
     CMLOG('e', 0, "failed to get joblogDB settings.");
@@ -116,7 +105,7 @@ bool CCommonUtility::CreateDBSettingFile(const std::string& fileName, const std:
                                          const std::string& volume) {
   std::string path;
   if (!SettingFilePath(fileName, &path)) return false;
-  std::unique_ptr<CCommonXmlPxd> xml = NewXmlPxd();
+  auto xml = NewXmlPxd();
   if (!xml) return false;
   int rc = xml->CreateDBSettingFile(path, databaseFolder, volume);
   if (rc < 0) {

@@ -92,3 +92,43 @@ int CStringUtils::CopyString(std::string* out, const char16_t* utf16) {
 }
 
 size_t CStringUtils::CountLength(const char16_t* utf16) { return CountLengthOfUtf16CString(utf16); }
+
+std::string CStringUtils::EncodeCommandValue(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case ',': out += "%2C"; break;
+      case '=': out += "%3D"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+bool CStringUtils::DecodeCommandValue(const std::string& encoded, std::string* value) {
+  if (!value) return false;
+  std::string out;
+  out.reserve(encoded.size());
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] != '%') {
+      out += encoded[i];
+      continue;
+    }
+    std::string code = encoded.substr(i + 1, 2);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (code == "25") {
+      out += '%';
+    } else if (code == "2C") {
+      out += ',';
+    } else if (code == "3D") {
+      out += '=';
+    } else {
+      return false;
+    }
+    i += 2;
+  }
+  *value = std::move(out);
+  return true;
+}

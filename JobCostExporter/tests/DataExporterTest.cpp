@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "DataExporter.h"
+#include "FileSizeLimit.h"
 #include "PluginBindings.h"
 #include "TestEnvironment.h"
 
@@ -128,17 +127,13 @@ TEST_F(DataExporter, SameBytesUnderAGermanLocale) {
 // The rows sit in the 12 MiB buffer until the close; a file-size limit below them makes that
 // final write fail, and no truncated CSV may stay behind.
 TEST_F(DataExporter, FailedFinalWriteIsReportedAndTheFileRemoved) {
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  zarvet::test::FileSizeLimit limit(64);
+  ASSERT_TRUE(limit.active());
   ASSERT_EQ(open(handle, path.c_str()), 0);
   const std::string value(100, 'v');
   for (int i = 0; i < 5; ++i) ASSERT_EQ(Write({{value.c_str()}, {}}), 0);
   const int closed = close(handle);
-  setrlimit(RLIMIT_FSIZE, &old);
+  limit.lift();
   EXPECT_EQ(closed, EFBIG);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(Write({{"later"}, {}}), -1);
@@ -146,16 +141,12 @@ TEST_F(DataExporter, FailedFinalWriteIsReportedAndTheFileRemoved) {
 }
 
 TEST_F(DataExporter, FailedWriteLatchesTheWriterAndCloseRemovesThePart) {
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 1 << 20;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  zarvet::test::FileSizeLimit limit(1 << 20);
+  ASSERT_TRUE(limit.active());
   ASSERT_EQ(open(handle, path.c_str()), 0);
   const std::string big(13u << 20, 'b');  // more than the buffer, so it is written at once
   const int written = Write({{big.c_str()}, {}});
-  setrlimit(RLIMIT_FSIZE, &old);
+  limit.lift();
   EXPECT_EQ(written, EFBIG);
   EXPECT_EQ(Write({{"later"}, {}}), -1);
   EXPECT_EQ(bom(handle), -1);

@@ -53,11 +53,29 @@ bool CDBFile::CreateFolder(const std::string& path) {
   return PathIsDirectory(path.c_str());
 }
 
+bool CDBFile::MakeBackup(const std::string& path) {
+  const std::string backup = BackupPath(path);
+  if (!Remove(backup)) return false;
+  // Stores replace their files by renaming a new one over them and never write in place, so a
+  // second name for the present file keeps its bytes through the commit without copying them.
+  if (zfile::Files().Link(path.c_str(), backup.c_str()) == 0) return true;
+  if (errno != EXDEV && errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
+  return Copy(path, backup);
+}
+
+bool CDBFile::RestoreBackup(const std::string& path) {
+  const std::string backup = BackupPath(path);
+  if (zfile::Files().Rename(backup.c_str(), path.c_str()) != 0) return false;
+  // A backup that is still the file itself (nothing was written over it) keeps its name after the
+  // rename.
+  return Remove(backup);
+}
+
 int CDBFile::PreCommit(const std::string& path, const char* copyFailedMessage) {
   // Without a file, a backup left from an earlier run is stale: a failed commit must not put it
   // back.
   if (!Exists(path)) return Remove(BackupPath(path)) ? 0 : -1;
-  if (!Copy(path, BackupPath(path))) {
+  if (!MakeBackup(path)) {
     int error = errno;
     CMLOG('e', error, "%s errno[%d]", copyFailedMessage, error);
     return -1;
@@ -69,6 +87,6 @@ int CDBFile::PostCommit(const std::string& path, bool ok) {
   const std::string backup = BackupPath(path);
   if (ok) return Remove(backup) ? 0 : -1;
   // The rename replaces the written file in one step; without a backup the file did not exist.
-  if (Exists(backup)) return zfile::Files().Rename(backup.c_str(), path.c_str()) == 0 ? 0 : -1;
+  if (Exists(backup)) return RestoreBackup(path) ? 0 : -1;
   return Remove(path) ? 0 : -1;
 }

@@ -29,6 +29,12 @@ class CDBFile {
   // Creates the folder and any missing parents with 0700. True when it exists as a folder.
   static bool CreateFolder(const std::string& path);
 
+  // Gives the file its backup name as well (a copy where the file system has no hard links).
+  // False with errno set.
+  static bool MakeBackup(const std::string& path);
+  // Puts the backup back over the file. False with errno set.
+  static bool RestoreBackup(const std::string& path);
+
   // The commit share of a store with one file. PreCommit: when the file exists, copy it to its
   // backup (logging `copyFailedMessage` on failure), otherwise drop any stale backup; 0 or -1. PostCommit(true) drops the backup;
   // PostCommit(false) removes the file and moves the backup back when there is one; 0 or -1.

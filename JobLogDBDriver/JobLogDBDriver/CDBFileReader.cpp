@@ -48,6 +48,21 @@ size_t CDBFileReader::Read(void* out, size_t size) {
   return done;
 }
 
+bool CDBFileReader::SeekTo(uint64_t offset) {
+  if (m_fd < 0) return false;
+  // Within the buffer no system call is needed.
+  const uint64_t bufferStart = m_position - m_begin;
+  if (offset >= bufferStart && offset <= bufferStart + m_end) {
+    m_begin = static_cast<size_t>(offset - bufferStart);
+    m_position = offset;
+    return true;
+  }
+  if (zfile::Files().Seek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  m_begin = m_end = 0;
+  m_position = offset;
+  return true;
+}
+
 bool CDBFileReader::Skip(uint64_t size) {
   while (size > 0) {
     if (m_begin == m_end && !Fill()) return false;

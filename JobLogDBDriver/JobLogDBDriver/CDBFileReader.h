@@ -24,6 +24,8 @@ class CDBFileReader {
   bool ReadExact(void* out, size_t size) { return Read(out, size) == size; }
   // Passes over `size` bytes; false when the file ends first.
   bool Skip(uint64_t size);
+  // Continues at `offset` from the start of the file; false with errno set.
+  bool SeekTo(uint64_t offset);
   // Bytes consumed so far.
   uint64_t Position() const { return m_position; }
   bool Failed() const { return m_failed; }

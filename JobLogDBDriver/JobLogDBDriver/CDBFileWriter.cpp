@@ -7,6 +7,13 @@
 #include "FileLayer.h"
 #include "MacUtility.h"
 
+namespace {
+thread_local int t_deferredFolderSync = 0;
+}  // namespace
+
+CDBFileWriter::DeferFolderSync::DeferFolderSync() { ++t_deferredFolderSync; }
+CDBFileWriter::DeferFolderSync::~DeferFolderSync() { --t_deferredFolderSync; }
+
 CDBFileWriter::CDBFileWriter(std::string path) : m_path(std::move(path)) {}
 
 CDBFileWriter::~CDBFileWriter() { Abandon(); }
@@ -90,6 +97,6 @@ bool CDBFileWriter::Finish() {
     return false;
   }
   m_temp.clear();
-  zfile::SyncFolder(CDBFile::FolderOf(m_path));
+  if (t_deferredFolderSync == 0) zfile::SyncFolder(CDBFile::FolderOf(m_path));
   return true;
 }

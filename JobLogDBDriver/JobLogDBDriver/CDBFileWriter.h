@@ -23,6 +23,16 @@ class CDBFileWriter {
   // untouched.
   bool Finish();
 
+  // While a scope is alive on this thread, Finish leaves the folder's sync to its owner, who
+  // writes several files and makes their names durable with one SyncFolder.
+  class DeferFolderSync {
+   public:
+    DeferFolderSync();
+    ~DeferFolderSync();
+    DeferFolderSync(const DeferFolderSync&) = delete;
+    DeferFolderSync& operator=(const DeferFolderSync&) = delete;
+  };
+
  private:
   void Abandon();
 

@@ -92,15 +92,7 @@ void CFieldSetList::AddFieldSets(const std::map<uint32_t, tagDBFILE_FIELDSET_t>&
   if (id == 0 || m_sets.count(id)) return;
   std::vector<tagJOBLOGDB_FIELD_t> fields(group.size());
   size_t i = 0;
-  for (const auto& [index, stored] : group) {
-    tagJOBLOGDB_FIELD_t& f = fields[i++];
-    std::memset(&f, 0, sizeof f);
-    FromStored(stored.name, f.name);
-    FromStored(stored.type, f.type);
-    FromStored(stored.unit, f.unit);
-    f.factor = stored.factor;
-    f.meta = stored.meta;
-  }
+  for (const auto& [index, stored] : group) FromStoredRecord(stored, &fields[i++]);
   const tagJOBLOGDB_FIELDSET_t record{static_cast<int32_t>(fields.size()), fields.data()};
   try {
     m_sets.emplace(id, std::make_unique<CDBFieldSet>(id, &record));
@@ -133,6 +125,27 @@ int CFieldSetList::ReadFieldSetList() {
   return 0;
 }
 
+bool CFieldSetList::ToStoredRecord(uint32_t setId, uint32_t index, const CDBField& f, tagDBFILE_FIELDSET_t* record) {
+  std::memset(record, 0, sizeof *record);
+  record->fieldSetId = setId;
+  record->index = index;
+  if (!ToStored(f.GetName(), record->name) || !ToStored(f.GetType(), record->type) ||
+      !ToStored(f.GetUnit(), record->unit))
+    return false;
+  record->factor = f.GetFactor();
+  record->meta = f.GetMeta();
+  return true;
+}
+
+void CFieldSetList::FromStoredRecord(const tagDBFILE_FIELDSET_t& stored, tagJOBLOGDB_FIELD_t* f) {
+  std::memset(f, 0, sizeof *f);
+  FromStored(stored.name, f->name);
+  FromStored(stored.type, f->type);
+  FromStored(stored.unit, f->unit);
+  f->factor = stored.factor;
+  f->meta = stored.meta;
+}
+
 int CFieldSetList::WriteFieldSetList() const {
   CDBFileWriter writer(FilePath());
   if (!writer.Open()) return -1;
@@ -142,14 +155,7 @@ int CFieldSetList::WriteFieldSetList() const {
     uint32_t index = 0;
     for (const CDBField* f : fields) {
       tagDBFILE_FIELDSET_t record;
-      std::memset(&record, 0, sizeof record);
-      record.fieldSetId = id;
-      record.index = ++index;
-      if (!ToStored(f->GetName(), record.name) || !ToStored(f->GetType(), record.type) ||
-          !ToStored(f->GetUnit(), record.unit))
-        return -1;
-      record.factor = f->GetFactor();
-      record.meta = f->GetMeta();
+      if (!ToStoredRecord(id, ++index, *f, &record)) return -1;
       if (!writer.Write(&record, sizeof record)) return -1;
     }
   }

@@ -54,6 +54,10 @@ class CFieldSetList : public CDBSingleFileStore {
   // group's id; an id already present keeps its first set.
   void AddFieldSets(const std::map<uint32_t, tagDBFILE_FIELDSET_t>& group);
 
+  // One field as a stored record; false (logged) when a text does not fit.
+  static bool ToStoredRecord(uint32_t setId, uint32_t index, const CDBField& field, tagDBFILE_FIELDSET_t* record);
+  static void FromStoredRecord(const tagDBFILE_FIELDSET_t& stored, tagJOBLOGDB_FIELD_t* field);
+
   int ReadFieldSetList();
   int WriteFieldSetList() const;
   int Commit() const { return WriteFieldSetList(); }

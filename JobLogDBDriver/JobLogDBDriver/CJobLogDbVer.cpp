@@ -121,7 +121,7 @@ int CJobLogDbVer::PostCommit(bool ok) {
     return 0;
   }
   // Renaming the backup replaces the written file in one step.
-  if (zfile::Files().Rename(backup.c_str(), m_filePath.c_str()) != 0) {
+  if (!CDBFile::RestoreBackup(m_filePath)) {
     CMLOG('e', errno, "U_RENAME() failed. errno[%d]", errno);
     return -1;
   }

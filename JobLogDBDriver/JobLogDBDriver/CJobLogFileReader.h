@@ -25,6 +25,8 @@ class CJobLogFileReader {
   // JOBLOGDB_MAX_RECORD_SIZE bytes; false (logged) when they are cut short.
   bool ReadBody(unsigned char* buffer);
   bool SkipBody();
+  // Continues with the record whose header starts at `offset`.
+  bool SeekTo(uint64_t offset) { return m_reader.SeekTo(offset); }
   uint64_t Position() const { return m_reader.Position(); }
   // True when the walk ended on a read error rather than at the end of the file or at damage.
   bool Failed() const { return m_reader.Failed(); }

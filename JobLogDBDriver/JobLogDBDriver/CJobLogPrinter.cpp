@@ -65,13 +65,43 @@ bool CJobLogPrinter::WalkFile(bool withBytes, Visit visit) const {
   return !reader.Failed();
 }
 
+bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
+  static const std::vector<IndexEntry> kNone;
+  *entries = &kNone;
+  std::string path;
+  if (!GetDBPath(&path)) return true;
+  FileIdentity now;
+  if (!GetFileIdentity(path.c_str(), &now)) {
+    m_indexValid = false;
+    return true;
+  }
+  if (!m_indexValid || !(now == m_indexedFile)) {
+    m_index.clear();
+    m_indexValid = false;
+    CJobLogFileReader reader(path);
+    if (!reader.Open()) return errno == ENOENT;
+    tagJOBLOG_DATA_HEADER_t header;
+    while (reader.NextHeader(&header)) {
+      m_index.push_back({header, reader.Position()});
+      if (!reader.SkipBody()) {
+        m_index.pop_back();
+        break;
+      }
+    }
+    if (reader.Failed()) return false;
+    m_indexedFile = now;
+    m_indexValid = true;
+  }
+  *entries = &m_index;
+  return true;
+}
+
 int CJobLogPrinter::ReadJobLog() {
   const bool ok = WalkFile(true, [this](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
     const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
     try {
       auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
-      record->SetOnMemory(true);
-      m_records.push_back(std::move(record));
+      Append(std::move(record));
     } catch (const std::bad_alloc&) {
       // A record that cannot be held is skipped.
     }
@@ -104,6 +134,27 @@ void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uin
   m_ownerList->DeleteOwner(ownerId);
 }
 
+void CJobLogPrinter::Append(std::unique_ptr<CJobLog> record) {
+  record->SetOnMemory(true);
+  m_byTime.emplace(record->GetExecTime(), record.get());
+  try {
+    m_records.push_back(std::move(record));
+  } catch (...) {
+    Unindex(record.get());
+    throw;
+  }
+}
+
+void CJobLogPrinter::Unindex(const CJobLog* record) {
+  const auto [first, last] = m_byTime.equal_range(record->GetExecTime());
+  for (auto it = first; it != last; ++it) {
+    if (it->second == record) {
+      m_byTime.erase(it);
+      return;
+    }
+  }
+}
+
 void CJobLogPrinter::ReleaseNames(const CJobLog& record) {
   ReleaseNames(record.GetAccountId1(), record.GetAccountId2(), record.GetOwnerMngId());
 }
@@ -120,13 +171,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
   if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
 
-  const size_t length = static_cast<size_t>(in->GetLength());
-  for (const auto& r : m_records) {
-    const auto& bytes = r->GetBytes();
-    if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
-        bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
-      return JOBLOGDB_ERR_DUPLICATE;
-  }
+  if (IsDuplicate(in)) return JOBLOGDB_ERR_DUPLICATE;
 
   uint16_t sectionId = 0, accountId2Id = 0;
   uint32_t ownerId = 0;
@@ -136,8 +181,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   const tagJOBLOG_DATA_t data{in->GetLength(), const_cast<unsigned char*>(in->GetData())};
   try {
     auto record = std::make_unique<CJobLog>(in->GetExecTime(), sectionId, accountId2Id, ownerId, in->GetFieldSetId(), &data);
-    record->SetOnMemory(true);
-    m_records.push_back(std::move(record));
+    Append(std::move(record));
   } catch (const std::bad_alloc&) {
     ReleaseNames(sectionId, accountId2Id, ownerId);
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLog() failed.");
@@ -146,39 +190,68 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
   return 0;
 }
 
+bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
+  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !LoadOnDemand()) return false;
+  const size_t length = static_cast<size_t>(in->GetLength());
+  const auto [first, last] = m_byTime.equal_range(in->GetExecTime());
+  for (auto it = first; it != last; ++it) {
+    const CJobLog* r = it->second;
+    const auto& bytes = r->GetBytes();
+    if (r->GetExecTime() == in->GetExecTime() && r->GetFieldSetId() == in->GetFieldSetId() &&
+        bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
+      return true;
+  }
+  return false;
+}
+
 int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress) {
+  std::vector<size_t> removed;
+  if (int result = MarkJobLog(term, progress, &removed); result != 0) return result;
+  RemoveMarked(removed);
+  return 0;
+}
+
+int CJobLogPrinter::MarkJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress, std::vector<size_t>* marked) {
   if (!m_managed) return JOBLOGDB_ERR_UNMANAGED;
-  if (!term || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
+  if (!term || !marked || m_fileName.empty()) return JOBLOGDB_ERR_PARAM;
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
   if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
 
   // The list is left alone until the walk completes, so a cancel restores exactly the state
   // before the call, uncommitted adds included.
-  std::vector<size_t> removed;
+  marked->clear();
   for (size_t i = 0; i < m_records.size(); ++i) {
     const int64_t t = m_records[i]->GetExecTime();
     if (t < term->start || t > term->end) continue;
-    removed.push_back(i);
-    if (int result = progress.AddCount(); result != 0) return result;
+    marked->push_back(i);
+    if (int result = progress.AddCount(); result != 0) {
+      marked->clear();
+      return result;
+    }
   }
-  if (removed.empty()) return 0;
+  return 0;
+}
+
+void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
+  if (removed.empty()) return;
   std::deque<std::unique_ptr<CJobLog>> kept;
   size_t next = 0;
   for (size_t i = 0; i < m_records.size(); ++i) {
     if (next < removed.size() && removed[next] == i) {
       ++next;
       ReleaseNames(*m_records[i]);
+      Unindex(m_records[i].get());
     } else {
       kept.push_back(std::move(m_records[i]));
     }
   }
   m_records = std::move(kept);
-  return 0;
 }
 
 bool CJobLogPrinter::DeleteOldestJobLog() {
   if (!m_managed || m_fileName.empty() || !ListsPresent() || !LoadOnDemand() || m_records.empty()) return false;
   ReleaseNames(*m_records.front());
+  Unindex(m_records.front().get());
   m_records.pop_front();
   return true;
 }
@@ -239,10 +312,10 @@ uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const
       if (Passes(*r, filter)) ++count;
     return count;
   }
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
-    if (Passes(h, filter)) ++count;
-    return true;
-  });
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  for (const IndexEntry& e : *index)
+    if (Passes(e.header, filter)) ++count;
   return count;
 }
 
@@ -286,29 +359,30 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
   std::string path;
   if (taken) *taken = 0;
   if (!GetDBPath(&path) || (!countOnly && !out)) return 0;
-  CJobLogProgress progress = CJobLogProgress::OverBytes(callback, CDBFile::Size(path));
-  uint32_t passed = 0;
+  const std::vector<IndexEntry>* index = nullptr;
+  if (!FileIndex(&index) || index->empty()) return 0;
+  CJobLogProgress progress = CJobLogProgress::OverBytes(callback, m_indexedFile.size);
   CJobLogFileReader reader(path);
-  if (!reader.Open()) return 0;
+  if (!countOnly && !reader.Open()) return 0;
   unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
-  tagJOBLOG_DATA_HEADER_t header;
-  while (got < wanted && reader.NextHeader(&header)) {
-    const bool take = Passes(header, filter) && passed++ >= start;
-    // Never past the list the caller sized.
-    if (take && !countOnly && static_cast<size_t>(base) + got >= out->size()) break;
-    if (take && !countOnly) {
-      if (!reader.ReadBody(buffer)) break;
+  uint32_t passed = 0;
+  for (const IndexEntry& e : *index) {
+    if (got >= wanted) break;
+    if (!Passes(e.header, filter) || passed++ < start) continue;
+    if (!countOnly) {
+      // Never past the list the caller sized.
+      if (static_cast<size_t>(base) + got >= out->size()) break;
+      tagJOBLOG_DATA_HEADER_t header;
+      if (!reader.SeekTo(e.offset - sizeof header) || !reader.NextHeader(&header) || !reader.ReadBody(buffer)) break;
       try {
         (*out)[base + got] = FromFile(header, buffer, m_printerId).release();
       } catch (const std::bad_alloc&) {
         result = JOBLOGDB_ERR_MEMORY;
         break;
       }
-    } else if (!reader.SkipBody()) {
-      break;
     }
-    if (take) ++got;
-    if ((result = progress.SetByteCount(reader.Position())) != 0) break;
+    ++got;
+    if ((result = progress.SetByteCount(e.offset + e.header.size)) != 0) break;
   }
   if (taken) *taken = got;
   return result;
@@ -316,26 +390,23 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
 
 bool CJobLogPrinter::HasJobLog() const {
   if (m_loaded) return !m_records.empty();
-  bool found = false;
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t&, unsigned char*) {
-    found = true;
-    return false;
-  });
-  return found;
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return !index->empty();
 }
 
 int64_t CJobLogPrinter::GetOldestTime() const {
   if (m_loaded) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
-  int64_t time = 0;
-  WalkFile(false, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char*) {
-    time = h.execTime;
-    return false;
-  });
-  return time;
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return index->empty() ? 0 : index->front().header.execTime;
 }
 
 int64_t CJobLogPrinter::GetLatestTime() const {
-  return m_loaded && !m_records.empty() ? m_records.back()->GetExecTime() : 0;
+  if (m_loaded) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
+  const std::vector<IndexEntry>* index = nullptr;
+  FileIndex(&index);
+  return index->empty() ? 0 : index->back().header.execTime;
 }
 
 uint64_t CJobLogPrinter::GetJobLogVolume() const {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CJobLog.h"
@@ -15,6 +16,7 @@
 #include "CSectionList.h"
 #include "JobLogDBInterface.h"
 #include "JobLogDBRecords.h"
+#include "MacUtility.h"
 
 class CJobLogPrinter {
  public:
@@ -37,16 +39,26 @@ class CJobLogPrinter {
   bool GetFileName(std::string* name) const;
   bool GetDBPath(std::string* path) const;
 
-  void ClearJobLog() { m_records.clear(); }
+  void ClearJobLog() {
+    m_records.clear();
+    m_byTime.clear();
+  }
   // 0; -1 when the file exists but cannot be read whole (the list then holds what was read).
   int ReadJobLog();
   int ReloadJobLog();
 
   // 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_DUPLICATE, JOBLOGDB_ERR_MEMORY or JOBLOGDB_ERR_UNMANAGED.
   int AddJobLog(const CJobLogDBDataObf* record);
+  // True when a record of the same time, field-set id and bytes is stored (loads the file).
+  bool IsDuplicate(const CJobLogDBDataObf* record);
   // Removes the records of the term; a cancelled delete leaves records and name references as
   // they were. 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_UNMANAGED or the progress result.
   int DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress);
+  // The two halves of DeleteJobLog, for deletes over several printers that must all happen or
+  // none: MarkJobLog finds the records of the term (cancellable, nothing changes),
+  // RemoveMarked drops them.
+  int MarkJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress, std::vector<size_t>* marked);
+  void RemoveMarked(const std::vector<size_t>& marked);
   // True when a record was removed.
   bool DeleteOldestJobLog();
 
@@ -64,8 +76,9 @@ class CJobLogPrinter {
 
   bool HasJobLog() const;
   int64_t GetOldestTime() const;
-  // The newest record's time when loaded; 0 for a printer that is not loaded.
+  // The newest record's time (from the file when not loaded); 0 without records.
   int64_t GetLatestTime() const;
+  bool IsLoaded() const { return m_loaded; }
   uint64_t GetJobLogVolume() const;
 
   int PreCommit() const;
@@ -81,6 +94,8 @@ class CJobLogPrinter {
   bool LoadOnDemand();
   void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
+  void Append(std::unique_ptr<CJobLog> record);
+  void Unindex(const CJobLog* record);
   // Calls `visit(header, bytes)` for every record of the file until it returns false; bytes are
   // read only when `withBytes`. False when the file exists but cannot be opened or read.
   template <typename Visit>
@@ -94,6 +109,20 @@ class CJobLogPrinter {
   CSectionList* m_accountId2List;
   COwnerList* m_ownerList;
   std::deque<std::unique_ptr<CJobLog>> m_records;
+  // The records by time, for the duplicate check of every added record.
+  std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
+
+  // The headers of the record file with the offsets of their bytes, kept while the file is the
+  // one they were read from, so that counts and pages read only the records they need.
+  struct IndexEntry {
+    tagJOBLOG_DATA_HEADER_t header;
+    uint64_t offset;
+  };
+  // The index of the present file; false when the file exists but cannot be read.
+  bool FileIndex(const std::vector<IndexEntry>** entries) const;
+  mutable std::vector<IndexEntry> m_index;
+  mutable FileIdentity m_indexedFile;
+  mutable bool m_indexValid = false;
 };

@@ -298,7 +298,7 @@ TEST_F(PrinterPaging, CountAndCollectAgreeFromFileAndFromMemory) {
     if (loaded) {
       ASSERT_EQ(Add(100, "late", "odd"), 0);
     }
-    EXPECT_EQ(printer->GetLatestTime(), loaded ? 100 : 0) << "a printer not loaded has no latest time";
+    EXPECT_EQ(printer->GetLatestTime(), loaded ? 100 : 8) << "the latest time comes from the file when not loaded";
     EXPECT_EQ(printer->GetJobLogCount(&odd), loaded ? 5u : 4u);
     EXPECT_EQ(printer->GetJobLogCount(&noNames), 0u);
     EXPECT_EQ(printer->GetJobLogCount(&oddInSpans), loaded ? 3u : 2u);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppLoggerInfo.h"
+#include "CVeruduMng.h"
 #include "MacUtility.h"
 #include "ScriptedTransport.h"
 #include "TestEnvironment.h"
@@ -127,6 +129,39 @@ struct CatLogger {
   void* module;
   int (*count)();
   GetFn get;
+};
+
+// The scripted transport placed as the library's transport, with a main bundle and plug-in folder.
+inline std::string UseScriptedTransport() {
+  UseMainBundle();
+  std::string plugins = UsePluginFolder();
+  PlacePlugin(plugins, "molvinverudu", TEST_SCRIPTED_TRANSPORT);
+  return plugins;
+}
+
+// Responses as the transport hands them out, from the scripted answer's XML; the caller frees
+// them (usually by linking them to a filter).
+inline _tagCmdSpec* ScriptedResponses(const Script& script, const std::string& xml, uint32_t* count,
+                                      const void* appData = nullptr, uint32_t appDataSize = 0) {
+  EXPECT_TRUE(script.queue(0, true, xml.c_str(), appData, appDataSize)) << xml;
+  _tagCmdSpec command{};
+  _tagConnectInfo info{};
+  CVeruduMng mng;
+  _tagCmdSpec* responses = nullptr;
+  *count = 0;
+  EXPECT_EQ(mng.SendCommand(&info, nullptr, nullptr, 0, 0, &command, nullptr, 0, &responses, count, nullptr, 0), 0u);
+  return responses;
+}
+
+// Tests that run the library against the scripted transport and read back what it logged.
+class ScriptedTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugins_ = UseScriptedTransport();
+    log_ = std::make_unique<CatLogger>(plugins_);
+  }
+  std::string plugins_;
+  std::unique_ptr<CatLogger> log_;
 };
 
 }  // namespace protocol_test

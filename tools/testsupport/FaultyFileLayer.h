@@ -11,7 +11,7 @@ namespace zarvet::test {
 
 class FaultyFileLayer : public zfile::FileLayer {
  public:
-  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Remove, MakeDir };
+  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Link, Remove, MakeDir };
 
   // Fails the `n`-th counted call (1-based) with `error`; `sticky` keeps failing after it.
   FaultyFileLayer(std::set<Op> counted, int n, int error = EIO, bool sticky = false)
@@ -38,6 +38,7 @@ class FaultyFileLayer : public zfile::FileLayer {
     return FileLayer::Close(fd);
   }
   int Rename(const char* a, const char* b) override { return Fail(Op::Rename) ? -1 : FileLayer::Rename(a, b); }
+  int Link(const char* a, const char* b) override { return Fail(Op::Link) ? -1 : FileLayer::Link(a, b); }
   int Remove(const char* p) override { return Fail(Op::Remove) ? -1 : FileLayer::Remove(p); }
   int MakeDir(const char* p, mode_t m) override { return Fail(Op::MakeDir) ? -1 : FileLayer::MakeDir(p, m); }
 

@@ -18,6 +18,7 @@ int FileLayer::Truncate(int fd, off_t length) { return ::ftruncate(fd, length); 
 int FileLayer::Sync(int fd) { return ::fsync(fd); }
 int FileLayer::Close(int fd) { return ::close(fd); }
 int FileLayer::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileLayer::Link(const char* existing, const char* link) { return ::link(existing, link); }
 int FileLayer::Remove(const char* path) { return ::unlink(path); }
 int FileLayer::MakeDir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 

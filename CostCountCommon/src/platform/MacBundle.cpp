@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -385,10 +386,29 @@ std::map<std::string, std::string> ReadStringTable(const std::string& file) {
   return table;
 }
 
+// The bundle's localizations in the order its Info.plist lists them (CFBundleLocalizations),
+// then any other resource folders sorted by name (the folder's own order is arbitrary; callers
+// list and index the localizations alike).
 std::vector<std::string> Localizations(const std::string& resources) {
   std::vector<std::string> names;
   MacGetFileList(resources + "/*\\.lproj$", &names);
-  return names;
+  std::sort(names.begin(), names.end());
+  std::ifstream in(Parent(resources) + "/Info.plist");
+  std::string plist((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch list;
+  if (!std::regex_search(plist, list, std::regex("<key>CFBundleLocalizations</key>\\s*<array>([^]*?)</array>")))
+    return names;
+  std::vector<std::string> ordered;
+  const std::string items = list[1].str();
+  std::regex item("<string>([^<]*)</string>");
+  for (auto it = std::sregex_iterator(items.begin(), items.end(), item); it != std::sregex_iterator(); ++it) {
+    auto found = std::find(names.begin(), names.end(), (*it)[1].str() + ".lproj");
+    if (found == names.end()) continue;
+    ordered.push_back(*found);
+    names.erase(found);
+  }
+  ordered.insert(ordered.end(), names.begin(), names.end());
+  return ordered;
 }
 
 }  // namespace
@@ -422,4 +442,12 @@ int localizationsCount() {
   std::string resources;
   if (!GetResourcesPath(&resources) || resources.empty()) return 0;
   return static_cast<int>(Localizations(resources).size());
+}
+
+std::vector<std::string> BundleLocalizations() {
+  std::string resources;
+  std::vector<std::string> ids;
+  if (!GetResourcesPath(&resources) || resources.empty()) return ids;
+  for (const auto& folder : Localizations(resources)) ids.push_back(folder.substr(0, folder.size() - 6));
+  return ids;
 }

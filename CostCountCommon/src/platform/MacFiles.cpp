@@ -1,4 +1,5 @@
 // Time, files and folders of the platform layer.
+#include <sys/statvfs.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -77,6 +78,23 @@ bool IsFileExist(const char* path, bool* isFolder) {
 }
 
 bool PathFileExists(const char* path) { return IsFileExist(path, nullptr); }
+
+bool GetFileIdentity(const char* path, FileIdentity* out) {
+  struct stat st {};
+  if (!path || !out || stat(path, &st) != 0) return false;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool GetVolumeAvailableCapacity(const char* path, uint64_t* bytes) {
+  struct statvfs fs {};
+  if (!path || !bytes || statvfs(path, &fs) != 0) return false;
+  *bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return true;
+}
 
 bool PathIsDirectory(const char* path) {
   bool folder = false;
@@ -201,6 +219,8 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
   return home + "/" + fallbackBelowHome;
 }
 
+}  // namespace
+
 // A per-user folder must be a real folder of ours, not a link someone else planted.
 bool EnsurePrivateFolder(const std::string& path) {
   struct stat st {};
@@ -213,8 +233,6 @@ bool EnsurePrivateFolder(const std::string& path) {
   if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0700);
   return true;
 }
-
-}  // namespace
 
 bool GetApplicationDataPath(std::string* out) {
   if (!out) return false;
@@ -261,6 +279,20 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out) {
 }
 
 bool CreatePrivateFolder(const std::string& path) { return EnsurePrivateFolder(path); }
+
+bool GetCachesPath(std::string* out) {
+  if (!out) return false;
+  std::string caches = XdgFolder("XDG_CACHE_HOME", ".cache");
+  if (caches.empty()) return false;
+  *out = caches;
+  return true;
+}
+
+bool IsOwnedAndNotWritableByOthers(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
 bool GetTempPath(std::string* out) {
   if (!out) {

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "CCMLibLogger.h"
@@ -20,8 +22,9 @@ extern char** environ;
 namespace {
 
 // Starts `modulePath` with the single argument `parameter`; the child keeps only descriptors 0-2,
-// with `stdinFd` (when >= 0) as its standard input. Returns the pid or -1 after logging.
-pid_t Spawn(const std::string& modulePath, const std::string& parameter, int stdinFd) {
+// with `stdinFd` (when >= 0) as its standard input; a bare name is looked up through PATH when
+// asked. Returns the pid or -1 after logging.
+pid_t Spawn(const std::string& modulePath, const std::string& parameter, int stdinFd, bool searchPath = false) {
   if (!IsValidUtf8(modulePath) || !IsValidUtf8(parameter)) {
     CMLOG('e', 0, "modulePath or params is nil.");
     return -1;
@@ -44,7 +47,8 @@ pid_t Spawn(const std::string& modulePath, const std::string& parameter, int std
   std::string argument = parameter;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ)
+                      : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -98,6 +102,19 @@ std::string ReadSmallFile(const std::string& path) {
   return text;
 }
 
+// A process of the current user that has not ended (zombies do not count).
+bool IsLiveProcessOfUser(const std::string& procFolder) {
+  std::string status = ReadSmallFile(procFolder + "/status");
+  size_t state = status.find("\nState:");
+  if (state != std::string::npos) {
+    size_t letter = status.find_first_not_of(" \t", state + 7);
+    if (letter != std::string::npos && (status[letter] == 'Z' || status[letter] == 'X')) return false;
+  }
+  size_t uidAt = status.find("\nUid:");
+  if (uidAt == std::string::npos) return false;
+  return static_cast<uid_t>(std::strtoul(status.c_str() + uidAt + 5, nullptr, 10)) == getuid();
+}
+
 }  // namespace
 
 int CreateProcessAsUser(const std::string& modulePath, const std::string& parameter) {
@@ -124,11 +141,36 @@ int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
   return WaitForExit(pid);
 }
 
+namespace {
+// URL handlers that outlived their wait; reaped by later calls.
+std::mutex g_openerMutex;
+std::vector<pid_t> g_runningOpeners;
+}  // namespace
+
+bool OpenURLWithDefaultHandler(const std::string& url, unsigned waitMs) {
+  {
+    std::lock_guard<std::mutex> guard(g_openerMutex);
+    std::erase_if(g_runningOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  }
+  pid_t pid = Spawn("xdg-open", url, -1, true);
+  if (pid < 0) return false;
+  for (unsigned waited = 0;; waited += 10) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    if (waited >= waitMs) break;
+    Sleep(10);
+  }
+  std::lock_guard<std::mutex> guard(g_openerMutex);
+  g_runningOpeners.push_back(pid);
+  return true;
+}
+
 std::vector<pid_t> FindUserProcesses(const std::string& name) {
   std::vector<pid_t> found;
   DIR* proc = opendir("/proc");
   if (!proc) return found;
-  const uid_t me = getuid();
   // The kernel keeps the first 15 bytes of a program's name.
   const std::string wanted = name.substr(0, 15);
   while (dirent* entry = readdir(proc)) {
@@ -139,29 +181,37 @@ std::vector<pid_t> FindUserProcesses(const std::string& name) {
     std::string comm = ReadSmallFile(base + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (!CStringUtils::IsEqualNoCase(comm, wanted)) continue;
-    std::string status = ReadSmallFile(base + "/status");
-    size_t state = status.find("\nState:");
-    if (state != std::string::npos) {
-      size_t letter = status.find_first_not_of(" \t", state + 7);
-      if (letter != std::string::npos && (status[letter] == 'Z' || status[letter] == 'X')) continue;
-    }
-    size_t uidAt = status.find("\nUid:");
-    if (uidAt == std::string::npos) continue;
-    if (static_cast<uid_t>(std::strtoul(status.c_str() + uidAt + 5, nullptr, 10)) != me) continue;
-    found.push_back(static_cast<pid_t>(pid));
+    if (IsLiveProcessOfUser(base)) found.push_back(static_cast<pid_t>(pid));
   }
   closedir(proc);
   return found;
 }
 
+bool IsUserProcessOfProgram(pid_t pid, const std::string& programPath) {
+  if (pid <= 0 || programPath.empty()) return false;
+  const std::string base = "/proc/" + std::to_string(pid);
+  char exe[PATH_MAX];
+  ssize_t n = readlink((base + "/exe").c_str(), exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = '\0';
+  char program[PATH_MAX];
+  if (!realpath(programPath.c_str(), program) || std::strcmp(exe, program) != 0) return false;
+  return IsLiveProcessOfUser(base);
+}
+
+int WaitForChildProcess(pid_t pid) { return WaitForExit(pid); }
+
 bool CheckStartedBNT(PROCESS_INFORMATION* info) {
   std::string bnt;
   if (!GetPluginFilePath("bnt_path", &bnt) || bnt.empty()) return false;
   size_t slash = bnt.rfind('/');
-  std::vector<pid_t> pids = FindUserProcesses(slash == std::string::npos ? bnt : bnt.substr(slash + 1));
-  if (pids.empty()) return false;
-  if (info) info->dwProcessId = static_cast<uint32_t>(pids.front());
-  return true;
+  // A reused pid or another program of that name is not the suite's background task.
+  for (pid_t pid : FindUserProcesses(slash == std::string::npos ? bnt : bnt.substr(slash + 1))) {
+    if (!IsUserProcessOfProgram(pid, bnt)) continue;
+    if (info) info->dwProcessId = static_cast<uint32_t>(pid);
+    return true;
+  }
+  return false;
 }
 
 bool CheckConnectBNT(const std::string& pipePath) {

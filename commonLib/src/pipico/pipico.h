@@ -17,7 +17,11 @@ enum : int {
   RIZA_LOGIN_REQUIRED = 15,
   RIZA_NAME_RESOLUTION = 30,
   RIZA_NAME_TEMPORARY = 31,
+  RIZA_NO_FOLDER = 31,  // the folder of a file to write does not exist
   RIZA_TIMEOUT_RETRIED = 32,
+  RIZA_EXISTS = 33,
+  RIZA_ACCESS_DENIED = 34,
+  RIZA_DISK_FULL = 35,
 };
 
 // Accessor codes of the value accessors.

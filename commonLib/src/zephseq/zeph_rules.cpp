@@ -1,6 +1,9 @@
 #include "zeph_rules.h"
 
 #include <cstring>
+#include <new>
+
+#include "CDataSizeFilter.h"
 
 const char* const KNOWN_TAGS_ORDER[21] = {
     "zeph:jobID",          "zeph:bidi",        "zeph:poweronmode",     "vcn:kwoperation", "vcn:kwmode",
@@ -49,5 +52,7 @@ bool add_node(node_list* list, const node_t& node, bool replace) {
   list->push_front(node);
   return true;
 }
+
+CDataSizeFilter* generateDataSizeFilter() { return new (std::nothrow) CDataSizeFilter; }
 
 }  // namespace zeph_rules

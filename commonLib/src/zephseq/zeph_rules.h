@@ -5,6 +5,8 @@
 #include "PluginExport.h"
 #include "node_t.h"
 
+class CDataSizeFilter;
+
 // The exported order table: 20 parameter names and a null entry.
 ZARVET_EXPORT const char* const KNOWN_TAGS_ORDER[21];
 
@@ -13,6 +15,9 @@ namespace zeph_rules {
 // Inserts a copy at its ordered place. An empty name is refused; with `replace` every node of the
 // same name is removed first, without it a present name refuses the node.
 bool add_node(node_list* list, const node_t& node, bool replace);
+
+// A new data-size filter (the caller deletes it); null on memory shortage.
+CDataSizeFilter* generateDataSizeFilter();
 
 }  // namespace zeph_rules
 

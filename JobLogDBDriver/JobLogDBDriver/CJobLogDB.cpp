@@ -1,0 +1,761 @@
+#include "CJobLogDB.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "CCMLibLogger.h"
+#include "CCommonUtility.h"
+#include "CDBCommitFlag.h"
+#include "CDBControl.h"
+#include "CDBFile.h"
+#include "CDBFileWriter.h"
+#include "CDBObfuscate.h"
+#include "CJobLogProgress.h"
+#include "CProgressBlock.h"
+#include "CStringUtils.h"
+#include "FileLayer.h"
+#include "MacUtility.h"
+
+namespace {
+
+constexpr const char* kMissingManager =
+    "m_pJobLogList or m_pFieldSetList or m_pSectionList or m_pOwnerList or m_pAccountId2List or m_pJobLogDbVer is "
+    "NULL.";
+
+CJobLogDB::CapacityQuery& CapacityQueryOverride() {
+  static CJobLogDB::CapacityQuery query;
+  return query;
+}
+
+bool QueryCapacity(const std::string& folder, uint64_t* bytes) {
+  if (CapacityQueryOverride()) return CapacityQueryOverride()(folder, bytes);
+  return GetVolumeAvailableCapacity(folder.empty() ? "/" : folder.c_str(), bytes);
+}
+
+// Text into a fixed field, cut to fit with its terminator.
+template <size_t N>
+void CopyCut(char (&out)[N], const std::string& text) {
+  const std::string cut = text.substr(0, N - 1);
+  std::memcpy(out, cut.c_str(), cut.size() + 1);
+}
+
+// The unscrambled text of stored record bytes, as a zero-terminated heap block of the record's
+// size (at least one byte); null when memory runs out.
+char* PlainText(const std::vector<unsigned char>& bytes) {
+  const size_t size = std::max<size_t>(bytes.size(), 1);
+  auto* plain = static_cast<unsigned char*>(std::calloc(size + 1, 1));
+  auto* text = static_cast<char*>(std::calloc(size + 1, 1));
+  if (!plain || !text) {
+    std::free(plain);
+    std::free(text);
+    return nullptr;
+  }
+  if (!bytes.empty()) CDBObfuscate::UnObfuscateRecord(bytes.size(), bytes.data(), plain);
+  std::strncpy(text, reinterpret_cast<const char*>(plain), size);
+  std::free(plain);
+  return text;
+}
+
+// Fills the view entries from the records in order; the number filled, which is short of the
+// records only when memory ran out.
+int32_t FillEntries(const std::vector<CJobLog*>& records, tagJOBLOGDB_VIEWDATA_t* entries) {
+  int32_t filled = 0;
+  for (const CJobLog* r : records) {
+    tagJOBLOGDB_VIEWDATA_t& entry = entries[filled];
+    CopyCut(entry.printerId, r->GetPrinterId());
+    entry.fieldSetId = r->GetFieldSetId();
+    entry.data = PlainText(r->GetBytes());
+    if (!entry.data) break;
+    ++filled;
+  }
+  return filled;
+}
+
+void DestroyUnowned(std::vector<CJobLog*>* list) {
+  for (CJobLog* r : *list)
+    if (r && !r->GetOnMemory()) delete r;
+  list->clear();
+}
+
+}  // namespace
+
+void CJobLogDB::SetCapacityQueryForTesting(CapacityQuery query) { CapacityQueryOverride() = std::move(query); }
+
+CJobLogDB::CJobLogDB(const std::string& folder, uint64_t volumeLimit) : m_folder(folder), m_volumeLimit(volumeLimit) {
+  CreateMngClass();
+}
+
+CJobLogDB::~CJobLogDB() { DeleteMngClass(); }
+
+void CJobLogDB::CreateMngClass() {
+  m_usedBytes.reset();
+  try {
+    m_sectionList = std::make_unique<CSectionList>(m_folder, CSectionList::kSectionFileName);
+    m_accountId2List = std::make_unique<CSectionList>(m_folder, CSectionList::kAccountId2FileName);
+    m_ownerList = std::make_unique<COwnerList>(m_folder);
+    m_fieldSetList = std::make_unique<CFieldSetList>(m_folder);
+    m_jobLogDbVer = std::make_unique<CJobLogDbVer>(m_folder);
+    m_jobLogList =
+        std::make_unique<CJobLogList>(m_folder, m_sectionList.get(), m_ownerList.get(), m_accountId2List.get());
+  } catch (const std::bad_alloc&) {
+    CMLOG('e', JOBLOGDB_ERR_MEMORY, "a manager of the job-log database cannot be allocated.");
+  }
+}
+
+void CJobLogDB::DeleteMngClass() {
+  m_jobLogList.reset();
+  m_fieldSetList.reset();
+  m_ownerList.reset();
+  m_sectionList.reset();
+  m_accountId2List.reset();
+  m_jobLogDbVer.reset();
+}
+
+bool CJobLogDB::AllManagers() const {
+  return m_jobLogList && m_fieldSetList && m_sectionList && m_ownerList && m_accountId2List && m_jobLogDbVer;
+}
+
+// ---- adding -------------------------------------------------------------------------------------
+
+bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblogField_t* fields, uint64_t fieldCount,
+                              std::string* sectionName, std::string* accountId2Name, std::string* ownerName) {
+  if (!record || !fields || fieldCount == 0 || !sectionName || !accountId2Name || !ownerName) return false;
+  sectionName->clear();
+  accountId2Name->clear();
+  ownerName->clear();
+  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length);
+  for (size_t i = 0; i < values.size() && i < fieldCount; ++i) {
+    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
+    if (name == "job_account_item_id1")
+      *sectionName = values[i];
+    else if (name == "job_account_item_id2")
+      *accountId2Name = values[i];
+    else if (name == "job_owner")
+      *ownerName = values[i];
+    if (!sectionName->empty() && !accountId2Name->empty() && !ownerName->empty()) break;
+  }
+  return true;
+}
+
+int CJobLogDB::AddJobLog(const tagJOBLOGDB_DATA_t* data, const char* encoding, const tagJoblogField_t* fields,
+                         uint64_t fieldCount) {
+  if (!data || !encoding || !fields || !m_jobLogList) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  const uint32_t size = static_cast<uint32_t>(data->size);
+  if (size == 0) return 0;
+  if (!data->data || size > JOBLOGDB_MAX_RECORD_SIZE) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  if (!CDBFile::CreateFolder(m_folder)) {
+    CMLOG('e', JOBLOGDB_ERR_FOLDER, "failed CCommonUtility::CreateIfFolderIsNotExists(). [%s]", m_folder.c_str());
+    return JOBLOGDB_ERR_FOLDER;
+  }
+  std::string section, accountId2, owner;
+  if (!AnalyzeJobLog(data->data, size, fields, fieldCount, &section, &accountId2, &owner)) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  std::vector<unsigned char> scrambled;
+  try {
+    scrambled.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    CMLOG('e', JOBLOGDB_ERR_MEMORY, "CJobLogDB::AddJobLog() Failed.");
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  CDBObfuscate::ObfuscateRecord(size, reinterpret_cast<const unsigned char*>(data->data), scrambled.data());
+  const std::string printerId(data->printerId, strnlen(data->printerId, sizeof data->printerId));
+  const CJobLogDBDataObf record(printerId, data->execTime, section, accountId2, owner,
+                                static_cast<uint32_t>(data->fieldSetId), static_cast<int32_t>(size), scrambled.data());
+
+  // A record that is already stored changes nothing, so it must not cost an old record either.
+  if (m_jobLogList->IsDuplicate(printerId, &record)) return JOBLOGDB_ERR_DUPLICATE;
+  if (CheckDBVolume() == static_cast<int>(JOBLOGDB_ERR_DISK_FULL)) {
+    CMLOG('w', JOBLOGDB_ERR_DISK_FULL, "CJobLogDB::AddJobLog() joblog DB disk full.");
+    if (m_jobLogList->DeleteJobLogForDiskFull(printerId) == static_cast<int>(JOBLOGDB_ERR_DISK_FULL)) {
+      CMLOG('w', JOBLOGDB_ERR_DISK_FULL, "CJobLogDB::AddJobLog() Delete joblog Failed.(Disk full)");
+      return JOBLOGDB_ERR_DISK_FULL;
+    }
+  }
+  return m_jobLogList->AddJobLog(printerId, &record);
+}
+
+int CJobLogDB::CheckDBVolume() const {
+  if (!AllManagers()) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "%s", kMissingManager);
+    return JOBLOGDB_ERR_PARAM;
+  }
+  uint64_t space = m_volumeLimit;
+  uint64_t available = 0;
+  if (QueryCapacity(m_folder, &available)) space = available > kReservedSpace ? available - kReservedSpace : 0;
+  const uint64_t limit = m_volumeLimit != 0 && m_volumeLimit < space ? m_volumeLimit : space;
+  if (!m_usedBytes)
+    m_usedBytes = m_jobLogList->GetVolume(true) + m_sectionList->GetVolume() + m_accountId2List->GetVolume() +
+                  m_ownerList->GetVolume() + m_fieldSetList->GetVolume() + m_jobLogDbVer->GetVolume();
+  const uint64_t used = *m_usedBytes;
+  return used < limit ? 0 : JOBLOGDB_ERR_DISK_FULL;
+}
+
+int CJobLogDB::GetOldestTime(int64_t* time) const {
+  if (!time || !m_jobLogList) return JOBLOGDB_ERR_PARAM;
+  *time = m_jobLogList->GetOldestTime().GetExecuteTime();
+  return 0;
+}
+
+int CJobLogDB::GetLatestTime(int64_t* time) const {
+  if (!time) return JOBLOGDB_ERR_PARAM;
+  if (!m_jobLogList) return -1;
+  *time = m_jobLogList->GetLatestTime().GetExecuteTime();
+  return 0;
+}
+
+// ---- commit -------------------------------------------------------------------------------------
+
+int CJobLogDB::OnCommit() {
+  if (!AllManagers()) return JOBLOGDB_ERR_PARAM;
+  m_usedBytes.reset();
+  if (m_jobLogList->IsReadOnly()) {
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: joblogDbSet is of a newer format version.");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  if (CDBCommitFlag::Exists(m_folder)) {
+    // The files are still those of an interrupted commit; only the start-up repair may settle them.
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: an interrupted commit is not repaired yet.");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  if (!CDBFile::CreateFolder(m_folder)) return JOBLOGDB_ERR_COMMIT;
+  // Without the flag file every backup is stale; one left beside a file this commit does not
+  // write would otherwise be put back by a repair.
+  const auto dropBackups = [&] {
+    for (const auto& name : CDBCommitFlag::Backups(m_folder)) CDBFile::Remove(CDBFile::Join(m_folder, name));
+  };
+  dropBackups();
+
+  struct Step {
+    std::function<int()> pre, commit;
+    std::function<int(bool)> post;
+    const char* preFailed;
+  };
+  const Step steps[] = {
+      {[&] { return m_jobLogList->PreCommit(); }, [&] { return m_jobLogList->Commit(); },
+       [&](bool ok) { return m_jobLogList->PostCommit(ok); }, "CJobLogDB::OnCommit() Failed (PreCommit m_pJobLogList error)."},
+      {[&] { return m_sectionList->PreCommit(); }, [&] { return m_sectionList->Commit(); },
+       [&](bool ok) { return m_sectionList->PostCommit(ok); }, "CJobLogDB::OnCommit() Failed (PreCommit m_pSectionList error)."},
+      {[&] { return m_accountId2List->PreCommit(); }, [&] { return m_accountId2List->Commit(); },
+       [&](bool ok) { return m_accountId2List->PostCommit(ok); },
+       "CJobLogDB::OnCommit() Failed (PreCommit m_pAccountId2List error)."},
+      {[&] { return m_ownerList->PreCommit(); }, [&] { return m_ownerList->Commit(); },
+       [&](bool ok) { return m_ownerList->PostCommit(ok); }, "CJobLogDB::OnCommit() Failed (PreCommit m_pOwnerList error)."},
+      {[&] { return m_fieldSetList->PreCommit(); }, [&] { return m_fieldSetList->Commit(); },
+       [&](bool ok) { return m_fieldSetList->PostCommit(ok); },
+       "CJobLogDB::OnCommit() Failed (PreCommit m_pFieldSetList error)."},
+      {[&] { return m_jobLogDbVer->PreCommit(); }, [&] { return m_jobLogDbVer->Commit(); },
+       [&](bool ok) { return m_jobLogDbVer->PostCommit(ok); },
+       "CJobLogDB::OnCommit() Failed (PreCommit m_pJobLogDbVer error)."},
+  };
+  constexpr size_t kSteps = sizeof steps / sizeof steps[0];
+
+  for (size_t i = 0; i < kSteps; ++i) {
+    if (steps[i].pre() != 0) {
+      for (size_t j = 0; j < i; ++j) steps[j].post(false);
+      // Nothing was written yet: what the failed step copied is stale.
+      dropBackups();
+      CMLOG('e', JOBLOGDB_ERR_COMMIT, "%s", steps[i].preFailed);
+      return JOBLOGDB_ERR_COMMIT;
+    }
+  }
+
+  // The backups' names are durable before the flag file can be.
+  zfile::SyncFolder(m_folder);
+
+  // Files that do not exist yet have no backup: the flag lists them so that a repair after a
+  // crash removes them with the rest of the commit.
+  std::vector<std::string> names, created;
+  GetContentFiles(&names);
+  for (const auto& name : names)
+    if (!CDBFile::Exists(CDBFile::Join(m_folder, name))) created.push_back(name);
+  if (!CDBCommitFlag::Create(m_folder, created)) {
+    CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
+    dropBackups();
+    return JOBLOGDB_ERR_COMMIT;
+  }
+
+  m_jobLogDbVer->SetJoblogDbVersion(CJobLogDbVer::kCurrentVersion);
+  bool ok = true;
+  {
+    CDBFileWriter::DeferFolderSync oneSync;
+    for (const auto& step : steps)
+      if (step.commit() != 0) ok = false;
+  }
+  // Every new file's name is durable before the flag's removal can be.
+  zfile::SyncFolder(m_folder);
+
+  // Success: the flag goes first (the new files are complete), then the backups. Failure: the
+  // backups go back first and the flag goes last, so a crash in between still repairs.
+  if (ok && !CDBCommitFlag::Remove(m_folder)) ok = false;
+  bool postOk = true;
+  for (const auto& step : steps)
+    if (step.post(ok) != 0) postOk = false;
+  if (!ok && postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
+  if (!ok || !postOk) {
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  return 0;
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+void CJobLogDB::ConvertFilter(const tagJOBLOGDB_FILTER_t* in, tagFILTER_JOBLOG_t* out) const {
+  if (!in || !out) return;
+  if (!m_sectionList || !m_ownerList || !m_accountId2List) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "m_pSectionList or m_pOwnerList or m_pAccountId2List is NULL.");
+    return;
+  }
+  out->printerIds = nullptr;
+  out->printer.nameIds = nullptr;
+  out->printer.terms = nullptr;
+  out->allPrinters = in->allPrinters;
+  out->printerCount = in->printerCount;
+  if (in->printerCount != 0 && in->printers) {
+    out->printerIds = static_cast<char**>(std::calloc(in->printerCount, sizeof(char*)));
+    if (!out->printerIds) return;
+    for (uint32_t i = 0; i < in->printerCount; ++i) {
+      out->printerIds[i] = strndup(in->printers[i].printerId, sizeof in->printers[i].printerId - 1);
+      if (!out->printerIds[i]) {
+        ReleaseFilter(out);
+        return;
+      }
+    }
+  }
+  out->printer.allTerms = in->allTerms;
+  out->printer.termCount = in->termCount;
+  if (in->termCount != 0 && in->terms) {
+    out->printer.terms = static_cast<tagJOBLOGDB_TERM_t*>(std::malloc(in->termCount * sizeof(tagJOBLOGDB_TERM_t)));
+    if (!out->printer.terms) {
+      ReleaseFilter(out);
+      return;
+    }
+    std::memcpy(out->printer.terms, in->terms, in->termCount * sizeof(tagJOBLOGDB_TERM_t));
+  }
+  out->printer.allNames = in->allNames;
+  out->printer.isSection = in->isSection;
+  out->printer.isAccountId2 = in->isAccountId2;
+  out->printer.nameCount = in->nameCount;
+  if (in->nameCount != 0 && in->names) {
+    out->printer.nameIds = static_cast<uint32_t*>(std::calloc(in->nameCount, sizeof(uint32_t)));
+    if (!out->printer.nameIds) {
+      ReleaseFilter(out);
+      return;
+    }
+    for (uint32_t i = 0; i < in->nameCount; ++i) {
+      const std::string name(in->names[i].name, strnlen(in->names[i].name, sizeof in->names[i].name));
+      if (in->isSection)
+        out->printer.nameIds[i] = m_sectionList->GetSectionMngId(name);
+      else if (in->isAccountId2)
+        out->printer.nameIds[i] = m_accountId2List->GetSectionMngId(name);
+      else
+        out->printer.nameIds[i] = m_ownerList->GetOwnerMngId(name);
+    }
+  }
+}
+
+bool CJobLogDB::FilterUsable(const tagFILTER_JOBLOG_t* f) {
+  return f && (f->printerCount == 0 || f->printerIds) && (f->printer.nameCount == 0 || f->printer.nameIds) &&
+         (f->printer.termCount == 0 || f->printer.terms);
+}
+
+void CJobLogDB::ReleaseFilter(tagFILTER_JOBLOG_t* f) {
+  if (!f) return;
+  if (f->printerIds) {
+    for (uint32_t i = 0; i < f->printerCount; ++i) std::free(f->printerIds[i]);
+    std::free(f->printerIds);
+  }
+  std::free(f->printer.nameIds);
+  std::free(f->printer.terms);
+  f->printerIds = nullptr;
+  f->printer.nameIds = nullptr;
+  f->printer.terms = nullptr;
+}
+
+int CJobLogDB::GetCurrentJobLogFilter(const tagJOBLOGDB_FILTER_t* in, tagFILTER_JOBLOG_t* out) const {
+  if (!out) return JOBLOGDB_ERR_PARAM;
+  std::memset(out, 0, sizeof *out);
+  if (!in) return JOBLOGDB_ERR_PARAM;
+  ConvertFilter(in, out);
+  // A count whose array could not be made (or lists that are missing) leaves the filter unusable.
+  const bool converted = m_sectionList && m_ownerList && m_accountId2List;
+  if (!converted || !FilterUsable(out)) {
+    ReleaseFilter(out);
+    return JOBLOGDB_ERR_PARAM;
+  }
+  return 0;
+}
+
+int CJobLogDB::GetJobLogCount(const tagJOBLOGDB_FILTER_t* filter, int32_t* count,
+                              const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (!count) return JOBLOGDB_ERR_PARAM;
+  *count = 0;
+  if (!filter || !m_jobLogList || !m_sectionList || !m_ownerList || !m_accountId2List) return 0;
+  tagFILTER_JOBLOG_t converted{};
+  ConvertFilter(filter, &converted);
+  if (!FilterUsable(&converted)) {
+    // A count of 0 would be taken for an empty result.
+    ReleaseFilter(&converted);
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  const int result = m_jobLogList->GetJobLogCount(&converted, count, callback);
+  ReleaseFilter(&converted);
+  return result;
+}
+
+int CJobLogDB::GetJobLog(const tagJOBLOGDB_FILTER_t* filter, tagJOBLOGDB_VIEW_t* view) {
+  if (!filter || !view || !m_jobLogList || !m_sectionList || !m_ownerList || !m_accountId2List)
+    return JOBLOGDB_ERR_PARAM;
+  view->count = 0;
+  view->data = nullptr;
+  tagFILTER_JOBLOG_t converted{};
+  ConvertFilter(filter, &converted);
+  if (!FilterUsable(&converted)) {
+    ReleaseFilter(&converted);
+    return JOBLOGDB_ERR_PARAM;
+  }
+  std::vector<CJobLog*> records;
+  CJobLogProgress progress(nullptr, INT32_MAX);
+  int result = m_jobLogList->GetJobLog(&converted, progress, &records);
+  ReleaseFilter(&converted);
+  if (result != 0 || records.empty()) {
+    DestroyUnowned(&records);
+    return result;
+  }
+  view->data = static_cast<tagJOBLOGDB_VIEWDATA_t*>(std::calloc(records.size(), sizeof(tagJOBLOGDB_VIEWDATA_t)));
+  if (!view->data) {
+    DestroyUnowned(&records);
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  view->count = FillEntries(records, view->data);
+  if (static_cast<size_t>(view->count) < records.size()) result = JOBLOGDB_ERR_MEMORY;
+  DestroyUnowned(&records);
+  return result;
+}
+
+void CJobLogDB::ReleaseView(tagJOBLOGDB_VIEW_t* view) {
+  if (!view || !view->data) return;
+  for (int32_t i = 0; i < view->count; ++i) {
+    std::free(view->data[i].data);
+    view->data[i].data = nullptr;
+    view->data[i].size = 0;
+  }
+  std::free(view->data);
+  view->data = nullptr;
+  view->count = 0;
+}
+
+int CJobLogDB::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_t count,
+                        tagJOBLOGDB_VIEWDATA_t* entries, int32_t* got, const tagJOBLOGDB_CALLBACK_t* callback,
+                        bool countOnly) {
+  if (got) *got = 0;
+  if (!filter || !entries || !got || !m_jobLogList || !m_sectionList || !m_ownerList) return JOBLOGDB_ERR_PARAM;
+  std::vector<CJobLog*> page;
+  int32_t taken = 0;
+  int result = m_jobLogList->GetRange(filter, start, count, &page, &taken, callback, countOnly);
+  if (countOnly) {
+    *got = result == 0 ? taken : 0;
+    return result;
+  }
+  if (result == 0) {
+    // Each record goes through a buffer of its own size: stored records reach 8192 bytes.
+    *got = FillEntries(page, entries);
+    if (static_cast<size_t>(*got) < page.size()) result = JOBLOGDB_ERR_MEMORY;
+  }
+  DestroyUnowned(&page);
+  return result;
+}
+
+void CJobLogDB::ReleaseRange(tagJOBLOGDB_VIEWDATA_t* entries, int32_t count) {
+  if (!entries) return;
+  for (int32_t i = 0; i < count; ++i) {
+    std::free(entries[i].data);
+    entries[i].data = nullptr;
+  }
+}
+
+uint32_t CJobLogDB::GetFieldSetId(const tagJOBLOGDB_FIELDSET_t* set) {
+  return set && m_fieldSetList ? m_fieldSetList->GetFieldSetId(set) : 0;
+}
+
+void CJobLogDB::convertCFieldToFieldSet(const std::vector<CDBField*>& fields, tagJOBLOGDB_FIELDSET_t* out) const {
+  if (!out) return;
+  out->count = 0;
+  out->fields = nullptr;
+  if (fields.empty()) return;
+  out->fields = static_cast<tagJOBLOGDB_FIELD_t*>(std::calloc(fields.size(), sizeof(tagJOBLOGDB_FIELD_t)));
+  if (!out->fields) return;
+  out->count = static_cast<int32_t>(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    CopyCut(out->fields[i].name, fields[i]->GetName());
+    CopyCut(out->fields[i].type, fields[i]->GetType());
+    CopyCut(out->fields[i].unit, fields[i]->GetUnit());
+    out->fields[i].factor = fields[i]->GetFactor();
+    out->fields[i].meta = fields[i]->GetMeta();
+  }
+}
+
+int CJobLogDB::GetFieldSet(uint32_t id, tagJOBLOGDB_FIELDSET_t* out) const {
+  if (id == 0 || !out) return JOBLOGDB_ERR_PARAM;
+  if (!m_fieldSetList) return 0;
+  const CDBFieldSet* set = m_fieldSetList->GetFieldSet(id);
+  if (!set) return JOBLOGDB_ERR_PARAM;
+  std::vector<CDBField*> fields;
+  set->GetFieldSet(&fields);
+  convertCFieldToFieldSet(fields, out);
+  return !fields.empty() && !out->fields ? JOBLOGDB_ERR_MEMORY : 0;
+}
+
+int CJobLogDB::GetMergedFieldSet(tagJOBLOGDB_FIELDSET_t* out) const {
+  if (!out || !m_fieldSetList) return JOBLOGDB_ERR_PARAM;
+  std::vector<const CDBFieldSet*> sets;
+  m_fieldSetList->GetAllFieldSet(&sets);
+  std::vector<CDBField*> merged;
+  const CDBFieldSet* base = nullptr;
+  for (const CDBFieldSet* set : sets) {
+    std::vector<CDBField*> fields;
+    set->GetFieldSet(&fields);
+    if (!base || fields.size() > merged.size()) {
+      base = set;
+      merged = fields;
+    }
+  }
+  for (const CDBFieldSet* set : sets) {
+    if (set == base) continue;
+    std::vector<CDBField*> fields;
+    set->GetFieldSet(&fields);
+    for (CDBField* f : fields) {
+      const std::string name = f->GetName();
+      const bool present = std::any_of(merged.begin(), merged.end(), [&](const CDBField* m) {
+        return strcasecmp(m->GetName().c_str(), name.c_str()) == 0;
+      });
+      if (!present) merged.push_back(f);
+    }
+  }
+  convertCFieldToFieldSet(merged, out);
+  return !merged.empty() && !out->fields ? JOBLOGDB_ERR_MEMORY : 0;
+}
+
+void CJobLogDB::ReleaseFieldSet(tagJOBLOGDB_FIELDSET_t* set) {
+  if (!set || set->count <= 0) return;
+  std::free(set->fields);
+  set->fields = nullptr;
+  set->count = 0;
+}
+
+int CJobLogDB::FillUserList(const CNameList* list, tagJOBLOGDB_USERLIST_t* out, bool* allocated) {
+  *allocated = true;
+  out->count = 0;
+  out->users = nullptr;
+  std::vector<COwnerSection*> names;
+  list->GetList(&names);
+  if (names.empty()) return 0;
+  out->users = static_cast<tagJOBLOGDB_USER_t*>(std::calloc(names.size(), sizeof(tagJOBLOGDB_USER_t)));
+  if (!out->users) {
+    *allocated = false;
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  out->count = static_cast<int32_t>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) CopyCut(out->users[i].name, names[i]->GetName());
+  return 0;
+}
+
+int CJobLogDB::GetSectionList(tagJOBLOGDB_USERLIST_t* out) const {
+  if (!out || !m_sectionList) return JOBLOGDB_ERR_PARAM;
+  bool allocated = true;
+  return FillUserList(m_sectionList.get(), out, &allocated);
+}
+
+int CJobLogDB::GetOwnerList(tagJOBLOGDB_USERLIST_t* out) const {
+  if (!out || !m_ownerList) return JOBLOGDB_ERR_PARAM;
+  bool allocated = true;
+  return FillUserList(m_ownerList.get(), out, &allocated);
+}
+
+int CJobLogDB::GetAccountId2List(tagJOBLOGDB_USERLIST_t* out) const {
+  if (!out) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "pAccountId2Lsit is NULL.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  if (!m_accountId2List) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "m_pAccountId2List is NULL.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  bool allocated = true;
+  const int result = FillUserList(m_accountId2List.get(), out, &allocated);
+  if (!allocated) CMLOG('e', JOBLOGDB_ERR_MEMORY, "calloc() failed. size[%u]", 0u);
+  return result;
+}
+
+void CJobLogDB::ReleaseUser(tagJOBLOGDB_USERLIST_t* list) {
+  if (!list || list->count <= 0) return;
+  std::free(list->users);
+  list->users = nullptr;
+  list->count = 0;
+}
+
+// ---- maintenance --------------------------------------------------------------------------------
+
+int CJobLogDB::DeleteJobLog(const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                            const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (!printerId || !*printerId || !term || !m_jobLogList) return JOBLOGDB_ERR_PARAM;
+  const tagFILTER_TERM_t span{term->start, term->end};
+  return m_jobLogList->DeleteJobLog(printerId, &span, callback);
+}
+
+void CJobLogDB::GetContentFiles(std::vector<std::string>* names) const {
+  if (!names || !AllManagers()) return;
+  m_jobLogList->GetFileNames(names);
+  for (const CDBSingleFileStore* store :
+       {static_cast<const CDBSingleFileStore*>(m_sectionList.get()), static_cast<const CDBSingleFileStore*>(m_accountId2List.get()),
+        static_cast<const CDBSingleFileStore*>(m_ownerList.get()), static_cast<const CDBSingleFileStore*>(m_fieldSetList.get())}) {
+    std::string name;
+    store->GetFileName(&name);
+    names->push_back(name);
+  }
+  std::string name;
+  m_jobLogDbVer->GetFileName(&name);
+  names->push_back(name);
+}
+
+int CJobLogDB::MoveJobLog(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (!newFolder || !*newFolder) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::MoveJobLog() Failed.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  if (!AllManagers()) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "%s", kMissingManager);
+    return JOBLOGDB_ERR_PARAM;
+  }
+  std::vector<std::string> names;
+  GetContentFiles(&names);
+  if (int result = CDBControl::Move(m_folder, newFolder, names, callback); result != 0) {
+    CMLOG('e', result, "CJobLogDB::MoveJobLog() Failed.");
+    return result;
+  }
+  m_jobLogList->ChangeDBPath(newFolder);
+  m_fieldSetList->ChangeDBPath(newFolder);
+  m_sectionList->ChangeDBPath(newFolder);
+  m_ownerList->ChangeDBPath(newFolder);
+  m_accountId2List->ChangeDBPath(newFolder);
+  m_jobLogDbVer->ChangeDBPath(newFolder);
+  m_folder = newFolder;
+  m_usedBytes.reset();
+  CMLOG('i', 0, "CJobLogDB::MoveJobLog() Success.");
+  return 0;
+}
+
+int CJobLogDB::ImportJobLog(const char* file, const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (!file || !*file || !m_jobLogList || !m_fieldSetList) return JOBLOGDB_ERR_PARAM;
+  CProgressBlock block(callback);
+  block.SetEndPoint(50);
+  std::vector<std::unique_ptr<tagIMPORT_JOBLOG_t>> jobLogs;
+  std::vector<std::unique_ptr<tagIMPORT_FIELDSET_t>> fieldSets;
+  if (int result = CDBControl::Import(file, block.GetCallback(), &jobLogs, &fieldSets); result != 0) return result;
+  if (jobLogs.empty()) return 0;
+  block.SetEndPoint(100);
+  CJobLogProgress progress(block.GetCallback(), static_cast<int32_t>(std::min<size_t>(jobLogs.size(), INT32_MAX)));
+  int result = 0;
+  // The sets are registered in the file's order, so the imported database numbers them as the
+  // exporting one did.
+  std::map<uint32_t, uint32_t> localIds;
+  for (const auto& s : fieldSets) {
+    if (s->entries.empty() || localIds.count(s->fieldSetId)) continue;
+    const tagJOBLOGDB_FIELDSET_t fields{static_cast<int32_t>(s->entries.size()), s->entries.data()};
+    if (const uint32_t id = m_fieldSetList->GetFieldSetId(&fields); id != 0) localIds[s->fieldSetId] = id;
+  }
+  for (const auto& log : jobLogs) {
+    const auto local = localIds.find(log->fieldSetId);
+    if (local == localIds.end()) {
+      result = JOBLOGDB_ERR_PARAM;
+      break;
+    }
+    const uint32_t id = local->second;
+    const CJobLogDBDataObf record(log->printerId, log->time, log->section, log->accountId2, log->owner, id,
+                                  static_cast<int32_t>(log->record.size()), log->record.data());
+    result = m_jobLogList->AddJobLog(log->printerId, &record);
+    if (result == static_cast<int>(JOBLOGDB_ERR_DUPLICATE)) result = 0;
+    if (result != 0) break;
+    if ((result = progress.AddCount()) != 0) break;
+  }
+  if (result != 0) {
+    // Everything of the import goes: the managers read the files again.
+    DeleteMngClass();
+    CreateMngClass();
+  }
+  return result;
+}
+
+int CJobLogDB::ExportJobLog(const char* file, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                            const tagJOBLOGDB_CALLBACK_t* callback) {
+  CMLOG('i', 0, "CJobLogDB::ExportJobLog() Start.");
+  if (!file || !*file || !printerId || !*printerId || !term || !m_jobLogList || !m_fieldSetList || !m_sectionList ||
+      !m_ownerList || !m_accountId2List) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::ExportJobLog failed.");
+    return JOBLOGDB_ERR_PARAM;
+  }
+  CProgressBlock block(callback);
+  block.SetEndPoint(30);
+  char* ids[] = {const_cast<char*>(printerId)};
+  tagJOBLOGDB_TERM_t span = *term;
+  const bool all = std::strcmp(printerId, "ALL") == 0;
+  const tagFILTER_JOBLOG_t filter{all, all ? 0u : 1u, all ? nullptr : ids,
+                                  tagFILTER_PRINTER_t{false, false, true, 0, nullptr, false, 1, &span}};
+  int32_t count = 0;
+  int result = m_jobLogList->GetJobLogCount(&filter, &count, block.GetCallback());
+  if (result != 0) {
+    CMLOG('e', result, "CJobLogList::GetRange() failed.");
+    return result;
+  }
+  if (count < 1) return JOBLOGDB_ERR_NO_JOBLOG;
+  block.SetEndPoint(60);
+  std::vector<CJobLog*> records;
+  int32_t got = 0;
+  result = m_jobLogList->GetRange(&filter, 0, count, &records, &got, block.GetCallback(), false);
+  if (result != 0) {
+    CMLOG('e', result, "CJobLogList::GetRange() failed.");
+    DestroyUnowned(&records);
+    return result;
+  }
+  std::vector<const CDBFieldSet*> sets;
+  m_fieldSetList->GetAllFieldSet(&sets);
+  block.SetEndPoint(100);
+  result = CDBControl::Export(file, records, sets, m_sectionList.get(), m_accountId2List.get(), m_ownerList.get(),
+                              block.GetCallback());
+  if (result != 0) CMLOG('e', result, "CDBControl::Export() failed.");
+  DestroyUnowned(&records);
+  CMLOG('i', result, "CJobLogDB::ExportJobLog() end.");
+  return result;
+}
+
+int CJobLogDB::ChangeManagePrinter(const tagJOBLOGDB_MNGPRINTER_t* list) {
+  if (!list || !m_jobLogList) return JOBLOGDB_ERR_PARAM;
+  std::vector<tagMNGPRINTER_CHANGE_t> entries;
+  if (list->count > 0 && list->printers) {
+    try {
+      for (int32_t i = 0; i < list->count; ++i) {
+        const auto& in = list->printers[i];
+        entries.push_back({std::string(in.printerId, strnlen(in.printerId, sizeof in.printerId)), in.managed, in.erase});
+      }
+    } catch (const std::bad_alloc&) {
+      entries.clear();
+    }
+  }
+  m_usedBytes.reset();
+  const tagMNGPRINTER_CHANGELIST_t changes{static_cast<int32_t>(entries.size()), entries.empty() ? nullptr : entries.data()};
+  return m_jobLogList->ChangeManagePrinter(&changes);
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CDBCommitFlag.h"
+#include "CNamedLock.h"
+#include "CheckJobLogDB.h"
+#include "DBTestSupport.h"
+#include "FaultyFileLayer.h"
+#include "TestEnvironment.h"
+
+extern char** environ;
+
+namespace {
+
+using dbtest::CommitCase;
+using dbtest::Snapshot;
+using zarvet::test::FaultyFileLayer;
+using Op = FaultyFileLayer::Op;
+
+constexpr unsigned kShortLockWait = 200;
+
+struct CommitStates {
+  Snapshot before;
+  Snapshot after;
+};
+
+// The committed state a case starts from and the state after its commit.
+CommitStates StatesOf(const std::string& folder, CommitCase c) {
+  std::filesystem::remove_all(folder);
+  CommitStates s;
+  if (c != CommitCase::FirstCommit) {
+    CJobLogDB db(folder, 0);
+    dbtest::BaseOf(db, c);
+    EXPECT_EQ(db.Commit(), 0);
+  }
+  s.before = dbtest::Take(folder);
+  {
+    CJobLogDB db(folder, 0);
+    dbtest::ChangesOf(db, c);
+    EXPECT_EQ(db.Commit(), 0);
+  }
+  s.after = dbtest::Take(folder);
+  EXPECT_NE(s.before, s.after);
+  return s;
+}
+
+void ExpectBeforeOrAfter(const Snapshot& now, const CommitStates& s, const std::string& where) {
+  EXPECT_TRUE(now == s.before || now == s.after)
+      << where << "\n now:    " << dbtest::Names(now) << "\n before: " << dbtest::Names(s.before)
+      << "\n after:  " << dbtest::Names(s.after);
+}
+
+class CommitSafety : public ::testing::TestWithParam<CommitCase> {
+ protected:
+  std::string folder = zarvet::test::MakeDir("db") + "/jobs";
+};
+
+// Fails the N-th write, sync, rename or link of a commit, once or from then on, for every N until no
+// fault fires: after the repair the folder holds the state before or after the commit, and a
+// failed commit is reported and leaves the state before it.
+TEST_P(CommitSafety, FailedWriteSyncRenameOrLinkNeverLeavesAMixAfterRepair) {
+  const CommitStates states = StatesOf(folder, GetParam());
+  for (bool sticky : {false, true}) {
+    bool anyFailed = false;
+    for (int n = 1; n < 500; ++n) {
+      dbtest::Restore(folder, states.before);
+      FaultyFileLayer layer({Op::Write, Op::Sync, Op::Rename, Op::Link}, n, EIO, sticky);
+      int result = 0;
+      {
+        CJobLogDB db(folder, 0);
+        dbtest::ChangesOf(db, GetParam());
+        zarvet::test::ScopedFileLayer scoped(&layer);
+        result = db.Commit();
+      }
+      const std::string where = "fault " + std::to_string(n) + (sticky ? " sticky" : " once");
+      if (result != 0) {
+        anyFailed = true;
+        EXPECT_EQ(result, static_cast<int>(JOBLOGDB_ERR_COMMIT)) << where;
+      }
+      ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0) << where;
+      const Snapshot now = dbtest::Take(folder);
+      if (result == 0)
+        EXPECT_EQ(now, states.after) << where;
+      else
+        EXPECT_EQ(now, states.before) << where << ": " << dbtest::Names(now);
+      if (!layer.Fired()) break;
+    }
+    EXPECT_TRUE(anyFailed);
+  }
+}
+
+// The failed commit keeps its changes in memory: committing again writes them.
+TEST_P(CommitSafety, FailedCommitKeepsItsChangesForTheNextCommit) {
+  const CommitStates states = StatesOf(folder, GetParam());
+  dbtest::Restore(folder, states.before);
+  CJobLogDB db(folder, 0);
+  dbtest::ChangesOf(db, GetParam());
+  {
+    FaultyFileLayer layer({Op::Rename}, 2);
+    zarvet::test::ScopedFileLayer scoped(&layer);
+    EXPECT_EQ(db.Commit(), static_cast<int>(JOBLOGDB_ERR_COMMIT));
+  }
+  EXPECT_EQ(dbtest::Take(folder), states.before);
+  EXPECT_EQ(db.Commit(), 0);
+  EXPECT_EQ(dbtest::Take(folder), states.after);
+}
+
+int RunChild(const std::string& folder, CommitCase c, long killAt, bool* killed) {
+  const std::string program = std::string(TEST_HELPERS_DIR) + "/commit_child";
+  const std::string caseText = std::to_string(static_cast<int>(c));
+  const std::string at = std::to_string(killAt);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                  const_cast<char*>(caseText.c_str()), const_cast<char*>(at.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// kill -9 of a committing process at every file operation of its commit.
+TEST_P(CommitSafety, KilledCommitterLeavesBeforeOrAfterStateAfterRepair) {
+  const CommitStates states = StatesOf(folder, GetParam());
+  bool killed = true;
+  long at = 1;
+  for (; killed && at < 2000; ++at) {
+    dbtest::Restore(folder, states.before);
+    const int exitCode = RunChild(folder, GetParam(), at, &killed);
+    const std::string where = "killed at operation " + std::to_string(at);
+    if (!killed) {
+      EXPECT_EQ(exitCode, 0) << where;
+    }
+    ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0) << where;
+    ExpectBeforeOrAfter(dbtest::Take(folder), states, where);
+  }
+  EXPECT_FALSE(killed) << "the commit never completed";
+  EXPECT_GT(at, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommitSafety,
+                         ::testing::Values(CommitCase::FirstCommit, CommitCase::NewPrinter, CommitCase::MoreRecords),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case CommitCase::FirstCommit: return std::string("FirstCommit");
+                             case CommitCase::NewPrinter: return std::string("NewPrinter");
+                             default: return std::string("MoreRecords");
+                           }
+                         });
+
+TEST(StartupRepair, FlagFileRestoresBackupsAndRemovesCreatedFiles) {
+  const std::string folder = zarvet::test::MakeDir("repair");
+  zarvet::test::WriteFile(folder + "/ownerList", "half");
+  zarvet::test::WriteFile(folder + "/ownerList_bk", "old");
+  zarvet::test::WriteFile(folder + "/NEW.jld", "created");
+  zarvet::test::WriteFile(folder + "/" + CDBCommitFlag::kFileName, "NEW.jld\n../outside\n");
+  zarvet::test::WriteFile(folder + "/../outside", "keep");
+  ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0);
+  EXPECT_EQ(dbtest::Take(folder), (Snapshot{{"ownerList", "old"}}));
+  EXPECT_EQ(zarvet::test::ReadFile(folder + "/../outside"), "keep") << "the flag names files of the folder only";
+}
+
+TEST(StartupRepair, WithoutFlagFileStaleBackupsGo) {
+  const std::string folder = zarvet::test::MakeDir("stale");
+  zarvet::test::WriteFile(folder + "/ownerList", "new");
+  zarvet::test::WriteFile(folder + "/ownerList_bk", "old");
+  ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0);
+  EXPECT_EQ(dbtest::Take(folder), (Snapshot{{"ownerList", "new"}}));
+}
+
+TEST(StartupRepair, HeldLockLeavesTheFolderUntouched) {
+  const std::string folder = zarvet::test::MakeDir("locked");
+  zarvet::test::WriteFile(folder + "/ownerList_bk", "old");
+  CNamedLock lock;
+  ASSERT_EQ(lock.Lock(kJobLogDBAccessLockName, 0), CNamedLock::kLocked);
+  EXPECT_EQ(CheckJobLogDB(folder, 50), -1);
+  EXPECT_EQ(dbtest::Take(folder), (Snapshot{{"ownerList_bk", "old"}}));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CJobLogDBIterator.h"
+#include "DBTestSupport.h"
+#include "TestEnvironment.h"
+
+namespace {
+
+using dbtest::Add;
+using dbtest::Line;
+
+// Printer A holds 4 records of owner "ann" among others, printer B 6; everything is committed.
+class Queries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_unique<CJobLogDB>(folder, 0);
+    int64_t t = 1;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(Add(*db, "A", t++, Line("a" + std::to_string(i))), 0);
+      ASSERT_EQ(Add(*db, "A", t++, Line("x" + std::to_string(i), "zed")), 0);
+    }
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(Add(*db, "B", t++, Line("b" + std::to_string(i))), 0);
+    ASSERT_EQ(db->Commit(), 0);
+    db = std::make_unique<CJobLogDB>(folder, 0);
+  }
+
+  // All printers, one owner name, every span.
+  tagFILTER_JOBLOG_t OwnerFilter(const char* owner) {
+    std::strcpy(name.name, owner);
+    tagJOBLOGDB_FILTER_t in{};
+    in.allPrinters = true;
+    in.nameCount = 1;
+    in.names = &name;
+    in.allTerms = true;
+    tagFILTER_JOBLOG_t out{};
+    EXPECT_EQ(db->GetCurrentJobLogFilter(&in, &out), 0);
+    return out;
+  }
+
+  std::string folder = zarvet::test::MakeDir("db");
+  std::unique_ptr<CJobLogDB> db;
+  tagJOBLOGDB_USER_t name{};
+};
+
+TEST_F(Queries, PageCountsPassingRecordsAcrossPrinters) {
+  tagFILTER_JOBLOG_t filter = OwnerFilter("ann");
+  tagJOBLOGDB_VIEWDATA_t views[3] = {};
+  int32_t got = -1;
+  ASSERT_EQ(db->GetRange(&filter, 5, 3, views, &got, nullptr, false), 0);
+  ASSERT_EQ(got, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(views[i].printerId, "B");
+    EXPECT_EQ(std::string(views[i].data), Line("b" + std::to_string(i + 1)));
+  }
+  CJobLogDB::ReleaseRange(views, got);
+
+  tagJOBLOGDB_VIEWDATA_t unused[3] = {};
+  ASSERT_EQ(db->GetRange(&filter, 5, 3, unused, &got, nullptr, true), 0);
+  EXPECT_EQ(got, 3);
+  EXPECT_EQ(unused[0].data, nullptr) << "count-only fills nothing";
+  ASSERT_EQ(db->GetRange(&filter, 9, 3, views, &got, nullptr, false), 0);
+  EXPECT_EQ(got, 1) << "the page ends with the last passing record";
+  CJobLogDB::ReleaseRange(views, got);
+  ASSERT_EQ(db->GetRange(&filter, 10, 3, views, &got, nullptr, false), 0);
+  EXPECT_EQ(got, 0);
+  CJobLogDB::ReleaseFilter(&filter);
+}
+
+TEST_F(Queries, CountsFollowNamesAndSpans) {
+  struct Case {
+    const char* owner;
+    bool allTerms;
+    std::vector<tagJOBLOGDB_TERM_t> terms;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"ann", true, {}, 10},
+      {"zed", true, {}, 4},
+      {"nobody", true, {}, 0},
+      {"ann", false, {}, 0},
+      {"ann", false, {{1, 3}, {9, 10}}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owner) + " spans " + std::to_string(c.terms.size()));
+    std::strcpy(name.name, c.owner);
+    tagJOBLOGDB_FILTER_t in{};
+    in.allPrinters = true;
+    in.nameCount = 1;
+    in.names = &name;
+    in.allTerms = c.allTerms;
+    in.termCount = static_cast<uint32_t>(c.terms.size());
+    in.terms = const_cast<tagJOBLOGDB_TERM_t*>(c.terms.data());
+    int32_t count = -1;
+    EXPECT_EQ(db->GetJobLogCount(&in, &count, nullptr), 0);
+    EXPECT_EQ(count, c.expected);
+  }
+}
+
+TEST_F(Queries, PageAndViewShowRecordsLongerThan4096BytesWhole) {
+  const std::string longLine = Line(std::string(6000, 'L'));
+  ASSERT_EQ(Add(*db, "C", 100, longLine), 0);
+  ASSERT_EQ(db->Commit(), 0);
+  tagFILTER_JOBLOG_t filter = OwnerFilter("ann");
+  tagJOBLOGDB_VIEWDATA_t view{};
+  int32_t got = 0;
+  ASSERT_EQ(db->GetRange(&filter, 10, 1, &view, &got, nullptr, false), 0);
+  ASSERT_EQ(got, 1);
+  EXPECT_EQ(std::string(view.data), longLine);
+  CJobLogDB::ReleaseRange(&view, got);
+  CJobLogDB::ReleaseFilter(&filter);
+}
+
+TEST(FieldSets, MergedSetTakesTheLargestFirstAndAddsNewNamesIgnoringCase) {
+  CJobLogDB db(zarvet::test::MakeDir("db"), 0);
+  dbtest::FieldSet abc({"A", "B", "C"}), bd({"b", "D"});
+  ASSERT_EQ(db.GetFieldSetId(&bd.record), 1u);
+  ASSERT_EQ(db.GetFieldSetId(&abc.record), 2u);
+  tagJOBLOGDB_FIELDSET_t merged{};
+  ASSERT_EQ(db.GetMergedFieldSet(&merged), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < merged.count; ++i) names.push_back(merged.fields[i].name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
+  CJobLogDB::ReleaseFieldSet(&merged);
+  EXPECT_EQ(merged.fields, nullptr);
+
+  tagJOBLOGDB_FIELDSET_t none{};
+  EXPECT_EQ(db.GetFieldSet(0, &none), static_cast<int>(JOBLOGDB_ERR_PARAM));
+  EXPECT_EQ(db.GetFieldSet(9, &none), static_cast<int>(JOBLOGDB_ERR_PARAM));
+}
+
+TEST(Iterator, HandsOutWholeLongRecordsAndStepsOverUnreadOnes) {
+  const std::string folder = zarvet::test::MakeDir("db");
+  CJobLogDB db(folder, 0);
+  const std::string longLine = Line(std::string(8189 - Line("").size(), 'x'));
+  ASSERT_EQ(longLine.size() + 1, 8190u);
+  ASSERT_EQ(Add(db, "A", 1, longLine), 0);
+  ASSERT_EQ(Add(db, "A", 2, Line("second")), 0);
+  ASSERT_EQ(Add(db, "A", 3, Line("third")), 0);
+  ASSERT_EQ(Add(db, "B", 4, Line("b")), 0);
+  ASSERT_EQ(db.Commit(), 0);
+  tagJOBLOGDB_MNGPRINTER_DATA_t ghost{};
+  std::strcpy(ghost.printerId, "C");
+  const tagJOBLOGDB_MNGPRINTER_t change{1, &ghost};
+  ASSERT_EQ(db.ChangeManagePrinter(&change), 0);
+
+  std::vector<CJobLogPrinter*> printers;
+  db.GetJobLogList()->GetPrinters(&printers);
+  CJobLogDBIterator it(printers);
+  ASSERT_STREQ(it.GetNextPrinterId(), "A");
+  const tagJOBLOG_DATA_HEADER_t* h = it.GetNextJobLogOfCurrentPrinter();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->size, 8190u);
+  EXPECT_EQ(std::string(it.GetCurrentJobLogData()), longLine);
+  EXPECT_EQ(std::string(it.GetCurrentJobLogData()), longLine) << "a second call gives the same text";
+  h = it.GetNextJobLogOfCurrentPrinter();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->execTime, 2);
+  h = it.GetNextJobLogOfCurrentPrinter();  // the second record's text is never read
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->execTime, 3);
+  EXPECT_EQ(std::string(it.GetCurrentJobLogData()), Line("third"));
+  EXPECT_EQ(it.GetNextJobLogOfCurrentPrinter(), nullptr);
+
+  ASSERT_STREQ(it.GetNextPrinterId(), "B");
+  ASSERT_NE(it.GetNextJobLogOfCurrentPrinter(), nullptr);
+  ASSERT_STREQ(it.GetNextPrinterId(), "C") << "B's file is left open and skipped";
+  EXPECT_EQ(it.GetNextJobLogOfCurrentPrinter(), nullptr) << "C has no record file";
+  EXPECT_EQ(it.GetNextPrinterId(), nullptr);
+  EXPECT_EQ(it.GetNextJobLogOfCurrentPrinter(), nullptr);
+}
+
+}  // namespace

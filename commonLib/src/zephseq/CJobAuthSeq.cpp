@@ -1,0 +1,7 @@
+#include "CJobAuthSeq.h"
+
+int CJobAuthSeq::startSequence(CRequest* request, const _tagRizaConfig* config, CResponseFilter* filter,
+                               uint32_t attempt) const {
+  int result = addAuthData(request, config, filter, attempt);
+  return result != 0 ? result : CJobSeq::startSequence(request, config, filter, attempt);
+}

@@ -1,0 +1,7 @@
+#include "CJobAuthWithEncryptSeq.h"
+
+int CJobAuthWithEncryptSeq::startSequence(CRequest* request, const _tagRizaConfig* config, CResponseFilter* filter,
+                                          uint32_t attempt) const {
+  int result = addAuthData(request, config, filter, attempt);
+  return result != 0 ? result : CJobWithEncryptSeq::startSequence(request, config, filter, attempt);
+}

@@ -1,0 +1,9 @@
+// One command: the request itself is the start.
+#pragma once
+
+#include "CUnitSeq.h"
+
+class CSimpleSeq : public CUnitSeq {
+ public:
+  using CUnitSeq::CUnitSeq;
+};
