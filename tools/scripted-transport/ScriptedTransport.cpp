@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PluginExport.h"
+#include "ResponseSpecMemory.h"
 #include "ZephNamespace.h"
 
 namespace {
@@ -41,23 +42,8 @@ uint64_t g_handleCounter = 0;
 
 // ---- trees ----
 
-void FreeElements(_tagXmlElemKeyValue* array, uint32_t count) {
-  if (!array) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    std::free(array[i].name);
-    std::free(array[i].text);
-    FreeElements(array[i].children, array[i].childCount);
-    FreeElements(array[i].attributes, array[i].attributeCount);
-  }
-  std::free(array);
-}
-
-void FreeSpecContents(_tagCmdSpec* spec) {
-  FreeElements(spec->params, spec->paramCount);
-  std::free(spec->appData);
-  spec->params = nullptr;
-  spec->appData = nullptr;
-}
+using test_transport::FreeElements;
+using test_transport::FreeSpecContents;
 
 std::string QualifiedName(const xmlChar* localName, xmlNs* ns) {
   std::string name = reinterpret_cast<const char*>(localName);
