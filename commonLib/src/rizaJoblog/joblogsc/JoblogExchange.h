@@ -8,6 +8,7 @@
 #include "CResponseFilter.h"
 #include "CSequence.h"
 #include "RizaConfig.h"
+#include "rizaJoblog.h"
 #include "zeph_ops.h"
 
 class JoblogExchange {
@@ -25,6 +26,10 @@ class JoblogExchange {
   std::unique_ptr<CSequence> m_sequence;
   std::unique_ptr<CRequest> m_request;
 };
+
+// The hint array of a records transfer from the memorised answer elements (free()); 0, 1 when a
+// key or value does not fit (nothing handed out), 7 on memory shortage.
+int JoblogHintsFrom(const keyvalue_list* params, tagJoblogHint_t** hints, uint64_t* count);
 
 // Maps a reader's internal code onto an export result.
 int JoblogReaderResult(int code);

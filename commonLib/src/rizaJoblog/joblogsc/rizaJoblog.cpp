@@ -3,6 +3,7 @@
 // reader and destroys them before it returns.
 #include "rizaJoblog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "CJoblogDisclosureFilter.h"
 #include "CJoblogRangeCapsFilter.h"
 #include "CJoblogRangeFilter.h"
+#include "CJoblogRawBlockFilter.h"
 #include "JoblogExchange.h"
 #include "JoblogReaderCodes.h"
 #include "JoblogReshape.h"
@@ -18,8 +20,15 @@
 #include "admbase.h"
 #include "comlog.h"
 #include "pipico.h"
+#include "zephsec.h"
 
 using namespace pipico;
+
+namespace {
+
+constexpr int kRecordCheckFailed = 26;
+
+}  // namespace
 
 ZARVET_EXPORT int rizaJoblogGetRangeCaps(const _tagRizaConfig* config, const char*, uint32_t* lowest,
                                          uint32_t* highest) {
@@ -71,6 +80,77 @@ ZARVET_EXPORT int rizaJoblogGetFieldSet(const _tagRizaConfig* config, const char
 }
 
 ZARVET_EXPORT void rizaJoblogFreeFieldSet(tagJoblogField_t* fields) { std::free(fields); }
+
+ZARVET_EXPORT int rizaJoblogGetRecords(const _tagRizaConfig* config, const char* password, uint32_t first,
+                                       uint32_t last, uint32_t capacity, tagJOBLOG_RECORD_t* records,
+                                       uint32_t* received, tagJoblogHint_t** hints, uint64_t* hintCount) {
+  if (!config || capacity == 0 || !records || !received || !hints || !hintCount) return RIZA_INVALID_ARGUMENT;
+  JoblogExchange exchange(ZEPHOP_RESOURCE, ZEPHSEQ_BODY, password);
+  if (!exchange.ready()) return RIZA_FAILURE;
+  char range[256];
+  std::snprintf(range, sizeof range, "%u:%u", first, last);
+  if (!exchange.request()->addParam("zeph:format", kJoblogFormat) ||
+      !exchange.request()->addParam("zeph:joblog_range", range))
+    return RIZA_FAILURE;
+  CJoblogRawBlockFilter reader;
+  if (unsigned result = exchange.run(config, &reader); result != 0) return static_cast<int>(result);
+  if (int check = reader.validate(); check == kRecordCheckFailed) {
+    return check;
+  } else if (check != 0) {
+    COMLOG('i', check, "data validation failed : ignoring FTB");
+  }
+  uint32_t count = 0;
+  if (int result = JoblogReaderResult(reader.get(records, capacity, &count)); result != RIZA_OK) return result;
+  int result = JoblogHintsFrom(reader.getMemorizedParamSet(), hints, hintCount);
+  if (result != RIZA_OK) {
+    // The caller keeps a count only on success, so the records go back here.
+    for (uint32_t i = 0; i < count; ++i) rizaJoblogFreeRecord(&records[i]);
+    return result;
+  }
+  *received = count;
+  return RIZA_OK;
+}
+
+ZARVET_EXPORT int rizaJoblogUnobfuscate(const tagJOBLOG_RECORD_t* in, tagJOBLOG_RECORD_t* out, const char* device,
+                                        const tagJoblogHint_t* hints, uint64_t hintCount) {
+  if (!out) return RIZA_INVALID_ARGUMENT;
+  *out = {};
+  if (!in || !device || !hints || hintCount == 0 || hintCount > UINT32_MAX) return RIZA_INVALID_ARGUMENT;
+  char deviceText[128];
+  if (admbase::widecharcpy(deviceText, sizeof deviceText, device) != 0) return RIZA_FAILURE;
+  tag_zephsec_kv_pair_t* pairs = nullptr;
+  uint32_t pairCount = 0;
+  try {
+    IVSEC_KV_VECTOR list;
+    for (uint64_t i = 0; i < hintCount; ++i)
+      list.emplace_back(std::string(hints[i].key, strnlen(hints[i].key, sizeof hints[i].key)),
+                        std::string(hints[i].value, strnlen(hints[i].value, sizeof hints[i].value)));
+    if (uint32_t code = IVSEC_KVfrom(list, &pairs, &pairCount); code != ZEPHSEC_OK)
+      return code == ZEPHSEC_NO_MEMORY ? RIZA_NO_MEMORY : RIZA_FAILURE;
+  } catch (const std::bad_alloc&) {
+    return RIZA_NO_MEMORY;
+  }
+  const uint64_t capacity = in->size + 1;
+  auto* block = static_cast<char*>(std::malloc(capacity));
+  if (!block) {
+    freeIVSEC_KV(pairs, pairCount);
+    return RIZA_NO_MEMORY;
+  }
+  tag_zephsec_byte_stream_t data{in->data, in->size};
+  uint64_t size = capacity;
+  uint32_t code = zephsecDecrypt(zephsecJoblogAppId(), &data, deviceText, pairs, pairCount, block, &size);
+  freeIVSEC_KV(pairs, pairCount);
+  if (code != ZEPHSEC_OK) {
+    COMLOG('e', code, "zephsec data conversion failed.");
+    std::free(block);
+    if (code == ZEPHSEC_MISSING_ELEMENT || code == ZEPHSEC_MALFORMED) return RIZA_NO_RESPONSE;
+    return code == ZEPHSEC_NO_MEMORY ? RIZA_NO_MEMORY : RIZA_FAILURE;
+  }
+  out->number = 0;
+  out->size = size;
+  out->data = reinterpret_cast<uint8_t*>(block);
+  return RIZA_OK;
+}
 
 ZARVET_EXPORT void rizaJoblogFreeRecord(tagJOBLOG_RECORD_t* record) {
   if (!record) return;

@@ -233,7 +233,7 @@ TEST(JoblogPlugin, StagedModuleExportsEveryFunctionByName) {
   ASSERT_NE(module, nullptr) << dlerror();
   for (const char* name :
        {"rizaJoblogGetRangeCaps", "rizaJoblogGetRange", "rizaJoblogGetFieldSet", "rizaJoblogFreeFieldSet",
-        "rizaJoblogFreeRecord", "rizaJoblogFreeHint",
+        "rizaJoblogGetRecords", "rizaJoblogFreeRecord", "rizaJoblogFreeHint", "rizaJoblogUnobfuscate",
         "rizaJoblogModifyRawRecord", "rizaJoblogTestAuthentication", "rizaJoblogGetDefaultFieldDisclosure"})
     EXPECT_NE(dlsym(module, name), nullptr) << name;
   EXPECT_EQ(dlsym(module, "_ZN13CFieldSetFilter3getEP16tagJoblogField_tm"), nullptr) << "classes stay hidden";
