@@ -57,6 +57,15 @@ TEST_F(JoblogExports, RangeWithoutOutputsOnlyRunsTheExchange) {
   EXPECT_EQ(script.commandCount(), 1u);
 }
 
+TEST_F(JoblogExports, CancelCallbackBytesReachTheTransportUnchanged) {
+  for (uint8_t i = 0; i < 16; ++i) config.reserved[i] = static_cast<uint8_t>(0xA0 + i);
+  Answer(Ok(Joblog("zeph:joblog_default_mode", "on")));
+  uint32_t mode = 9;
+  ASSERT_EQ(rizaJoblogGetDefaultFieldDisclosure(&config, &mode), 0);
+  ScriptedCommand command = script.Command(0);
+  EXPECT_EQ(std::memcmp(command.connectInfo.reserved, config.reserved, 16), 0);
+}
+
 TEST_F(JoblogExports, UnreachablePrinterGivesTheTransportCode) {
   Answer("", 5);
   uint32_t first = 0, last = 0;
@@ -224,8 +233,8 @@ TEST_F(JoblogExports, ReleaseFunctionsTakeNull) {
   tagJOBLOG_RECORD_t record{7, 3, static_cast<uint8_t*>(std::malloc(3))};
   rizaJoblogFreeRecord(&record);
   EXPECT_EQ(record.number, 0u);
-  EXPECT_EQ(record.size, 0u);
-  EXPECT_EQ(record.data, nullptr);
+  EXPECT_EQ(joblog_test::Val(record.size), 0u);
+  EXPECT_EQ(joblog_test::Val(record.data), nullptr);
 }
 
 TEST(JoblogPlugin, StagedModuleExportsEveryFunctionByName) {

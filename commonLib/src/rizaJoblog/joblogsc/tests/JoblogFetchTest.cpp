@@ -129,7 +129,7 @@ TEST_F(JoblogFetch, WholeFetchInTheCallersOrder) {
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(f.raw[i].number, 0u);
       ASSERT_EQ(rizaJoblogUnobfuscate(&f.raw[i], &f.plain[i], state.mac.c_str(), f.hints, f.hintCount), 0) << i;
-      ASSERT_EQ(f.plain[i].size, state.records[i].size() + 1);
+      ASSERT_EQ(joblog_test::Val(f.plain[i].size), state.records[i].size() + 1);
       EXPECT_STREQ(reinterpret_cast<const char*>(f.plain[i].data), state.records[i].c_str());
     }
 
@@ -217,7 +217,7 @@ TEST_F(JoblogFetch, RecordFailuresLeakNothing) {
         << c.name;
     EXPECT_EQ(received, 77u) << c.name;
     EXPECT_EQ(f.hints, nullptr) << c.name;
-    for (const auto& r : f.raw) EXPECT_EQ(r.data, nullptr) << c.name;
+    for (const auto& r : f.raw) EXPECT_EQ(joblog_test::Val(r.data), nullptr) << c.name;
     EXPECT_TRUE(printer.openJobId().empty()) << c.name << ": the resource is ended";
   }
   PrinterModel printer(Printer());
@@ -255,8 +255,8 @@ TEST_F(JoblogFetch, DeviceTextUpTo127Characters) {
   EXPECT_STREQ(reinterpret_cast<const char*>(f.plain[0].data), state.records[0].c_str());
   f.plain[1] = {5, 5, reinterpret_cast<uint8_t*>(0x1)};
   EXPECT_EQ(rizaJoblogUnobfuscate(&f.raw[0], &f.plain[1], std::string(128, 'a').c_str(), f.hints, f.hintCount), 1);
-  EXPECT_EQ(f.plain[1].data, nullptr) << "the out record is zero on failure";
-  EXPECT_EQ(f.plain[1].size, 0u);
+  EXPECT_EQ(joblog_test::Val(f.plain[1].data), nullptr) << "the out record is zero on failure";
+  EXPECT_EQ(joblog_test::Val(f.plain[1].size), 0u);
   EXPECT_EQ(rizaJoblogUnobfuscate(&f.raw[0], &f.plain[1], "mac", f.hints, 0), 6);
   // Without the parameter hash the record cannot be read.
   std::vector<tagJoblogHint_t> partial;

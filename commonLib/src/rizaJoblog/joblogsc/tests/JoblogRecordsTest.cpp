@@ -69,7 +69,7 @@ TEST_F(JoblogRecords, RecordsAndHintsOfOneTransfer) {
   const char* texts[] = {"abc", "de", "f"};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(records[i].number, 0u);
-    ASSERT_EQ(records[i].size, std::strlen(texts[i]));
+    ASSERT_EQ(joblog_test::Val(records[i].size), std::strlen(texts[i]));
     EXPECT_EQ(std::memcmp(records[i].data, texts[i], records[i].size), 0);
   }
   ASSERT_EQ(hintCount, 3u) << "every top-level element of the resource start, in answer order";
@@ -116,7 +116,7 @@ TEST_F(JoblogRecords, FailuresHandNothingOut) {
     hints = reinterpret_cast<tagJoblogHint_t*>(0x1);
     ASSERT_EQ(Fetch(c.capacity), c.result) << c.name;
     EXPECT_EQ(received, 99u) << c.name;
-    for (const auto& r : records) EXPECT_EQ(r.data, nullptr) << c.name << ": records are not left behind";
+    for (const auto& r : records) EXPECT_EQ(joblog_test::Val(r.data), nullptr) << c.name << ": records are not left behind";
     if (hints == reinterpret_cast<tagJoblogHint_t*>(0x1)) hints = nullptr;
     EXPECT_EQ(hints, nullptr) << c.name;
     hints = nullptr;

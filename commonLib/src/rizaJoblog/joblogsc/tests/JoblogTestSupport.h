@@ -12,6 +12,12 @@
 
 namespace joblog_test {
 
+// A packed field read by value (the assertions take their arguments by reference).
+template <typename T>
+T Val(T value) {
+  return value;
+}
+
 inline _tagRizaConfig Config() {
   _tagRizaConfig config{};
   config.connectInfo.portType = 1;

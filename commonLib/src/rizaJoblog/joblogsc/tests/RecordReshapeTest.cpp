@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rizaJoblog.h"
+#include "JoblogTestSupport.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST(RecordReshape, InconsistentArgumentsAreRefused) {
   EXPECT_EQ(rizaJoblogModifyRawRecord(&d.record, 1, f, 0, 0, &out, outFields.data(), &count, &time), 6);
   EXPECT_EQ(rizaJoblogModifyRawRecord(&d.record, 1, f, 4, 0, &out, nullptr, &count, &time), 6);
   EXPECT_EQ(rizaJoblogModifyRawRecord(&d.record, 1, f, 4, 0, &out, outFields.data(), nullptr, &time), 6);
-  EXPECT_EQ(out.data, nullptr);
+  EXPECT_EQ(joblog_test::Val(out.data), nullptr);
   EXPECT_EQ(count, 0u);
 }
 
@@ -154,8 +154,8 @@ TEST(RecordReshape, FailingRecordFreesWhatWasReshaped) {
   EXPECT_EQ(rizaJoblogModifyRawRecord(in.data(), 2, kFields.data(), kFields.size(), 0, out.data(), outFields.data(),
                                       &count, times.data()),
             1);
-  EXPECT_EQ(out[0].data, nullptr);
-  EXPECT_EQ(out[0].size, 0u);
+  EXPECT_EQ(joblog_test::Val(out[0].data), nullptr);
+  EXPECT_EQ(joblog_test::Val(out[0].size), 0u);
   EXPECT_EQ(count, 42u);
 }
 
