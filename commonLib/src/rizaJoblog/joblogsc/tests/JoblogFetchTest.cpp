@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "JoblogTestSupport.h"
-#include "ModelTransport.h"
+#include "ModelTransportTestSupport.h"
 #include "PasswordStore.h"
 
 namespace {
@@ -50,21 +50,8 @@ std::string StoredForm(const char* clear) {
   return text;
 }
 
-class JoblogFetch : public ::testing::Test {
+class JoblogFetch : public model_transport_test::ModelTransportTest {
  protected:
-  void SetUp() override {
-    protocol_test::UseMainBundle();
-    const std::string plugins = protocol_test::UsePluginFolder();
-    protocol_test::PlacePlugin(plugins, "molvinverudu", TEST_MODEL_TRANSPORT);
-    log_ = std::make_unique<protocol_test::CatLogger>(plugins, TEST_CAT_LOGGER);
-    transport_ = dlopen(TEST_MODEL_TRANSPORT, RTLD_NOW | RTLD_LOCAL);
-    use_ = protocol_test::Bind<MODEL_TRANSPORT_USE>(transport_, "ModelTransportUse");
-    commands_ = protocol_test::Bind<MODEL_TRANSPORT_COMMANDS>(transport_, "ModelTransportCommands");
-  }
-  void TearDown() override {
-    if (use_) use_(nullptr);
-    if (transport_) dlclose(transport_);
-  }
   void Use(PrinterModel* printer) { use_(printer); }
   const std::vector<printer_model::Message>& Commands() const { return *commands_(); }
 
@@ -84,10 +71,6 @@ class JoblogFetch : public ::testing::Test {
   };
 
   _tagRizaConfig config = joblog_test::Config();
-  std::unique_ptr<protocol_test::CatLogger> log_;
-  void* transport_ = nullptr;
-  MODEL_TRANSPORT_USE use_ = nullptr;
-  MODEL_TRANSPORT_COMMANDS commands_ = nullptr;
 };
 
 TEST_F(JoblogFetch, WholeFetchInTheCallersOrder) {
