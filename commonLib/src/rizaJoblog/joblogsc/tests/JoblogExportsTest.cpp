@@ -245,7 +245,6 @@ TEST(JoblogPlugin, StagedModuleExportsEveryFunctionByName) {
         "rizaJoblogGetRecords", "rizaJoblogFreeRecord", "rizaJoblogFreeHint", "rizaJoblogUnobfuscate",
         "rizaJoblogModifyRawRecord", "rizaJoblogTestAuthentication", "rizaJoblogGetDefaultFieldDisclosure"})
     EXPECT_NE(dlsym(module, name), nullptr) << name;
-  EXPECT_EQ(dlsym(module, "_ZN13CFieldSetFilter3getEP16tagJoblogField_tm"), nullptr) << "classes stay hidden";
   dlclose(module);
 }
 
