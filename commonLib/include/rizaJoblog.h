@@ -45,7 +45,7 @@ typedef int (*RIZAJOBLOG_GETRANGECAPS)(const _tagRizaConfig* config, const char*
 // pointer null only the exchange is made and its result returned.
 typedef int (*RIZAJOBLOG_GETRANGE)(const _tagRizaConfig* config, const char* password, uint32_t* first,
                                    uint32_t* last);
-// 0 and a new field array sorted as the printer lists it. Free it with rizaJoblogFreeFieldSet.
+// 0 and a new field array in the order the printer lists it. Free it with rizaJoblogFreeFieldSet.
 typedef int (*RIZAJOBLOG_GETFIELDSET)(const _tagRizaConfig* config, const char* password, tagJoblogField_t** fields,
                                       uint64_t* count);
 typedef void (*RIZAJOBLOG_FREEFIELDSET)(tagJoblogField_t* fields);
