@@ -11,7 +11,7 @@
 #include "CDBControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/zarvet-fuzz-import-" + std::to_string(getpid());
+  static const std::string path = "fuzz-input-" + std::to_string(getpid()) + ".export";  // in the run folder
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
