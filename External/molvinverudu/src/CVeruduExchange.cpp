@@ -96,6 +96,14 @@ size_t CVeruduExchange::ReadBody(char* out, size_t size, size_t count, void* sel
 }
 
 size_t CVeruduExchange::Read(char* out, size_t max) {
+  size_t n = Fill(out, max);
+  // curl stops asking once the declared length is sent, so the end is noted here.
+  if (n != CURL_READFUNC_ABORT && m_prefixSent == m_prefix.size() && m_blockSent == m_blockSize && m_dataLeft == 0)
+    m_uploadDone = true;
+  return n;
+}
+
+size_t CVeruduExchange::Fill(char* out, size_t max) {
   m_lastActivity = Clock::now();
   if (m_prefixSent < m_prefix.size()) {
     size_t n = std::min(max, m_prefix.size() - m_prefixSent);
@@ -122,7 +130,6 @@ size_t CVeruduExchange::Read(char* out, size_t max) {
     if (m_blockSent == m_blockSize && Call(VERUDU_CALLBACK_SENDPROGRESS, nullptr) != 0) return CURL_READFUNC_ABORT;
     return n;
   }
-  m_uploadDone = true;
   return 0;
 }
 

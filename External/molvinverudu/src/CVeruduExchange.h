@@ -32,6 +32,7 @@ class CVeruduExchange {
   static size_t ReadBody(char* out, size_t size, size_t count, void* self);
   static size_t WriteBody(char* in, size_t size, size_t count, void* self);
   size_t Read(char* out, size_t max);
+  size_t Fill(char* out, size_t max);
   size_t Write(const char* in, size_t size);
   bool PrepareBody(const _tagCmdSpec& command, const std::string& xml);
   uint32_t Call(uint32_t kind, const _tagCmdSpec* response);

@@ -192,8 +192,17 @@ bool Parse(const char* xml, size_t size, const char* root, const char* item, std
   out->clear();
   if (!xml || size == 0 || size > kMaxXmlSize || !root) return false;
   // No NOENT, no DTDLOAD: entities stay unexpanded and no external file is read.
-  xmlDoc* doc = xmlReadMemory(xml, static_cast<int>(size), "zeph.xml", "UTF-8",
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlParserCtxt* context = xmlNewParserCtxt();
+  if (!context) return false;
+  xmlDoc* doc = xmlCtxtReadMemory(context, xml, static_cast<int>(size), "zeph.xml", "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // An undeclared prefix is only a warning to libxml2; for us the answer is malformed.
+  bool wellFormed = context->wellFormed && context->nsWellFormed;
+  xmlFreeParserCtxt(context);
+  if (doc && !wellFormed) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
   if (!doc) return false;
   xmlNode* top = xmlDocGetRootElement(doc);
   // A peer has no business sending a document type; refusing it keeps entity tricks out.
