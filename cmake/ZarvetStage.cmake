@@ -24,7 +24,10 @@ function(zarvet_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${ZARVET_PLUGINS_DIR}/${name}.plugin)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   # Only the plug-in's own C exports are visible, not what static libraries bring along.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT ZARVET_FUZZ)  # clang's sanitizer runtime is resolved from the loading program
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   if(P_RESOURCES_DIR)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RESOURCES_DIR}

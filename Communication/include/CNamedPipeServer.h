@@ -31,6 +31,6 @@ class CNamedPipeServer : public CNamedPipeEnd<ICommServer<void*, PIPE_RESULT>> {
   bool m_created = false;
   bool m_inboundConnected = false;
   bool m_outboundConnected = false;
-  int m_value;
-  unsigned m_unsignedValue;
+  [[maybe_unused]] int m_value = 0;
+  [[maybe_unused]] unsigned m_unsignedValue = 0;
 };

@@ -111,6 +111,18 @@ errno_t ConvertUtf16CStringToUtf8CString(const char16_t* text, char* buffer, siz
 errno_t ConvertUtf8CStringToUtf16CString(const char* text, char16_t* buffer, size_t count);
 bool IsValidUtf8(const std::string& text);
 
+// ---- machine identity ---------------------------------------------------------------------------
+
+// The machine's serial number: the text of /etc/machine-id without its newline. False when it
+// cannot be read or is empty.
+bool GetPlatformSerialNumber(std::string* out);
+// The seed of the stored-password key for a machine without a readable serial number: the
+// setting "password-fallback-seed" (first line of that file in the shared container), else the
+// built-in default.
+std::string GetPasswordFallbackSeed();
+// Test seam: the file read as the machine id (empty restores /etc/machine-id).
+void SetMachineIdPathForTesting(const std::string& path);
+
 // ---- other --------------------------------------------------------------------------------------
 
 struct GUID {

@@ -28,7 +28,7 @@ long ElapsedMs(Clock::time_point start) {
 // Polls `condition` for up to two seconds.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     if (condition()) return true;
     Sleep(10);
   }
@@ -143,8 +143,8 @@ TEST_F(FakeTask, ProcessOfTheSameNameElsewhereIsNotTheTask) {
   const pid_t other = CreateProcessAsUser(impostor, "x");
   ASSERT_GT(other, 0);
   started_.push_back(other);
-  ASSERT_TRUE(Eventually([&] { return !FindUserProcesses("zarvetBnt").empty(); }));
-  EXPECT_TRUE(IsUserProcessOfProgram(other, impostor));
+  // Other tests may run fake tasks at the same time: wait for this one to have exec'd.
+  ASSERT_TRUE(Eventually([&] { return IsUserProcessOfProgram(other, impostor); }));
   EXPECT_FALSE(IsUserProcessOfProgram(other, bnt_));
   PROCESS_INFORMATION info{};
   EXPECT_FALSE(CheckStartedBNT(&info));

@@ -95,9 +95,9 @@ struct LoggedCall {
 
 // The category-recording logger of tests/plugins, placed as molvinLogger.plugin.
 struct CatLogger {
-  explicit CatLogger(const std::string& pluginDir) {
-    PlacePlugin(pluginDir, "molvinLogger", TEST_PLUGINS_DIR "/catlogger.so");
-    module = dlopen(TEST_PLUGINS_DIR "/catlogger.so", RTLD_NOW | RTLD_LOCAL);
+  explicit CatLogger(const std::string& pluginDir, const std::string& logger = TEST_PLUGINS_DIR "/catlogger.so") {
+    PlacePlugin(pluginDir, "molvinLogger", logger);
+    module = dlopen(logger.c_str(), RTLD_NOW | RTLD_LOCAL);
     count = Bind<int (*)()>(module, "CatCount");
     get = Bind<GetFn>(module, "CatGet");
   }

@@ -1,0 +1,175 @@
+// Check values of record data and the length-prefixed framing of encrypted records.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "zephsec.h"
+#include "zephsec_internal.h"
+#include "zephsec_tables.h"
+
+using namespace zephsec_internal;
+
+namespace {
+
+uint32_t ByteSum(const uint8_t* data, uint64_t size) {
+  uint32_t sum = 0;
+  for (uint64_t i = 0; i < size; ++i) sum += data[i];
+  return sum;
+}
+
+bool CheckText(uint32_t sum, bool last, std::string* text) {
+  uint8_t input[14] = {static_cast<uint8_t>(sum >> 24), static_cast<uint8_t>(sum >> 16),
+                       static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum)};
+  std::memcpy(input + 4, last ? zephsec_tables::CHECK_WORD_LAST : zephsec_tables::CHECK_WORD_OTHER, 10);
+  uint8_t digest[32];
+  if (!Sha256(input, sizeof input, digest)) return false;
+  *text = ToHex(digest, sizeof digest);
+  return true;
+}
+
+// Reading stops at the first non-digit; no digits give 0; an overflowing count saturates.
+uint64_t ParseDataSize(const char* text) {
+  uint64_t value = 0;
+  for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
+    const uint64_t digit = static_cast<uint64_t>(*c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+uint32_t ReadLength(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+uint32_t zephsecGenerateCheckSumHashString(const uint8_t* data, uint64_t size, bool last, char text[65]) {
+  if ((!data && size) || !text) return ZEPHSEC_INVALID_ARGUMENT;
+  std::string check;
+  if (!CheckText(ByteSum(data, size), last, &check)) return ZEPHSEC_CIPHER_FAILURE;
+  std::memcpy(text, check.c_str(), 65);
+  return ZEPHSEC_OK;
+}
+
+uint32_t zephsecValidateCheckSum(uint32_t app, const tag_zephsec_byte_stream_t* data,
+                                 const tag_zephsec_kv_pair_t* pairs, uint32_t count, uint32_t* verdict,
+                                 uint32_t* runningSum) {
+  if (!data || (!data->data && data->size) || !pairs || !verdict || !runningSum) return ZEPHSEC_INVALID_ARGUMENT;
+  uint32_t row = 0;
+  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
+  const char* sizeText = FindValue(pairs, count, "zeph:datasize");
+  const char* partCheck = FindValue(pairs, count, "vcn:kwdatakey5");
+  const char* lastCheck = FindValue(pairs, count, "vcn:kwdatakey6");
+  if (!sizeText || (!partCheck && !lastCheck)) return ZEPHSEC_MISSING_ELEMENT;
+  // A declared size beyond the data is clamped, never read past; the check then fails.
+  const uint64_t declared = ParseDataSize(sizeText);
+  const bool oversized = declared > data->size;
+  const uint32_t sum = ByteSum(data->data, oversized ? data->size : declared);
+  std::string expected;
+  const bool last = lastCheck != nullptr;
+  if (!CheckText(last ? *runningSum + sum : sum, last, &expected)) return ZEPHSEC_CIPHER_FAILURE;
+  *runningSum += sum;
+  const bool match = !oversized && expected == (last ? lastCheck : partCheck);
+  *verdict = !match ? ZEPHSEC_CHECK_MISMATCH : last ? ZEPHSEC_CHECK_LAST_MATCH : ZEPHSEC_CHECK_OTHER_MATCH;
+  return ZEPHSEC_OK;
+}
+
+uint32_t zephsecSeparateEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
+                                  tag_zephsec_byte_stream_t** out, uint32_t* count) {
+  if (!blocks || !blockCount || !out || !count) return ZEPHSEC_INVALID_ARGUMENT;
+  *out = nullptr;
+  *count = 0;
+  uint32_t row = 0;
+  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
+  Bytes joined;
+  for (uint32_t i = 0; i < blockCount; ++i) {
+    if (!blocks[i].data && blocks[i].size) return ZEPHSEC_INVALID_ARGUMENT;
+    if (blocks[i].size) joined.insert(joined.end(), blocks[i].data, blocks[i].data + blocks[i].size);
+  }
+  if (joined.empty()) return ZEPHSEC_OK;
+
+  uint64_t frames = 0;
+  for (uint64_t at = 0; at < joined.size();) {
+    if (joined.size() - at <= 4) return ZEPHSEC_MALFORMED;
+    const uint64_t length = ReadLength(&joined[at]);
+    at += 4;
+    if (length > joined.size() - at) return ZEPHSEC_MALFORMED;
+    at += length;
+    ++frames;
+  }
+  if (frames > UINT32_MAX) return ZEPHSEC_MALFORMED;
+  auto* records = static_cast<tag_zephsec_byte_stream_t*>(std::calloc(frames, sizeof(tag_zephsec_byte_stream_t)));
+  if (!records) return ZEPHSEC_NO_MEMORY;
+  uint64_t at = 0;
+  for (uint64_t i = 0; i < frames; ++i) {
+    const uint64_t length = ReadLength(&joined[at]);
+    at += 4;
+    records[i].data = static_cast<uint8_t*>(std::malloc(length ? length : 1));
+    if (!records[i].data) {
+      zephsecFreeBs(records, static_cast<uint32_t>(frames));
+      return ZEPHSEC_NO_MEMORY;
+    }
+    if (length) std::memcpy(records[i].data, &joined[at], length);
+    records[i].size = length;
+    at += length;
+  }
+  *out = records;
+  *count = static_cast<uint32_t>(frames);
+  return ZEPHSEC_OK;
+}
+
+uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* records, uint32_t count,
+                              uint64_t chunkSize, uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock,
+                              tag_zephsec_kv_pair_t** out, uint32_t* outCount) {
+  if ((!records && count) || !outBlock || !out || !outCount) return ZEPHSEC_INVALID_ARGUMENT;
+  *outBlock = {};
+  *out = nullptr;
+  *outCount = 0;
+  uint32_t row = 0;
+  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
+  Bytes stream;
+  for (uint32_t i = 0; i < count; ++i) {
+    if ((!records[i].data && records[i].size) || records[i].size > UINT32_MAX) return ZEPHSEC_INVALID_ARGUMENT;
+    const uint64_t length = records[i].size;
+    const uint8_t prefix[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    stream.insert(stream.end(), prefix, prefix + 4);
+    if (length) stream.insert(stream.end(), records[i].data, records[i].data + length);
+  }
+  const uint64_t total = stream.size();
+  uint64_t start = 0;
+  uint64_t size = total;
+  if (chunkSize != 0 && chunkSize < total) {
+    if (chunkIndex > total / chunkSize) return ZEPHSEC_CHUNK_BEYOND_DATA;
+    start = chunkIndex * chunkSize;
+    if (start >= total) return ZEPHSEC_CHUNK_BEYOND_DATA;
+    size = std::min(chunkSize, total - start);
+  } else if (chunkSize != 0 && chunkIndex != 0) {
+    return ZEPHSEC_CHUNK_BEYOND_DATA;
+  }
+  const bool last = start + size == total;
+  std::string check;
+  if (!CheckText(ByteSum(stream.data() + (last ? 0 : start), last ? total : size), last, &check))
+    return ZEPHSEC_CIPHER_FAILURE;
+  const uint32_t result = MakePairs({{"zeph:response", "OK"},
+                                     {"zeph:response_detail", ""},
+                                     {"zeph:format", "PrintJobLog"},
+                                     {"zeph:datasize", std::to_string(size)},
+                                     {last ? "vcn:kwdatakey6" : "vcn:kwdatakey5", check},
+                                     {"zeph:continue", last ? "OFF" : "ON"}},
+                                    out, outCount);
+  if (result != ZEPHSEC_OK) return result;
+  outBlock->data = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  if (!outBlock->data) {
+    zephsecFreeKv(*out, *outCount);
+    *out = nullptr;
+    *outCount = 0;
+    return ZEPHSEC_NO_MEMORY;
+  }
+  if (size) std::memcpy(outBlock->data, stream.data() + start, size);
+  outBlock->size = size;
+  return last ? ZEPHSEC_OK : ZEPHSEC_BUFFER_TOO_SMALL;
+}

@@ -1,0 +1,18 @@
+// CSV splitting of job-log records as printers send them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "CStringUtils.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  auto fields = CStringUtils::SplitCsv(text.data(), text.size());
+  size_t total = 0;
+  for (const auto& f : fields) total += f.size();
+  // Splitting never invents bytes.
+  if (total > size) __builtin_trap();
+  std::vector<std::string> out;
+  CStringUtils::SplitAnyDelimiter(text.c_str(), ';', &out);
+  return 0;
+}
