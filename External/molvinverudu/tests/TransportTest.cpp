@@ -55,6 +55,17 @@ class Transport : public TransportTest {
     }
     return out;
   }
+  // Opens the job-log resource on a new handle; the job id the printer gave it.
+  std::string OpenJobLog(const char* address, uint64_t* handle, _tagConnectInfo* connect) {
+    *connect = Connect(address);
+    *handle = initialize(connect);
+    handles.push_back(*handle);
+    Command start("joblog", "StartResource", {{"zeph:job_description", "transport-test"}});
+    Outcome out = SendOn(*handle, *connect, start.spec);
+    if (out.code != 0 || out.responses.empty()) return "";
+    const char* id = zephwire::ParamText(out.responses[0], "zeph:jobID");
+    return id ? id : "";
+  }
   std::vector<uint64_t> handles;
   std::vector<std::pair<_tagCmdSpec*, uint32_t>> handedOut;
 };
@@ -194,19 +205,23 @@ TEST_F(Transport, CancelQueryEndsASlowExchangeWithinASecond) {
 }
 
 TEST_F(Transport, CallbackAnswersEndTheExchangeWithTheAbortCode) {
-  sim->Update(0, [](SimPrinterConfig& p) {
-    p.delayMs = 400;
-    p.chunkSize = 64;
-  });
-  Command receive("joblog", "ReceiveData", {{"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "1:5"}});
   struct Case {
+    size_t printer;
+    const char* address;
     uint32_t kind;
-    uint32_t answerFrom;
-  } cases[] = {{VERUDU_CALLBACK_RESPONSEWAIT, 1}, {VERUDU_CALLBACK_DATASIZE, 1}};
+  } cases[] = {{0, kFirst, VERUDU_CALLBACK_RESPONSEWAIT}, {1, kSecond, VERUDU_CALLBACK_DATASIZE}};
   for (const Case& c : cases) {
+    sim->Update(c.printer, [](SimPrinterConfig& p) { p.chunkSize = 64; });
+    uint64_t handle = 0;
+    _tagConnectInfo connect{};
+    std::string job = OpenJobLog(c.address, &handle, &connect);
+    ASSERT_FALSE(job.empty());
+    sim->Update(c.printer, [](SimPrinterConfig& p) { p.delayMs = 400; });
+    Command receive("joblog", "ReceiveData",
+                    {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "1:5"}});
     Counter counter;
-    counter.answerFrom = c.answerFrom;
-    Outcome out = Send(kFirst, receive.spec, {counter.Info(c.kind)});
+    counter.answerFrom = 1;
+    Outcome out = SendOn(handle, connect, receive.spec, {counter.Info(c.kind)});
     EXPECT_EQ(out.code, VERUDU_ABORTED) << "kind " << c.kind;
     EXPECT_EQ(counter.calls, 2u) << "the first non-zero answer ends it, kind " << c.kind;
     EXPECT_TRUE(out.responses.empty());
@@ -215,22 +230,27 @@ TEST_F(Transport, CallbackAnswersEndTheExchangeWithTheAbortCode) {
 
 TEST_F(Transport, ChunkedReceiveDataArrivesAsSeveralResponsesOfOneSend) {
   sim->Update(0, [](SimPrinterConfig& p) { p.chunkSize = 64; });
-  Command receive("joblog", "ReceiveData", {{"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "1:5"}});
+  uint64_t handle = 0;
+  _tagConnectInfo connect{};
+  std::string job = OpenJobLog(kFirst, &handle, &connect);
+  ASSERT_FALSE(job.empty());
+  Command receive("joblog", "ReceiveData",
+                  {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "1:5"}});
   Counter sizes, waits;
-  Outcome out = Send(kFirst, receive.spec, {sizes.Info(VERUDU_CALLBACK_DATASIZE), waits.Info(VERUDU_CALLBACK_RESPONSEWAIT)});
+  Outcome out = SendOn(handle, connect, receive.spec,
+                       {sizes.Info(VERUDU_CALLBACK_DATASIZE), waits.Info(VERUDU_CALLBACK_RESPONSEWAIT)});
   ASSERT_EQ(out.code, 0u);
   ASSERT_GT(out.responses.size(), 1u);
   EXPECT_EQ(sizes.calls, out.responses.size()) << "one size call per response";
-  std::string joined;
-  for (const _tagCmdSpec& r : out.responses) {
+  for (size_t i = 0; i < out.responses.size(); ++i) {
+    const _tagCmdSpec& r = out.responses[i];
+    EXPECT_EQ(Text(r, "zeph:response"), "OK");
     EXPECT_LE(r.appDataSize, 64u);
-    EXPECT_EQ(Text(r, "zeph:datasize"), std::to_string(r.appDataSize));
-    joined.append(reinterpret_cast<const char*>(r.appData), r.appDataSize);
+    EXPECT_GT(r.appDataSize, 0u);
+    EXPECT_NE(Text(r, "zeph:datasize"), "<absent>");
+    EXPECT_NE(Text(r, i + 1 == out.responses.size() ? "vcn:kwdatakey6" : "vcn:kwdatakey5"), "<absent>") << i;
   }
-  size_t lines = 0;
-  for (size_t at = 0; (at = joined.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_EQ(lines, 5u) << joined;
-  EXPECT_EQ(sim->Count(kFirst, "ReceiveData"), 1u);
+  EXPECT_EQ(sim->Count(kFirst, "ReceiveData"), 1u) << "one command, several responses";
 }
 
 TEST_F(Transport, ApplicationDataFileArrivesByteIdenticalInBlocks) {

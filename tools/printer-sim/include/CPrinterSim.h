@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "VeruduTransport.h"
 
 struct SimPrinterConfig {
   std::string address = "127.0.0.2";  // must be a loopback address
@@ -19,18 +22,30 @@ struct SimPrinterConfig {
   int utcOffset = 0;                      // seconds east of UTC
   bool answersUtcOffset = true;
   std::vector<std::string> services = {"joblog", "media"};
-  uint32_t jobs = 5;        // records in the job log
-  uint32_t chunkSize = 0;   // bytes of record data per ReceiveData answer; 0: all in one
+  std::string password;      // administrator password of the job log; empty: none
+  uint32_t jobs = 5;         // jobs generated at the first start (later ones come from the state file)
+  uint32_t chunkSize = 4096; // bytes of record data per ReceiveData answer; 0: all in one
   // Fault switches.
-  uint32_t delayMs = 0;       // wait this long before answering
-  bool dropConnection = false;  // close without answering
-  std::string status = "idle";  // "printing" makes the printer busy
+  uint32_t delayMs = 0;          // wait this long before answering
+  bool dropConnection = false;   // close without answering
+  std::string status = "idle";   // "printing" makes the printer busy
+  uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
+  bool extraRecords = false;     // one record more than asked
+  bool rangeWithoutColon = false;  // the job-log range comes without ':'
+  bool emptyTimestamp = false;   // new jobs have an empty completion time
+  bool wrongPassword = false;    // the printer expects another password than configured
 };
 
 struct SimConfig {
   uint16_t port = 0;  // 0: any free port, the same for every printer
+  std::string stateFile;         // job logs kept across restarts; empty: none
+  uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
   std::vector<SimPrinterConfig> printers;
 };
+
+namespace printer_model {
+class PrinterModel;
+}
 
 // Reads "key=value" lines; a line "[printer]" starts the next printer. False with a message for an
 // unknown key, a bad value or a non-loopback address.
@@ -59,6 +74,10 @@ class CPrinterSim {
   size_t Count(const std::string& address, const std::string& operation) const;
   // The application data of the last command a printer received.
   std::string LastAppData(const std::string& address) const;
+  // Adds generated jobs to a printer's job log (and to the state file).
+  void AddJobs(size_t printer, uint32_t count);
+  // The plain records a printer holds, oldest first.
+  std::vector<std::string> Records(size_t printer) const;
 
  private:
   struct Listener {
@@ -70,12 +89,19 @@ class CPrinterSim {
   // Frames of the answer (each already framed) to one request body.
   std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop);
   bool SleepUnlessStopped(uint32_t ms) const;
+  std::vector<std::string> JobLogAnswer(size_t printer, const _tagCmdSpec& command);
+  void AddJobsLocked(size_t printer, uint32_t count);
+  void LoadState();
+  void SaveStateLocked() const;
+  void Ticker();
 
   SimConfig m_config;
   uint16_t m_port = 0;
   std::vector<Listener> m_listeners;
   std::vector<std::thread> m_acceptors;
   std::vector<std::thread> m_connections;
+  std::thread m_ticker;
+  std::vector<std::unique_ptr<printer_model::PrinterModel>> m_models;
   int m_stopPipe[2] = {-1, -1};
   std::atomic<bool> m_stopping{false};
   mutable std::mutex m_mutex;

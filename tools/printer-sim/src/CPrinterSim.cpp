@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "MessageSpec.h"
+#include "PrinterModel.h"
 #include "ZephNamespace.h"
 #include "ZephWire.h"
 
@@ -68,20 +72,44 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The job log of one printer: one comma-separated line per job.
-std::string JobRecord(const SimPrinterConfig& p, uint32_t number) {
-  static const char* owners[] = {"alice", "bob", "carol", "dave"};
+// The job-log fields of every simulated printer, in record order: the ones the core prices.
+std::vector<printer_model::FieldDefinition> JobLogFields() {
+  return {{"job_record_number", "uint", "", true},
+          {"job_name", "string", "", false},
+          {"job_owner", "string", "", false},
+          {"job_description", "string", "", false},
+          {"job_complete_state", "string", "", false},
+          {"job_media_type_name", "string", "", false},
+          {"job_data_size_name", "string", "", false},
+          {"job_used_size_width", "uint", "mm", false},
+          {"job_used_size_height", "uint", "mm", false},
+          {"job_impressions_completed", "uint", "", false},
+          {"job_used_ink_C", "uint", "ml", false},
+          {"job_used_ink_M", "uint", "ml", false},
+          {"job_used_ink_Y", "uint", "ml", false},
+          {"job_used_ink_K", "uint", "ml", false},
+          {"job_used_ink_total", "uint", "ml", false},
+          {"job_time_at_processing", "string", "", false},
+          {"job_time_at_completed", "string", "", false}};
+}
+
+// A plausible job, varied by its number, in the order of JobLogFields().
+std::string JobRecord(const printer_model::PrinterState& state, uint32_t number, std::time_t started,
+                      bool emptyTimestamp) {
+  static const char* owners[] = {"alice", "bob", "carol", "dave", "erin"};
+  static const char* sections[] = {"Architecture", "Marketing", "Engineering"};
   static const char* media[] = {"Plain Paper", "Glossy Photo Paper", "Matte Film", "Canvas"};
+  static const char* sizes[] = {"A0", "A1", "ISO B1", "Roll 914"};
+  const uint32_t width = 594 + 100 * (number % 4), length = 841 + 120 * (number % 7);
+  uint32_t ink[4], total = 0;
+  for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
   std::ostringstream line;
-  uint32_t width = 6096 + 1000 * (number % 5), length = 3000 + 250 * (number % 11);
-  line << number << ',' << owners[number % 4] << ",Section " << (number % 3 + 1) << ",\"drawing-" << number
-       << ".pdf\"," << media[number % 4] << ",Roll," << width << ',' << length;
-  for (int colour = 0; colour < 4; ++colour) line << ',' << (120 + 37 * ((number + colour) % 7));
-  uint32_t minute = number % 60, hour = 8 + number % 10;
-  char start[32], end[32];
-  std::snprintf(start, sizeof start, "2026120%u%02u%02u00", 1 + number % 9, hour, minute);
-  std::snprintf(end, sizeof end, "2026120%u%02u%02u30", 1 + number % 9, hour, minute);
-  line << ',' << start << ',' << end << ',' << p.serial << "\r\n";
+  line << number << ",\"drawing-" << number << ".pdf\"," << owners[number % 5] << ',' << sections[number % 3]
+       << ",completed," << media[number % 4] << ',' << sizes[number % 4] << ',' << width << ',' << length << ','
+       << 1 + number % 3;
+  for (uint32_t v : ink) line << ',' << v;
+  line << ',' << total << ',' << state.localTimestamp(started) << ','
+       << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));
   return line.str();
 }
 
@@ -127,6 +155,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     bool ok = true;
     if (!printer) {
       if (key == "port") ok = number_(0, 65535, &v), config.port = static_cast<uint16_t>(v);
+      else if (key == "stateFile") config.stateFile = value;
+      else if (key == "newJobEverySeconds") ok = number_(0, 86400, &v), config.newJobEverySeconds = static_cast<uint32_t>(v);
       else ok = false;
     } else if (key == "address") ok = IsLoopbackAddress(value), printer->address = value;
     else if (key == "model") printer->model = value;
@@ -139,6 +169,12 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
     else if (key == "dropConnection") printer->dropConnection = value != "0";
     else if (key == "status") printer->status = value;
+    else if (key == "password") printer->password = value;
+    else if (key == "badCheckChunk") ok = number_(0, 1000000, &v), printer->badCheckChunk = static_cast<uint32_t>(v);
+    else if (key == "extraRecords") printer->extraRecords = value != "0";
+    else if (key == "rangeWithoutColon") printer->rangeWithoutColon = value != "0";
+    else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
+    else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -158,7 +194,21 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
   return true;
 }
 
-CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {}
+CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
+  printer_model::PrinterState state;
+  state.fields = JobLogFields();
+  state.capacity = 2000;
+  for (size_t i = 0; i < m_config.printers.size(); ++i) m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
+  LoadState();
+  std::lock_guard<std::mutex> guard(m_mutex);
+  bool generated = false;
+  for (size_t i = 0; i < m_models.size(); ++i)
+    if (m_models[i]->state().records.empty() && m_config.printers[i].jobs) {
+      AddJobsLocked(i, m_config.printers[i].jobs);
+      generated = true;
+    }
+  if (generated) SaveStateLocked();
+}
 
 CPrinterSim::~CPrinterSim() { Stop(); }
 
@@ -209,6 +259,7 @@ bool CPrinterSim::Start(std::string* error) {
   }
   m_port = port;
   for (const Listener& l : m_listeners) m_acceptors.emplace_back(&CPrinterSim::Accept, this, l);
+  if (m_config.newJobEverySeconds) m_ticker = std::thread(&CPrinterSim::Ticker, this);
   return true;
 }
 
@@ -218,6 +269,7 @@ void CPrinterSim::Stop() {
   }
   for (auto& t : m_acceptors) t.join();
   m_acceptors.clear();
+  if (m_ticker.joinable()) m_ticker.join();
   std::vector<std::thread> connections;
   {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -347,6 +399,8 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   if (std::find(p.services.begin(), p.services.end(), service) == p.services.end() && service != "print" &&
       service != "device" && service != "counter" && service != "maintenance") {
     answer(Ng("NotSupportService"));
+  } else if (service == "joblog") {
+    frames = JobLogAnswer(index, command);
   } else if (operation == "StartJob" || operation == "StartResource" || operation == "EndJob" ||
              operation == "EndResource" || operation == "SendData" || operation == "Cleaning" ||
              operation == "CancelJob") {
@@ -384,30 +438,13 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
            Element("zeph:papersize", "A1") + Element("zeph:papersize", "roll_914") + "</zeph:papersize_list>" +
            Element("zeph:inputbin", "roll1"));
   } else if (service == "counter") {
-    answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + p.jobs)) +
-           Element("zeph:total_area", std::to_string(2500 + 3 * p.jobs)) +
-           Element("zeph:total_ink", std::to_string(90000 + 500 * p.jobs)));
+    const size_t jobs = m_models[index]->state().records.size();
+    answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + jobs)) +
+           Element("zeph:total_area", std::to_string(2500 + 3 * jobs)) +
+           Element("zeph:total_ink", std::to_string(90000 + 500 * jobs)));
   } else if (service == "media" && operation == "GetCapability") {
     answer(Ok() + "<zeph:media_list>" + Element("zeph:media", "Plain Paper") + Element("zeph:media", "Glossy Photo Paper") +
            Element("zeph:media", "Matte Film") + Element("zeph:media", "Canvas") + "</zeph:media_list>");
-  } else if (service == "joblog" && operation == "GetStatus") {
-    std::string range = p.jobs ? "1:" + std::to_string(p.jobs) : "";
-    answer(Ok() + Element("zeph:status", p.status) + Element("zeph:joblog_range", range, " format=\"PrintJobLog\""));
-  } else if (service == "joblog" && operation == "ReceiveData") {
-    std::string range = param("zeph:joblog_range");
-    long first = 0, last = -1;
-    if (std::sscanf(range.c_str(), "%ld:%ld", &first, &last) != 2 || first < 1 || last > static_cast<long>(p.jobs) ||
-        first > last) {
-      answer(Ng("OutOfRange"));
-    } else {
-      std::string stream;
-      for (long n = first; n <= last; ++n) stream += JobRecord(p, static_cast<uint32_t>(n));
-      size_t chunk = p.chunkSize ? p.chunkSize : stream.size();
-      for (size_t at = 0; at < stream.size(); at += chunk) {
-        std::string piece = stream.substr(at, chunk);
-        answer(Ok() + Element("zeph:datasize", std::to_string(piece.size())), piece);
-      }
-    }
   } else {
     answer(Ng("NotSupportOperation"));
   }
@@ -433,4 +470,113 @@ std::string CPrinterSim::LastAppData(const std::string& address) const {
   std::lock_guard<std::mutex> guard(m_mutex);
   auto it = m_lastAppData.find(address);
   return it == m_lastAppData.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSpec& command) {
+  const SimPrinterConfig& p = m_config.printers[index];
+  printer_model::PrinterState& state = m_models[index]->state();
+  // The switches may change between requests; the model reads them from its state.
+  state.adminPassword = p.wrongPassword ? p.password + "-changed" : p.password;
+  state.mac = p.mac;
+  state.utcOffsetSeconds = p.utcOffset;
+  state.chunkSize = p.chunkSize;
+  printer_model::Message message = printer_model::FromSpec(command);
+  const bool data = message.operation == "ReceiveData";
+  if (data && p.extraRecords) {
+    for (auto& node : message.params) {
+      unsigned long first = 0, last = 0;
+      if (node.first == "zeph:joblog_range" && std::sscanf(node.second.c_str(), "%lu:%lu", &first, &last) == 2 &&
+          last < state.newestRecord())
+        node.second = std::to_string(first) + ":" + std::to_string(last + 1);
+    }
+  }
+  std::vector<printer_model::Message> answers = m_models[index]->answer(message);
+  std::vector<std::string> frames;
+  for (size_t k = 0; k < answers.size(); ++k) {
+    for (auto& node : answers[k].params) {
+      if (data && p.badCheckChunk == k + 1 && (node.first == "vcn:kwdatakey5" || node.first == "vcn:kwdatakey6"))
+        node.second = node.second.empty() ? "0" : (node.second[0] == '0' ? "1" : "0") + node.second.substr(1);
+      if (p.rangeWithoutColon && node.first == "zeph:joblog_range")
+        node.second.erase(std::remove(node.second.begin(), node.second.end(), ':'), node.second.end());
+    }
+    _tagCmdSpec spec{};
+    printer_model::ToSpec(answers[k], &spec);
+    std::string xml = zephwire::Render(spec, nullptr, 0, zephwire::kAnswerRoot);
+    std::string bytes(reinterpret_cast<const char*>(spec.appData ? spec.appData : reinterpret_cast<const uint8_t*>("")),
+                      spec.appDataSize);
+    zephwire::FreeSpecContents(&spec);
+    frames.push_back(zephwire::FrameHeader(static_cast<uint32_t>(xml.size()), static_cast<uint32_t>(bytes.size())) +
+                     xml + bytes);
+  }
+  return frames;
+}
+
+void CPrinterSim::AddJobs(size_t printer, uint32_t count) {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  AddJobsLocked(printer, count);
+  SaveStateLocked();
+}
+
+void CPrinterSim::AddJobsLocked(size_t printer, uint32_t count) {
+  printer_model::PrinterState& state = m_models.at(printer)->state();
+  const std::time_t now = std::time(nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t number = state.records.empty() ? state.oldestRecord
+                                            : state.newestRecord() % state.maxRecordNumber + 1;
+    state.addRecord(JobRecord(state, number, now - 600 * (count - i), m_config.printers[printer].emptyTimestamp));
+  }
+}
+
+std::vector<std::string> CPrinterSim::Records(size_t printer) const {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  const auto& records = m_models.at(printer)->state().records;
+  return {records.begin(), records.end()};
+}
+
+// State file: "printer <address> <oldest record number>" and then one "record <csv>" line per job.
+void CPrinterSim::LoadState() {
+  if (m_config.stateFile.empty()) return;
+  std::ifstream in(m_config.stateFile);
+  std::string line;
+  printer_model::PrinterState* state = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("printer ", 0) == 0) {
+      state = nullptr;
+      std::istringstream fields(line.substr(8));
+      std::string address;
+      uint32_t oldest = 1;
+      fields >> address >> oldest;
+      for (size_t i = 0; i < m_config.printers.size(); ++i)
+        if (m_config.printers[i].address == address) {
+          state = &m_models[i]->state();
+          state->records.clear();
+          state->oldestRecord = oldest >= 1 && oldest <= state->maxRecordNumber ? oldest : 1;
+        }
+    } else if (state && line.rfind("record ", 0) == 0) {
+      state->addRecord(line.substr(7));
+    }
+  }
+}
+
+void CPrinterSim::SaveStateLocked() const {
+  if (m_config.stateFile.empty()) return;
+  std::string temporary = m_config.stateFile + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (size_t i = 0; i < m_models.size(); ++i) {
+      const printer_model::PrinterState& state = m_models[i]->state();
+      out << "printer " << m_config.printers[i].address << ' ' << state.oldestRecord << '\n';
+      for (const std::string& record : state.records) out << "record " << record << '\n';
+    }
+    if (!out.flush()) return;
+  }
+  std::rename(temporary.c_str(), m_config.stateFile.c_str());
+}
+
+void CPrinterSim::Ticker() {
+  while (SleepUnlessStopped(m_config.newJobEverySeconds * 1000)) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (size_t i = 0; i < m_models.size(); ++i) AddJobsLocked(i, 1);
+    SaveStateLocked();
+  }
 }
