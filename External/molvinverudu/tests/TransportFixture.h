@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "PDDevice.h"
 #include "TestEnvironment.h"
 #include "VeruduTransport.h"
+#include "ZephWire.h"
 
 namespace transport_test {
 
@@ -114,6 +116,60 @@ class Command {
  private:
   std::vector<std::string> names, texts;
   std::vector<_tagXmlElemKeyValue> elements;
+};
+
+// Exchanges through the bound transport; handles and answers are released at the end of the test.
+struct Outcome {
+  uint32_t code = 0;
+  bool bidi = true;
+  std::vector<_tagCmdSpec> responses;  // shallow copies, valid until the fixture frees them
+  long ms = 0;
+};
+
+class Transport : public TransportTest {
+ protected:
+  void TearDown() override {
+    for (auto& [array, count] : handedOut) release(array, count);
+    for (uint64_t h : handles) terminate(h);
+    TransportTest::TearDown();
+  }
+
+  Outcome Send(const char* address, const _tagCmdSpec& command, std::vector<tagVERUDU_CALLBACK_INFO> callbacks = {},
+               _tagConnectInfo* info = nullptr) {
+    _tagConnectInfo connect = info ? *info : Connect(address);
+    uint64_t handle = initialize(&connect);
+    handles.push_back(handle);
+    return SendOn(handle, connect, command, callbacks);
+  }
+  Outcome SendOn(uint64_t handle, const _tagConnectInfo& connect, const _tagCmdSpec& command,
+                 const std::vector<tagVERUDU_CALLBACK_INFO>& callbacks = {}) {
+    Outcome out;
+    _tagCmdSpec* responses = nullptr;
+    uint32_t count = 0;
+    _tagCommRetry retry{0, 0};
+    auto begin = std::chrono::steady_clock::now();
+    out.code = send(&connect, &retry, &retry, &command, nullptr, 0, &responses, &count, &out.bidi, handle,
+                    callbacks.empty() ? nullptr : callbacks.data(), static_cast<uint32_t>(callbacks.size()));
+    out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    if (responses) {
+      handedOut.emplace_back(responses, count);
+      out.responses.assign(responses, responses + count);
+    }
+    return out;
+  }
+  // Opens the job-log resource on a new handle; the job id the printer gave it.
+  std::string OpenJobLog(const char* address, uint64_t* handle, _tagConnectInfo* connect) {
+    *connect = Connect(address);
+    *handle = initialize(connect);
+    handles.push_back(*handle);
+    Command start("joblog", "StartResource", {{"zeph:job_description", "transport-test"}});
+    Outcome out = SendOn(*handle, *connect, start.spec);
+    if (out.code != 0 || out.responses.empty()) return "";
+    const char* id = zephwire::ParamText(out.responses[0], "zeph:jobID");
+    return id ? id : "";
+  }
+  std::vector<uint64_t> handles;
+  std::vector<std::pair<_tagCmdSpec*, uint32_t>> handedOut;
 };
 
 }  // namespace transport_test
