@@ -28,6 +28,10 @@ constexpr const char* kAnswerRoot = "zeph:answer";
 std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, uint32_t namespaceCount,
                    const char* root = kCommandRoot);
 
+// Appends the text with the XML special characters escaped (also the quote and the white space
+// that an attribute value would lose).
+void Escape(const char* text, bool attribute, std::string* out);
+
 // Parses a document without network access, DTD or entity expansion. With `item` null the
 // document element must be `root` and is the one tree; otherwise every child element of `root`
 // must be `item` and each is a tree. False for malformed or oversized text; *out is then empty.

@@ -15,21 +15,6 @@ namespace {
 
 // ---- rendering ----
 
-void Escape(const char* text, bool attribute, std::string* out) {
-  for (const char* p = text ? text : ""; *p; ++p) {
-    switch (*p) {
-      case '&': *out += "&amp;"; break;
-      case '<': *out += "&lt;"; break;
-      case '>': *out += "&gt;"; break;
-      case '"': *out += attribute ? "&quot;" : "\""; break;
-      case '\t': *out += attribute ? "&#9;" : "\t"; break;
-      case '\n': *out += attribute ? "&#10;" : "\n"; break;
-      case '\r': *out += "&#13;"; break;
-      default: *out += *p;
-    }
-  }
-}
-
 void WriteCData(const char* text, std::string* out) {
   std::string t = text ? text : "";
   *out += "<![CDATA[";
@@ -153,6 +138,21 @@ bool NameIs(xmlNode* node, const char* qualified) {
 }
 
 }  // namespace
+
+void Escape(const char* text, bool attribute, std::string* out) {
+  for (const char* p = text ? text : ""; *p; ++p) {
+    switch (*p) {
+      case '&': *out += "&amp;"; break;
+      case '<': *out += "&lt;"; break;
+      case '>': *out += "&gt;"; break;
+      case '"': *out += attribute ? "&quot;" : "\""; break;
+      case '\t': *out += attribute ? "&#9;" : "\t"; break;
+      case '\n': *out += attribute ? "&#10;" : "\n"; break;
+      case '\r': *out += "&#13;"; break;
+      default: *out += *p;
+    }
+  }
+}
 
 std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, uint32_t namespaceCount,
                    const char* root) {

@@ -17,12 +17,12 @@ class DevicePlugin : public TransportTest {
     InstallPlugin(plugins, TEST_DEVICE_PLUGIN, "molvinDevice");
     device = LoadLibrary((plugins + "/molvinDevice.plugin").c_str());
     ASSERT_NE(device, nullptr);
-    getMac = reinterpret_cast<PD_GETMACADDRESS>(GetProcAddress(device, "PDGetMacAddress"));
-    releaseMac = reinterpret_cast<PD_RELEASEMACADDRESS>(GetProcAddress(device, "PDReleaseMacAddress"));
-    timeZone = reinterpret_cast<PD_GETTIMEZONE>(GetProcAddress(device, "PDGetTimeZone"));
-    deviceId = reinterpret_cast<PD_GETDEVICEID>(GetProcAddress(device, "PDGetDeviceId"));
-    services = reinterpret_cast<PD_QUERYSUPPORTSERVICE>(GetProcAddress(device, "PDQuerySupportService"));
-    releaseServices = reinterpret_cast<PD_RELEASESUPPORTSERVICE>(GetProcAddress(device, "PDReleaseSupportService"));
+    getMac = Bind<PD_GETMACADDRESS>(device, "PDGetMacAddress");
+    releaseMac = Bind<PD_RELEASEMACADDRESS>(device, "PDReleaseMacAddress");
+    timeZone = Bind<PD_GETTIMEZONE>(device, "PDGetTimeZone");
+    deviceId = Bind<PD_GETDEVICEID>(device, "PDGetDeviceId");
+    services = Bind<PD_QUERYSUPPORTSERVICE>(device, "PDQuerySupportService");
+    releaseServices = Bind<PD_RELEASESUPPORTSERVICE>(device, "PDReleaseSupportService");
     ASSERT_TRUE(getMac && releaseMac && timeZone && deviceId && services && releaseServices);
   }
   void TearDown() override {

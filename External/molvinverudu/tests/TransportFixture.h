@@ -30,6 +30,11 @@ inline std::string InstallPlugin(const std::string& folder, const char* built, c
   return target;
 }
 
+template <typename Fn>
+Fn Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(GetProcAddress(module, name));
+}
+
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,11 +54,11 @@ class TransportTest : public ::testing::Test {
     std::string path = InstallPlugin(plugins, TEST_TRANSPORT, "molvinverudu");
     transport = LoadLibrary(path.c_str());
     ASSERT_NE(transport, nullptr);
-    initialize = reinterpret_cast<VERUDU_INITIALIZE>(GetProcAddress(transport, "Initialize"));
-    terminate = reinterpret_cast<VERUDU_TERMINATE>(GetProcAddress(transport, "Terminate"));
-    send = reinterpret_cast<VERUDU_SENDCOMMAND>(GetProcAddress(transport, "SendCommand"));
-    release = reinterpret_cast<VERUDU_FREECOMMANDRESPONSE>(GetProcAddress(transport, "freeCommandResponse"));
-    render = reinterpret_cast<VERUDU_CREATEXMLFROMCMDSPEC>(GetProcAddress(transport, "CreateXMLfromCmdSpec"));
+    initialize = Bind<VERUDU_INITIALIZE>(transport, "Initialize");
+    terminate = Bind<VERUDU_TERMINATE>(transport, "Terminate");
+    send = Bind<VERUDU_SENDCOMMAND>(transport, "SendCommand");
+    release = Bind<VERUDU_FREECOMMANDRESPONSE>(transport, "freeCommandResponse");
+    render = Bind<VERUDU_CREATEXMLFROMCMDSPEC>(transport, "CreateXMLfromCmdSpec");
     ASSERT_TRUE(initialize && terminate && send && release && render);
   }
   void TearDown() override {

@@ -27,15 +27,7 @@ constexpr size_t kMaxBody = zephwire::kFrameHeaderSize + zephwire::kMaxXmlSize +
 
 std::string Escape(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  zephwire::Escape(text.c_str(), true, &out);
   return out;
 }
 
