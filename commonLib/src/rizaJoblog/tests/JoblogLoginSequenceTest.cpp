@@ -8,7 +8,7 @@
 
 #include "CAuthRequest.h"
 #include "CSequenceGenerator.h"
-#include "ModelTransport.h"
+#include "ModelTransportTestSupport.h"
 #include "PasswordStore.h"
 #include "ProtocolTestSupport.h"
 #include "zephsec.h"
@@ -34,22 +34,8 @@ PrinterState Printer(const std::string& password) {
   return state;
 }
 
-class JoblogLoginSequence : public ::testing::Test {
+class JoblogLoginSequence : public model_transport_test::ModelTransportTest {
  protected:
-  void SetUp() override {
-    protocol_test::UseMainBundle();
-    const std::string plugins = protocol_test::UsePluginFolder();
-    protocol_test::PlacePlugin(plugins, "molvinverudu", TEST_MODEL_TRANSPORT);
-    log_ = std::make_unique<protocol_test::CatLogger>(plugins, TEST_CAT_LOGGER);
-    transport_ = dlopen(TEST_MODEL_TRANSPORT, RTLD_NOW | RTLD_LOCAL);
-    use_ = protocol_test::Bind<MODEL_TRANSPORT_USE>(transport_, "ModelTransportUse");
-    commands_ = protocol_test::Bind<MODEL_TRANSPORT_COMMANDS>(transport_, "ModelTransportCommands");
-  }
-  void TearDown() override {
-    if (use_) use_(nullptr);
-    if (transport_) dlclose(transport_);
-  }
-
   // Runs the records job as the job-log export does when a password is stored.
   unsigned Fetch(PrinterModel* printer, const char* password, const char* range, CResponseFilter* filter) {
     use_(printer);
@@ -72,10 +58,6 @@ class JoblogLoginSequence : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<protocol_test::CatLogger> log_;
-  void* transport_ = nullptr;
-  MODEL_TRANSPORT_USE use_ = nullptr;
-  MODEL_TRANSPORT_COMMANDS commands_ = nullptr;
   std::string stored_;
 };
 
