@@ -85,7 +85,7 @@ class CPrinterSim {
     size_t printer = 0;
   };
   void Accept(Listener listener);
-  void Serve(int fd, size_t printer);
+  void Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done);
   // Frames of the answer (each already framed) to one request body.
   std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop);
   bool SleepUnlessStopped(uint32_t ms) const;
@@ -99,7 +99,11 @@ class CPrinterSim {
   uint16_t m_port = 0;
   std::vector<Listener> m_listeners;
   std::vector<std::thread> m_acceptors;
-  std::vector<std::thread> m_connections;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Connection> m_connections;  // finished ones are joined at the next accept
   std::thread m_ticker;
   std::vector<std::unique_ptr<printer_model::PrinterModel>> m_models;
   int m_stopPipe[2] = {-1, -1};

@@ -262,12 +262,12 @@ void CPrinterSim::Stop() {
   for (auto& t : m_acceptors) t.join();
   m_acceptors.clear();
   if (m_ticker.joinable()) m_ticker.join();
-  std::vector<std::thread> connections;
+  std::vector<Connection> connections;
   {
     std::lock_guard<std::mutex> guard(m_mutex);
     connections.swap(m_connections);
   }
-  for (auto& t : connections) t.join();
+  for (auto& c : connections) c.thread.join();
   for (const Listener& l : m_listeners) close(l.fd);
   m_listeners.clear();
   for (int& fd : m_stopPipe) {
@@ -285,7 +285,16 @@ void CPrinterSim::Accept(Listener listener) {
     int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_connections.emplace_back(&CPrinterSim::Serve, this, fd, listener.printer);
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+      if (!*it->done) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = m_connections.erase(it);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_connections.push_back({std::thread(&CPrinterSim::Serve, this, fd, listener.printer, done), done});
   }
 }
 
@@ -298,7 +307,11 @@ bool CPrinterSim::SleepUnlessStopped(uint32_t ms) const {
   return !m_stopping;
 }
 
-void CPrinterSim::Serve(int fd, size_t printer) {
+void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done) {
+  struct MarkDone {
+    std::atomic<bool>& flag;
+    ~MarkDone() { flag = true; }
+  } mark{*done};
   timeval timeout{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::string address;
