@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TransportFixture.h"
@@ -124,6 +125,25 @@ TEST_F(DevicePlugin, UnsupportedPortTypesFailWithoutTalking) {
   }
   EXPECT_TRUE(sim->Log().empty());
   EXPECT_EQ(deviceId(nullptr, id, sizeof id, 0), 6u);
+}
+
+TEST_F(DevicePlugin, DeviceIdCanBeAskedFromSeveralThreadsAtOnce) {
+  const char* addresses[] = {kFirst, kSecond, kFirst, kSecond};
+  std::string ids[4];
+  uint32_t codes[4] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] {
+      _tagRizaConfig config = Config(addresses[i]);
+      char id[512] = {};
+      for (int round = 0; round < 5; ++round) codes[i] |= deviceId(&config, id, sizeof id, 0);
+      ids[i] = id;
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(codes[i], 0u) << i;
+    EXPECT_NE(ids[i].find(i % 2 ? "SERIALNUMBER:SIM0000002;" : "SERIALNUMBER:SIM0000001;"), std::string::npos) << ids[i];
+  }
 }
 
 }  // namespace
