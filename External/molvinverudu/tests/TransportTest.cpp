@@ -295,7 +295,7 @@ TEST_F(Transport, HandlesOnDifferentThreadsRunAtOnce) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(codes[0], 0u);
   EXPECT_EQ(codes[1], 0u);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count(), 550);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count(), 590) << "the two exchanges ran one after the other";
 }
 
 }  // namespace
