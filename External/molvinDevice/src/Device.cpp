@@ -135,8 +135,10 @@ ZARVET_EXPORT uint32_t PDQuerySupportService(_tagRizaConfig* config, _tagPDSuppo
   const _tagXmlElemKeyValue* list = nullptr;
   if (filter.findFirstNode(&list, "zeph:service_list") != FILTER_FOUND || !list) return pipico::RIZA_NOT_FOUND;
   std::vector<const char*> names;
-  for (uint32_t i = 0; list->children && i < list->childCount; ++i)
-    if (list->children[i].text && *list->children[i].text) names.push_back(list->children[i].text);
+  for (uint32_t i = 0; list->children && i < list->childCount; ++i) {
+    const char* text = list->children[i].text;  // packed record: read the pointer by value
+    if (text && *text) names.push_back(text);
+  }
   if (names.empty()) return 0;
   services->names = static_cast<char**>(std::calloc(names.size(), sizeof(char*)));
   if (!services->names) return pipico::RIZA_NO_MEMORY;
