@@ -248,7 +248,20 @@ TEST_F(Transport, OnlyCommandsOfAOneWayJobAreNotBidirectional) {
 }
 
 TEST_F(Transport, ConnectionFailuresGiveTheirOwnCodes) {
-  sim->Update(1, [](SimPrinterConfig& p) { p.dropConnection = true; });
+  sim->Stop();
+  SimConfig config;
+  const char* faulty[] = {"127.0.0.4", "127.0.0.5", "127.0.0.6"};
+  for (const char* address : faulty) {
+    config.printers.emplace_back();
+    config.printers.back().address = address;
+  }
+  config.printers[0].dropConnection = true;
+  config.printers[1].garbage = true;
+  config.printers[2].cutShort = true;
+  sim = std::make_unique<CPrinterSim>(config);
+  std::string error;
+  ASSERT_TRUE(sim->Start(&error)) << error;
+  SetResponseTimeout(2000);
   Command status("print", "GetStatus");
   struct Case {
     uint32_t portType;
@@ -256,7 +269,9 @@ TEST_F(Transport, ConnectionFailuresGiveTheirOwnCodes) {
     uint32_t code;
   } cases[] = {
       {1, "127.0.0.9", VERUDU_NO_CONNECTION},          // nobody listens
-      {1, kSecond, VERUDU_PROTOCOL_ERROR},             // closes without an answer
+      {1, faulty[0], VERUDU_PROTOCOL_ERROR},           // closes without an answer
+      {1, faulty[1], VERUDU_PROTOCOL_ERROR},           // malformed answer
+      {1, faulty[2], VERUDU_PROTOCOL_ERROR},           // closes in the middle of a frame
       {3, "/dev/usb/lp0", VERUDU_NO_CONNECTION},       // no USB device in this build
       {1, "127.0.0.2/zeph?x=", VERUDU_INVALID_ARGUMENT},  // not a host: never turned into a URL
       {1, "user@127.0.0.2", VERUDU_INVALID_ARGUMENT},
@@ -269,7 +284,7 @@ TEST_F(Transport, ConnectionFailuresGiveTheirOwnCodes) {
     EXPECT_EQ(out.code, c.code) << c.address;
     EXPECT_TRUE(out.responses.empty());
   }
-  _tagConnectInfo info = Connect(kFirst);
+  _tagConnectInfo info = Connect(faulty[0]);
   EXPECT_EQ(SendOn(999999, info, status.spec).code, VERUDU_INVALID_ARGUMENT) << "unknown handle";
 }
 

@@ -28,6 +28,8 @@ struct SimPrinterConfig {
   // Fault switches.
   uint32_t delayMs = 0;          // wait this long before answering
   bool dropConnection = false;   // close without answering
+  bool garbage = false;          // answer a frame whose XML is broken
+  bool cutShort = false;         // close in the middle of the answer frame
   std::string status = "idle";   // "printing" makes the printer busy
   uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
   bool extraRecords = false;     // one record more than asked

@@ -160,6 +160,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "chunkSize") ok = number_(0, 1 << 24, &v), printer->chunkSize = static_cast<uint32_t>(v);
     else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
     else if (key == "dropConnection") printer->dropConnection = value != "0";
+    else if (key == "garbage") printer->garbage = value != "0";
+    else if (key == "cutShort") printer->cutShort = value != "0";
     else if (key == "status") printer->status = value;
     else if (key == "password") printer->password = value;
     else if (key == "badCheckChunk") ok = number_(0, 1000000, &v), printer->badCheckChunk = static_cast<uint32_t>(v);
@@ -454,6 +456,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     answer(Ng("NotSupportOperation"));
   }
   for (auto& s : parsed) zephwire::FreeSpecContents(&s);
+  if (p.garbage) {
+    const std::string broken = "<zeph:answer><zeph:status>idle</zeph:answer";
+    frames = {zephwire::FrameHeader(static_cast<uint32_t>(broken.size()), 0) + broken};
+  }
+  if (p.cutShort && !frames.empty()) frames = {frames.front().substr(0, frames.front().size() / 2)};
   return frames;
 }
 
