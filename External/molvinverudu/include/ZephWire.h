@@ -16,6 +16,7 @@ namespace zephwire {
 constexpr uint32_t kMaxXmlSize = 4u << 20;
 constexpr uint32_t kMaxAppDataSize = 64u << 20;
 constexpr uint32_t kMaxFrames = 4096;
+constexpr uint64_t kMaxAnswerSize = 256ull << 20;  // all frames of one answer together
 constexpr uint32_t kMaxDepth = 64;
 constexpr uint32_t kMaxElements = 200000;
 

@@ -139,6 +139,12 @@ size_t CVeruduExchange::WriteBody(char* in, size_t size, size_t count, void* sel
 
 size_t CVeruduExchange::Write(const char* in, size_t size) {
   m_lastActivity = Clock::now();
+  m_received += size;
+  if (m_received > zephwire::kMaxAnswerSize) {
+    CMLOG('e', VERUDU_PROTOCOL_ERROR, "answer from %s exceeds the size limit.", m_connect.portName);
+    Fail(VERUDU_PROTOCOL_ERROR);
+    return 0;
+  }
   m_reader.Feed(in, size);
   for (;;) {
     zephwire::CFrameReader::Status status = m_reader.Next();

@@ -58,6 +58,7 @@ class CVeruduExchange {
 
   zephwire::CFrameReader m_reader;
   std::vector<_tagCmdSpec>* m_responses = nullptr;
+  uint64_t m_received = 0;
   Clock::time_point m_lastActivity;
   uint32_t m_code = VERUDU_OK;
 };
