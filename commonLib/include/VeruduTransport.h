@@ -70,6 +70,26 @@ struct tagVERUDU_CALLBACK_INFO {
 
 #pragma pack(pop)
 
+// The caller's cancel query and its context sit in the reserved bytes of _tagConnectInfo (pointer
+// at 260, context at 268; a null pointer means none). A non-zero answer ends the exchange.
+typedef int (*VERUDU_CANCEL_QUERY)(void* context);
+constexpr size_t kVeruduCancelQueryOffset = 0;
+constexpr size_t kVeruduCancelContextOffset = 8;
+
+// Transport codes of "SendCommand" and "CreateXMLfromCmdSpec".
+enum : uint32_t {
+  VERUDU_OK = 0,
+  VERUDU_FAILURE = 1,           // anything not listed below
+  VERUDU_NO_CONNECTION = 3,     // refused or unreachable; also a USB port with no device
+  VERUDU_SEND_TIMEOUT = 4,      // the connection or the command did not get through in time
+  VERUDU_INVALID_ARGUMENT = 5,  // also a buffer too small for CreateXMLfromCmdSpec
+  VERUDU_NO_MEMORY = 7,
+  VERUDU_PROTOCOL_ERROR = 9,    // malformed or oversized answer, early close, HTTP error status
+  VERUDU_ABORTED = 10,          // a callback or the cancel query answered non-zero
+  VERUDU_NAME_NOT_RESOLVED = 11,
+  VERUDU_RESPONSE_TIMEOUT = 12,
+};
+
 static_assert(sizeof(_tagConnectInfo) == 284);
 static_assert(offsetof(_tagConnectInfo, portName) == 4);
 static_assert(offsetof(_tagConnectInfo, reserved) == 260);

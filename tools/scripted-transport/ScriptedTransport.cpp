@@ -1,12 +1,8 @@
 // Scripted stand-in for the printer transport. Exports the five transport functions and the
-// control interface of ScriptedTransport.h. Responses are parsed from the script's XML without
-// network access or entity expansion and handed out as _tagCmdSpec trees.
+// control interface of ScriptedTransport.h. Responses are parsed from the script's XML in the
+// transport's wire form and handed out as _tagCmdSpec trees.
 #include "ScriptedTransport.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -16,8 +12,8 @@
 #include <vector>
 
 #include "PluginExport.h"
-#include "ResponseSpecMemory.h"
 #include "ZephNamespace.h"
+#include "ZephWire.h"
 
 namespace {
 
@@ -40,178 +36,16 @@ uint32_t g_initializeCalls = 0, g_terminateCalls = 0, g_freeCalls = 0;
 int64_t g_nextHandle = -1;  // -1: count up
 uint64_t g_handleCounter = 0;
 
-// ---- trees ----
-
-using test_transport::FreeElements;
-using test_transport::FreeSpecContents;
-
-std::string QualifiedName(const xmlChar* localName, xmlNs* ns) {
-  std::string name = reinterpret_cast<const char*>(localName);
-  if (ns && ns->prefix) name = std::string(reinterpret_cast<const char*>(ns->prefix)) + ":" + name;
-  return name;
-}
-
-void FillElement(xmlNode* node, _tagXmlElemKeyValue* out) {
-  std::memset(out, 0, sizeof *out);
-  out->name = strdup(QualifiedName(node->name, node->ns).c_str());
-  std::string text;
-  std::vector<xmlNode*> children;
-  bool cdata = false;
-  for (xmlNode* c = node->children; c; c = c->next) {
-    if (c->type == XML_ELEMENT_NODE) children.push_back(c);
-    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
-      text += reinterpret_cast<const char*>(c->content);
-      cdata = cdata || c->type == XML_CDATA_SECTION_NODE;
-    }
-  }
-  if (!children.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos) text.clear();
-  out->text = strdup(text.c_str());
-  out->cdata = cdata ? 1 : 0;
-  if (!children.empty()) {
-    out->children = static_cast<_tagXmlElemKeyValue*>(std::calloc(children.size(), sizeof(_tagXmlElemKeyValue)));
-    out->childCount = static_cast<uint32_t>(children.size());
-    for (size_t i = 0; i < children.size(); ++i) FillElement(children[i], &out->children[i]);
-  }
-  std::vector<xmlAttr*> attributes;
-  for (xmlAttr* a = node->properties; a; a = a->next) attributes.push_back(a);
-  if (!attributes.empty()) {
-    out->attributes =
-        static_cast<_tagXmlElemKeyValue*>(std::calloc(attributes.size(), sizeof(_tagXmlElemKeyValue)));
-    out->attributeCount = static_cast<uint32_t>(attributes.size());
-    for (size_t i = 0; i < attributes.size(); ++i) {
-      xmlChar* value = xmlNodeListGetString(node->doc, attributes[i]->children, 1);
-      out->attributes[i].name = strdup(QualifiedName(attributes[i]->name, attributes[i]->ns).c_str());
-      out->attributes[i].text = strdup(value ? reinterpret_cast<const char*>(value) : "");
-      xmlFree(value);
-    }
-  }
-}
-
-void CopyField(char* field, size_t size, const xmlChar* value) {
-  std::strncpy(field, value ? reinterpret_cast<const char*>(value) : "", size - 1);
-  field[size - 1] = '\0';
-}
+using zephwire::FreeSpecContents;
 
 bool ParseResponses(const char* xml, std::vector<_tagCmdSpec>* out) {
   std::string text = std::string("<script xmlns:zeph=\"") + kZephCommonNamespaceUri + "\" xmlns:vcn=\"" +
                      kZephVendorNamespaceUri + "\">" + (xml ? xml : "") + "</script>";
-  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "script.xml", "UTF-8",
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) return false;
-  bool ok = true;
-  for (xmlNode* r = xmlDocGetRootElement(doc)->children; r && ok; r = r->next) {
-    if (r->type != XML_ELEMENT_NODE) continue;
-    if (std::strcmp(reinterpret_cast<const char*>(r->name), "response") != 0) {
-      ok = false;
-      break;
-    }
-    _tagCmdSpec spec{};
-    xmlChar* service = xmlGetProp(r, BAD_CAST "service");
-    xmlChar* operation = xmlGetProp(r, BAD_CAST "operation");
-    CopyField(spec.service, sizeof spec.service, service);
-    CopyField(spec.operation, sizeof spec.operation, operation);
-    xmlFree(service);
-    xmlFree(operation);
-    std::vector<xmlNode*> params;
-    for (xmlNode* p = r->children; p; p = p->next)
-      if (p->type == XML_ELEMENT_NODE) params.push_back(p);
-    if (!params.empty()) {
-      spec.params = static_cast<_tagXmlElemKeyValue*>(std::calloc(params.size(), sizeof(_tagXmlElemKeyValue)));
-      spec.paramCount = static_cast<uint32_t>(params.size());
-      for (size_t i = 0; i < params.size(); ++i) FillElement(params[i], &spec.params[i]);
-    }
-    out->push_back(spec);
-  }
-  xmlFreeDoc(doc);
-  if (!ok) {
-    for (auto& spec : *out) FreeSpecContents(&spec);
-    out->clear();
-  }
-  return ok;
-}
-
-// ---- XML rendering ----
-
-void Escape(const char* text, bool attribute, std::string* out) {
-  for (const char* p = text ? text : ""; *p; ++p) {
-    switch (*p) {
-      case '&': *out += "&amp;"; break;
-      case '<': *out += "&lt;"; break;
-      case '>': *out += "&gt;"; break;
-      case '"': *out += attribute ? "&quot;" : "\""; break;
-      case '\t': *out += attribute ? "&#9;" : "\t"; break;
-      case '\n': *out += attribute ? "&#10;" : "\n"; break;
-      case '\r': *out += "&#13;"; break;
-      default: *out += *p;
-    }
-  }
-}
-
-void WriteCData(const char* text, std::string* out) {
-  std::string t = text ? text : "";
-  *out += "<![CDATA[";
-  for (size_t at; (at = t.find("]]>")) != std::string::npos; t.erase(0, at + 2)) {
-    *out += t.substr(0, at + 2);
-    *out += "]]><![CDATA[";
-  }
-  *out += t + "]]>";
-}
-
-void WriteElement(const _tagXmlElemKeyValue& e, std::string* out) {
-  const char* name = e.name ? e.name : "";
-  *out += "<";
-  *out += name;
-  for (uint32_t i = 0; e.attributes && i < e.attributeCount; ++i) {
-    *out += " ";
-    *out += e.attributes[i].name ? e.attributes[i].name : "";
-    *out += "=\"";
-    Escape(e.attributes[i].text, true, out);
-    *out += "\"";
-  }
-  *out += ">";
-  if (e.cdata) WriteCData(e.text, out);
-  else Escape(e.text, false, out);
-  for (uint32_t i = 0; e.children && i < e.childCount; ++i) WriteElement(e.children[i], out);
-  *out += "</";
-  *out += name;
-  *out += ">";
-}
-
-bool ValidPrefix(const char* prefix) {
-  if (!prefix || !*prefix || std::strncmp(prefix, "xml", 3) == 0) return false;
-  for (const char* p = prefix; *p; ++p)
-    if (!(std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.')) return false;
-  return std::isalpha(static_cast<unsigned char>(prefix[0])) || prefix[0] == '_';
+  return zephwire::Parse(text.data(), text.size(), "script", "response", out);
 }
 
 std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, uint32_t namespaceCount) {
-  std::vector<std::pair<std::string, std::string>> bound;
-  auto bind = [&bound](const char* prefix, const char* uri) {
-    if (!ValidPrefix(prefix) || !uri) return;
-    for (const auto& b : bound)
-      if (b.first == prefix) return;
-    bound.emplace_back(prefix, uri);
-  };
-  for (uint32_t i = 0; namespaces && i < namespaceCount; ++i) bind(namespaces[i].prefix, namespaces[i].uri);
-  bind(kZephCommonPrefix, kZephCommonNamespaceUri);
-  bind(kZephVendorPrefix, kZephVendorNamespaceUri);
-
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zeph:command";
-  for (const auto& [prefix, uri] : bound) {
-    out += " xmlns:" + prefix + "=\"";
-    Escape(uri.c_str(), true, &out);
-    out += "\"";
-  }
-  std::string service(spec.service, strnlen(spec.service, sizeof spec.service));
-  std::string operation(spec.operation, strnlen(spec.operation, sizeof spec.operation));
-  out += " service=\"";
-  Escape(service.c_str(), true, &out);
-  out += "\" operation=\"";
-  Escape(operation.c_str(), true, &out);
-  out += "\">";
-  for (uint32_t i = 0; spec.params && i < spec.paramCount; ++i) WriteElement(spec.params[i], &out);
-  out += "</zeph:command>\n";
-  return out;
+  return zephwire::Render(spec, namespaces, namespaceCount);
 }
 
 uint32_t CopyOut(const std::string& text, char* buffer, uint32_t size, uint32_t* needed) {

@@ -1,0 +1,64 @@
+// One command sent over HTTP and its answer frames collected, with the callbacks, the cancel
+// query and the time-outs served while it runs.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "VeruduTransport.h"
+#include "ZephWire.h"
+
+struct VeruduSettings {
+  uint32_t port = 80;
+  uint32_t responseTimeoutMs = 30000;
+};
+
+class CVeruduExchange {
+ public:
+  CVeruduExchange(const VeruduSettings& settings, const _tagConnectInfo& connectInfo,
+                  const tagVERUDU_CALLBACK_INFO* callbacks, uint32_t callbackCount);
+  ~CVeruduExchange();
+  CVeruduExchange(const CVeruduExchange&) = delete;
+  CVeruduExchange& operator=(const CVeruduExchange&) = delete;
+
+  // Transport code; on success the answers (free each with zephwire::FreeSpecContents).
+  uint32_t Run(const _tagCmdSpec& command, const std::string& xml, std::vector<_tagCmdSpec>* responses);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static size_t ReadBody(char* out, size_t size, size_t count, void* self);
+  static size_t WriteBody(char* in, size_t size, size_t count, void* self);
+  size_t Read(char* out, size_t max);
+  size_t Fill(char* out, size_t max);
+  size_t Write(const char* in, size_t size);
+  bool PrepareBody(const _tagCmdSpec& command, const std::string& xml);
+  uint32_t Call(uint32_t kind, const _tagCmdSpec* response);
+  bool CancelRequested() const;
+  std::string Url() const;
+  void Fail(uint32_t code) {
+    if (m_code == VERUDU_OK) m_code = code;
+  }
+
+  VeruduSettings m_settings;
+  _tagConnectInfo m_connect;
+  const tagVERUDU_CALLBACK_INFO* m_callbacks;
+  uint32_t m_callbackCount;
+
+  std::string m_prefix;  // frame header and XML text
+  size_t m_prefixSent = 0;
+  const uint8_t* m_block = nullptr;  // application data held in memory
+  std::FILE* m_file = nullptr;       // or read from a file in blocks
+  std::vector<uint8_t> m_fileBlock;
+  size_t m_blockSize = 0, m_blockSent = 0;
+  uint64_t m_dataLeft = 0;
+  bool m_uploadDone = false;
+
+  zephwire::CFrameReader m_reader;
+  std::vector<_tagCmdSpec>* m_responses = nullptr;
+  uint64_t m_received = 0;
+  Clock::time_point m_lastActivity;
+  uint32_t m_code = VERUDU_OK;
+};

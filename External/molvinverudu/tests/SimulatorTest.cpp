@@ -1,0 +1,167 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TransportFixture.h"
+#include "ZephWire.h"
+
+namespace {
+
+using namespace transport_test;
+
+// Sends raw bytes to a simulated printer and returns what came back before it closed.
+std::string Exchange(const char* address, uint16_t port, const std::string& bytes) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, address, &a.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return "<no connection>";
+  }
+  send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return out;
+}
+
+TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"port=0\n[printer]\naddress=127.0.0.2\nmac=00:1B:A9:00:00:09\nutcOffset=3600\n[printer]\naddress=127.0.0.3\n", true},
+      {"[printer]\naddress=10.0.0.1\n", false},
+      {"[printer]\naddress=0.0.0.0\n", false},
+      {"[printer]\naddress=printer.example\n", false},
+      {"[printer]\nbogus=1\n", false},
+      {"port=70000\n[printer]\n", false},
+      {"[printer]\nutcOffset=east\n", false},
+      {"port=0\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string path = zarvet::test::Root() + "/sim.conf";
+    ASSERT_TRUE(zarvet::test::WriteFile(path, c.text));
+    SimConfig config;
+    std::string error;
+    EXPECT_EQ(LoadSimConfig(path, &config, &error), c.ok) << c.text << error;
+    if (c.ok) {
+      ASSERT_EQ(config.printers.size(), 2u);
+      EXPECT_EQ(config.printers[0].utcOffset, 3600);
+      EXPECT_EQ(config.printers[0].mac, "00:1B:A9:00:00:09");
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+
+}  // namespace
+
+namespace {
+
+using namespace transport_test;
+
+TEST_F(Transport, UnparsableRequestsGetAnErrorAndTheSimulatorKeepsServing) {
+  struct Case {
+    std::string bytes;
+    const char* answerStartsWith;
+  } cases[] = {
+      {"garbage\r\n\r\n", "HTTP/1.1 400"},
+      {"GET /zeph HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+      {"POST /zeph HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", "HTTP/1.1 400"},
+      {"POST /zeph HTTP/1.1\r\nContent-Length: 50\r\n\r\nshort", "HTTP/1.1 400"},
+      {"POST /zeph HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 200"},  // answered NG
+      {std::string(20000, 'x'), "HTTP/1.1 400"},
+  };
+  for (const Case& c : cases) {
+    std::string answer = Exchange(kFirst, sim->Port(), c.bytes);
+    EXPECT_EQ(answer.rfind(c.answerStartsWith, 0), 0u) << c.bytes.substr(0, 40) << " -> " << answer.substr(0, 60);
+  }
+  EXPECT_NE(Exchange(kFirst, sim->Port(), cases[4].bytes).find("ParameterError"), std::string::npos);
+  Command status("print", "GetStatus");
+  EXPECT_EQ(Send(kFirst, status.spec).code, 0u) << "still serving";
+}
+
+TEST_F(Transport, JobLogSurvivesARestartThroughTheStateFile) {
+  sim->Stop();
+  SimConfig config;
+  config.stateFile = zarvet::test::Root() + "/sim.state";
+  config.printers.resize(2);
+  config.printers[0].address = kFirst;
+  config.printers[1].address = kSecond;
+  config.printers[1].jobs = 2;
+  std::vector<std::string> before;
+  {
+    CPrinterSim first(config);
+    first.AddJobs(0, 3);
+    before = first.Records(0);
+    EXPECT_EQ(first.Records(1).size(), 2u);
+  }
+  ASSERT_EQ(before.size(), 8u);
+  EXPECT_EQ(before.back().rfind("8,", 0), 0u) << "numbered on: " << before.back();
+  config.printers[0].jobs = 50;  // only a first start generates jobs
+  CPrinterSim second(config);
+  EXPECT_EQ(second.Records(0), before);
+  EXPECT_EQ(second.Records(1).size(), 2u);
+}
+
+TEST_F(Transport, JobLogFaultSwitchesShowOnTheWire) {
+  auto range = [this]() {
+    Command status("joblog", "GetStatus");
+    Outcome out = Send(kFirst, status.spec);
+    const char* text = out.responses.empty() ? nullptr : zephwire::ParamText(out.responses[0], "zeph:joblog_range");
+    return std::string(text ? text : "<absent>");
+  };
+  EXPECT_EQ(range(), "1:5");
+  sim->Update(0, [](SimPrinterConfig& p) { p.rangeWithoutColon = true; });
+  EXPECT_EQ(range(), "15");
+
+  auto receive = [this](const char* address, std::vector<std::string>* checks) {
+    uint64_t handle = 0;
+    _tagConnectInfo connect{};
+    std::string job = OpenJobLog(address, &handle, &connect);
+    Command data("joblog", "ReceiveData", {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "2:3"}});
+    Outcome out = SendOn(handle, connect, data.spec);
+    size_t bytes = 0;
+    for (const _tagCmdSpec& r : out.responses) {
+      bytes += r.appDataSize;
+      const char* check = zephwire::ParamText(r, "vcn:kwdatakey5");
+      if (!check) check = zephwire::ParamText(r, "vcn:kwdatakey6");
+      checks->push_back(check ? check : "");
+    }
+    Command end("joblog", "EndResource", {{"zeph:jobID", job}});
+    SendOn(handle, connect, end.spec);
+    return bytes;
+  };
+  sim->Update(1, [](SimPrinterConfig& p) { p.chunkSize = 32; });
+  std::vector<std::string> plain, corrupted, extra;
+  size_t asked = receive(kSecond, &plain);
+  sim->Update(1, [](SimPrinterConfig& p) { p.badCheckChunk = 2; });
+  receive(kSecond, &corrupted);
+  ASSERT_GE(plain.size(), 3u);
+  ASSERT_EQ(corrupted.size(), plain.size());
+  for (size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k] != corrupted[k], k == 1) << "chunk " << k + 1;
+  sim->Update(1, [](SimPrinterConfig& p) {
+    p.badCheckChunk = 0;
+    p.extraRecords = true;
+  });
+  EXPECT_GT(receive(kSecond, &extra), asked) << "one record more than asked";
+
+  sim->Update(0, [](SimPrinterConfig& p) { p.emptyTimestamp = true; });
+  sim->AddJobs(0, 1);
+  std::string newest = sim->Records(0).back();
+  EXPECT_EQ(newest.back(), ',') << "completion time left empty: " << newest;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// joblog-probe ADDRESS [PASSWORD] [PLUGINS-FOLDER]: fetches a printer's whole job log through the
+// staged plug-ins and prints the records. The transport's port is the Port setting of
+// molvinverudu.conf in the plug-in folder (80 unless set).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "JoblogProbe.h"
+
+#ifndef ZARVET_STAGED_PLUGINS
+#define ZARVET_STAGED_PLUGINS ""
+#endif
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s ADDRESS [PASSWORD] [PLUGINS-FOLDER]\n", argv[0]);
+    return 2;
+  }
+  _tagRizaConfig config{};
+  config.connectInfo.portType = std::strchr(argv[1], ':') ? 2 : 1;
+  if (std::strlen(argv[1]) >= sizeof config.connectInfo.portName) {
+    std::fprintf(stderr, "address too long\n");
+    return 2;
+  }
+  std::strcpy(config.connectInfo.portName, argv[1]);
+  config.commRetryCount = 1;
+  config.commRetryInterval = 1000;
+  std::string password = argc > 2 && argv[2][0] ? std::string("plain:") + argv[2] : "";
+  std::string plugins = argc > 3 ? argv[3] : ZARVET_STAGED_PLUGINS;
+  JoblogProbeResult r = RunJoblogProbe(plugins, config, password.empty() ? nullptr : password.c_str());
+  if (!r.failedStep.empty()) {
+    std::fprintf(stderr, "%s failed with %d\n", r.failedStep.c_str(), r.code);
+    return 1;
+  }
+  std::printf("printer %s  MAC %s  UTC offset %d s  records %u:%u\n", argv[1], r.mac.c_str(), r.utcOffset, r.first,
+              r.last);
+  std::string header;
+  for (const auto& f : r.fields) header += (header.empty() ? "" : ",") + f;
+  std::printf("fields: %s\n", header.c_str());
+  for (const auto& line : r.lines) std::printf("%s\n", line.c_str());
+  return 0;
+}

@@ -1,0 +1,116 @@
+// A printer simulator: one process serves several virtual printers, each on its own loopback
+// address, all on one port, speaking the transport's HTTP framing. Tests run it in-process; the
+// printer-sim program runs it from a config file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VeruduTransport.h"
+
+struct SimPrinterConfig {
+  std::string address = "127.0.0.2";  // must be a loopback address
+  std::string model = "ZX-2400";
+  std::string serial = "SIM0000001";
+  std::string mac = "00:1B:A9:00:00:01";  // upper-case hex pairs with ":"
+  int utcOffset = 0;                      // seconds east of UTC
+  bool answersUtcOffset = true;
+  std::vector<std::string> services = {"joblog", "media"};
+  std::string password;      // administrator password of the job log; empty: none
+  uint32_t jobs = 5;         // jobs generated at the first start (later ones come from the state file)
+  uint32_t chunkSize = 4096; // bytes of record data per ReceiveData answer; 0: all in one
+  // Fault switches.
+  uint32_t delayMs = 0;          // wait this long before answering
+  bool dropConnection = false;   // close without answering
+  bool garbage = false;          // answer a frame whose XML is broken
+  bool cutShort = false;         // close in the middle of the answer frame
+  std::string status = "idle";   // "printing" makes the printer busy
+  uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
+  bool extraRecords = false;     // one record more than asked
+  bool rangeWithoutColon = false;  // the job-log range comes without ':'
+  bool emptyTimestamp = false;   // new jobs have an empty completion time
+  bool wrongPassword = false;    // the printer expects another password than configured
+};
+
+struct SimConfig {
+  uint16_t port = 0;  // 0: any free port, the same for every printer
+  std::string stateFile;         // job logs kept across restarts; empty: none
+  uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
+  std::vector<SimPrinterConfig> printers;
+};
+
+namespace printer_model {
+class PrinterModel;
+}
+
+// Reads "key=value" lines; a line "[printer]" starts the next printer. False with a message for an
+// unknown key, a bad value or a non-loopback address.
+bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error);
+bool IsLoopbackAddress(const std::string& address);
+
+class CPrinterSim {
+ public:
+  explicit CPrinterSim(SimConfig config);
+  ~CPrinterSim();
+  CPrinterSim(const CPrinterSim&) = delete;
+  CPrinterSim& operator=(const CPrinterSim&) = delete;
+
+  bool Start(std::string* error);
+  void Stop();
+  uint16_t Port() const { return m_port; }
+
+  // Changes a printer's settings (fault switches included) while it runs.
+  template <typename F>
+  void Update(size_t printer, F change) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    change(m_config.printers.at(printer));
+  }
+  // One line per request received: "<address> <service> <operation>"; "<address> bad-request".
+  std::vector<std::string> Log() const;
+  size_t Count(const std::string& address, const std::string& operation) const;
+  // The application data of the last command a printer received.
+  std::string LastAppData(const std::string& address) const;
+  // Adds generated jobs to a printer's job log (and to the state file).
+  void AddJobs(size_t printer, uint32_t count);
+  // The plain records a printer holds, oldest first.
+  std::vector<std::string> Records(size_t printer) const;
+
+ private:
+  struct Listener {
+    int fd = -1;
+    size_t printer = 0;
+  };
+  void Accept(Listener listener);
+  void Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done);
+  // Frames of the answer (each already framed) to one request body.
+  std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop);
+  bool SleepUnlessStopped(uint32_t ms) const;
+  std::vector<std::string> JobLogAnswer(size_t printer, const _tagCmdSpec& command);
+  void AddJobsLocked(size_t printer, uint32_t count);
+  void LoadState();
+  void SaveStateLocked() const;
+  void Ticker();
+
+  SimConfig m_config;
+  uint16_t m_port = 0;
+  std::vector<Listener> m_listeners;
+  std::vector<std::thread> m_acceptors;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Connection> m_connections;  // finished ones are joined at the next accept
+  std::thread m_ticker;
+  std::vector<std::unique_ptr<printer_model::PrinterModel>> m_models;
+  int m_stopPipe[2] = {-1, -1};
+  std::atomic<bool> m_stopping{false};
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_log;
+  std::map<std::string, std::string> m_lastAppData;
+};

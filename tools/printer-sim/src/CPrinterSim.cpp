@@ -1,0 +1,594 @@
+#include "CPrinterSim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "MessageSpec.h"
+#include "PrinterModel.h"
+#include "ZephNamespace.h"
+#include "ZephWire.h"
+
+namespace {
+
+constexpr size_t kMaxHead = 16384;
+constexpr size_t kMaxBody = zephwire::kFrameHeaderSize + zephwire::kMaxXmlSize + zephwire::kMaxAppDataSize;
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  zephwire::Escape(text.c_str(), true, &out);
+  return out;
+}
+
+std::string Element(const std::string& name, const std::string& text, const std::string& attributes = "") {
+  return "<" + name + attributes + ">" + Escape(text) + "</" + name + ">";
+}
+
+std::string Frame(const std::string& service, const std::string& operation, const std::string& body,
+                  const std::string& data = "") {
+  std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + zephwire::kAnswerRoot +
+                    " xmlns:zeph=\"" + kZephCommonNamespaceUri + "\" xmlns:vcn=\"" + kZephVendorNamespaceUri +
+                    "\" service=\"" + Escape(service) + "\" operation=\"" + Escape(operation) + "\">" + body + "</" +
+                    zephwire::kAnswerRoot + ">";
+  return zephwire::FrameHeader(static_cast<uint32_t>(xml.size()), static_cast<uint32_t>(data.size())) + xml + data;
+}
+
+std::string Ok() { return Element("zeph:response", "OK"); }
+std::string Ng(const std::string& detail) {
+  return Element("zeph:response", "NG") + Element("zeph:response_detail", detail);
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// The job-log fields of every simulated printer, in record order: the ones the core prices.
+std::vector<printer_model::FieldDefinition> JobLogFields() {
+  return {{"job_record_number", "uint", "", true},
+          {"job_name", "string", "", false},
+          {"job_owner", "string", "", false},
+          {"job_description", "string", "", false},
+          {"job_complete_state", "string", "", false},
+          {"job_media_type_name", "string", "", false},
+          {"job_data_size_name", "string", "", false},
+          {"job_used_size_width", "uint", "mm", false},
+          {"job_used_size_height", "uint", "mm", false},
+          {"job_impressions_completed", "uint", "", false},
+          {"job_used_ink_C", "uint", "ml", false},
+          {"job_used_ink_M", "uint", "ml", false},
+          {"job_used_ink_Y", "uint", "ml", false},
+          {"job_used_ink_K", "uint", "ml", false},
+          {"job_used_ink_total", "uint", "ml", false},
+          {"job_time_at_processing", "string", "", false},
+          {"job_time_at_completed", "string", "", false}};
+}
+
+// A plausible job, varied by its number, in the order of JobLogFields().
+std::string JobRecord(const printer_model::PrinterState& state, uint32_t number, std::time_t started,
+                      bool emptyTimestamp) {
+  static const char* owners[] = {"alice", "bob", "carol", "dave", "erin"};
+  static const char* sections[] = {"Architecture", "Marketing", "Engineering"};
+  static const char* media[] = {"Plain Paper", "Glossy Photo Paper", "Matte Film", "Canvas"};
+  static const char* sizes[] = {"A0", "A1", "ISO B1", "Roll 914"};
+  const uint32_t width = 594 + 100 * (number % 4), length = 841 + 120 * (number % 7);
+  uint32_t ink[4], total = 0;
+  for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
+  std::ostringstream line;
+  line << number << ",\"drawing-" << number << ".pdf\"," << owners[number % 5] << ',' << sections[number % 3]
+       << ",completed," << media[number % 4] << ',' << sizes[number % 4] << ',' << width << ',' << length << ','
+       << 1 + number % 3;
+  for (uint32_t v : ink) line << ',' << v;
+  line << ',' << total << ',' << state.localTimestamp(started) << ','
+       << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));
+  return line.str();
+}
+
+}  // namespace
+
+bool IsLoopbackAddress(const std::string& address) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  SimConfig config;
+  SimPrinterConfig* printer = nullptr;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line == "[printer]") {
+      config.printers.emplace_back();
+      printer = &config.printers.back();
+      continue;
+    }
+    size_t eq = line.find('=');
+    std::string where = path + ":" + std::to_string(number) + ": ";
+    if (eq == std::string::npos) {
+      *error = where + "expected key=value";
+      return false;
+    }
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    auto number_ = [&](long min, long max, long* v) {
+      char* end = nullptr;
+      *v = std::strtol(value.c_str(), &end, 10);
+      return !value.empty() && *end == '\0' && *v >= min && *v <= max;
+    };
+    long v = 0;
+    bool ok = true;
+    if (!printer) {
+      if (key == "port") ok = number_(0, 65535, &v), config.port = static_cast<uint16_t>(v);
+      else if (key == "stateFile") config.stateFile = value;
+      else if (key == "newJobEverySeconds") ok = number_(0, 86400, &v), config.newJobEverySeconds = static_cast<uint32_t>(v);
+      else ok = false;
+    } else if (key == "address") ok = IsLoopbackAddress(value), printer->address = value;
+    else if (key == "model") printer->model = value;
+    else if (key == "serial") printer->serial = value;
+    else if (key == "mac") printer->mac = value;
+    else if (key == "utcOffset") ok = number_(-86400, 86400, &v), printer->utcOffset = static_cast<int>(v);
+    else if (key == "answersUtcOffset") printer->answersUtcOffset = value != "0";
+    else if (key == "jobs") ok = number_(0, 100000, &v), printer->jobs = static_cast<uint32_t>(v);
+    else if (key == "chunkSize") ok = number_(0, 1 << 24, &v), printer->chunkSize = static_cast<uint32_t>(v);
+    else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
+    else if (key == "dropConnection") printer->dropConnection = value != "0";
+    else if (key == "garbage") printer->garbage = value != "0";
+    else if (key == "cutShort") printer->cutShort = value != "0";
+    else if (key == "status") printer->status = value;
+    else if (key == "password") printer->password = value;
+    else if (key == "badCheckChunk") ok = number_(0, 1000000, &v), printer->badCheckChunk = static_cast<uint32_t>(v);
+    else if (key == "extraRecords") printer->extraRecords = value != "0";
+    else if (key == "rangeWithoutColon") printer->rangeWithoutColon = value != "0";
+    else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
+    else if (key == "wrongPassword") printer->wrongPassword = value != "0";
+    else if (key == "services") {
+      printer->services.clear();
+      std::stringstream names(value);
+      for (std::string name; std::getline(names, name, ',');)
+        if (!name.empty()) printer->services.push_back(name);
+    } else ok = false;
+    if (!ok) {
+      *error = where + "bad setting " + key;
+      return false;
+    }
+  }
+  if (config.printers.empty()) {
+    *error = path + ": no [printer]";
+    return false;
+  }
+  *out = config;
+  return true;
+}
+
+CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
+  printer_model::PrinterState state;
+  state.fields = JobLogFields();
+  state.capacity = 2000;
+  for (size_t i = 0; i < m_config.printers.size(); ++i) m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
+  LoadState();
+  std::lock_guard<std::mutex> guard(m_mutex);
+  bool generated = false;
+  for (size_t i = 0; i < m_models.size(); ++i)
+    if (m_models[i]->state().records.empty() && m_config.printers[i].jobs) {
+      AddJobsLocked(i, m_config.printers[i].jobs);
+      generated = true;
+    }
+  if (generated) SaveStateLocked();
+}
+
+CPrinterSim::~CPrinterSim() { Stop(); }
+
+bool CPrinterSim::Start(std::string* error) {
+  if (pipe(m_stopPipe) != 0) {
+    *error = "pipe failed";
+    return false;
+  }
+  uint16_t port = m_config.port;
+  for (size_t i = 0; i < m_config.printers.size(); ++i) {
+    const std::string& address = m_config.printers[i].address;
+    if (!IsLoopbackAddress(address)) {
+      *error = address + " is not a loopback address";
+      Stop();
+      return false;
+    }
+    bool v6 = address.find(':') != std::string::npos;
+    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (v6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+      a->sin6_family = AF_INET6;
+      a->sin6_port = htons(port);
+      inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
+      length = sizeof *a;
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+      a->sin_family = AF_INET;
+      a->sin_port = htons(port);
+      inet_pton(AF_INET, address.c_str(), &a->sin_addr);
+      length = sizeof *a;
+    }
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || listen(fd, 16) != 0) {
+      *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+      if (fd >= 0) close(fd);
+      Stop();
+      return false;
+    }
+    if (port == 0) {
+      getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
+      port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                      : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+    }
+    m_listeners.push_back({fd, i});
+  }
+  m_port = port;
+  for (const Listener& l : m_listeners) m_acceptors.emplace_back(&CPrinterSim::Accept, this, l);
+  if (m_config.newJobEverySeconds) m_ticker = std::thread(&CPrinterSim::Ticker, this);
+  return true;
+}
+
+void CPrinterSim::Stop() {
+  m_stopping = true;
+  if (m_stopPipe[1] >= 0 && write(m_stopPipe[1], "x", 1) < 0) {
+  }
+  for (auto& t : m_acceptors) t.join();
+  m_acceptors.clear();
+  if (m_ticker.joinable()) m_ticker.join();
+  std::vector<Connection> connections;
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    connections.swap(m_connections);
+  }
+  for (auto& c : connections) c.thread.join();
+  for (const Listener& l : m_listeners) close(l.fd);
+  m_listeners.clear();
+  for (int& fd : m_stopPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void CPrinterSim::Accept(Listener listener) {
+  for (;;) {
+    pollfd fds[2] = {{listener.fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[1].revents || m_stopping) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+      if (!*it->done) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = m_connections.erase(it);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_connections.push_back({std::thread(&CPrinterSim::Serve, this, fd, listener.printer, done), done});
+  }
+}
+
+bool CPrinterSim::SleepUnlessStopped(uint32_t ms) const {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (m_stopping) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return !m_stopping;
+}
+
+void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done) {
+  struct MarkDone {
+    std::atomic<bool>& flag;
+    ~MarkDone() { flag = true; }
+  } mark{*done};
+  timeval timeout{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string address;
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    address = m_config.printers[printer].address;
+  }
+  auto reject = [&](const char* why) {
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      m_log.push_back(address + " bad-request " + why);
+    }
+    SendAll(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    close(fd);
+  };
+  std::string data;
+  size_t headEnd = std::string::npos;
+  char buffer[65536];
+  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    if (data.size() > kMaxHead) return reject("head too long");
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return reject("closed early");
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  std::string head = Lower(data.substr(0, headEnd));
+  if (head.rfind("post ", 0) != 0) return reject("not a POST");
+  size_t at = head.find("\r\ncontent-length:");
+  if (at == std::string::npos) return reject("no length");
+  char* end = nullptr;
+  unsigned long long length = std::strtoull(head.c_str() + at + 17, &end, 10);
+  if (end == head.c_str() + at + 17 || length > kMaxBody) return reject("bad length");
+  std::string body = data.substr(headEnd + 4);
+  while (body.size() < length) {
+    ssize_t n = recv(fd, buffer, std::min(sizeof buffer, static_cast<size_t>(length - body.size())), 0);
+    if (n <= 0) return reject("body cut short");
+    body.append(buffer, static_cast<size_t>(n));
+  }
+  body.resize(static_cast<size_t>(length));
+
+  uint32_t delayMs = 0;
+  bool drop = false;
+  std::vector<std::string> frames = Answer(printer, body, &delayMs, &drop);
+  if (drop || !SleepUnlessStopped(delayMs)) {
+    close(fd);
+    return;
+  }
+  bool ok = SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/x-zeph-frames\r\n"
+                        "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+  for (size_t i = 0; ok && i < frames.size(); ++i) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", frames[i].size());
+    ok = SendAll(fd, size + frames[i] + "\r\n");
+  }
+  if (ok) SendAll(fd, "0\r\n\r\n");
+  shutdown(fd, SHUT_WR);
+  while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+  }
+  close(fd);
+}
+
+std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop) {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  const SimPrinterConfig& p = m_config.printers[index];
+  *delayMs = p.delayMs;
+  *drop = p.dropConnection;
+
+  zephwire::CFrameReader reader;
+  reader.Feed(body.data(), body.size());
+  std::vector<_tagCmdSpec> parsed;
+  if (reader.Next() != zephwire::CFrameReader::kFrame || !reader.AtBoundary() ||
+      !zephwire::Parse(reader.Xml().data(), reader.Xml().size(), zephwire::kCommandRoot, nullptr, &parsed)) {
+    m_log.push_back(p.address + " bad-request unreadable command");
+    return {Frame("", "", Ng("ParameterError"))};
+  }
+  _tagCmdSpec& command = parsed.front();
+  const std::string service = command.service, operation = command.operation;
+  auto param = [&command](const char* name) {
+    const char* text = zephwire::ParamText(command, name);
+    return std::string(text ? text : "");
+  };
+  m_log.push_back(p.address + " " + service + " " + operation);
+  m_lastAppData[p.address] = reader.Data();
+  std::string jobId = param("zeph:jobID");
+  std::string echo = jobId.empty() ? "" : Element("zeph:jobID", jobId);
+  std::vector<std::string> frames;
+  auto answer = [&](const std::string& xml, const std::string& data = "") {
+    frames.push_back(Frame(service, operation, xml, data));
+  };
+
+  if (std::find(p.services.begin(), p.services.end(), service) == p.services.end() && service != "print" &&
+      service != "device" && service != "counter" && service != "maintenance") {
+    answer(Ng("NotSupportService"));
+  } else if (service == "joblog") {
+    frames = JobLogAnswer(index, command);
+  } else if (operation == "StartJob" || operation == "StartResource" || operation == "EndJob" ||
+             operation == "EndResource" || operation == "SendData" || operation == "Cleaning" ||
+             operation == "CancelJob") {
+    answer(Ok() + echo);
+  } else if (service == "device" && operation == "GetConfiguration") {
+    std::string item = param("zeph:config_item");
+    if (item == "deviceid") {
+      answer(Ok() + Element("zeph:deviceid", "MFG:Quorix;CMD:ZEPH,ESCPL2;SOJ:PRXA;MDL:" + p.model +
+                                                  ";CLS:PRINTER;DES:Quorix " + p.model + ";SERIALNUMBER:" +
+                                                  p.serial + ";"));
+    } else if (item == "mac") {
+      answer(Ok() + "<zeph:mac_address_list><zeph:item>" + Element("zeph:interface", "en0") +
+             Element("zeph:mac_address", p.mac) + "</zeph:item></zeph:mac_address_list>");
+    } else if (item == "utcoffset") {
+      answer(p.answersUtcOffset ? Ok() + Element("zeph:utc_offset", std::to_string(p.utcOffset)) : Ok());
+    } else if (item == "services") {
+      std::string list;
+      for (const auto& s : p.services) list += Element("zeph:service", s);
+      answer(Ok() + "<zeph:service_list>" + list + "</zeph:service_list>");
+    } else {
+      answer(Ng("ParameterError"));
+    }
+  } else if (service == "print" && operation == "GetStatus") {
+    std::string inks;
+    const char* colours[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    for (int i = 0; i < 4; ++i)
+      inks += "<zeph:ink>" + Element("zeph:model", "T" + std::to_string(700 + i)) + Element("zeph:color", colours[i]) +
+              Element("zeph:icon", std::string(1, "CMYK"[i])) + Element("zeph:capacity", "700") +
+              Element("zeph:level", std::to_string(90 - 15 * i)) + Element("zeph:order", std::to_string(i + 1)) +
+              "</zeph:ink>";
+    answer(Ok() + Element("zeph:status", p.status) + "<zeph:status_detail_list/>" + "<zeph:marker_info>" + inks +
+           "</zeph:marker_info>");
+  } else if (service == "print" && operation == "GetCapability") {
+    answer(Ok() + Element("zeph:model", p.model) + "<zeph:papersize_list>" + Element("zeph:papersize", "A0") +
+           Element("zeph:papersize", "A1") + Element("zeph:papersize", "roll_914") + "</zeph:papersize_list>" +
+           Element("zeph:inputbin", "roll1"));
+  } else if (service == "counter") {
+    const size_t jobs = m_models[index]->state().records.size();
+    answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + jobs)) +
+           Element("zeph:total_area", std::to_string(2500 + 3 * jobs)) +
+           Element("zeph:total_ink", std::to_string(90000 + 500 * jobs)));
+  } else if (service == "media" && operation == "GetCapability") {
+    answer(Ok() + "<zeph:media_list>" + Element("zeph:media", "Plain Paper") + Element("zeph:media", "Glossy Photo Paper") +
+           Element("zeph:media", "Matte Film") + Element("zeph:media", "Canvas") + "</zeph:media_list>");
+  } else {
+    answer(Ng("NotSupportOperation"));
+  }
+  for (auto& s : parsed) zephwire::FreeSpecContents(&s);
+  if (p.garbage) {
+    const std::string broken = "<zeph:answer><zeph:status>idle</zeph:answer";
+    frames = {zephwire::FrameHeader(static_cast<uint32_t>(broken.size()), 0) + broken};
+  }
+  if (p.cutShort && !frames.empty()) frames = {frames.front().substr(0, frames.front().size() / 2)};
+  return frames;
+}
+
+std::vector<std::string> CPrinterSim::Log() const {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  return m_log;
+}
+
+size_t CPrinterSim::Count(const std::string& address, const std::string& operation) const {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  std::string prefix = address + " ";
+  return static_cast<size_t>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
+    return line.rfind(prefix, 0) == 0 && line.size() >= operation.size() &&
+           line.compare(line.size() - operation.size(), operation.size(), operation) == 0;
+  }));
+}
+
+std::string CPrinterSim::LastAppData(const std::string& address) const {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  auto it = m_lastAppData.find(address);
+  return it == m_lastAppData.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSpec& command) {
+  const SimPrinterConfig& p = m_config.printers[index];
+  printer_model::PrinterState& state = m_models[index]->state();
+  // The switches may change between requests; the model reads them from its state.
+  state.adminPassword = p.wrongPassword ? p.password + "-changed" : p.password;
+  state.mac = p.mac;
+  state.utcOffsetSeconds = p.utcOffset;
+  state.chunkSize = p.chunkSize;
+  printer_model::Message message = printer_model::FromSpec(command);
+  const bool data = message.operation == "ReceiveData";
+  if (data && p.extraRecords) {
+    for (auto& node : message.params) {
+      unsigned long first = 0, last = 0;
+      if (node.first == "zeph:joblog_range" && std::sscanf(node.second.c_str(), "%lu:%lu", &first, &last) == 2 &&
+          last < state.newestRecord())
+        node.second = std::to_string(first) + ":" + std::to_string(last + 1);
+    }
+  }
+  std::vector<printer_model::Message> answers = m_models[index]->answer(message);
+  std::vector<std::string> frames;
+  for (size_t k = 0; k < answers.size(); ++k) {
+    for (auto& node : answers[k].params) {
+      if (data && p.badCheckChunk == k + 1 && (node.first == "vcn:kwdatakey5" || node.first == "vcn:kwdatakey6"))
+        node.second = node.second.empty() ? "0" : (node.second[0] == '0' ? "1" : "0") + node.second.substr(1);
+      if (p.rangeWithoutColon && node.first == "zeph:joblog_range")
+        node.second.erase(std::remove(node.second.begin(), node.second.end(), ':'), node.second.end());
+    }
+    _tagCmdSpec spec{};
+    printer_model::ToSpec(answers[k], &spec);
+    std::string xml = zephwire::Render(spec, nullptr, 0, zephwire::kAnswerRoot);
+    std::string bytes(reinterpret_cast<const char*>(spec.appData ? spec.appData : reinterpret_cast<const uint8_t*>("")),
+                      spec.appDataSize);
+    zephwire::FreeSpecContents(&spec);
+    frames.push_back(zephwire::FrameHeader(static_cast<uint32_t>(xml.size()), static_cast<uint32_t>(bytes.size())) +
+                     xml + bytes);
+  }
+  return frames;
+}
+
+void CPrinterSim::AddJobs(size_t printer, uint32_t count) {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  AddJobsLocked(printer, count);
+  SaveStateLocked();
+}
+
+void CPrinterSim::AddJobsLocked(size_t printer, uint32_t count) {
+  printer_model::PrinterState& state = m_models.at(printer)->state();
+  const std::time_t now = std::time(nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t number = state.records.empty() ? state.oldestRecord
+                                            : state.newestRecord() % state.maxRecordNumber + 1;
+    state.addRecord(JobRecord(state, number, now - 600 * (count - i), m_config.printers[printer].emptyTimestamp));
+  }
+}
+
+std::vector<std::string> CPrinterSim::Records(size_t printer) const {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  const auto& records = m_models.at(printer)->state().records;
+  return {records.begin(), records.end()};
+}
+
+// State file: "printer <address> <oldest record number>" and then one "record <csv>" line per job.
+void CPrinterSim::LoadState() {
+  if (m_config.stateFile.empty()) return;
+  std::ifstream in(m_config.stateFile);
+  std::string line;
+  printer_model::PrinterState* state = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("printer ", 0) == 0) {
+      state = nullptr;
+      std::istringstream fields(line.substr(8));
+      std::string address;
+      uint32_t oldest = 1;
+      fields >> address >> oldest;
+      for (size_t i = 0; i < m_config.printers.size(); ++i)
+        if (m_config.printers[i].address == address) {
+          state = &m_models[i]->state();
+          state->records.clear();
+          state->oldestRecord = oldest >= 1 && oldest <= state->maxRecordNumber ? oldest : 1;
+        }
+    } else if (state && line.rfind("record ", 0) == 0) {
+      state->addRecord(line.substr(7));
+    }
+  }
+}
+
+void CPrinterSim::SaveStateLocked() const {
+  if (m_config.stateFile.empty()) return;
+  std::string temporary = m_config.stateFile + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (size_t i = 0; i < m_models.size(); ++i) {
+      const printer_model::PrinterState& state = m_models[i]->state();
+      out << "printer " << m_config.printers[i].address << ' ' << state.oldestRecord << '\n';
+      for (const std::string& record : state.records) out << "record " << record << '\n';
+    }
+    if (!out.flush()) return;
+  }
+  std::rename(temporary.c_str(), m_config.stateFile.c_str());
+}
+
+void CPrinterSim::Ticker() {
+  while (SleepUnlessStopped(m_config.newJobEverySeconds * 1000)) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (size_t i = 0; i < m_models.size(); ++i) AddJobsLocked(i, 1);
+    SaveStateLocked();
+  }
+}
