@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Record bytes; whoever the Part handing it out names frees `data`.
+// Record bytes; the function that hands the record out names the one that frees `data`.
 struct tagJOBLOG_DATA_t {
   int32_t size;
   unsigned char* data;
