@@ -96,9 +96,20 @@ int WaitForExit(pid_t pid) {
   return -1;
 }
 
+// Plain reads: a process that ends while its /proc files are read makes the read fail (ESRCH),
+// which the stream classes would turn into an exception.
 std::string ReadSmallFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
   return text;
 }
 
