@@ -116,13 +116,8 @@ bool CCommonUtility::GetTempFolderPath(std::string* out) {
   std::string folder;
   if (!AppendToBuffer(platform, "Quorix", &folder, "PathAppend() failed.")) return false;
   // Per user and ours: a link or someone else's folder here is not used.
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    CMLOG('e', errno, "failed to create the temporary folder.");
-    return false;
-  }
-  struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-    CMLOG('e', 0, "the temporary folder is not ours.");
+  if (!CreatePrivateFolder(folder)) {
+    CMLOG('e', errno, "the temporary folder cannot be used.");
     return false;
   }
   *out = folder;

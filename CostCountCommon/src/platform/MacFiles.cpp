@@ -222,7 +222,7 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
 }  // namespace
 
 // A per-user folder must be a real folder of ours, not a link someone else planted.
-bool EnsurePrivateFolder(const std::string& path) {
+bool CreatePrivateFolder(const std::string& path) {
   struct stat st {};
   // Looked at first: callers such as the logger's lock come here for every record.
   if (lstat(path.c_str(), &st) != 0) {
@@ -266,7 +266,7 @@ bool GetApplicationDataGroupContainerPath(std::string* out) {
   if (data.empty()) return false;
   CreateFolder(data.c_str());
   std::string container = data + "/" + kGroupContainerId;
-  if (!EnsurePrivateFolder(container)) return false;
+  if (!CreatePrivateFolder(container)) return false;
   *out = container;
   return true;
 }
@@ -278,7 +278,6 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out) {
   return true;
 }
 
-bool CreatePrivateFolder(const std::string& path) { return EnsurePrivateFolder(path); }
 
 bool GetCachesPath(std::string* out) {
   if (!out) return false;
@@ -307,7 +306,7 @@ bool GetTempPath(std::string* out) {
     if (!PathIsDirectory(path.c_str())) path.clear();
   } else {
     path = "/tmp/zarvet-" + std::to_string(getuid());
-    if (!EnsurePrivateFolder(path)) path.clear();
+    if (!CreatePrivateFolder(path)) path.clear();
   }
   if (path.empty()) {
     CMLOG('e', 0, "failed to get TemporaryDirectory path.");
