@@ -17,6 +17,8 @@ struct LoggedRecord {
   char level;
   unsigned code;
   tagAPPLOGGER_INFO_t info;
+  std::string category;
+  std::string subCategory;
 };
 
 class LogRecorder {
@@ -29,6 +31,7 @@ class LogRecorder {
       count_ = reinterpret_cast<int (*)()>(dlsym(handle_, "RecorderCount"));
       get_ = reinterpret_cast<GetFn>(dlsym(handle_, "RecorderGet"));
       clear_ = reinterpret_cast<void (*)()>(dlsym(handle_, "RecorderClear"));
+      categories_ = reinterpret_cast<CategoriesFn>(dlsym(handle_, "RecorderGetCategories"));
       if (clear_) clear_();
     }
   }
@@ -46,6 +49,11 @@ class LogRecorder {
       std::vector<char> text(8192);
       if (get_(i, text.data(), text.size(), &r.level, &r.code, &r.info)) {
         r.message = text.data();
+        char category[256] = {}, subCategory[256] = {};
+        if (categories_ && categories_(i, category, sizeof category, subCategory, sizeof subCategory)) {
+          r.category = category;
+          r.subCategory = subCategory;
+        }
         out.push_back(r);
       }
     }
@@ -65,10 +73,12 @@ class LogRecorder {
 
  private:
   using GetFn = bool (*)(int, char*, size_t, char*, unsigned*, tagAPPLOGGER_INFO_t*);
+  using CategoriesFn = bool (*)(int, char*, size_t, char*, size_t);
   void* handle_ = nullptr;
   int (*count_)() = nullptr;
   GetFn get_ = nullptr;
   void (*clear_)() = nullptr;
+  CategoriesFn categories_ = nullptr;
 };
 
 }  // namespace zarvet::test

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppLoggerInfo.h"
@@ -51,6 +52,22 @@ RECORDER_EXPORT bool RecorderGet(int i, char* message, size_t size, char* level,
   if (level) *level = r.level;
   if (code) *code = r.code;
   if (info) *info = r.info;
+  return true;
+}
+
+// The category and sub-category of record i; false when there is no such record.
+RECORDER_EXPORT bool RecorderGetCategories(int i, char* category, size_t categorySize, char* subCategory,
+                                           size_t subCategorySize) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (i < 0 || i >= static_cast<int>(g_records.size())) return false;
+  const Record& r = g_records[static_cast<size_t>(i)];
+  for (auto [text, buffer, size] : {std::tuple{&r.category, category, categorySize},
+                                    std::tuple{&r.subCategory, subCategory, subCategorySize}}) {
+    if (buffer && size) {
+      std::strncpy(buffer, text->c_str(), size - 1);
+      buffer[size - 1] = '\0';
+    }
+  }
   return true;
 }
 
