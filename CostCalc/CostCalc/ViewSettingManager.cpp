@@ -26,37 +26,39 @@ bool CViewSettingManager::Uninitialize() {
   return true;
 }
 
-void CViewSettingManager::GetBasicFilters(const CJobLogFilterSettings::NameList& list, tagBASIC_FILTER_t** out,
-                                          unsigned* count) {
+namespace {
+
+// A calloc'ed block of one entry per stored item, filled by `fill`; null with count 0 for an empty
+// list or a failed allocation.
+template <typename Entry, typename List, typename Fill>
+void HandOut(const List& list, Entry** out, unsigned* count, Fill fill) {
   if (!out || !count) return;
   *count = 0;
   *out = nullptr;
   if (list.empty()) return;
-  auto* block = static_cast<tagBASIC_FILTER_t*>(std::calloc(list.size(), sizeof(tagBASIC_FILTER_t)));
+  auto* block = static_cast<Entry*>(std::calloc(list.size(), sizeof(Entry)));
   if (!block) return;
-  for (size_t i = 0; i < list.size(); ++i) {
-    block[i].name = list[i].first.c_str();
-    block[i].selected = list[i].second;
-  }
+  for (size_t i = 0; i < list.size(); ++i) fill(list[i], &block[i]);
   *count = static_cast<unsigned>(list.size());
   *out = block;
 }
 
+}  // namespace
+
+void CViewSettingManager::GetBasicFilters(const CJobLogFilterSettings::NameList& list, tagBASIC_FILTER_t** out,
+                                          unsigned* count) {
+  HandOut(list, out, count, [](const auto& item, tagBASIC_FILTER_t* entry) {
+    entry->name = item.first.c_str();
+    entry->selected = item.second;
+  });
+}
+
 void CViewSettingManager::GetSpanDateFilters(int type, tagSPAN_FILTER_t** out, unsigned* count) {
-  if (!out || !count) return;
-  const auto& list = m_user.GetFilter(type).GetSpanFilters();
-  *count = 0;
-  *out = nullptr;
-  if (list.empty()) return;
-  auto* block = static_cast<tagSPAN_FILTER_t*>(std::calloc(list.size(), sizeof(tagSPAN_FILTER_t)));
-  if (!block) return;
-  for (size_t i = 0; i < list.size(); ++i) {
-    block[i].from = list[i].first.first.c_str();
-    block[i].to = list[i].first.second.c_str();
-    block[i].selected = list[i].second;
-  }
-  *count = static_cast<unsigned>(list.size());
-  *out = block;
+  HandOut(m_user.GetFilter(type).GetSpanFilters(), out, count, [](const auto& item, tagSPAN_FILTER_t* entry) {
+    entry->from = item.first.first.c_str();
+    entry->to = item.first.second.c_str();
+    entry->selected = item.second;
+  });
 }
 
 CJobLogFilterSettings::NameList CViewSettingManager::CopyBasicFilters(const tagBASIC_FILTER_t* entries,

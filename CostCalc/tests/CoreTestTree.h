@@ -14,6 +14,13 @@
 
 namespace zarvet::test {
 
+// What a copy-out export writes into a buffer that held "untouched".
+inline std::string Copied(void (*getter)(char*, int)) {
+  char buffer[1000] = "untouched";
+  getter(buffer, sizeof buffer);
+  return buffer;
+}
+
 enum class TreeLogger { kReal, kRecording };
 
 class CoreTree : public ::testing::Test {

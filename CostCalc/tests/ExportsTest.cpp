@@ -39,12 +39,6 @@ const char* const kSettingsExports[] = {
     "CC_GetVolumeLimitIF"};
 static_assert(std::size(kSettingsExports) == 84);
 
-std::string Copied(void (*getter)(char*, int)) {
-  char buffer[100] = "untouched";
-  getter(buffer, sizeof buffer);
-  return buffer;
-}
-
 using SettingsExports = RecordingCoreTree;
 
 TEST_F(SettingsExports, ResultsAndChecks) {

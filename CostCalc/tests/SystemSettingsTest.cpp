@@ -10,12 +10,6 @@
 namespace zarvet::test {
 namespace {
 
-std::string Copied(void (*getter)(char*, int)) {
-  char buffer[1000] = "untouched";
-  getter(buffer, sizeof buffer);
-  return buffer;
-}
-
 std::string SystemFile(const std::string& maxDetch, const std::string& later) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cmsystem>"
          "<CMServiceName>svc" + later + "</CMServiceName><BaseCycle>7</BaseCycle>"
@@ -129,6 +123,23 @@ TEST_F(SystemSettings, DatabaseSettingKeepsWhatAFileLacks) {
   EXPECT_EQ(ReadFile(file), before) << "the setter changes memory only";
   ASSERT_TRUE(WriteFile(file, "<joblogdbsetting><joblogdb_path"));
   EXPECT_EQ(manager->DB().ImportFile(), -1);
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+TEST_F(SystemSettings, DatabaseSettingFileWrittenThroughTheCoreIsReadBack) {
+  ASSERT_TRUE(CC_InitInstance());
+  char path[1000];
+  CC_GetDBSettingFilePathIF(path, sizeof path);
+  EXPECT_TRUE(CreateDBSettingFileIF(path, "/srv/joblog", "5368709120"));
+  EXPECT_FALSE(CreateDBSettingFileIF(nullptr, "/srv/joblog", "0"));
+  ASSERT_TRUE(CC_InitInstance2ndEDIF(false, false, true, false, false));
+  EXPECT_EQ(Copied(CC_GetFolderPathIF), "/srv/joblog");
+  EXPECT_EQ(CViewSettingManager::getInstance()->DB().GetVolumeLimit(), 5368709120ull);
 }
 
 }  // namespace

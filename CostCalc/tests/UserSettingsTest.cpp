@@ -13,12 +13,6 @@
 namespace zarvet::test {
 namespace {
 
-std::string Copied(void (*getter)(char*, int)) {
-  char buffer[1000] = "untouched";
-  getter(buffer, sizeof buffer);
-  return buffer;
-}
-
 tagJOBCOST_VIEWDATA_t Column(int id, const char* name, bool visible, int width) {
   tagJOBCOST_VIEWDATA_t c{};
   c.id = id;
@@ -229,6 +223,23 @@ TEST_F(UserSettings, FailedWriteLeavesTheOldFileByteIdentical) {
   }
   EXPECT_EQ(ReadFile(userFile_), before);
   EXPECT_EQ(CC_ExportFileIF("/nonexistent-folder/x/user.cfg"), -1);
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+TEST_F(UserSettings, LanguageStepRereadsOnlyTheLanguage) {
+  CC_SetDateIF("MM/DD/YYYY");
+  ASSERT_TRUE(WriteFile(userFile_, UserDocument("<date>DD/MM/YYYY</date><language>ko</language>")));
+  EXPECT_TRUE(CC_InitInstance2ndEDIF(false, false, false, false, true));
+  EXPECT_EQ(Copied(CC_GetLanguageIF), "ko");
+  EXPECT_EQ(Copied(CC_GetDateIF), "MM/DD/YYYY");
+  std::filesystem::remove(userFile_);
+  EXPECT_FALSE(CC_InitInstance2ndEDIF(false, false, false, false, true));
+  EXPECT_TRUE(CC_ExitInstance()) << "true whatever the write gave";
 }
 
 }  // namespace
