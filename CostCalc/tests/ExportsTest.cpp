@@ -140,8 +140,8 @@ TEST_F(SettingsExports, IllegalOtherFilterTypeIsLoggedAndChangesNothing) {
   EXPECT_STREQ(r.info.RecordSep, "");
   EXPECT_STREQ(r.info.level, "ewi");
   EXPECT_STREQ(r.info.AppId, "");
-  EXPECT_EQ(r.info.maxsize, 12582912u);
-  EXPECT_EQ(r.info.rotation, 2u);
+  EXPECT_EQ(uint64_t{r.info.maxsize}, 12582912u);  // packed: read by value
+  EXPECT_EQ(uint32_t{r.info.rotation}, 2u);
 
   CC_SetSectionFilterIF(FILTERING_TYPE_COST, static_cast<OTHER_FILTER_TYPE>(5), nullptr, 0);
   CC_GetSectionFilterIF(FILTERING_TYPE_COST, OTHER_FILTER_TYPE_ACCOUNTID2, &list, &count);
