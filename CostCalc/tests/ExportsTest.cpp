@@ -6,7 +6,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "ActionLogWriter.h"
 #include "CoreTestTree.h"
 #include "LogRecorder.h"
 #include "zarvetCoreIF.h"
@@ -159,6 +162,32 @@ TEST(BuiltCorePlugin, ExportsThePlainSettingsNamesOnly) {
   EXPECT_NE(dlsym(core, "_Z26CC_SetSystemCommonFilePathPKc"), nullptr) << "kept under its C++ name";
   EXPECT_EQ(dlsym(core, "_ZN19CViewSettingManager11getInstanceEv"), nullptr) << "inner symbols stay hidden";
   dlclose(core);
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+using ActionLog = RecordingCoreTree;
+
+TEST_F(ActionLog, WritesFromSeveralThreadsEachCarryTheWholeBlock) {
+  LogRecorder recorder;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 10; ++i)
+        CActionLogWriter::getInstance()->WriteErr("ExportsTest.cpp", ("thread " + std::to_string(t)).c_str(), 7, i, 'e');
+    });
+  for (auto& thread : threads) thread.join();
+  auto records = recorder.Records();
+  ASSERT_EQ(records.size(), 40u);
+  for (const LoggedRecord& r : records) {
+    EXPECT_EQ(std::string(r.info.path), DataFolder(7) + "/logs/action.log");
+    EXPECT_STREQ(r.info.level, "ewi");
+    EXPECT_EQ(r.category, "9999");
+  }
 }
 
 }  // namespace
