@@ -7,14 +7,12 @@
 
 #include "CXmlpxdWrapper.h"
 #include "MediaNameData.h"
+#include "MediaResultCodes.h"
 #include "comlog.h"
 
 namespace {
 
-constexpr unsigned int kDone = 0;
-constexpr unsigned int kFailure = 1;
-constexpr unsigned int kNullArgument = 2;
-constexpr unsigned int kNotFound = 4;
+using namespace media;
 
 constexpr const char* kFormatVersionPath = "//format_version";
 constexpr const char* kItemsPath = "//medianame_item";
@@ -47,9 +45,8 @@ unsigned int CHmnParser::GetDataFromFile(const char* path, hmnData* record) cons
   std::string version;
   rc = GetElementValueByXPath(document, kFormatVersionPath, version);
   if (rc == kDone) {
-    record->formatVersion = new (std::nothrow) char[version.size() + 1];
-    if (record->formatVersion) std::memcpy(record->formatVersion, version.c_str(), version.size() + 1);
-    else rc = kFailure;
+    record->formatVersion = NewText(version);
+    if (!record->formatVersion) rc = kFailure;
   } else if (rc == kNotFound) {
     rc = kDone;
   }
@@ -113,10 +110,8 @@ unsigned int CHmnParser::GetDataFromFile2(const char* path, hmnData2* record) co
   std::string version;
   rc = GetElementValueByXPath(document, kFormatVersionPath, version);
   if (DoneOrNotFound(rc)) {
-    rc = kDone;
-    record->formatVersion = new (std::nothrow) char[version.size() + 1];
-    if (record->formatVersion) std::memcpy(record->formatVersion, version.c_str(), version.size() + 1);
-    else rc = kFailure;
+    record->formatVersion = NewText(version);
+    rc = record->formatVersion ? kDone : kFailure;
   }
 
   void** shorts = nullptr;

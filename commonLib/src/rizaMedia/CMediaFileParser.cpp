@@ -2,16 +2,13 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <new>
 
 #include "CXmlpxdWrapper.h"
+#include "MediaResultCodes.h"
 
-namespace {
-constexpr unsigned int kDone = 0;
-constexpr unsigned int kFailure = 1;
-constexpr unsigned int kNullArgument = 2;
-constexpr unsigned int kNotFound = 4;
-}  // namespace
+using namespace media;
 
 template <typename Select>
 unsigned int CMediaFileParser::Collect(Select select, const void* context, const char* path, void**& nodes,
@@ -175,4 +172,10 @@ unsigned int CMediaFileParser::GetElementValueInElements(void** elements, unsign
       return m_xml->GetElementValueString(elements[i], text);
   }
   return kNotFound;
+}
+
+char* CMediaFileParser::NewText(const std::string& text) {
+  char* copy = new (std::nothrow) char[text.size() + 1];
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }

@@ -40,6 +40,9 @@ class CMediaFileParser {
                                          char** text) const;
 
  protected:
+  // A new copy of the text (free with delete[]); null when memory runs out.
+  static char* NewText(const std::string& text);
+
   CXmlpxdWrapper* m_xml;
 
  private:

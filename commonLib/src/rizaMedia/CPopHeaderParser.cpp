@@ -8,20 +8,15 @@
 #include <string>
 
 #include "CXmlpxdWrapper.h"
+#include "MediaResultCodes.h"
 #include "ZephNamespace.h"
 #include "admbase.h"
 #include "comlog.h"
 
 namespace {
 
-constexpr uint32_t kDone = 0;
-constexpr uint32_t kFailure = 1;
-constexpr uint32_t kParameterError = 6;
-constexpr uint32_t kNoMemory = 7;
-constexpr uint32_t kNotOneParamSet = 8;
-constexpr uint32_t kMissing = 10;
-constexpr uint32_t kEmpty = 11;
-constexpr unsigned int kNotFound = 4;
+using namespace media;
+constexpr uint32_t kNotOneParamSet = kUnreadable;
 
 // Elements are found by qualified name anywhere in the document, so the prefix must be "zeph".
 constexpr const char* kParamSetPath = "//*[name()='zeph:param_set']";
@@ -33,13 +28,6 @@ constexpr const char* kPaperTypesPath = "//*[name()='zeph:papertype_info_list']"
 constexpr const char* kPaperTypePath = "//*[name()='zeph:papertype_info']";
 constexpr const char* kVisiblePath = "*[name()='zeph:visible']";
 constexpr const char* kChecksumPath = "*[name()='zeph:checksum']";
-
-// A new copy of the text (delete[]), null when memory runs out.
-char* CopyText(const std::string& text) {
-  char* copy = new (std::nothrow) char[text.size() + 1];
-  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
 
 // Reads one value: 0 with the text, or sets the marks; a failure other than "not found" is 1.
 uint32_t ReadText(unsigned int rc, const std::string& text, bool* found, bool* missing, bool* empty) {
@@ -74,7 +62,7 @@ uint32_t CPopHeaderParser::GetDataFromFile(const char* path, popHeader* record) 
   unsigned int rc = GetElementValueByXPath(document, kDbFormatVerPath, text);
   error = ReadText(rc, text, &found, &missing, &empty);
   if (error == kDone && rc == 0) {
-    record->dbFormatVersion = CopyText(text);
+    record->dbFormatVersion = NewText(text);
     if (!record->dbFormatVersion) error = kNoMemory;
   }
 
@@ -143,7 +131,7 @@ uint32_t CPopHeaderParser::ReadPaperTypes(void* document, popHeader* record, boo
     error = ReadText(idRc, text, &found, missing, empty);
     if (error != kDone) break;
     if (idRc != 0) text.clear();
-    entry.id = CopyText(text);
+    entry.id = NewText(text);
     if (!entry.id) {
       error = kNoMemory;
       break;
@@ -291,7 +279,7 @@ uint32_t CPopHeaderParser::WriteDataToFile(const char* path, const popHeader* re
 }
 
 uint32_t CPopHeaderParser::AppendPaperType(void* list, const paperData* entry) const {
-  if (!list || !entry || !m_xml) return 2;
+  if (!list || !entry || !m_xml) return kNullArgument;
   unsigned int err = 0;
   void* info = m_xml->XdCreateElement(list, "zeph:papertype_info", kZephCommonNamespaceUri, &err);
   if (!info || err != 0) {

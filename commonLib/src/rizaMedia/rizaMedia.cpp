@@ -9,19 +9,13 @@
 #include "CPopHeaderParser.h"
 #include "CXmlpxdWrapper.h"
 #include "MediaNameData.h"
+#include "MediaResultCodes.h"
 #include "PluginExport.h"
 #include "comlog.h"
 
 namespace {
 
-constexpr uint32_t kDone = 0;
-constexpr uint32_t kFailure = 1;
-constexpr uint32_t kParameterError = 6;
-constexpr uint32_t kNoMemory = 7;
-constexpr uint32_t kUnreadable = 8;
-constexpr uint32_t kMissing = 10;
-constexpr uint32_t kEmpty = 11;
-constexpr uint32_t kNotWritten = 3003;
+using namespace media;
 
 uint32_t ParameterError() {
   COMLOG('e', kParameterError, "parameter error");
@@ -39,29 +33,26 @@ uint32_t End(const char* name, uint32_t result) {
   return result;
 }
 
-// The readers of media-name files: the same steps over either record.
+// The readers: the same steps over each record. `read` gives the export's result; 0, 10 and 11
+// hand the record out.
 template <typename Record, typename Read, typename Release>
-uint32_t ReadHmn(const char* name, const char* failure, const char* path, Record** out, Read read,
-                 Release release) {
+uint32_t ReadRecord(const char* name, const char* noMemory, const char* failure, const char* path, Record** out,
+                    Read read, Release release) {
   if (!path || !out) return ParameterError();
   COMLOG('d', 0, "%s sequence start success", name);
   CXmlpxdWrapper xml;
   if (!InitializeParser(&xml)) return kFailure;
   Record* record = new (std::nothrow) Record{};
   if (!record) {
-    COMLOG('e', kNoMemory, "fail memory allocation hmn");
+    COMLOG('e', kNoMemory, "%s", noMemory);
     return kNoMemory;
   }
-  uint32_t result = kDone;
-  {
-    CHmnParser parser(&xml);
-    if (!read(parser, path, record)) {
-      COMLOG('e', kUnreadable, "%s", failure);
-      release(record);
-      result = kUnreadable;
-    } else {
-      *out = record;
-    }
+  uint32_t result = read(&xml, path, record);
+  if (result == kDone || result == kMissing || result == kEmpty) {
+    *out = record;
+  } else {
+    COMLOG('e', result, "%s", failure);
+    release(record);
   }
   return End(name, result);
 }
@@ -69,27 +60,10 @@ uint32_t ReadHmn(const char* name, const char* failure, const char* path, Record
 }  // namespace
 
 ZARVET_EXPORT uint32_t ReadPopHeaderFile(const char* path, popHeader** out) {
-  if (!path || !out) return ParameterError();
-  COMLOG('d', 0, "ReadPopHeaderFile sequence start success");
-  CXmlpxdWrapper xml;
-  if (!InitializeParser(&xml)) return kFailure;
-  popHeader* record = new (std::nothrow) popHeader{};
-  if (!record) {
-    COMLOG('e', kNoMemory, "fail memory allocation popHeader");
-    return kNoMemory;
-  }
-  uint32_t result;
-  {
-    CPopHeaderParser parser(&xml);
-    result = parser.GetDataFromFile(path, record);
-  }
-  if (result == kDone || result == kMissing || result == kEmpty) {
-    *out = record;
-  } else {
-    COMLOG('e', result, "fail get PopHeaderFile");
-    ReleasePopHeaderData(record);
-  }
-  return End("ReadPopHeaderFile", result);
+  return ReadRecord(
+      "ReadPopHeaderFile", "fail memory allocation popHeader", "fail get PopHeaderFile", path, out,
+      [](CXmlpxdWrapper* xml, const char* p, popHeader* r) { return CPopHeaderParser(xml).GetDataFromFile(p, r); },
+      ReleasePopHeaderData);
 }
 
 ZARVET_EXPORT uint32_t ReleasePopHeaderData(popHeader* record) {
@@ -111,11 +85,11 @@ ZARVET_EXPORT uint32_t WritePopHeaderFile(const char* path, const popHeader* rec
 }
 
 ZARVET_EXPORT uint32_t ReadHmnFile(const char* path, hmnData** out) {
-  return ReadHmn(
-      "ReadHmnFile", "fail get HmnFile", path, out,
-      [](const CHmnParser& parser, const char* p, hmnData* r) {
-        unsigned int rc = parser.GetDataFromFile(p, r);
-        return rc == 0 || rc == 4;
+  return ReadRecord(
+      "ReadHmnFile", "fail memory allocation hmn", "fail get HmnFile", path, out,
+      [](CXmlpxdWrapper* xml, const char* p, hmnData* r) {
+        unsigned int rc = CHmnParser(xml).GetDataFromFile(p, r);
+        return rc == kDone || rc == kNotFound ? kDone : kUnreadable;
       },
       ReleaseHmnData);
 }
@@ -129,9 +103,11 @@ ZARVET_EXPORT uint32_t ReleaseHmnData(hmnData* record) {
 }
 
 ZARVET_EXPORT uint32_t ReadHmnFile2(const char* path, hmnData2** out) {
-  return ReadHmn(
-      "ReadHmnFile2", "fail get HmnFile2", path, out,
-      [](const CHmnParser& parser, const char* p, hmnData2* r) { return parser.GetDataFromFile2(p, r) == 0; },
+  return ReadRecord(
+      "ReadHmnFile2", "fail memory allocation hmn", "fail get HmnFile2", path, out,
+      [](CXmlpxdWrapper* xml, const char* p, hmnData2* r) {
+        return CHmnParser(xml).GetDataFromFile2(p, r) == kDone ? kDone : kUnreadable;
+      },
       ReleaseHmnData2);
 }
 
