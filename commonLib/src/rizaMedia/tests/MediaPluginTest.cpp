@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,16 +48,29 @@ TEST_F(MediaPlugin, CallsOnSeveralThreadsAreIndependent) {
   EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// The names the staged module defines for the dynamic linker.
+std::set<std::string> DefinedDynamicSymbols(const std::string& module) {
+  std::set<std::string> names;
+  FILE* nm = popen(("nm -D --defined-only " + module).c_str(), "r");
+  if (!nm) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, nm)) {
+    std::string text(line);
+    size_t last = text.find_last_of(' ');
+    if (last != std::string::npos) names.insert(text.substr(last + 1, text.find_last_not_of("\n") - last));
+  }
+  pclose(nm);
+  return names;
+}
+
 TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
+  // The protocol library's KNOWN_TAGS_ORDER stays inside, as in the other plug-ins built on it.
+  EXPECT_EQ(DefinedDynamicSymbols(TEST_MEDIA_PLUGIN),
+            (std::set<std::string>{"ReadPopHeaderFile", "ReleasePopHeaderData", "WritePopHeaderFile", "ReadHmnFile",
+                                   "ReleaseHmnData", "ReadHmnFile2", "ReleaseHmnData2", "WriteHmnFile",
+                                   "hmnLanguageTable"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
-  for (const char* name : {"ReadPopHeaderFile", "ReleasePopHeaderData", "WritePopHeaderFile", "ReadHmnFile",
-                           "ReleaseHmnData", "ReadHmnFile2", "ReleaseHmnData2", "WriteHmnFile", "hmnLanguageTable"})
-    EXPECT_NE(dlsym(module, name), nullptr) << name;
-  // Internal functions, the binding's classes and the protocol library's table stay inside.
-  for (const char* name : {"_Z13GetLanguageIDPKc", "_ZN14CXmlpxdWrapper10InitializeEv", "KNOWN_TAGS_ORDER",
-                           "_Z7loggingPKcicjS0_z"})
-    EXPECT_EQ(dlsym(module, name), nullptr) << name;
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.
   const unsigned char* table = static_cast<const unsigned char*>(dlsym(module, "hmnLanguageTable"));
   ASSERT_NE(table, nullptr);
