@@ -197,8 +197,8 @@ TEST_F(PopHeader, WriteReplacesValuesAndTheWholeList) {
   ASSERT_EQ(Val(r.p->paperTypeCount), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
     EXPECT_STREQ(Val(r.p->paperTypes[i].id), w.ids[i].c_str());
-    EXPECT_EQ(Val(r.p->paperTypes[i].visible), w.entries[i].visible);
-    EXPECT_EQ(Val(r.p->paperTypes[i].checksum), w.entries[i].checksum);
+    EXPECT_EQ(Val(r.p->paperTypes[i].visible), Val(w.entries[i].visible));
+    EXPECT_EQ(Val(r.p->paperTypes[i].checksum), Val(w.entries[i].checksum));
   }
 }
 
