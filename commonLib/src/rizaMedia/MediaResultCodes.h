@@ -1,0 +1,22 @@
+// Result codes of the media plug-in's exports, and the codes of its XML access layer.
+#pragma once
+
+#include <cstdint>
+
+namespace media {
+
+// Exports and their readers and writers.
+constexpr uint32_t kDone = 0;
+constexpr uint32_t kFailure = 1;
+constexpr uint32_t kParameterError = 6;
+constexpr uint32_t kNoMemory = 7;
+constexpr uint32_t kUnreadable = 8;  // also: not exactly one zeph:param_set, an inconsistent record
+constexpr uint32_t kMissing = 10;
+constexpr uint32_t kEmpty = 11;
+constexpr uint32_t kNotWritten = 3003;
+
+// The XML access layer (besides 0, 1 and the parser's own codes).
+constexpr unsigned int kNullArgument = 2;
+constexpr unsigned int kNotFound = 4;
+
+}  // namespace media
