@@ -168,6 +168,11 @@ TEST_F(ParserTest, SettersRefuseTextsThatWouldMakeTheFileUnreadable) {
     EXPECT_EQ(putAttribute(attr, c.text), 2u);
     EXPECT_EQ(Dump(doc), before);
   }
+  for (const char* uri : {"&", "a<b"}) {  // a namespace name is written unescaped
+    err = 0;
+    EXPECT_EQ(create(r, "p:n", uri, &err), nullptr) << uri;
+    EXPECT_EQ(err, 2u) << uri;
+  }
   // What XML allows is taken, including characters beyond the first plane and line breaks.
   const std::string good = "Caf\xC3\xA9 \xF0\x9F\x98\x80\t\n\x7F";
   EXPECT_EQ(setValue(e, good.c_str(), 0), 0u);

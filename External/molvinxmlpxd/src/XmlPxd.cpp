@@ -249,7 +249,9 @@ bool ResolveNamespace(xmlNodePtr parent, xmlNodePtr element, const std::string& 
 
 void* NewChild(void* parentHandle, const char* name, const char* value, const char* uri, unsigned* err) {
   xmlNodePtr parent = ElementOf(parentHandle);
-  if (!parent || !name || !*name || !IsXmlText(name) || (value && !IsXmlText(value)) || (uri && !IsXmlText(uri))) {
+  // The namespace name is written as it stands (libxml2 does not escape it), so markup in it is refused.
+  if (!parent || !name || !*name || !IsXmlText(name) || (value && !IsXmlText(value)) ||
+      (uri && (!IsXmlText(uri) || std::strpbrk(uri, "&<")))) {
     Set(err, kBadArgument);
     return nullptr;
   }
