@@ -61,6 +61,17 @@ const char* SourceFileField(const char* file) {
 
 size_t DecimalLength(unsigned value) { return std::to_string(value).size(); }
 
+// A record is one line: a line break or other control character in a text field would start what
+// a reader takes for a record of its own, so each is written as a blank.
+std::string OneLine(const char* text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return out;
+}
+
 }  // namespace
 
 ZARVET_EXPORT int alWrite(const char* file, int line, const tagAPPLOGGER_INFO_t* info, const char* category,
@@ -77,14 +88,18 @@ ZARVET_EXPORT int alWrite(const char* file, int line, const tagAPPLOGGER_INFO_t*
 
   const std::string path = Field(info->path, sizeof info->path);
   if (path.empty()) return 2;
-  const std::string process = GetProcessName();
-  const std::string appId = Field(info->AppId, sizeof info->AppId);
+  const std::string process = OneLine(GetProcessName().c_str());
+  const std::string appId = OneLine(Field(info->AppId, sizeof info->AppId).c_str());
   const std::string fieldSep = Separator(info->FieldSep, ";");
   const std::string recordSep = Separator(info->RecordSep, "\r\n");
-  const char* cat = category ? category : kNullText;
-  const char* sub = subCategory ? subCategory : kNullText;
-  const char* msg = message ? message : kNullText;
-  const char* source = SourceFileField(file);
+  const std::string catText = OneLine(category ? category : kNullText);
+  const std::string subText = OneLine(subCategory ? subCategory : kNullText);
+  const std::string msgText = OneLine(message ? message : kNullText);
+  const std::string sourceText = OneLine(SourceFileField(file));
+  const char* cat = catText.c_str();
+  const char* sub = subText.c_str();
+  const char* msg = msgText.c_str();
+  const char* source = sourceText.c_str();
   const unsigned lineNumber = static_cast<unsigned>(line);
 
   unsigned long long length = std::strlen(stamp) + process.size() + appId.size() + 11 + std::strlen(cat) +

@@ -154,6 +154,43 @@ TEST_F(AlExtract, ReadsBackWhatAlWriteWrote) {
   EXPECT_NE(seen.records[0].find(";one;f.c;1"), std::string::npos);
 }
 
+TEST_F(AlExtract, LineBreaksInTextFieldsCannotForgeARecord) {
+  const std::string written = zarvet::test::MakeDir("forged") + "/w.log";
+  tagAPPLOGGER_INFO_t block = MakeInfo(written);
+  const std::string forged = "2024-05-06T10:20:30+09:00;e;0x00000010;p;APP;c;(null);0;forged;f.c;1";
+  const struct {
+    const char* file;
+    const char* category;
+    const char* subCategory;
+    std::string message;
+    const char* expected;  // the record after its time stamp and pid
+  } cases[] = {
+      {"f.c", "c", nullptr, "a\r\n" + forged, ";c;(null);0;a  2024-05-06T10:20:30+09:00;e;0x00000010;p;APP;c;(null);0;forged;f.c;1;f.c;1"},
+      {"f.c", "c", nullptr, "a\n" + forged, ";c;(null);0;a 2024-05-06T10:20:30+09:00;e;0x00000010;p;APP;c;(null);0;forged;f.c;1;f.c;1"},
+      {"f.c", "c\r\nd", "s\ne", "m\x01", ";c  d;s e;0;m ;f.c;1"},
+      {"/x/f\r\n.c", "\x01", "\x1f\x7f", "\tm", "; ;  ;0; m;f  .c;1"},
+  };
+  const time_t before = time(nullptr);
+  for (const auto& c : cases)
+    ASSERT_EQ(plugin.write(c.file, 1, &block, c.category, c.subCategory, 0, 'e', c.message.c_str()), 0);
+  const time_t after = time(nullptr);
+
+  const std::vector<std::string> lines = logger_test::Records(zarvet::test::ReadFile(written));
+  ASSERT_EQ(lines.size(), std::size(cases));
+  Seen seen;
+  int count = 0;
+  ASSERT_EQ(plugin.extract(&block, "*", before - 86400, after + 86400, &count, Collect, &seen), 0);
+  ASSERT_EQ(count, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(seen.records, lines);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].find_first_of("\r\n\x01"), std::string::npos);
+    const std::string tail = std::string(";APP") + cases[i].expected;
+    ASSERT_GE(lines[i].size(), tail.size());
+    EXPECT_EQ(lines[i].substr(lines[i].size() - tail.size()), tail);
+  }
+}
+
 TEST(Rfc3339, ParsesOffsetsAndRejectsMalformedStamps) {
   const struct {
     const char* text;

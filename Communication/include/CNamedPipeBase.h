@@ -3,8 +3,10 @@
 // never logged: they can carry a printer's password.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CNamedPipe.h"
 #include "CPipeData.h"
@@ -31,7 +33,24 @@ class CNamedPipeBase {
   virtual bool IsOutboundConnecting() const = 0;
 
  protected:
+  // Sessions: a FIFO outlives each client, so bytes one client left behind (unread messages, a
+  // broken frame) would reach the next. A client therefore starts with a session mark carrying a
+  // random id; the server skips everything before the next mark and answers with the same mark,
+  // and the client skips everything before the answer with its own id. A mark in the middle of a
+  // session is the next client arriving: the session ends there and the mark is kept for Listen.
+  using SessionId = std::array<unsigned char, 16>;
+  enum class MarkSearch { kFound, kEndOfInput, kFailed };
+  static SessionId NewSessionId();
+  bool WriteSessionMark(const SessionId& id);
+  // Reads and drops bytes up to and including the next session mark.
+  MarkSearch FindSessionMark(unsigned limit, SessionId* id);
+  // Bytes read ahead of the current session belong to it: they go when it ends without a
+  // following mark.
+  void EndSession();
+
   bool ReadData(CPipeData* data);
+  // One read: bytes read ahead first, then the FIFO. False on failure; *count 0 at the end of input.
+  bool ReadSome(unsigned char* buffer, unsigned size, unsigned* count, unsigned limit);
   bool ReadExactly(unsigned char* buffer, unsigned size, unsigned limit);
   bool WriteData(const CPipeData& data, unsigned* written);
   static PIPE_RESULT ConvertToPipeResult(unsigned error);
@@ -53,4 +72,10 @@ class CNamedPipeBase {
   PIPE_RESULT m_result = PIPE_RESULT_SUCCESS;
   // Whether a receive waits at most the communication time-out (else without limit).
   bool m_boundedReceive = false;
+  std::vector<unsigned char> m_readAhead;
+  // The id of this end's session, and whether the answering mark is still to be read (client).
+  SessionId m_session{};
+  bool m_awaitingMark = false;
+  // A mark read in the middle of a session: that session is over and the next one starts with it.
+  bool m_nextSessionMarked = false;
 };

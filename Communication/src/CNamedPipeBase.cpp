@@ -1,6 +1,8 @@
 #include "CNamedPipeBase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "CPipeDictionary.h"
@@ -26,6 +28,9 @@ void CNamedPipeBase::Close() {
   m_readPipe.reset();
   m_writePipe.reset();
   m_connected = false;
+  m_readAhead.clear();
+  m_awaitingMark = false;
+  m_nextSessionMarked = false;
 }
 
 bool CNamedPipeBase::Receive(CPipeData* data) {
@@ -49,15 +54,73 @@ namespace {
 constexpr unsigned kFrameHeader = 4;
 constexpr unsigned kLargestFrame = 4096 - kFrameHeader;
 
+// A session mark: eight bytes no frame header or text begins with (read as a length, the first
+// four are far above any frame), then the session id.
+constexpr unsigned char kMark[8] = {0xFF, 0xFE, 'z', 'v', 'S', 'E', 'S', 0xFF};
+constexpr unsigned kMarkSize = sizeof kMark + 16;
+
 }  // namespace
+
+CNamedPipeBase::SessionId CNamedPipeBase::NewSessionId() {
+  SessionId id;
+  std::random_device random;
+  for (size_t i = 0; i < id.size(); i += 4) {
+    const unsigned value = random();
+    for (size_t j = 0; j < 4; ++j) id[i + j] = static_cast<unsigned char>(value >> (8 * j));
+  }
+  return id;
+}
+
+bool CNamedPipeBase::WriteSessionMark(const SessionId& id) {
+  unsigned char mark[kMarkSize];
+  std::memcpy(mark, kMark, sizeof kMark);
+  std::memcpy(mark + sizeof kMark, id.data(), id.size());
+  unsigned sent = 0;
+  return m_writePipe && m_writePipe->Write(mark, kMarkSize, &sent) && sent == kMarkSize;
+}
+
+bool CNamedPipeBase::ReadSome(unsigned char* buffer, unsigned size, unsigned* count, unsigned limit) {
+  if (!m_readAhead.empty()) {
+    *count = std::min<unsigned>(size, static_cast<unsigned>(m_readAhead.size()));
+    std::copy(m_readAhead.begin(), m_readAhead.begin() + *count, buffer);
+    m_readAhead.erase(m_readAhead.begin(), m_readAhead.begin() + *count);
+    return true;
+  }
+  return m_readPipe->Read(buffer, size, count, limit);
+}
 
 bool CNamedPipeBase::ReadExactly(unsigned char* buffer, unsigned size, unsigned limit) {
   for (unsigned done = 0; done < size;) {
     unsigned count = 0;
-    if (!m_readPipe->Read(buffer + done, size - done, &count, limit) || count == 0) return false;
+    if (!ReadSome(buffer + done, size - done, &count, limit) || count == 0) return false;
     done += count;
   }
   return true;
+}
+
+CNamedPipeBase::MarkSearch CNamedPipeBase::FindSessionMark(unsigned limit, SessionId* id) {
+  std::vector<unsigned char> window;
+  for (;;) {
+    auto at = std::search(window.begin(), window.end(), std::begin(kMark), std::end(kMark));
+    if (at != window.end() && window.end() - at >= static_cast<long>(kMarkSize)) {
+      std::copy(at + sizeof kMark, at + kMarkSize, id->begin());
+      // What follows the mark is the new session's: it is read before the FIFO.
+      m_readAhead.insert(m_readAhead.begin(), at + kMarkSize, window.end());
+      return MarkSearch::kFound;
+    }
+    if (at == window.end() && window.size() >= sizeof kMark) {
+      window.erase(window.begin(), window.end() - (sizeof kMark - 1));  // a mark may span two reads
+    }
+    unsigned char chunk[512];
+    unsigned count = 0;
+    if (!ReadSome(chunk, sizeof chunk, &count, limit)) return MarkSearch::kFailed;
+    if (count == 0) return MarkSearch::kEndOfInput;
+    window.insert(window.end(), chunk, chunk + count);
+  }
+}
+
+void CNamedPipeBase::EndSession() {
+  if (!m_nextSessionMarked) m_readAhead.clear();
 }
 
 bool CNamedPipeBase::ReadData(CPipeData* data) {
@@ -70,8 +133,30 @@ bool CNamedPipeBase::ReadData(CPipeData* data) {
     return false;
   }
   const unsigned limit = m_boundedReceive ? m_communicationTimeout : CNamedPipe::kNoLimit;
+  // After the next client's mark, nothing more belongs to this session.
+  if (m_nextSessionMarked) {
+    m_result = PIPE_RESULT_IO_FAILED;
+    return false;
+  }
+  while (m_awaitingMark) {
+    SessionId id{};
+    if (FindSessionMark(limit, &id) != MarkSearch::kFound) {
+      m_result = PIPE_RESULT_IO_FAILED;
+      return false;
+    }
+    m_awaitingMark = id != m_session;  // an answer to an earlier client is passed over
+  }
   unsigned char header[kFrameHeader];
   if (!ReadExactly(header, kFrameHeader, limit)) {
+    m_result = PIPE_RESULT_IO_FAILED;
+    return false;
+  }
+  if (std::equal(header, header + kFrameHeader, kMark)) {
+    unsigned char rest[kMarkSize - kFrameHeader];
+    if (ReadExactly(rest, sizeof rest, limit) && std::equal(rest, rest + sizeof kMark - kFrameHeader, kMark + kFrameHeader)) {
+      std::copy(rest + sizeof kMark - kFrameHeader, rest + sizeof rest, m_session.begin());
+      m_nextSessionMarked = true;
+    }
     m_result = PIPE_RESULT_IO_FAILED;
     return false;
   }

@@ -19,12 +19,18 @@ bool CNamedPipeClient::Open() {
     return true;
   }
   // Outbound first: the server opens its inbound end (our outbound) first, so both meet.
-  if ((m_hasOutbound && !OpenEnd(&m_writePipe, false)) || (m_hasInbound && !OpenEnd(&m_readPipe, true))) {
-    PIPE_RESULT failure = m_result;
+  // The session mark goes first, so that the server can tell this client's bytes from any an
+  // earlier client left in the FIFO.
+  m_session = NewSessionId();
+  bool marked = true;
+  if ((m_hasOutbound && !(OpenEnd(&m_writePipe, false) && (marked = WriteSessionMark(m_session)))) ||
+      (m_hasInbound && !OpenEnd(&m_readPipe, true))) {
+    PIPE_RESULT failure = marked ? m_result : PIPE_RESULT_IO_FAILED;
     Close();
     m_result = failure;
     return false;
   }
+  m_awaitingMark = m_hasOutbound && m_hasInbound;
   m_connected = true;
   m_result = PIPE_RESULT_SUCCESS;
   return true;

@@ -341,6 +341,64 @@ TEST_F(PipePair, MessageTextsAreNotLogged) {
   for (const auto& record : log.Records()) EXPECT_EQ(record.message.find("hunter2"), std::string::npos);
 }
 
+// The FIFOs outlive each client; what one client left in them (a message the server never read,
+// a broken frame, an answer it never read) must not reach the next session, which may belong to
+// another program.
+TEST_F(PipePair, WhatAClientLeftBehindNeverReachesTheNextSession) {
+  for (const char* mode : {"leave", "torn"}) {
+    SCOPED_TRACE(mode);
+    auto server = MakeServer();
+    Peer first({mode, out_, in_, "password=hunter2"});
+    ASSERT_TRUE(server->Listen());
+    unsigned written = 0;
+    ASSERT_TRUE(server->Send(Message("go"), &written));
+    EXPECT_TRUE(server->Send(Message("for the first client only"), &written));  // never read
+    ASSERT_EQ(first.Exit(), 0);
+    server->Disconnect();
+
+    Peer second({"echo", out_, in_, "2"});
+    ASSERT_TRUE(server->Listen());
+    CPipeData received(server->GetInBufferSize());
+    for (const char* text : {"one", "two"}) {
+      ASSERT_TRUE(server->Send(Message(text), &written));
+      ASSERT_TRUE(server->Receive(&received)) << server->GetResult();
+      EXPECT_EQ(Text(received), text);
+    }
+    EXPECT_EQ(second.Exit(), 0);
+    EXPECT_FALSE(server->Receive(&received)) << Text(received);
+    EXPECT_EQ(server->GetResult(), -10);
+  }
+}
+
+// A client that opens while the server is still in the last session is the next session, whole.
+TEST_F(PipePair, ClientThatOpensBeforeTheLastSessionEndsLosesNothing) {
+  auto server = MakeServer();
+  auto first = Connect(*server);
+  ASSERT_TRUE(first);
+  unsigned written = 0;
+  ASSERT_TRUE(first->Send(Message("from the first"), &written));
+  auto second = MakeClient();
+  ASSERT_TRUE(second->Open());
+  ASSERT_TRUE(second->Send(Message("from the second"), &written));
+  ASSERT_TRUE(second->Send(Message("and more"), &written));
+  first.reset();
+
+  CPipeData received(server->GetInBufferSize());
+  ASSERT_TRUE(server->Receive(&received));
+  EXPECT_EQ(Text(received), "from the first");
+  EXPECT_FALSE(server->Receive(&received));  // the first session ends where the second begins
+  server->Disconnect();
+  ASSERT_TRUE(server->Listen());
+  for (const char* text : {"from the second", "and more"}) {
+    ASSERT_TRUE(server->Receive(&received)) << server->GetResult();
+    EXPECT_EQ(Text(received), text);
+  }
+  ASSERT_TRUE(server->Send(Message("reply"), &written));
+  CPipeData reply(2048);
+  ASSERT_TRUE(second->Receive(&reply)) << second->GetResult();
+  EXPECT_EQ(Text(reply), "reply");
+}
+
 TEST_F(PipePair, ManyClientsInARowLoseAndDoubleNothing) {
   constexpr int kClients = 200;
   auto server = MakeServer();

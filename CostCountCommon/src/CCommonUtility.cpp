@@ -169,7 +169,8 @@ void CCommonUtility::GetFileList(const std::string& folder, std::vector<std::str
 }
 
 bool CCommonUtility::CreatePipeName(const std::string& name, std::string* path) {
-  if (!path) {
+  // The name is one file name inside the pipe folder: a separator or a ".." would lead out of it.
+  if (!path || name.find('/') != std::string::npos || name == "..") {
     CMLOG('e', 0, "invalid parameter.");
     return false;
   }

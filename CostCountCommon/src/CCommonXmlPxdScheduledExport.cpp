@@ -115,6 +115,11 @@ bool CCommonXmlPxd::CreateScheduledExportSettingFile(const char* path, const COM
     if (!element || err != 0) {
       CMLOG('e', err, "CreateElementWithValue() failed. elementName[%s] elementValue[%s]", name->c_str(),
             value.c_str());
+      // A file without this value could not be read back: keep the previous one.
+      DeleteNode(element);
+      DeleteNode(root);
+      m_FunctionsXmlPxd->DeleteDoc(doc);
+      return false;
     }
     DeleteNode(element);
   }

@@ -104,8 +104,13 @@ bool CTimeUtility::UnixTimeToLocalDate(long time, char* buffer, unsigned long si
     CMLOG('e', 8, "invalid parameter.");
     return false;
   }
-  time_t t = time;
-  tm local = LocalFromUTC(t);
+  const time_t t = time;
+  tm local{};
+  // A time whose year does not fit the calendar fields cannot be converted.
+  if (!localtime_r(&t, &local)) {
+    CMLOG('e', 10, "failed localtime_r().");
+    return false;
+  }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   size_t n = std::strftime(buffer, size, format ? format : "%Y/%m/%d", &local);

@@ -154,7 +154,34 @@ TEST_F(FakeTask, ProcessOfTheSameNameElsewhereIsNotTheTask) {
   ASSERT_EQ(bnt.Open(&already), 0);
   EXPECT_FALSE(already);
   EXPECT_NE(Started(bnt), other);
+  // With both running, the search finds the task, not the earlier process of the same name.
+  ASSERT_TRUE(Eventually([&] { return IsUserProcessOfProgram(bnt.GetProcessId(), bnt_); }));
+  info = {};
+  EXPECT_TRUE(CheckStartedBNT(&info));
+  EXPECT_EQ(static_cast<int>(info.dwProcessId), bnt.GetProcessId());
   EndTask(bnt.GetProcessId());
+}
+
+// The task's pid stays alive but now runs another program: it is no longer the task.
+TEST_F(FakeTask, StoredPidThatRunsAnotherProgramIsNotTheTask) {
+  const std::string other = MakeDir("other") + "/otherProgram";
+  fs::copy_file(TEST_HELPERS_DIR "/argprobe", other);
+  setenv("PROBE_SLEEP_MS", "200", 1);
+  setenv("PROBE_EXEC", other.c_str(), 1);
+  CBnt bnt(300);
+  bool already = true;
+  ASSERT_EQ(bnt.Open(&already), 0);
+  const int pid = Started(bnt);
+  unsetenv("PROBE_EXEC");
+  setenv("PROBE_SLEEP_MS", "60000", 1);
+  ASSERT_TRUE(Eventually([&] { return IsUserProcessOfProgram(pid, other); }));
+  ASSERT_TRUE(ProcessExists(pid));
+
+  ASSERT_EQ(bnt.Connect(&already), 0);
+  EXPECT_FALSE(already);
+  const int next = Started(bnt);
+  EXPECT_NE(next, pid);
+  EXPECT_TRUE(Eventually([&] { return IsUserProcessOfProgram(next, bnt_); }));
 }
 
 TEST_F(FakeTask, TaskThatCannotStartIsReported) {

@@ -53,6 +53,17 @@ TEST(PipeNames, NameLiesInThePipeFolderOfTheContainer) {
   EXPECT_FALSE(CCommonUtility::CreatePipeName("x", nullptr));
 }
 
+TEST(PipeNames, NameThatLeadsOutOfThePipeFolderIsRefused) {
+  for (const char* name : {"../../evil", "..", "a/b", "/etc/passwd", "x/"}) {
+    std::string path = "kept";
+    EXPECT_FALSE(CCommonUtility::CreatePipeName(name, &path)) << name;
+    EXPECT_EQ(path, "kept") << name;
+  }
+  std::string path;
+  EXPECT_TRUE(CCommonUtility::CreatePipeName("..hidden", &path));  // only a whole ".." step leads out
+  EXPECT_EQ(path, Container() + "/pipe/..hidden");
+}
+
 TEST(ResumeFile, RemovedByPrinterIdWithoutColons) {
   std::string logs;
   ASSERT_TRUE(CCommonUtility::GetDataFolderBase(6, &logs));

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,8 +18,23 @@ TEST(LibLogger, RecordsBeforeInitAreDropped) {
   EXPECT_FALSE(logger->IsInitialized());
   logger->WriteLog("f.c", 1, 'e', 0, "dropped");
   EXPECT_EQ(logger->writeLogByAppLogger("f.c", 1, 'e', 0, "dropped"), 0);
+  // With the plug-in loaded but no path or no level yet, records are still dropped.
+  logger->InitLibLogger("", "", "TEST", TEST_RECORDING_LOGGER);
+  EXPECT_FALSE(logger->IsInitialized());
+  logger->WriteLog("f.c", 2, 'e', 0, "dropped without path and level");
+  logger->InitLibLogger("x.log", "", "TEST", TEST_RECORDING_LOGGER);
+  EXPECT_FALSE(logger->IsInitialized());
+  logger->WriteLog("f.c", 3, 'e', 0, "dropped without level");
+  void* plugin = dlopen(TEST_RECORDING_LOGGER, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(plugin, nullptr) << "the logger plug-in is loaded";
+  auto count = reinterpret_cast<int (*)()>(dlsym(plugin, "RecorderCount"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count(), 0);
+  dlclose(plugin);
   zarvet::test::LogRecorder recorder;  // initialises now
-  EXPECT_TRUE(recorder.Records().empty());
+  CMLOG('e', 0, "kept");
+  ASSERT_EQ(recorder.Records().size(), 1u);
+  EXPECT_EQ(recorder.Records()[0].message, "kept");
 }
 
 TEST(LibLogger, SettingsBlockCarriesTheConfiguredValues) {

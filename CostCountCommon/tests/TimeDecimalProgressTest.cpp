@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "CCapsPaperNameUtility.h"
@@ -48,6 +51,29 @@ TEST(PeriodStart, PeriodsBeginOnTheStartDayOrTheLastDayOfShortMonths) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.date.tm_mon + 1) + "/" + std::to_string(c.date.tm_mday));
     ExpectDate(CTimeUtility::GetPeriodStartDate(c.date, c.startDay), c.y, c.mo, c.d);
+  }
+}
+
+// The walk starts from the same day last month with the date's time of day: a found start day
+// carries it, a start that falls back to a month's last day is at midnight.
+TEST(PeriodStart, TimeOfDayIsCarriedByAFoundStartDay) {
+  struct Case {
+    tm date;
+    int startDay;
+    tm expected;
+  } cases[] = {
+      {Date(2024, 5, 20, 10, 30, 15), 20, Date(2024, 5, 20, 10, 30, 15)},
+      {Date(2024, 5, 25, 8), 20, Date(2024, 5, 20, 8)},
+      {Date(2024, 5, 10, 23, 59, 59), 20, Date(2024, 4, 20, 23, 59, 59)},
+      {Date(2024, 4, 30, 18), 31, Date(2024, 4, 30)},
+      {Date(2024, 3, 15, 12), 31, Date(2024, 2, 29)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.date.tm_mon + 1) + "/" + std::to_string(c.date.tm_mday) + " " +
+                 std::to_string(c.date.tm_hour) + "h");
+    const tm& e = c.expected;
+    ExpectDate(CTimeUtility::GetPeriodStartDate(c.date, c.startDay), e.tm_year + 1900, e.tm_mon + 1, e.tm_mday,
+               e.tm_hour, e.tm_min, e.tm_sec);
   }
 }
 
@@ -171,6 +197,42 @@ TEST(ProgressBlock, LowerLayerProgressLandsInTheInnermostBlock) {
   EXPECT_EQ(none.GetCallback(), nullptr);
   CProgressBlock::UpdateProgressProc(1, 1);  // reaches `none`, which reports nothing
   EXPECT_EQ(g_reported.size(), 2u);
+}
+
+std::mutex g_threadsMutex;
+std::vector<unsigned> g_firstThread, g_secondThread;
+int RecordFirstThread(unsigned current, unsigned) {
+  std::lock_guard<std::mutex> lock(g_threadsMutex);
+  g_firstThread.push_back(current);
+  return 0;
+}
+int RecordSecondThread(unsigned current, unsigned) {
+  std::lock_guard<std::mutex> lock(g_threadsMutex);
+  g_secondThread.push_back(current);
+  return 0;
+}
+
+// Two threads, each inside its own block at the same moment: each lower layer's progress must land
+// in its own thread's block.
+TEST(ProgressBlock, BlocksOnTwoThreadsAtOnceReportIntoTheirOwnThread) {
+  g_firstThread.clear();
+  g_secondThread.clear();
+  std::barrier both(2);
+  auto run = [&](const tagJOBLOGDB_CALLBACK_t* callback, int end) {
+    CProgressBlock block(callback);
+    block.SetEndPoint(end);
+    both.arrive_and_wait();  // both blocks exist
+    block.GetCallback()->progress(1, 1);
+    both.arrive_and_wait();  // neither ends before both reported
+  };
+  const tagJOBLOGDB_CALLBACK_t first{RecordFirstThread, nullptr, nullptr};
+  const tagJOBLOGDB_CALLBACK_t second{RecordSecondThread, nullptr, nullptr};
+  std::thread a(run, &first, 50);
+  std::thread b(run, &second, 10);
+  a.join();
+  b.join();
+  EXPECT_EQ(g_firstThread, (std::vector<unsigned>{50}));
+  EXPECT_EQ(g_secondThread, (std::vector<unsigned>{10}));
 }
 
 TEST(PaperNames, MapAndListConvertBothWays) {

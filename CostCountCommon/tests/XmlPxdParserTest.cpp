@@ -130,6 +130,68 @@ TEST_F(ParserTest, MarkupInValuesIsEscapedAndReadBackVerbatim) {
   deleteDoc(back);
 }
 
+// A text that no parser would read back is refused by every setter, and the document stays as it was.
+TEST_F(ParserTest, SettersRefuseTextsThatWouldMakeTheFileUnreadable) {
+  const struct {
+    const char* what;
+    const char* text;
+  } bad[] = {
+      {"control character", "Office\x01"}, {"Latin-1 byte", "Caf\xe9"},
+      {"overlong slash", "a\xC0\xAF"},    {"surrogate", "\xED\xA0\x80"},
+      {"U+FFFE", "\xEF\xBF\xBE"},          {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"cut sequence", "x\xE6\x97"},      {"stray continuation", "\x80"},
+  };
+  unsigned err = 0;
+  void* doc = newDoc("root", nullptr, nullptr, &err);
+  void* r = root(doc, &err);
+  void* e = createValue(r, "v", "old", "", 0, &err);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(setAttribute(e, "a", "old"), 0);
+  void* attr = nullptr;
+  unsigned long count = 0;
+  ASSERT_EQ(select(doc, "/root/v/@a", &attr, 1, &count), 0u);
+  const std::string before = Dump(doc);
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    err = 0;
+    EXPECT_EQ(createValue(r, "w", c.text, "", 1, &err), nullptr);
+    EXPECT_EQ(err, 2u);
+    err = 0;
+    EXPECT_EQ(create(r, c.text, "", &err), nullptr);
+    EXPECT_EQ(err, 2u);
+    err = 0;
+    EXPECT_EQ(create(r, "w", c.text, &err), nullptr);  // namespace name
+    EXPECT_EQ(err, 2u);
+    EXPECT_EQ(setValue(e, c.text, 0), 2u);
+    EXPECT_EQ(setAttribute(e, "a", c.text), 2);
+    EXPECT_EQ(setAttribute(e, c.text, "x"), 2);
+    EXPECT_EQ(putAttribute(attr, c.text), 2u);
+    EXPECT_EQ(Dump(doc), before);
+  }
+  for (const char* uri : {"&", "a<b"}) {  // a namespace name is written unescaped
+    err = 0;
+    EXPECT_EQ(create(r, "p:n", uri, &err), nullptr) << uri;
+    EXPECT_EQ(err, 2u) << uri;
+  }
+  // What XML allows is taken, including characters beyond the first plane and line breaks.
+  const std::string good = "Caf\xC3\xA9 \xF0\x9F\x98\x80\t\n\x7F";
+  EXPECT_EQ(setValue(e, good.c_str(), 0), 0u);
+  EXPECT_EQ(putAttribute(attr, good.c_str()), 0u);
+  const std::string path = MakeDir("valid") + "/doc.xml";
+  ASSERT_EQ(save(doc, path.c_str()), 0);
+  deleteNode(attr);
+  deleteNode(e);
+  deleteNode(r);
+  deleteDoc(doc);
+  void* back = fromFile(path.c_str(), &err);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(SelectText(back, "/root/v"), good);
+  ASSERT_EQ(select(back, "/root/v/@a", &attr, 1, &count), 0u);
+  EXPECT_EQ(Text(attrValue, attr), good);
+  deleteNode(attr);
+  deleteDoc(back);
+}
+
 TEST_F(ParserTest, ElementValueIsOwnTextOnly) {
   void* doc = Parse("<r><p>own<c>child</c>tail</p><empty/></r>");
   EXPECT_EQ(SelectText(doc, "/r/p"), "owntail");
@@ -304,29 +366,37 @@ TEST_F(ParserTest, FailedSaveLeavesTheOldFileAndReportsIt) {
   deleteDoc(newDoc_);
 }
 
-// A writer killed at any moment leaves the old file or a new one, never a truncated one.
+// A writer killed at any moment leaves one whole document, never a truncated or mixed one.
 TEST_F(ParserTest, SaveKilledMidWayLeavesOldOrNewFile) {
   std::string folder = MakeDir("kill");
   std::string path = folder + "/big.xml";
-  std::string body = "<r>";
-  for (int i = 0; i < 20000; ++i) body += "<printer><name>printer " + std::to_string(i) + "</name></printer>";
-  body += "</r>";
-  void* doc = Parse(body);
-  ASSERT_EQ(save(doc, path.c_str()), 0);
-  const std::string whole = ReadFile(path);
+  void* docs[2];
+  std::string whole[2];
+  for (int d = 0; d < 2; ++d) {
+    std::string body = "<r>";
+    for (int i = 0; i < 20000; ++i)
+      body += "<printer><name>" + std::string(d ? "drucker nr " : "printer ") + std::to_string(i) + "</name></printer>";
+    body += "</r>";
+    docs[d] = Parse(body);
+    ASSERT_EQ(save(docs[d], path.c_str()), 0);
+    whole[d] = ReadFile(path);
+  }
+  ASSERT_NE(whole[0].size(), whole[1].size());  // a file cut at either length shows
   for (int round = 0; round < 8; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) save(doc, path.c_str());
+      for (int n = 0;; ++n) save(docs[n % 2], path.c_str());
     }
     usleep(2000 + round * 3000);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(ReadFile(path), whole) << "round " << round;
+    const std::string now = ReadFile(path);
+    EXPECT_TRUE(now == whole[0] || now == whole[1]) << "round " << round << ", " << now.size() << " bytes";
   }
-  deleteDoc(doc);
+  deleteDoc(docs[0]);
+  deleteDoc(docs[1]);
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ void CCsvWriter::AppendValue(std::string* out, const char* value, const char* ty
   if (type && std::strcmp(type, "datetime") == 0) {
     const long long time = ReadDecimal(value);
     char text[64];
-    if (time < 0 || time > LONG_MAX ||
+    static_assert(sizeof(long) == sizeof(long long), "every value read must reach the conversion");
+    if (time < 0 ||
         !CTimeUtility::UnixTimeToLocalDate(static_cast<long>(time), text, sizeof text, "%Y/%m/%d %H:%M:%S", 0)) {
       CMLOG('e', 0, "Failed to convert time into string (ignored). UnixTime:%lld", time);
       return;

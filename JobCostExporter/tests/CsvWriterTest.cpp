@@ -41,11 +41,24 @@ TEST(CsvWriter, FailuresAndUnconvertibleTimesAreLogged) {
   const std::string dir = zarvet::test::MakeDir("logged");
   CCsvWriter writer;
   ASSERT_EQ(writer.Open((dir + "/out.csv").c_str()), 0);
-  const char* values[] = {"-1"};
-  const char* types[] = {"datetime"};
-  ASSERT_EQ(writer.WriteValues(1, values, nullptr, types), 0);
-  EXPECT_TRUE(log.Contains("Failed to convert time into string (ignored). UnixTime:-1"));
+  // Negative, or so far off that its year does not fit the calendar: an empty field and a record.
+  const struct {
+    const char* value;
+    const char* logged;
+  } unconvertible[] = {
+      {"-1", "UnixTime:-1"},
+      {"100000000000000000", "UnixTime:100000000000000000"},
+      {"9223372036854775807", "UnixTime:9223372036854775807"},
+      {"99999999999999999999", "UnixTime:9223372036854775807"},
+  };
+  for (const auto& c : unconvertible) {
+    const char* values[] = {c.value};
+    const char* types[] = {"datetime"};
+    ASSERT_EQ(writer.WriteValues(1, values, nullptr, types), 0) << c.value;
+    EXPECT_TRUE(log.Contains(std::string("Failed to convert time into string (ignored). ") + c.logged)) << c.value;
+  }
   ASSERT_EQ(writer.Close(), 0);
+  EXPECT_EQ(zarvet::test::ReadFile(dir + "/out.csv"), "\"\"\n\"\"\n\"\"\n\"\"");
 
   CCsvWriter failing;
   EXPECT_EQ(failing.Open((dir + "/missing/out.csv").c_str()), ENOENT);

@@ -96,6 +96,10 @@ TEST_F(DataExporter, DateTimeAndTimeSpanValuesAreFormatted) {
       {"1714958430", "datetime", "2024/05/06 01:20:30"},
       {"  +86400s", "datetime", "1970/01/02 00:00:00"},
       {"-1", "datetime", ""},
+      {"100000000000000000", "datetime", ""},
+      {"9223372036854775807", "datetime", ""},
+      {"99999999999999999999", "datetime", ""},
+      {"32503680000", "datetime", "3000/01/01 00:00:00"},
       {"90061", "timespan", "25:01:01"},
       {"59", "timespan", "00:00:59"},
       {"360000", "timespan", "100:00:00"},
@@ -111,6 +115,8 @@ TEST_F(DataExporter, DateTimeAndTimeSpanValuesAreFormatted) {
 TEST_F(DataExporter, DateTimeIsTheWritersLocalTime) {
   UseTimeZone("ABC-09");
   EXPECT_EQ(Export({{{"0"}, {"datetime"}}}), "\"1970/01/01 09:00:00\"");
+  UseTimeZone("IST-05:30");
+  EXPECT_EQ(Export({{{"1714958430"}, {"datetime"}}}), "\"2024/05/06 06:50:30\"");
 }
 
 TEST_F(DataExporter, SameBytesUnderAGermanLocale) {

@@ -96,9 +96,8 @@ bool PCInfoCollection::incrementForTag(const std::string& tag) {
   if (!isInit_ || !IsValueKey(tag)) return false;
   CollectionData& data = dataDic_[tag];
   const uint32_t old = data.type == CollectionData::kCounter ? data.number : 0;
+  // A value read back above the cap comes down to it: counters saturate.
   data = CollectionData{CollectionData::kCounter, std::min(old, kMaxCount - 1) + 1, ""};
-  // A value read back above the cap stays as it was.
-  if (old > kMaxCount) data.number = old;
   return true;
 }
 

@@ -57,6 +57,8 @@ TEST_F(UsageCounters, SecondRunKeepsTheFirstUseDateAndReadsOnlyItsKeys) {
   ALM_HANDLE h = Start();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(Count(h, "K"), 70000u);  // stored values above the cap are taken as they are
+  ASSERT_EQ(ALM_CountUp(h, "K"), 0);
+  EXPECT_EQ(Count(h, "K"), 65535u);  // ...and counting brings them down to it
   uint32_t other = 0;
   EXPECT_FALSE(static_cast<CPCInfoManager*>(h)->Collection()->countForTag("Other", &other));
   EXPECT_EQ(ALM_Terminate(&h), -1);

@@ -1,5 +1,6 @@
 // A child for the launch tests. Writes its arguments and standard input to $PROBE_OUT, then
-// sleeps $PROBE_SLEEP_MS, raises $PROBE_SIGNAL, or exits with $PROBE_EXIT.
+// sleeps $PROBE_SLEEP_MS, then turns into the program $PROBE_EXEC (which sleeps a minute), raises
+// $PROBE_SIGNAL, or exits with $PROBE_EXIT.
 #include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
     out << "extrafds=" << extra << "\n";
   }
   if (const char* ms = std::getenv("PROBE_SLEEP_MS")) usleep(static_cast<useconds_t>(std::atoi(ms)) * 1000);
+  if (const char* program = std::getenv("PROBE_EXEC")) {
+    const std::string path = program;
+    unsetenv("PROBE_EXEC");
+    unsetenv("PROBE_OUT");
+    setenv("PROBE_SLEEP_MS", "60000", 1);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  }
   if (const char* sig = std::getenv("PROBE_SIGNAL")) raise(std::atoi(sig));
   const char* code = std::getenv("PROBE_EXIT");
   return code ? std::atoi(code) : 0;

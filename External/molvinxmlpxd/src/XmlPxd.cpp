@@ -95,6 +95,42 @@ bool KeepDetached(xmlNodePtr node) {
   return true;
 }
 
+// True for UTF-8 text made only of characters XML 1.0 allows. Anything else would be saved as
+// bytes that no parser reads back, so the whole file would be lost.
+bool IsXmlText(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    unsigned cp;
+    int extra;
+    if (*p < 0x80) {
+      cp = *p;
+      extra = 0;
+    } else if ((*p & 0xE0) == 0xC0) {
+      cp = *p & 0x1Fu;
+      extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+      cp = *p & 0x0Fu;
+      extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+      cp = *p & 0x07u;
+      extra = 3;
+    } else {
+      return false;
+    }
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (*p & 0x3Fu);
+    }
+    static constexpr unsigned kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra]) return false;  // overlong form
+    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    if (!allowed) return false;
+  }
+  return true;
+}
+
 std::string QualifiedName(xmlNodePtr n) {
   std::string name;
   if (n->ns && n->ns->prefix) {
@@ -213,7 +249,9 @@ bool ResolveNamespace(xmlNodePtr parent, xmlNodePtr element, const std::string& 
 
 void* NewChild(void* parentHandle, const char* name, const char* value, const char* uri, unsigned* err) {
   xmlNodePtr parent = ElementOf(parentHandle);
-  if (!parent || !name || !*name) {
+  // The namespace name is written as it stands (libxml2 does not escape it), so markup in it is refused.
+  if (!parent || !name || !*name || !IsXmlText(name) || (value && !IsXmlText(value)) ||
+      (uri && (!IsXmlText(uri) || std::strpbrk(uri, "&<")))) {
     Set(err, kBadArgument);
     return nullptr;
   }
@@ -622,7 +660,7 @@ ZARVET_EXPORT void* ReplaceChild(void* parent, void* newChild, void* oldChild, u
 
 ZARVET_EXPORT unsigned int SetElementValue(void* element, const char* value, int /*nameFlag*/) {
   xmlNodePtr e = ElementOf(element);
-  if (!e || !value) return kBadArgument;
+  if (!e || !value || !IsXmlText(value)) return kBadArgument;
   xmlNodePtr text = nullptr;
   if (*value) {
     text = xmlNewDocText(e->doc, reinterpret_cast<const xmlChar*>(value));
@@ -689,7 +727,7 @@ ZARVET_EXPORT unsigned long GetAttributeValue(const void* attribute, char* buffe
 
 ZARVET_EXPORT unsigned int PutAttributeValue(void* attribute, const char* value) {
   xmlNodePtr a = AttributeOf(attribute);
-  if (!a || !value || !a->parent) return kBadArgument;
+  if (!a || !value || !a->parent || !IsXmlText(value)) return kBadArgument;
   // xmlSetNsProp keeps the attribute node (and so the handle) and stores the value as raw text.
   return xmlSetNsProp(a->parent, a->ns, a->name, reinterpret_cast<const xmlChar*>(value)) ? kOk : kNoMemory;
 }
@@ -711,7 +749,8 @@ ZARVET_EXPORT unsigned int RemoveAttribute(void* element, const char* name) {
 
 ZARVET_EXPORT int SetAttribute(void* element, const char* name, const char* value) {
   xmlNodePtr e = ElementOf(element);
-  if (!e || !name || !*name || !value || xmlValidateQName(reinterpret_cast<const xmlChar*>(name), 0) != 0)
+  if (!e || !name || !*name || !value || !IsXmlText(name) || !IsXmlText(value) ||
+      xmlValidateQName(reinterpret_cast<const xmlChar*>(name), 0) != 0)
     return static_cast<int>(kBadArgument);
   return xmlSetProp(e, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(value))
              ? 0
