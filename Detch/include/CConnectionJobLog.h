@@ -48,8 +48,7 @@ class CConnectionJobLog {
 
   IDetchLogger* m_log;
   std::string m_folder;
-  std::string m_printerId;      // without ':': file name and log category
-  std::string m_decryptionId;   // as the printer is addressed: the key of its records
+  std::string m_printerId;  // without ':': file name, log category and decryption id
   std::vector<unsigned char> m_record;
   std::vector<tagJoblogHint_t> m_hints;
   uint32_t m_recordSize = 0;

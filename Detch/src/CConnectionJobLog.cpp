@@ -42,7 +42,7 @@ CConnectionJobLog::CConnectionJobLog(const std::string& printerId, IDetchLogger*
     : CConnectionJobLog(printerId, log, ResumeFolder()) {}
 
 CConnectionJobLog::CConnectionJobLog(const std::string& printerId, IDetchLogger* log, const std::string& folder)
-    : m_log(log), m_folder(folder), m_printerId(WithoutColons(printerId)), m_decryptionId(printerId) {}
+    : m_log(log), m_folder(folder), m_printerId(WithoutColons(printerId)) {}
 
 bool CConnectionJobLog::Parse(const std::string& image, uint32_t* number, std::vector<unsigned char>* record,
                               std::vector<tagJoblogHint_t>* hints, const char** message, uint64_t* code) {
@@ -158,8 +158,7 @@ bool CConnectionJobLog::IsMatch(uint64_t size, const unsigned char* bytes) {
   stored.size = m_record.size();
   stored.data = m_record.data();
   tagJOBLOG_RECORD_t plain{};
-  // The records were encrypted for the printer as it is addressed, so they decrypt with that id.
-  const int result = CRizaJoblog::Unobfuscate(&stored, &plain, m_decryptionId.c_str(),
+  const int result = CRizaJoblog::Unobfuscate(&stored, &plain, m_printerId.c_str(),
                                               m_hints.empty() ? nullptr : m_hints.data(), m_hints.size());
   bool match = false;
   if (result == 0) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,32 @@ class DetchRun {
   std::string output_;
 };
 
+// The calls the forwarding driver saw, one name a line, with "resume=<n>" at each EndJobLogDB.
+struct Trace {
+  explicit Trace(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  // Records added between each StartJobLogDB and the Commit after it, one entry per commit.
+  std::vector<size_t> CommittedBatches() const {
+    std::vector<size_t> batches;
+    size_t adds = 0;
+    for (const std::string& line : lines) {
+      if (line == "StartJobLogDB") adds = 0;
+      if (line == "AddJobLog") ++adds;
+      if (line == "Commit") batches.push_back(adds);
+    }
+    return batches;
+  }
+  std::vector<uint32_t> ResumePoints() const {
+    std::vector<uint32_t> points;
+    for (const std::string& line : lines)
+      if (line.rfind("resume=", 0) == 0) points.push_back(static_cast<uint32_t>(std::stoul(line.substr(7))));
+    return points;
+  }
+  std::vector<std::string> lines;
+};
+
 class DetchTest : public ::testing::Test {
  protected:
   using Env = std::vector<std::pair<std::string, std::string>>;
@@ -137,7 +164,6 @@ class DetchTest : public ::testing::Test {
     p.maxRecordNumber = maxRecordNumber;
     p.firstRecord = firstRecord;
     p.capacity = capacity;
-    p.chunkSize = 0;
     StartPrinters({p});
   }
 
@@ -225,6 +251,21 @@ class DetchTest : public ::testing::Test {
     CCommonUtility::GetDataFolderBase(6, &base);
     return base + "/logs/join/" + fileName;
   }
+
+  Env Traced(Env extra = {}) {
+    trace = zarvet::test::MakeDir("trace") + "/calls";
+    extra.emplace_back("ZARVET_TESTDB_TRACE", trace);
+    extra.emplace_back("ZARVET_TESTDB_RESUME", ResumePath());
+    return extra;
+  }
+  Trace Calls() const { return Trace(zarvet::test::ReadFile(trace)); }
+  uint32_t ResumeNumber() const {
+    const std::string image = zarvet::test::ReadFile(ResumePath());
+    uint32_t number = 0;
+    if (image.size() >= 4) std::memcpy(&number, image.data(), 4);
+    return number;
+  }
+  std::string trace;
 
   std::unique_ptr<CPrinterSim> sim;
   std::string plugins, devicePlugin, joblogPlugin, dbFolder, logFile, lastOutput;

@@ -41,6 +41,7 @@ struct SimPrinterConfig {
   bool rangeWithoutColon = false;  // the job-log range comes without ':'
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
+  bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
 };
 
 struct SimConfig {

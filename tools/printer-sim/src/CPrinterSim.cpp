@@ -172,6 +172,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "rangeWithoutColon") printer->rangeWithoutColon = value != "0";
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
+    else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
     else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -502,6 +503,7 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.chunkSize = p.chunkSize;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";
+  if (message.operation == "StartResource" && p.rotateKeyRow) state.keyRow = (state.keyRow + 1) % 16;
   if (data && p.extraRecords) {
     for (auto& node : message.params) {
       unsigned long first = 0, last = 0;
