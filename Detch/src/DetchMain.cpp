@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "CAccessPrinter.h"
 #include "CCMLibLogger.h"
@@ -28,6 +29,7 @@ std::string Setting(const std::map<std::string, std::string>& settings, const ch
 void DetchInitialize(const std::string& argumentString, std::map<std::string, std::string>* settings,
                      std::string* badKeys) {
   if (!settings) return;
+  std::set<std::string> refused;  // a refused first occurrence is not replaced by a later one
   size_t start = 0;
   for (;;) {
     const size_t comma = argumentString.find(',', start);
@@ -35,12 +37,13 @@ void DetchInitialize(const std::string& argumentString, std::map<std::string, st
     const size_t eq = item.find('=');
     if (!item.empty() && eq != std::string::npos) {
       const std::string key = item.substr(0, eq);
-      if (key != "section" && !settings->count(key)) {
+      if (key != "section" && !settings->count(key) && !refused.count(key)) {
         std::string value;
         if (CStringUtils::DecodeCommandValue(item.substr(eq + 1), &value)) {
           settings->emplace(key, value);
-        } else if (badKeys) {
-          *badKeys += (badKeys->empty() ? "" : ",") + key;
+        } else {
+          refused.insert(key);
+          if (badKeys) *badKeys += (badKeys->empty() ? "" : ",") + key;
         }
       }
     }

@@ -15,6 +15,21 @@ TEST_F(FetchRun, NoArgumentIsRefusedOnStandardOutput) {
   EXPECT_EQ(run.Output(), "Detch Command Line Error. Not Parameter.\n");
 }
 
+TEST_F(FetchRun, UnusableArgumentIsLoggedAndNothingIsAsked) {
+  StartPrinter(3);
+  std::string bad = Argument();
+  bad.replace(bad.find("address=") + 8, 0, "%zz");
+  ClearLog();
+  EXPECT_EQ(Run({}, bad), 2);
+  EXPECT_NE(Log().find("Detch Command Line Error. Bad escape in value of [address]."), std::string::npos) << Log();
+  for (const char* id : {"00:1B:A9:00:00:01/../x", "::", ".."}) {
+    ClearLog();
+    EXPECT_EQ(Run({}, Argument(id)), 2) << id;
+    EXPECT_NE(Log().find("Detch Command Line Error. Illegal printer id."), std::string::npos) << id;
+  }
+  EXPECT_EQ(sim->Log().size(), 0u);
+}
+
 TEST_F(FetchRun, EmptyPrinterEndsWithoutFieldSetOrRecordRequest) {
   StartPrinter(0);
   EXPECT_EQ(Run(), 1);
