@@ -1,5 +1,6 @@
 // Several helpers at once: one printer's runs wait for each other, different printers' runs go
 // side by side and share the database.
+#include "CNamedLock.h"
 #include "DetchFixture.h"
 
 namespace detch_test {
@@ -37,6 +38,15 @@ TEST_F(Concurrent, TwoRunsForOnePrinterRunOneAfterTheOther) {
   EXPECT_EQ(events[2].first, "Start");
   EXPECT_EQ(events[3].first, "End");
   EXPECT_EQ(StoredNumbers(), Numbers(1, 5));
+}
+
+TEST_F(Concurrent, PrinterLockHeldTooLongEndsTheRunBeforeAnyRequest) {
+  StartPrinter(2);
+  CNamedLock held;
+  ASSERT_EQ(held.Lock("T5M3XW8QKR.KW.zarvet/A9000001", 0), CNamedLock::kLocked);
+  EXPECT_EQ(Run({{"ZARVET_DETCH_LOCK_WAIT_MS", "50"}}), 2);
+  EXPECT_NE(Log().find(",4001,Detch Lock Timeout."), std::string::npos) << Log();
+  EXPECT_TRUE(sim->Log().empty());
 }
 
 TEST_F(Concurrent, RunsForDifferentPrintersStoreSideBySide) {
