@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "CAccessDB.h"
+#include "CAccessPrinter.h"
 #include "DetchMain.h"
 
 namespace {
@@ -74,6 +76,34 @@ TEST(DetchArgument, FinalResultsMapToTheSixExitCodes) {
   const std::pair<int, int> cases[] = {{0, 0},    {3002, 1}, {3303, 3}, {3304, 4}, {3305, 5},
                                        {3000, 2}, {3001, 2}, {3301, 2}, {3100, 2}, {-1, 2}};
   for (const auto& [result, code] : cases) EXPECT_EQ(ExitCodeOf(result), code) << result;
+}
+
+TEST(DetchArgument, ConnectionSettingsComeFromTheirKeys) {
+  struct Case {
+    Settings settings;
+    uint32_t portType;
+    size_t addressLength;
+    uint32_t location;
+    int32_t nic;
+    uint32_t retries;
+  } cases[] = {
+      {{{"iftype", "IPv6"}, {"address", "::1"}}, 2, 3, 0, 0, 0},
+      {{{"iftype", "USB"}, {"location_id", " 12x"}, {"nic_index", "-3"}}, 3, 0, 12, -3, 0},
+      {{{"iftype", "Bonjour"}, {"address", std::string(300, 'n')}, {"commuretry_count", "abc"}}, 6, 255, 0, 0, 0},
+      {{{"iftype", "ipv4"}, {"commuretry_count", "4"}}, 1, 0, 0, 0, 4},
+      {{}, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CAccessPrinter printer(nullptr);
+    printer.Initialize(c.settings, "");
+    const _tagRizaConfig& config = printer.Config();
+    EXPECT_EQ(config.connectInfo.portType, c.portType);
+    EXPECT_EQ(std::strlen(config.connectInfo.portName), c.addressLength);
+    EXPECT_EQ(config.locationId, c.location);
+    EXPECT_EQ(static_cast<int32_t>(config.nicIndex), c.nic);
+    EXPECT_EQ(config.commRetryCount, c.retries);
+    EXPECT_EQ(config.retryOverride, nullptr);
+  }
 }
 
 }  // namespace
