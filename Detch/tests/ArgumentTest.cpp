@@ -102,7 +102,8 @@ TEST(DetchArgument, ConnectionSettingsComeFromTheirKeys) {
     EXPECT_EQ(config.locationId, c.location);
     EXPECT_EQ(static_cast<int32_t>(config.nicIndex), c.nic);
     EXPECT_EQ(config.commRetryCount, c.retries);
-    EXPECT_EQ(config.retryOverride, nullptr);
+    const void* retryOverride = config.retryOverride;  // packed: read by value
+    EXPECT_EQ(retryOverride, nullptr);
   }
 }
 
