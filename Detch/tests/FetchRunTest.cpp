@@ -114,5 +114,42 @@ TEST_F(FetchRun, PasswordNeverReachesTheLog) {
   EXPECT_EQ(lastOutput.find("Sup3rSecret"), std::string::npos);
 }
 
+TEST_F(FetchRun, MissingDevicePluginEndsTheRunAtTheMacCheck) {
+  StartPrinter(2);
+  std::string argument = Argument();
+  argument.replace(argument.find("molvinDevice.plugin"), 19, "gone.plugin");
+  EXPECT_EQ(Run({}, argument), 2);
+  EXPECT_NE(Log().find("Load DLL Error.[RizaDevice]"), std::string::npos);
+  EXPECT_NE(Log().find("MAC Address matching error(-1)."), std::string::npos);
+  EXPECT_TRUE(sim->Log().empty());
+}
+
+TEST_F(FetchRun, RecordsThatCannotBeReshapedAreLeftOutAndReported) {
+  SimPrinterConfig p;
+  p.address = kAddress;
+  p.mac = kMac;
+  p.jobs = 2;
+  StartPrinters({p});
+  sim->Update(0, [](SimPrinterConfig& c) { c.emptyTimestamp = true; });
+  sim->AddJobs(0, 1);
+  ASSERT_EQ(Run(), 0) << Log();
+  EXPECT_NE(Log().find(",4104,Invalid Record Exists."), std::string::npos);
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 2));
+}
+
+TEST_F(FetchRun, RefusedLoginFailsTheRunWithNothingStored) {
+  SimPrinterConfig p;
+  p.address = kAddress;
+  p.mac = kMac;
+  p.jobs = 2;
+  p.password = "secret";
+  p.wrongPassword = true;
+  StartPrinters({p});
+  EXPECT_EQ(Run({}, "", "plain:secret\n"), 2);
+  EXPECT_NE(Log().find("Get JobLogRange Error. return["), std::string::npos) << Log();
+  EXPECT_TRUE(StoredNumbers().empty());
+  EXPECT_FALSE(std::filesystem::exists(ResumePath()));
+}
+
 }  // namespace
 }  // namespace detch_test
