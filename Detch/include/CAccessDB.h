@@ -37,6 +37,9 @@ class CAccessDB {
 
  private:
   void FreeDriver();
+  // The driver's export, bound afresh: the driver is loaded anew for every connection.
+  template <typename Fn>
+  Fn Bind(const char* name, const char* missing, const char* printerId = "") const;
 
   IDetchLogger* m_log;
   uint32_t m_fieldSetId = 0;

@@ -23,6 +23,13 @@ CAccessDB::CAccessDB(std::string folder, unsigned long long volume, std::string 
 
 CAccessDB::~CAccessDB() { FreeDriver(); }
 
+template <typename Fn>
+Fn CAccessDB::Bind(const char* name, const char* missing, const char* printerId) const {
+  auto fn = reinterpret_cast<Fn>(m_driver ? GetProcAddress(m_driver, name) : nullptr);
+  if (!fn) DETCHLOG(m_log, printerId, GetLastError(), 'e', "%s", missing);
+  return fn;
+}
+
 void CAccessDB::FreeDriver() {
   if (m_driver) FreeLibrary(m_driver);
   m_driver = nullptr;
@@ -36,9 +43,8 @@ int CAccessDB::ConnectDB() {
     DETCHLOG(m_log, "", kDetchDriverNotLoaded, 'e', "ConnectDB(): LoadLibrary() error.");
     return kDetchDriverNotLoaded;
   }
-  auto start = reinterpret_cast<StartFn>(GetProcAddress(m_driver, "StartJobLogDB"));
+  auto start = Bind<StartFn>("StartJobLogDB", "ConnectDB(): GetProcAddress() error(StartJobLogDB).");
   if (!start) {
-    DETCHLOG(m_log, "", GetLastError(), 'e', "ConnectDB(): GetProcAddress() error(StartJobLogDB).");
     FreeDriver();
     return kDetchDatabaseFailure;
   }
@@ -58,9 +64,8 @@ int CAccessDB::DisconnectDB() {
     DETCHLOG(m_log, "", kDetchDatabaseFailure, 'e', "DisconnectDB(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto end = reinterpret_cast<EndFn>(GetProcAddress(m_driver, "EndJobLogDB"));
+  auto end = Bind<EndFn>("EndJobLogDB", "DisconnectDB(): GetProcAddress() error(EndJobLogDB).");
   if (!end) {
-    DETCHLOG(m_log, "", GetLastError(), 'e', "DisconnectDB(): GetProcAddress() error(EndJobLogDB).");
     FreeDriver();
     return kDetchDatabaseFailure;
   }
@@ -90,11 +95,8 @@ int CAccessDB::AddFieldSet(CDetchFieldSet* fieldSet) {
     DETCHLOG(m_log, "", kDetchUnusableFieldSet, 'e', "AddFieldSet(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto getId = reinterpret_cast<FieldSetIdFn>(GetProcAddress(m_driver, "GetFieldSetId"));
-  if (!getId) {
-    DETCHLOG(m_log, "", GetLastError(), 'e', "AddFieldSet(): GetProcAddress() error(GetFieldSetId).");
-    return kDetchDatabaseFailure;
-  }
+  auto getId = Bind<FieldSetIdFn>("GetFieldSetId", "AddFieldSet(): GetProcAddress() error(GetFieldSetId).");
+  if (!getId) return kDetchDatabaseFailure;
   std::vector<tagJOBLOGDB_FIELD_t> entries;
   try {
     entries.resize(fieldSet->Fields().size());
@@ -129,11 +131,8 @@ int CAccessDB::AddFieldSet(CDetchFieldSet* fieldSet) {
 int CAccessDB::AddJobLog(const std::string& printerId, const CDetchJobLog& record, const tagJoblogField_t* fields,
                          unsigned long fieldCount) {
   if (!record.GetRecord() || record.GetRecordSize() == 0) return 0;
-  auto add = reinterpret_cast<AddFn>(m_driver ? GetProcAddress(m_driver, "AddJobLog") : nullptr);
-  if (!add) {
-    DETCHLOG(m_log, printerId.c_str(), GetLastError(), 'e', "AddJobLog(): GetProcAddress() error(AddJobLog).");
-    return kDetchDatabaseFailure;
-  }
+  auto add = Bind<AddFn>("AddJobLog", "AddJobLog(): GetProcAddress() error(AddJobLog).", printerId.c_str());
+  if (!add) return kDetchDatabaseFailure;
   tagJOBLOGDB_DATA_t data{};
   CopyCut(data.printerId, sizeof data.printerId, printerId);
   data.execTime = record.GetTime();
@@ -151,11 +150,8 @@ int CAccessDB::Commit() {
     DETCHLOG(m_log, "", kDetchDatabaseFailure, 'e', "Commit(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto commit = reinterpret_cast<CommitFn>(GetProcAddress(m_driver, "Commit"));
-  if (!commit) {
-    DETCHLOG(m_log, "", GetLastError(), 'e', "Commit(): GetProcAddress() error(Commit).");
-    return kDetchDatabaseFailure;
-  }
+  auto commit = Bind<CommitFn>("Commit", "Commit(): GetProcAddress() error(Commit).");
+  if (!commit) return kDetchDatabaseFailure;
   const int result = commit();
   if (result != 0) {
     DETCHLOG(m_log, "", result, 'e', "Commit(): Commit() error.");

@@ -155,12 +155,17 @@ class DetchTest : public ::testing::Test {
     ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf",
                                         "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=5000\n"));
   }
-  void StartPrinter(uint32_t jobs, uint32_t maxRecordNumber = 9999, uint32_t firstRecord = 1,
-                    uint32_t capacity = 2000) {
+  // The first printer: on kAddress with kMac.
+  static SimPrinterConfig Printer(uint32_t jobs) {
     SimPrinterConfig p;
     p.address = kAddress;
     p.mac = kMac;
     p.jobs = jobs;
+    return p;
+  }
+  void StartPrinter(uint32_t jobs, uint32_t maxRecordNumber = 9999, uint32_t firstRecord = 1,
+                    uint32_t capacity = 2000) {
+    SimPrinterConfig p = Printer(jobs);
     p.maxRecordNumber = maxRecordNumber;
     p.firstRecord = firstRecord;
     p.capacity = capacity;

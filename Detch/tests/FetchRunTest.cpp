@@ -70,10 +70,7 @@ TEST_F(FetchRun, WrappedRangeIsStoredOldestFirstAndResumedAfterItsLastRecord) {
 }
 
 TEST_F(FetchRun, PrinterWithoutTimeZoneGetsTheComputersOffset) {
-  SimPrinterConfig p;
-  p.address = kAddress;
-  p.mac = kMac;
-  p.jobs = 2;
+  SimPrinterConfig p = Printer(2);
   p.utcOffset = 3600;
   p.answersUtcOffset = false;
   SimPrinterConfig q = p;
@@ -102,10 +99,7 @@ TEST_F(FetchRun, PrinterIdInOtherCaseFailsTheMacCheckBeforeAnyRecordRequest) {
 }
 
 TEST_F(FetchRun, PasswordNeverReachesTheLog) {
-  SimPrinterConfig p;
-  p.address = kAddress;
-  p.mac = kMac;
-  p.jobs = 2;
+  SimPrinterConfig p = Printer(2);
   p.password = "Sup3rSecret";
   StartPrinters({p});
   EXPECT_EQ(Run({}, "", "plain:Sup3rSecret\nnext line\n"), 0) << Log();
@@ -125,10 +119,7 @@ TEST_F(FetchRun, MissingDevicePluginEndsTheRunAtTheMacCheck) {
 }
 
 TEST_F(FetchRun, RecordsThatCannotBeReshapedAreLeftOutAndReported) {
-  SimPrinterConfig p;
-  p.address = kAddress;
-  p.mac = kMac;
-  p.jobs = 2;
+  SimPrinterConfig p = Printer(2);
   StartPrinters({p});
   sim->Update(0, [](SimPrinterConfig& c) { c.emptyTimestamp = true; });
   sim->AddJobs(0, 1);
@@ -138,10 +129,7 @@ TEST_F(FetchRun, RecordsThatCannotBeReshapedAreLeftOutAndReported) {
 }
 
 TEST_F(FetchRun, RefusedLoginFailsTheRunWithNothingStored) {
-  SimPrinterConfig p;
-  p.address = kAddress;
-  p.mac = kMac;
-  p.jobs = 2;
+  SimPrinterConfig p = Printer(2);
   p.password = "secret";
   p.wrongPassword = true;
   StartPrinters({p});

@@ -57,10 +57,7 @@ TEST_F(Resume, StoredRecordOutsideThePrintersRangeRereadsTheRange) {
 // A re-read stores the older part first; when it stops after a batch that ended inside the older
 // part, the resume point must carry that part's hints, or the next run could not match it.
 TEST_F(Resume, RereadStoppedInsideTheOlderPartIsContinuedFromThere) {
-  SimPrinterConfig p;
-  p.address = kAddress;
-  p.mac = kMac;
-  p.jobs = 1500;
+  SimPrinterConfig p = Printer(1500);
   p.capacity = 3000;
   p.rotateKeyRow = true;  // every fetch has its own key: a record decrypts only with its own hints
   StartPrinters({p});
