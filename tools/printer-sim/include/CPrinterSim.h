@@ -25,6 +25,11 @@ struct SimPrinterConfig {
   std::string password;      // administrator password of the job log; empty: none
   uint32_t jobs = 5;         // jobs generated at the first start (later ones come from the state file)
   uint32_t chunkSize = 4096; // bytes of record data per ReceiveData answer; 0: all in one
+  // Job-log numbering, taken at construction: records run 1..maxRecordNumber and wrap, at most
+  // `capacity` are kept, the first job generated gets `firstRecord`.
+  uint32_t capacity = 2000;
+  uint32_t maxRecordNumber = 9999;
+  uint32_t firstRecord = 1;
   // Fault switches.
   uint32_t delayMs = 0;          // wait this long before answering
   bool dropConnection = false;   // close without answering
@@ -36,6 +41,7 @@ struct SimPrinterConfig {
   bool rangeWithoutColon = false;  // the job-log range comes without ':'
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
+  bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
 };
 
 struct SimConfig {

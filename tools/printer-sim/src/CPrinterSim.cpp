@@ -81,8 +81,8 @@ std::vector<printer_model::FieldDefinition> JobLogFields() {
           {"job_used_ink_Y", "uint", "ml", false},
           {"job_used_ink_K", "uint", "ml", false},
           {"job_used_ink_total", "uint", "ml", false},
-          {"job_time_at_processing", "string", "", false},
-          {"job_time_at_completed", "string", "", false}};
+          {"job_time_at_processing", "string", "datetime", false},
+          {"job_time_at_completed", "string", "datetime", false}};
 }
 
 // A plausible job, varied by its number, in the order of JobLogFields().
@@ -157,6 +157,9 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "utcOffset") ok = number_(-86400, 86400, &v), printer->utcOffset = static_cast<int>(v);
     else if (key == "answersUtcOffset") printer->answersUtcOffset = value != "0";
     else if (key == "jobs") ok = number_(0, 100000, &v), printer->jobs = static_cast<uint32_t>(v);
+    else if (key == "capacity") ok = number_(1, 1000000, &v), printer->capacity = static_cast<uint32_t>(v);
+    else if (key == "maxRecordNumber") ok = number_(1, 0x7FFFFFFF, &v), printer->maxRecordNumber = static_cast<uint32_t>(v);
+    else if (key == "firstRecord") ok = number_(1, 0x7FFFFFFF, &v), printer->firstRecord = static_cast<uint32_t>(v);
     else if (key == "chunkSize") ok = number_(0, 1 << 24, &v), printer->chunkSize = static_cast<uint32_t>(v);
     else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
     else if (key == "dropConnection") printer->dropConnection = value != "0";
@@ -169,6 +172,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "rangeWithoutColon") printer->rangeWithoutColon = value != "0";
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
+    else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
     else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -191,8 +195,13 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
 CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
   printer_model::PrinterState state;
   state.fields = JobLogFields();
-  state.capacity = 2000;
-  for (size_t i = 0; i < m_config.printers.size(); ++i) m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
+  for (const SimPrinterConfig& printer : m_config.printers) {
+    state.capacity = printer.capacity;
+    state.maxRecordNumber = printer.maxRecordNumber;
+    state.utcOffsetSeconds = printer.utcOffset;  // the first jobs carry the printer's clock too
+    state.oldestRecord = printer.firstRecord >= 1 && printer.firstRecord <= printer.maxRecordNumber ? printer.firstRecord : 1;
+    m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
+  }
   LoadState();
   std::lock_guard<std::mutex> guard(m_mutex);
   bool generated = false;
@@ -494,6 +503,7 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.chunkSize = p.chunkSize;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";
+  if (message.operation == "StartResource" && p.rotateKeyRow) state.keyRow = (state.keyRow + 1) % 16;
   if (data && p.extraRecords) {
     for (auto& node : message.params) {
       unsigned long first = 0, last = 0;

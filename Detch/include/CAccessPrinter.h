@@ -1,0 +1,68 @@
+// The fetch helper's worker: connection settings from the run's settings, the MAC-address check,
+// reading the printer's new records after the resume point, and storing them in batches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CAccessDB.h"
+#include "CConnectionJobLog.h"
+#include "CDetchFieldSet.h"
+#include "CDetchJobLog.h"
+#include "CJoblogFields.h"
+#include "CJoblogQueue.h"
+#include "CJoblogRecords.h"
+#include "IDetchLogger.h"
+#include "PDDevice.h"
+#include "RizaConfig.h"
+
+class CAccessPrinter {
+ public:
+  explicit CAccessPrinter(IDetchLogger* log);
+  ~CAccessPrinter();
+  CAccessPrinter(const CAccessPrinter&) = delete;
+  CAccessPrinter& operator=(const CAccessPrinter&) = delete;
+
+  void Initialize(const std::map<std::string, std::string>& settings, const std::string& password);
+  int CheckPrinterIdIsEqualToMacAddress();
+  static std::string DeterminTopPriorityMacAddress(const _tagPDMacAddressInfo* list, unsigned count);
+  int GetJobLog();
+  int AddDB();
+
+  const _tagRizaConfig& Config() const { return m_config; }
+  const std::vector<CDetchJobLog*>& Registered() const { return m_registered; }
+
+ private:
+  int FetchSupportedRange(uint32_t* min, uint32_t* max);
+  int FetchRange(uint32_t* first, uint32_t* last);
+  int FetchFieldSet(CJoblogFields* fields);
+  int32_t FetchTimeZone();
+  int FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to);
+  int GetJobLogRange(uint32_t first, uint32_t last);
+  int RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to);
+  int AddDBInternal(unsigned long from, unsigned long to);
+  void FillFieldSet();
+  const char* Id() const { return m_printerId.c_str(); }
+
+  _tagRizaConfig m_config{};
+  std::string m_joblogPluginPath = "../../../common/bin/Debug/molvinJoblog.plugin";
+  std::string m_devicePluginPath = "../../../common/bin/Debug/molvinDevice.plugin";
+  std::string m_printerId = "printer_def";
+  std::string m_password;
+  IDetchLogger* m_log;
+  std::vector<CDetchJobLog*> m_registered;
+  std::unique_ptr<CConnectionJobLog> m_resume;
+  std::unique_ptr<CDetchFieldSet> m_fieldSet;
+  std::unique_ptr<CAccessDB> m_db;
+  void* m_ipTrackerLibrary = nullptr;
+  void* m_ipTracker = nullptr;
+  CJoblogRecords m_records;
+  CJoblogRecords m_olderRecords;
+  // Reading state shared by the steps of GetJobLog.
+  std::unique_ptr<CJoblogQueue> m_queue;
+  CJoblogFields m_fields;
+  int32_t m_timeZoneOffset = 0;
+};

@@ -1,0 +1,54 @@
+// One fetched run of records in three parallel forms: as received (encrypted), decrypted and
+// reshaped into one text line each, with the hints that came with them. Look-ups by number work
+// only after ModifyRows, which gives every form the number of its reshaped record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "CJoblogFields.h"
+#include "IDetchLogger.h"
+#include "rizaJoblog.h"
+
+class CJoblogRecords {
+ public:
+  explicit CJoblogRecords(IDetchLogger* log) : m_log(log) {}
+  ~CJoblogRecords();
+  CJoblogRecords(const CJoblogRecords&) = delete;
+  CJoblogRecords& operator=(const CJoblogRecords&) = delete;
+
+  int FetchRecords(_tagRizaConfig& config, const char* password, uint32_t from, uint32_t to, uint32_t count);
+  int Unobfuscate(const char* printerId);
+  int ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord);
+
+  const tagJOBLOG_RECORD_t* GetOriginalRecordByNumber(uint32_t n) const;
+  const tagJOBLOG_RECORD_t* GetUnobfuscatedRecordByNumber(uint32_t n) const;
+  const tagJOBLOG_RECORD_t* GetModifiedRecordByNumber(uint32_t n, int64_t* time) const;
+  void Clear();
+
+  const tagJoblogHint_t* Hints() const { return m_hints; }
+  uint64_t HintCount() const { return m_hintCount; }
+  std::shared_ptr<const tagJoblogField_t> ModifiedFields() const { return m_modifiedFields; }
+  uint64_t ModifiedFieldCount() const { return m_modifiedFieldCount; }
+  uint32_t Capacity() const { return m_capacity; }
+  uint32_t ReceivedCount() const { return m_receivedCount; }
+
+ private:
+  // Index of the first reshaped record numbered `n`; -1 when none.
+  long IndexOf(uint32_t n) const;
+  bool Reserve(uint32_t count);
+
+  IDetchLogger* m_log;
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_received;
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_decrypted;
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_modified;
+  std::shared_ptr<const tagJoblogField_t> m_modifiedFields;
+  std::unique_ptr<int64_t[]> m_times;
+  tagJoblogHint_t* m_hints = nullptr;
+  uint64_t m_hintCount = 0;
+  uint64_t m_modifiedFieldCount = 0;
+  uint32_t m_capacity = 0;
+  uint32_t m_receivedCount = 0;
+  uint32_t m_decryptedCount = 0;
+  uint32_t m_modifiedCount = 0;
+};

@@ -1,0 +1,138 @@
+#include "CJoblogRecords.h"
+
+#include <cstring>
+#include <new>
+
+#include "CRizaJoblog.h"
+
+namespace {
+
+// The record is packed: its fields are read by copy.
+uint64_t SizeOf(const tagJOBLOG_RECORD_t& record) {
+  uint64_t size = 0;
+  std::memcpy(&size, &record.size, sizeof size);
+  return size;
+}
+
+void FreeAll(tagJOBLOG_RECORD_t* records, uint32_t count) {
+  for (uint32_t i = 0; records && i < count; ++i) CRizaJoblog::FreeRecord(&records[i]);
+}
+
+}  // namespace
+
+CJoblogRecords::~CJoblogRecords() {
+  Clear();
+  m_modifiedFields.reset();
+}
+
+bool CJoblogRecords::Reserve(uint32_t count) {
+  if (count <= m_capacity && m_received) return true;
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> received(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> decrypted(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
+  std::unique_ptr<tagJOBLOG_RECORD_t[]> modified(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
+  std::unique_ptr<int64_t[]> times(new (std::nothrow) int64_t[count]());
+  if (!received || !decrypted || !modified || !times) return false;
+  m_received = std::move(received);
+  m_decrypted = std::move(decrypted);
+  m_modified = std::move(modified);
+  m_times = std::move(times);
+  m_capacity = count;
+  return true;
+}
+
+int CJoblogRecords::FetchRecords(_tagRizaConfig& config, const char* password, uint32_t from, uint32_t to,
+                                 uint32_t count) {
+  Clear();
+  int result = count == 0 ? 6 : (Reserve(count) ? 0 : 7);
+  if (result == 0) {
+    uint32_t received = 0;
+    result = CRizaJoblog::GetRecords(&config, password, from, to, count, m_received.get(), &received, &m_hints,
+                                     &m_hintCount);
+    if (result == 0) {
+      m_receivedCount = received <= count ? received : count;
+      return 0;
+    }
+    m_hints = nullptr;
+    m_hintCount = 0;
+  }
+  DETCHLOG(m_log, "", result, 'e', "FetchRecords(): GetRecords() Error.");
+  return result;
+}
+
+int CJoblogRecords::Unobfuscate(const char* printerId) {
+  for (uint32_t i = 0; i < m_receivedCount; ++i) {
+    const int result = CRizaJoblog::Unobfuscate(&m_received[i], &m_decrypted[i], printerId, m_hints, m_hintCount);
+    if (result != 0) {
+      FreeAll(m_decrypted.get(), i + 1);
+      DETCHLOG(m_log, "", result, 'e', "Unobfuscate(): Unobfuscate() Error.");
+      return result;
+    }
+  }
+  m_decryptedCount = m_receivedCount;
+  return 0;
+}
+
+int CJoblogRecords::ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord) {
+  const uint64_t fieldCount = fields.Count();
+  std::shared_ptr<tagJoblogField_t> outFields(new (std::nothrow) tagJoblogField_t[fieldCount ? fieldCount : 1](),
+                                              std::default_delete<tagJoblogField_t[]>());
+  uint64_t outFieldCount = 0;
+  int result = outFields ? CRizaJoblog::ModifyRawRecord(m_decrypted.get(), m_decryptedCount, fields.Fields(),
+                                                        fieldCount, timeZoneOffset, m_modified.get(), outFields.get(),
+                                                        &outFieldCount, m_times.get())
+                         : 7;
+  if (result != 0) {
+    // Lines made before the failure are given back too.
+    FreeAll(m_modified.get(), m_decryptedCount);
+    DETCHLOG(m_log, "", result, 'e', "ModifyRows(): ModifyRawRecord() Error.");
+    if (invalidRecord) *invalidRecord = false;
+    return result;
+  }
+  m_modifiedCount = m_decryptedCount;
+  bool invalid = false;
+  for (uint32_t i = 0; i < m_modifiedCount; ++i) {
+    if (SizeOf(m_modified[i]) == 0) {
+      invalid = true;
+      continue;
+    }
+    m_received[i].number = m_modified[i].number;
+    m_decrypted[i].number = m_modified[i].number;
+  }
+  if (invalidRecord) *invalidRecord = invalid;
+  m_modifiedFields = std::move(outFields);
+  m_modifiedFieldCount = outFieldCount <= fieldCount ? outFieldCount : fieldCount;
+  return 0;
+}
+
+long CJoblogRecords::IndexOf(uint32_t n) const {
+  for (uint32_t i = 0; i < m_modifiedCount; ++i)
+    if (m_modified[i].number == n) return static_cast<long>(i);
+  return -1;
+}
+
+const tagJOBLOG_RECORD_t* CJoblogRecords::GetOriginalRecordByNumber(uint32_t n) const {
+  const long i = IndexOf(n);
+  return i < 0 ? nullptr : &m_received[i];
+}
+
+const tagJOBLOG_RECORD_t* CJoblogRecords::GetUnobfuscatedRecordByNumber(uint32_t n) const {
+  const long i = IndexOf(n);
+  return i < 0 || static_cast<uint32_t>(i) >= m_decryptedCount ? nullptr : &m_decrypted[i];
+}
+
+const tagJOBLOG_RECORD_t* CJoblogRecords::GetModifiedRecordByNumber(uint32_t n, int64_t* time) const {
+  const long i = IndexOf(n);
+  if (i < 0) return nullptr;
+  if (time) *time = m_times[i];
+  return &m_modified[i];
+}
+
+void CJoblogRecords::Clear() {
+  FreeAll(m_received.get(), m_receivedCount);
+  FreeAll(m_decrypted.get(), m_decryptedCount);
+  FreeAll(m_modified.get(), m_modifiedCount);
+  m_receivedCount = m_decryptedCount = m_modifiedCount = 0;
+  if (m_hints) CRizaJoblog::FreeHint(m_hints);
+  m_hints = nullptr;
+  m_hintCount = 0;
+}

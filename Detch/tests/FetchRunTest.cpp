@@ -1,0 +1,143 @@
+// Whole runs of the helper against a simulated printer: what it stores, what it leaves for the
+// next run, and what it reports.
+#include <sys/stat.h>
+
+#include "DetchFixture.h"
+
+namespace detch_test {
+namespace {
+
+class FetchRun : public DetchTest {};
+
+TEST_F(FetchRun, NoArgumentIsRefusedOnStandardOutput) {
+  DetchRun run({}, "", {});
+  EXPECT_EQ(run.Wait(), 2);
+  EXPECT_EQ(run.Output(), "Detch Command Line Error. Not Parameter.\n");
+}
+
+TEST_F(FetchRun, UnusableArgumentIsLoggedAndNothingIsAsked) {
+  StartPrinter(3);
+  std::string bad = Argument();
+  bad.replace(bad.find("address=") + 8, 0, "%zz");
+  ClearLog();
+  EXPECT_EQ(Run({}, bad), 2);
+  EXPECT_NE(Log().find("Detch Command Line Error. Bad escape in value of [address]."), std::string::npos) << Log();
+  for (const char* id : {"00:1B:A9:00:00:01/../x", "::", ".."}) {
+    ClearLog();
+    EXPECT_EQ(Run({}, Argument(id)), 2) << id;
+    EXPECT_NE(Log().find("Detch Command Line Error. Illegal printer id."), std::string::npos) << id;
+  }
+  EXPECT_EQ(sim->Log().size(), 0u);
+}
+
+TEST_F(FetchRun, EmptyPrinterEndsWithoutFieldSetOrRecordRequest) {
+  StartPrinter(0);
+  EXPECT_EQ(Run(), 1);
+  // The range comes with the status; capabilities bring the field set, StartResource the records.
+  EXPECT_EQ(sim->Count(kAddress, "joblog GetStatus"), 1u);
+  EXPECT_EQ(sim->Count(kAddress, "joblog GetCapability"), 1u);  // range capabilities only
+  EXPECT_EQ(sim->Count(kAddress, "joblog StartResource"), 0u);
+  EXPECT_NE(Log().find("Get JobLog None."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(ResumePath()));
+}
+
+TEST_F(FetchRun, WrappedRangeIsStoredOldestFirstAndResumedAfterItsLastRecord) {
+  StartPrinter(11, 100, 95, 100);
+  ASSERT_EQ(Run(), 0) << Log();
+  std::vector<uint32_t> expected = Numbers(95, 5, 100);
+  EXPECT_EQ(StoredNumbers(), expected);
+
+  // The resume file holds record 5 as received and the hints of its fetch.
+  const std::string image = zarvet::test::ReadFile(ResumePath());
+  ASSERT_GE(image.size(), 12u);
+  uint32_t number = 0, size = 0, hints = 0;
+  std::memcpy(&number, image.data(), 4);
+  std::memcpy(&size, image.data() + 4, 4);
+  ASSERT_GE(image.size(), 12u + size);
+  std::memcpy(&hints, image.data() + 8 + size, 4);
+  EXPECT_EQ(number, 5u);
+  EXPECT_GT(hints, 0u);
+  EXPECT_EQ(image.size(), 12u + size + 512u * hints);
+
+  EXPECT_EQ(Run(), 1) << Log();
+  EXPECT_EQ(StoredNumbers(), expected);
+
+  sim->AddJobs(0, 3);
+  ASSERT_EQ(Run(), 0) << Log();
+  for (uint32_t n : {6u, 7u, 8u}) expected.push_back(n);
+  EXPECT_EQ(StoredNumbers(), expected);
+  EXPECT_EQ(LogCount("Check Error. Lost by JobLog."), 0u);
+}
+
+TEST_F(FetchRun, PrinterWithoutTimeZoneGetsTheComputersOffset) {
+  SimPrinterConfig p = Printer(2);
+  p.utcOffset = 3600;
+  p.answersUtcOffset = false;
+  SimPrinterConfig q = p;
+  q.address = "127.0.0.3";
+  q.mac = "00:1B:A9:00:00:02";
+  q.answersUtcOffset = true;
+  q.utcOffset = 7200;
+  StartPrinters({p, q});
+  // The computer is two hours east of UTC, as the second printer says it is.
+  ASSERT_EQ(Run({{"TZ", "UTC-2"}}), 0) << Log();
+  ASSERT_EQ(Run({{"TZ", "UTC-2"}}, Argument("00:1B:A9:00:00:02", "127.0.0.3")), 0) << Log();
+  EXPECT_EQ(LogCount("Get TimeZone Error."), 0u);
+  std::vector<Stored> own = StoredRecords(kMac), told = StoredRecords("00:1B:A9:00:00:02");
+  ASSERT_EQ(own.size(), 2u);
+  ASSERT_EQ(told.size(), 2u);
+  // Same jobs; the first printer's clock is an hour behind the computer's, whose offset is taken.
+  for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(own[i].time + 3600, told[i].time) << i;
+}
+
+TEST_F(FetchRun, PrinterIdInOtherCaseFailsTheMacCheckBeforeAnyRecordRequest) {
+  StartPrinter(3);
+  EXPECT_EQ(Run({}, Argument("00:1b:a9:00:00:01")), 2);
+  EXPECT_NE(Log().find("MAC Address matching error(1)."), std::string::npos);
+  EXPECT_EQ(sim->Count(kAddress, "joblog StartResource"), 0u);
+  EXPECT_EQ(sim->Count(kAddress, "joblog GetStatus"), 0u);
+}
+
+TEST_F(FetchRun, PasswordNeverReachesTheLog) {
+  SimPrinterConfig p = Printer(2);
+  p.password = "Sup3rSecret";
+  StartPrinters({p});
+  EXPECT_EQ(Run({}, "", "plain:Sup3rSecret\nnext line\n"), 0) << Log();
+  EXPECT_EQ(StoredNumbers().size(), 2u);
+  EXPECT_EQ(Log().find("Sup3rSecret"), std::string::npos);
+  EXPECT_EQ(lastOutput.find("Sup3rSecret"), std::string::npos);
+}
+
+TEST_F(FetchRun, MissingDevicePluginEndsTheRunAtTheMacCheck) {
+  StartPrinter(2);
+  std::string argument = Argument();
+  argument.replace(argument.find("molvinDevice.plugin"), 19, "gone.plugin");
+  EXPECT_EQ(Run({}, argument), 2);
+  EXPECT_NE(Log().find("Load DLL Error.[RizaDevice]"), std::string::npos);
+  EXPECT_NE(Log().find("MAC Address matching error(-1)."), std::string::npos);
+  EXPECT_TRUE(sim->Log().empty());
+}
+
+TEST_F(FetchRun, RecordsThatCannotBeReshapedAreLeftOutAndReported) {
+  SimPrinterConfig p = Printer(2);
+  StartPrinters({p});
+  sim->Update(0, [](SimPrinterConfig& c) { c.emptyTimestamp = true; });
+  sim->AddJobs(0, 1);
+  ASSERT_EQ(Run(), 0) << Log();
+  EXPECT_NE(Log().find(",4104,Invalid Record Exists."), std::string::npos);
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 2));
+}
+
+TEST_F(FetchRun, RefusedLoginFailsTheRunWithNothingStored) {
+  SimPrinterConfig p = Printer(2);
+  p.password = "secret";
+  p.wrongPassword = true;
+  StartPrinters({p});
+  EXPECT_EQ(Run({}, "", "plain:secret\n"), 2);
+  EXPECT_NE(Log().find("Get JobLogRange Error. return["), std::string::npos) << Log();
+  EXPECT_TRUE(StoredNumbers().empty());
+  EXPECT_FALSE(std::filesystem::exists(ResumePath()));
+}
+
+}  // namespace
+}  // namespace detch_test
