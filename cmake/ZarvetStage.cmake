@@ -14,17 +14,23 @@ file(MAKE_DIRECTORY ${ZARVET_MACOS_DIR} ${ZARVET_HELPERS_DIR} ${ZARVET_PLUGINS_D
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${ZARVET_CONTENTS_DIR}/Info.plist @ONLY)
 
-# zarvet_add_plugin(<name> SOURCES ... [LIBS ...] [RESOURCES_DIR <dir>])
+# zarvet_add_plugin(<name> SOURCES ... [LIBS ...] [RESOURCES_DIR <dir>] [EXPORTS <version script>])
 # A plug-in X is staged as PlugIns/X.plugin/X.so; its resources go to X.plugin/Contents/Resources.
+# The version script (default cmake/PluginExports.map) keeps the C++ symbols that libstdc++
+# headers give default visibility (GNU-unique statics) out of the dynamic symbol table.
 function(zarvet_add_plugin name)
-  cmake_parse_arguments(P "" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "RESOURCES_DIR;EXPORTS" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_EXPORTS)
+    set(P_EXPORTS ${CMAKE_SOURCE_DIR}/cmake/PluginExports.map)
+  endif()
   add_library(${name} MODULE ${P_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${ZARVET_PLUGINS_DIR}/${name}.plugin)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   # Only the plug-in's own C exports are visible, not what static libraries bring along.
-  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${P_EXPORTS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${P_EXPORTS})
   if(NOT ZARVET_FUZZ)  # clang's sanitizer runtime is resolved from the loading program
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
