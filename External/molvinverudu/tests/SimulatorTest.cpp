@@ -96,7 +96,7 @@ TEST_F(Transport, UnparsableRequestsGetAnErrorAndTheSimulatorKeepsServing) {
 TEST_F(Transport, JobLogSurvivesARestartThroughTheStateFile) {
   sim->Stop();
   SimConfig config;
-  config.stateFile = zarvet::test::Root() + "/sim.state";
+  config.stateFile = "sim.state";
   config.printers.resize(2);
   config.printers[0].address = kFirst;
   config.printers[1].address = kSecond;
