@@ -121,7 +121,9 @@ TEST_F(Transport, TricklingPeerEndsWithTheResponseTimeoutAndOneLogRecordWithoutS
   // One byte every 50 ms: never silent for long, but the answer would take for ever.
   RawPeer peer([](int fd, const std::atomic<bool>& stop) {
     if (!RawPeer::ReadRequest(fd)) return;
-    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n";
+    // A frame header that announces 4000 bytes of XML, which then come one at a time.
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfa8\r\n" + zephwire::FrameHeader(4000, 0);
     if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
     for (int i = 0; i < 100 && !stop; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
