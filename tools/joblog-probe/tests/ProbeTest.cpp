@@ -208,6 +208,64 @@ TEST_F(Probe, CopiedTreeFetchesThroughItsOwnPlugInsAndNamesFailures) {
   EXPECT_NE(refused.Output().find("failed with 17 (wrong password)"), std::string::npos) << refused.Output();
 }
 
+TEST_F(Probe, FullLogOfAHundredThousandRecordsInSmallChunksIsFetchedWhole) {
+  sim->Stop();
+  SimConfig config;
+  config.printers.emplace_back();
+  SimPrinterConfig& p = config.printers.back();
+  p.address = kFirst;
+  p.maxRecordNumber = 999999;
+  p.capacity = p.jobs = 100000;
+  p.chunkSize = 2048;
+  sim = std::make_unique<CPrinterSim>(config);
+  std::string error;
+  ASSERT_TRUE(sim->Start(&error)) << error;
+  SetResponseTimeout(60000);
+  JoblogProbeResult r = RunJoblogProbe(plugins, Config(kFirst), nullptr);
+  ASSERT_EQ(r.failedStep, "") << r.code << " " << ResultMeaning(r.code);
+  EXPECT_EQ(r.first, 1u);
+  EXPECT_EQ(r.last, 100000u);
+  ASSERT_EQ(r.lines.size(), 100000u);
+  EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
+  EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  EXPECT_GT(sim->Count(kFirst, "ReceiveData"), 0u);
+}
+
+TEST_F(Probe, RecordNumbersThatWrapAreFetchedInPrinterOrder) {
+  sim->Stop();
+  SimConfig config;
+  struct Case {
+    uint32_t first, jobs, capacity;
+    std::vector<std::string> names;
+  } cases[] = {
+      {95, 6, 6, {"95", "96", "97", "98", "99", "100"}},
+      {1, 5, 100, {"1", "2", "3", "4", "5"}},
+      {98, 5, 10, {"98", "99", "100", "1", "2"}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    config.printers.emplace_back();
+    SimPrinterConfig& p = config.printers.back();
+    p.address = "127.0.0." + std::to_string(2 + i);
+    p.maxRecordNumber = 100;
+    p.firstRecord = cases[i].first;
+    p.jobs = cases[i].jobs;
+    p.capacity = cases[i].capacity;
+  }
+  sim = std::make_unique<CPrinterSim>(config);
+  std::string error;
+  ASSERT_TRUE(sim->Start(&error)) << error;
+  SetResponseTimeout(5000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string address = config.printers[i].address;
+    JoblogProbeResult r = RunJoblogProbe(plugins, Config(address.c_str()), nullptr);
+    ASSERT_EQ(r.failedStep, "") << address << " " << r.code;
+    EXPECT_EQ(r.first, cases[i].first) << address;
+    ASSERT_EQ(r.lines.size(), cases[i].names.size()) << address;
+    for (size_t k = 0; k < r.lines.size(); ++k)
+      EXPECT_EQ(r.lines[k].rfind("\"drawing-" + cases[i].names[k] + ".pdf\",", 0), 0u) << r.lines[k];
+  }
+}
+
 // Many fetch processes of one program against a fleet of simulated printers at once.
 class Fleet : public ::testing::Test {
  protected:
