@@ -186,6 +186,25 @@ TEST_F(Probe, WrongPasswordStopsTheFetchAtTheFirstGuardedStep) {
   EXPECT_TRUE(r.decrypted.empty());
 }
 
+TEST_F(Probe, OneBadChunkAmongSeveralFailsTheRecordFetchWithTheCheckCode) {
+  sim->Update(0, [](SimPrinterConfig& p) { p.chunkSize = 64; });
+  struct Case {
+    uint32_t badChunk;
+    int code;
+  } cases[] = {{0, 0}, {1, 26}, {2, 26}, {5, 26}};
+  for (const Case& c : cases) {
+    sim->Update(0, [&c](SimPrinterConfig& p) { p.badCheckChunk = c.badChunk; });
+    JoblogProbeResult r = RunJoblogProbe(plugins, Config(kFirst), nullptr);
+    EXPECT_EQ(r.code, c.code) << "bad chunk " << c.badChunk;
+    if (c.code) {
+      EXPECT_EQ(r.failedStep, "rizaJoblogGetRecords");
+      EXPECT_TRUE(r.lines.empty());
+    } else {
+      EXPECT_EQ(r.lines.size(), Held(0).size());
+    }
+  }
+}
+
 TEST_F(Probe, CopiedTreeFetchesThroughItsOwnPlugInsAndNamesFailures) {
   std::string contents = CopyStagedTree(zarvet::test::MakeDir("copy"));
   ASSERT_TRUE(zarvet::test::WriteFile(contents + "/PlugIns/molvinverudu.conf",
