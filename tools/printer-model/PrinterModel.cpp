@@ -235,15 +235,18 @@ std::vector<Message> PrinterModel::receiveData(const Message& command) {
 
   std::vector<std::vector<uint8_t>> encrypted;
   const uint32_t values[2] = {m_state.cipherMode, m_state.keyRow};
+  auto encrypt = [&](const std::string& plain) {
+    tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain.data())), plain.size()};
+    tag_zephsec_byte_stream_t out{};
+    if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0) return false;
+    encrypted.emplace_back(out.data, out.data + out.size);
+    std::free(out.data);
+    return true;
+  };
   for (uint32_t number = first;; number = number >= m_state.maxRecordNumber ? 1 : number + 1) {
     const std::string* plain = m_state.record(number);
     if (!plain || encrypted.size() > m_state.records.size()) return {Reply(command, "NG", "OutOfRange")};
-    tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain->data())), plain->size()};
-    tag_zephsec_byte_stream_t out{};
-    if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0)
-      return {Reply(command, "NG", "ParameterError")};
-    encrypted.emplace_back(out.data, out.data + out.size);
-    std::free(out.data);
+    if (!encrypt(*plain)) return {Reply(command, "NG", "ParameterError")};
     if (number == last) break;
   }
   if (m_state.faults.extraRecord) {
@@ -251,12 +254,7 @@ std::vector<Message> PrinterModel::receiveData(const Message& command) {
     const uint32_t next = last >= m_state.maxRecordNumber ? 1 : last + 1;
     const std::string* plain = next != first ? m_state.record(next) : nullptr;
     if (!plain) plain = m_state.record(first);
-    tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain->data())), plain->size()};
-    tag_zephsec_byte_stream_t out{};
-    if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0)
-      return {Reply(command, "NG", "ParameterError")};
-    encrypted.emplace_back(out.data, out.data + out.size);
-    std::free(out.data);
+    if (!encrypt(*plain)) return {Reply(command, "NG", "ParameterError")};
   }
 
   std::vector<tag_zephsec_byte_stream_t> views;
