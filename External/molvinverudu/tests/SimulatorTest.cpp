@@ -188,6 +188,16 @@ TEST_F(Transport, ALargeAnswerOfOnePrinterDoesNotHoldUpAnother) {
   EXPECT_LT(smallDone - begin, (largeDone - begin) / 2);
 }
 
+TEST_F(Transport, RequestLogKeepsOnlyTheNewestLines) {
+  const size_t sent = CPrinterSim::kMaxLogLines + 5;
+  for (size_t i = 0; i < sent; ++i) Exchange(kFirst, sim->Port(), "garbage\r\n\r\n");
+  Command status("print", "GetStatus");
+  ASSERT_EQ(Send(kSecond, status.spec).code, 0u);
+  std::vector<std::string> log = sim->Log();
+  ASSERT_EQ(log.size(), CPrinterSim::kMaxLogLines);
+  EXPECT_EQ(log.back(), std::string(kSecond) + " print GetStatus") << "the newest line is kept";
+}
+
 TEST_F(Transport, JobLogSurvivesARestartThroughTheStateFile) {
   sim->Stop();
   SimConfig config;
