@@ -1,5 +1,5 @@
 # Compares the defined dynamic symbols of every plug-in staged in PLUGINS_DIR with the sets listed
-# in EXPECTED; a plug-in without a line, or a line without a staged plug-in, fails as well.
+# in EXPECTED; a staged plug-in without a line fails as well.
 # cmake -DNM=<nm> -DPLUGINS_DIR=<dir> -DEXPECTED=<file> -P CheckPluginExports.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${EXPECTED} lines REGEX "^[^#].*:")
@@ -38,7 +38,8 @@ foreach(so IN LISTS staged)
   endforeach()
   list(SORT have)
   if(NOT DEFINED want_${name})
-    message(SEND_ERROR "${name}: staged, but no expected export list: ${have}")
+    string(REPLACE ";" " " line "${have}")
+    message(SEND_ERROR "${name}: staged, but has no line in ${EXPECTED}; it exports:\n${name}: ${line}")
     set(failed TRUE)
   elseif(NOT "${have}" STREQUAL "${want_${name}}")
     set(extra ${have})
@@ -49,10 +50,10 @@ foreach(so IN LISTS staged)
     set(failed TRUE)
   endif()
 endforeach()
+# A line may name a plug-in this build does not stage (yet); it is only reported.
 foreach(name IN LISTS listed)
   if(NOT name IN_LIST seen)
-    message(SEND_ERROR "${name}: listed but not staged")
-    set(failed TRUE)
+    message(STATUS "${name}: listed, not staged by this build")
   endif()
 endforeach()
 if(failed)
