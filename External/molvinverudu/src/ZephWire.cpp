@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "ZephNamespace.h"
 
@@ -191,6 +192,9 @@ std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, 
 bool Parse(const char* xml, size_t size, const char* root, const char* item, std::vector<_tagCmdSpec>* out) {
   out->clear();
   if (!xml || size == 0 || size > kMaxXmlSize || !root) return false;
+  // libxml2 sets up its globals on first use, which is not safe from several threads at once.
+  static std::once_flag ready;
+  std::call_once(ready, xmlInitParser);
   // No NOENT, no DTDLOAD: entities stay unexpanded and no external file is read.
   xmlParserCtxt* context = xmlNewParserCtxt();
   if (!context) return false;
