@@ -14,10 +14,24 @@ file(MAKE_DIRECTORY ${ZARVET_MACOS_DIR} ${ZARVET_HELPERS_DIR} ${ZARVET_PLUGINS_D
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${ZARVET_CONTENTS_DIR}/Info.plist @ONLY)
 
+# A plug-in that names no version script of its own gets cmake/PluginExports.map, which keeps
+# the C++ symbols that libstdc++ headers give default visibility (GNU-unique statics) out of its
+# dynamic symbol table. Run at the end of the plug-in's folder, after its own link options.
+function(zarvet_plugin_default_exports name)
+  get_target_property(options ${name} LINK_OPTIONS)
+  if(NOT "${options}" MATCHES "--version-script")
+    set(map ${CMAKE_SOURCE_DIR}/cmake/PluginExports.map)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  endif()
+endfunction()
+
 # zarvet_add_plugin(<name> SOURCES ... [LIBS ...] [RESOURCES_DIR <dir>])
 # A plug-in X is staged as PlugIns/X.plugin/X.so; its resources go to X.plugin/Contents/Resources.
 function(zarvet_add_plugin name)
   cmake_parse_arguments(P "" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+  # A deferred call expands its arguments when it runs, so the name is put in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zarvet_plugin_default_exports [[${name}]])")
   add_library(${name} MODULE ${P_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${name}

@@ -19,7 +19,7 @@ class CDistributedLock {
   // One attempt, never waits; true when this object now holds the lock.
   bool TryLock();
   void Unlock();
-  // Tries every timeoutMs/10 ms (at least 1 ms) until the time-out: 0 locked, 1 time-out, 2 the
+  // Tries at short intervals (a few ms at most) until the time-out: 0 locked, 1 time-out, 2 the
   // file cannot be opened or locked. A zero time-out tries once when `atLeastOnce`, else never.
   int LockWithin(unsigned timeoutMs, bool atLeastOnce);
   // FNV-1a, 64 bits, of a text: a lock file name stable across processes, builds and machines.

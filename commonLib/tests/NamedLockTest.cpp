@@ -148,22 +148,28 @@ TEST(NamedLock, IsNotReentrant) {
 
 TEST(NamedLock, SecondProcessGetsTheLockSoonAfterTheFirstUnlocks) {
   std::string exe = MainExecutable();
-  void* handle = nullptr;
-  ASSERT_EQ(admbase::lock("verudu", &handle, 3000), 0);
-  Probe probe(exe, "verudu", 3000, 0);
-  constexpr long kHoldMs = 600;
-  std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
-  auto released = Clock::now();
-  admbase::unlock(handle);
-  int result = -1;
-  long elapsed = 0;
-  ASSERT_TRUE(probe.Result(&result, &elapsed));
-  long afterRelease = MsSince(released);
-  EXPECT_EQ(result, 0);
-  EXPECT_GE(elapsed, kHoldMs - 100);
-  // The waiter retries every timeout/10 = 300 ms.
-  EXPECT_LT(afterRelease, 300 + 400);
-  probe.Wait();
+  // Several hand-overs, so that a waiter that sleeps in long steps cannot pass by luck.
+  constexpr int kRounds = 5;
+  constexpr long kHoldMs = 150;
+  long total = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    void* handle = nullptr;
+    ASSERT_EQ(admbase::lock("verudu", &handle, 3000), 0);
+    Probe probe(exe, "verudu", 3000, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    auto released = Clock::now();
+    admbase::unlock(handle);
+    int result = -1;
+    long elapsed = 0;
+    ASSERT_TRUE(probe.Result(&result, &elapsed));
+    total += MsSince(released);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(elapsed, kHoldMs - 100);
+    probe.Wait();
+  }
+  // The waiter polls every few milliseconds; the rest is the probe's report through its pipe.
+  // A waiter pausing a tenth of its 3 s time-out would average 150 ms per hand-over.
+  EXPECT_LT(total, kRounds * 40);
 }
 
 TEST(NamedLock, SecondProcessGivesUpAfterTheTimeout) {

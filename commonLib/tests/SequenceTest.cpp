@@ -60,10 +60,10 @@ TEST_F(Sequence, TimeoutsRetryTheWholeOperationWithPauses) {
     _tagRizaRetryOverride override_;
     bool present;
     uint32_t attempts;
-    long minMs, maxMs;
+    long pauseMs;
   } cases[] = {
-      {2, {0, 0}, false, 3, 2000, 2900},
-      {1, {0x00030000, 250}, true, 4, 750, 1400},
+      {2, {0, 0}, false, 3, 1000},
+      {1, {0x00030000, 250}, true, 4, 250},
   };
   for (const Case& c : cases) {
     script.reset();
@@ -76,12 +76,14 @@ TEST_F(Sequence, TimeoutsRetryTheWholeOperationWithPauses) {
     CSimpleRequest request("print", ZEPHOP_GETCAPABILITY, "", ZEPHSEQ_START);
     CResponseFilter filter;
     size_t retryLogs = LogCount("[[RETRY]] by timeout");
-    auto begin = Clock::now();
     EXPECT_EQ(seq->startAll(&request, &config, &filter), 4u);
-    long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
     ASSERT_EQ(script.commandCount(), c.attempts);
-    EXPECT_GE(ms, c.minMs);
-    EXPECT_LT(ms, c.maxMs);
+    // Each pause, as the transport saw the attempts arrive: the pause and little more.
+    for (uint32_t i = 1; i < c.attempts; ++i) {
+      const long gapMs = static_cast<long>((script.Command(i).receivedUs - script.Command(i - 1).receivedUs) / 1000);
+      EXPECT_GE(gapMs, c.pauseMs) << "before attempt " << i;
+      EXPECT_LT(gapMs, c.pauseMs + 100) << "before attempt " << i;
+    }
     EXPECT_EQ(LogCount("[[RETRY]] by timeout") - retryLogs, c.attempts - 1);
     for (uint32_t i = 0; i < c.attempts; ++i) {
       ScriptedCommand command = script.Command(i);

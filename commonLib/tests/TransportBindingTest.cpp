@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "CVeruduMng.h"
 #include "ProtocolTestSupport.h"
 #include "ZephNamespace.h"
+#include "admbase.h"
 #include "pipico.h"
 
 namespace {
@@ -181,7 +184,7 @@ TEST_F(TransportBinding, FailingInitializeUnloadsOnlyWhenNoOtherInstanceRemains)
   CVeruduMng::FreeCommandResponse(responses, count);
 }
 
-TEST_F(TransportBinding, LastInstanceReleasesTheBundleAndTheNextLoadsAgain) {
+TEST_F(TransportBinding, TransportStaysLoadedAfterTheLastInstanceWithoutTheLoadLock) {
   PlaceTransport();
   Script script;
   _tagConnectInfo info = Printer();
@@ -189,12 +192,22 @@ TEST_F(TransportBinding, LastInstanceReleasesTheBundleAndTheNextLoadsAgain) {
     CVeruduMng first;
     ASSERT_TRUE(first.Initialize(&info));
   }
-  // Swap the transport for one without Initialize: only a fresh load can notice.
+  // Another process of the application holds the load lock, and the transport file is gone:
+  // only a reload would notice either, and a healthy command must not wait for one.
+  void* held = nullptr;
+  ASSERT_EQ(admbase::lock("verudu", &held, 1000), 0);
   std::filesystem::remove_all(plugins_ + "/molvinverudu.plugin");
-  CatLogger logger(plugins_);
-  CVeruduMng second;
-  EXPECT_FALSE(second.Initialize(&info));
-  EXPECT_TRUE(logger.Logged("LoadLibrary() failed. name[molvinverudu.plugin]"));
+  auto begin = std::chrono::steady_clock::now();
+  {
+    CVeruduMng second;
+    _tagCmdSpec* responses = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(Send(second, nullptr, 0, 0, &responses, &count), 0u);
+    CVeruduMng::FreeCommandResponse(responses, count);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
+  admbase::unlock(held);
+  EXPECT_EQ(script.counter("Initialize"), 2u);
 }
 
 TEST_F(TransportBinding, TransportWithoutInitializeIsReleased) {

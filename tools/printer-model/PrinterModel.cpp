@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "zephsec.h"
@@ -234,26 +235,42 @@ std::vector<Message> PrinterModel::receiveData(const Message& command) {
 
   std::vector<std::vector<uint8_t>> encrypted;
   const uint32_t values[2] = {m_state.cipherMode, m_state.keyRow};
+  auto encrypt = [&](const std::string& plain) {
+    tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain.data())), plain.size()};
+    tag_zephsec_byte_stream_t out{};
+    if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0) return false;
+    encrypted.emplace_back(out.data, out.data + out.size);
+    std::free(out.data);
+    return true;
+  };
   for (uint32_t number = first;; number = number >= m_state.maxRecordNumber ? 1 : number + 1) {
     const std::string* plain = m_state.record(number);
     if (!plain || encrypted.size() > m_state.records.size()) return {Reply(command, "NG", "OutOfRange")};
-    tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain->data())), plain->size()};
-    tag_zephsec_byte_stream_t out{};
-    if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0)
-      return {Reply(command, "NG", "ParameterError")};
-    encrypted.emplace_back(out.data, out.data + out.size);
-    std::free(out.data);
+    if (!encrypt(*plain)) return {Reply(command, "NG", "ParameterError")};
     if (number == last) break;
+  }
+  if (m_state.faults.extraRecord) {
+    // The record after the last one asked for; a whole-log fetch gets its first record again.
+    const uint32_t next = last >= m_state.maxRecordNumber ? 1 : last + 1;
+    const std::string* plain = next != first ? m_state.record(next) : nullptr;
+    if (!plain) plain = m_state.record(first);
+    if (!encrypt(*plain)) return {Reply(command, "NG", "ParameterError")};
   }
 
   std::vector<tag_zephsec_byte_stream_t> views;
   for (auto& block : encrypted) views.push_back({block.data(), block.size()});
+  // Joined once and cut chunk by chunk: a large log costs time in proportion to its size.
+  tag_zephsec_byte_stream_t joined{};
+  if (zephsecJoinRecords(views.data(), static_cast<uint32_t>(views.size()), &joined) != 0)
+    return {Reply(command, "NG", "ParameterError")};
+  encrypted.clear();
+  std::unique_ptr<uint8_t, decltype(&std::free)> joinedGuard(joined.data, &std::free);
   std::vector<Message> replies;
   for (uint64_t index = 0;; ++index) {
     tag_zephsec_byte_stream_t chunk{};
     Pairs pairs;
-    const uint32_t result = zephsecJoinEncrypted(zephsecJoblogAppId(), views.data(), static_cast<uint32_t>(views.size()),
-                                                 m_state.chunkSize, index, &chunk, pairs.out(), pairs.outCount());
+    const uint32_t result = zephsecChunkOfJoined(zephsecJoblogAppId(), &joined, m_state.chunkSize, index, &chunk,
+                                                 pairs.out(), pairs.outCount());
     if (result != 0 && result != 2) return {Reply(command, "NG", "ParameterError")};
     Message reply{command.service, command.operation, {}, std::vector<uint8_t>(chunk.data, chunk.data + chunk.size)};
     std::free(chunk.data);

@@ -37,6 +37,7 @@ struct Faults {
   bool acceptChallengeRequest = false;  // the challenge request is answered OK
   bool corruptCheckValue = false;   // every data answer's check text is wrong
   bool omitCheckValue = false;      // data answers carry no check text
+  bool extraRecord = false;         // one record more than asked (a whole log: its first again)
 };
 
 struct PrinterState {

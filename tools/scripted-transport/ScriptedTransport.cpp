@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -100,6 +101,9 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
                                    uint64_t handle, const tagVERUDU_CALLBACK_INFO* callbacks, uint32_t callbackCount) {
   if (!command || !responses || !responseCount) return 5;
   Recorded rec{};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  rec.command.receivedUs = static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
   if (connectInfo) rec.command.connectInfo = *connectInfo;
   if (commRetry) rec.command.commRetry = *commRetry;
   if (options) rec.command.options = *options;

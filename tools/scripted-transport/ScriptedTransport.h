@@ -21,6 +21,7 @@ struct ScriptedCommand {
   char operation[256];
   uint32_t paramCount;
   uint32_t appDataSize;
+  int64_t receivedUs;  // when SendCommand was called: CLOCK_MONOTONIC in microseconds
 };
 
 // Forgets the queue, the records and the counters; Initialize hands out handles 1, 2, ... again.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -41,12 +42,20 @@ int CDistributedLock::LockWithin(unsigned timeoutMs, bool atLeastOnce) {
   if (!Open()) return 2;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const auto pause = std::chrono::milliseconds(timeoutMs / 10 ? timeoutMs / 10 : 1);
+  // Short pauses, growing to kMaxPause: a waiter takes over a few milliseconds after the holder
+  // lets go, however long the time-out is, and many waiters still cost little.
+  constexpr auto kMaxPause = std::chrono::milliseconds(5);
+  auto pause = std::chrono::microseconds(250);
   for (bool first = true; (first && atLeastOnce) || Clock::now() < deadline; first = false) {
     if (TryLock()) return 0;
     if (errno != EWOULDBLOCK) return 2;
-    std::this_thread::sleep_for(pause);
+    const auto now = Clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min<std::chrono::microseconds>(pause * 2, kMaxPause);
   }
+  // One last try at the deadline, so a lock freed during the final pause is not missed.
+  if (timeoutMs > 0 && TryLock()) return 0;
   return 1;
 }
 

@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (status != zephwire::CFrameReader::kFrame) break;
       std::vector<_tagCmdSpec> specs;
       if (zephwire::Parse(reader.Xml().data(), reader.Xml().size(), zephwire::kAnswerRoot, nullptr, &specs))
-        for (auto& s : specs) zephwire::FreeSpecContents(&s);
+        for (auto& s : specs) {
+          // What the transport charges a frame against its memory cap.
+          if (zephwire::StoredSize(s) < sizeof s) __builtin_trap();
+          zephwire::FreeSpecContents(&s);
+        }
     }
     if (round == 0 && split < size) reader.Feed(data + (split ? split : 1), size - (split ? split : 1));
   }

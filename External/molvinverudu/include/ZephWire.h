@@ -15,8 +15,11 @@ namespace zephwire {
 // Upper bounds on what a peer may send; anything larger is refused before it is stored.
 constexpr uint32_t kMaxXmlSize = 4u << 20;
 constexpr uint32_t kMaxAppDataSize = 64u << 20;
-constexpr uint32_t kMaxFrames = 4096;
-constexpr uint64_t kMaxAnswerSize = 256ull << 20;  // all frames of one answer together
+// One answer may hold any number of frames; its bytes are capped, and so is what its frames take
+// in memory (each frame's record and tree counted, see StoredSize), so many tiny frames cannot
+// cost more than a few large ones.
+constexpr uint64_t kMaxAnswerSize = 256ull << 20;    // all frames of one answer together, as received
+constexpr uint64_t kMaxAnswerMemory = 512ull << 20;  // and as held in memory
 constexpr uint32_t kMaxDepth = 64;
 constexpr uint32_t kMaxElements = 200000;
 
@@ -42,6 +45,9 @@ bool Parse(const char* xml, size_t size, const char* root, const char* item, std
 // Frees what Parse (or a copy made with malloc/strdup) hung on the tree, leaving it empty.
 void FreeSpecContents(_tagCmdSpec* spec);
 void FreeElements(_tagXmlElemKeyValue* elements, uint32_t count);
+
+// Bytes a parsed tree takes in memory: its record, its element records and their texts.
+uint64_t StoredSize(const _tagCmdSpec& spec);
 
 // The text of the first top-level element of that name, or null.
 const char* ParamText(const _tagCmdSpec& spec, const char* name);

@@ -2,12 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "CCMLibLogger.h"
+#include "comlog.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ uint32_t CVeruduExchange::Call(uint32_t kind, const _tagCmdSpec* response) {
     if (info.kind != kind || !info.callback) continue;
     uint32_t answer = info.callback(response, info.context1, info.context2);
     if (answer != 0) {
-      CMLOG('i', answer, "callback of kind %u ended the exchange.", kind);
-      Fail(VERUDU_ABORTED);
+      Fail(VERUDU_ABORTED, "callback of kind " + std::to_string(kind) + " ended the exchange");
       return answer;
     }
   }
@@ -73,20 +73,23 @@ bool CVeruduExchange::PrepareBody(const _tagCmdSpec& command, const std::string&
     std::string path(command.appDataPath, strnlen(command.appDataPath, sizeof command.appDataPath));
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0) {
-      CMLOG('e', VERUDU_INVALID_ARGUMENT, "cannot read application data file %s.", path.c_str());
+      Fail(VERUDU_INVALID_ARGUMENT, "cannot read application data file " + path);
       return false;
     }
     long size = std::ftell(m_file);
     std::rewind(m_file);
     if (size < 0 || static_cast<uint64_t>(size) > zephwire::kMaxAppDataSize) {
-      CMLOG('e', VERUDU_INVALID_ARGUMENT, "application data file %s is too large.", path.c_str());
+      Fail(VERUDU_INVALID_ARGUMENT, "application data file " + path + " is too large");
       return false;
     }
     dataSize = static_cast<uint64_t>(size);
     m_dataLeft = dataSize;
     m_fileBlock.resize(command.memorySize ? command.memorySize : kDefaultFileBlock);
   }
-  if (xml.size() > zephwire::kMaxXmlSize || dataSize > zephwire::kMaxAppDataSize) return false;
+  if (xml.size() > zephwire::kMaxXmlSize || dataSize > zephwire::kMaxAppDataSize) {
+    Fail(VERUDU_INVALID_ARGUMENT, "command too large to send");
+    return false;
+  }
   m_prefix = zephwire::FrameHeader(static_cast<uint32_t>(xml.size()), static_cast<uint32_t>(dataSize)) + xml;
   return true;
 }
@@ -114,8 +117,7 @@ size_t CVeruduExchange::Fill(char* out, size_t max) {
   if (m_file && m_blockSent == m_blockSize && m_dataLeft > 0) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(m_fileBlock.size(), m_dataLeft));
     if (std::fread(m_fileBlock.data(), 1, want, m_file) != want) {
-      CMLOG('e', VERUDU_FAILURE, "application data file ended early.");
-      Fail(VERUDU_FAILURE);
+      Fail(VERUDU_FAILURE, "application data file ended early");
       return CURL_READFUNC_ABORT;
     }
     m_block = m_fileBlock.data();
@@ -141,8 +143,7 @@ size_t CVeruduExchange::Write(const char* in, size_t size) {
   m_lastActivity = Clock::now();
   m_received += size;
   if (m_received > zephwire::kMaxAnswerSize) {
-    CMLOG('e', VERUDU_PROTOCOL_ERROR, "answer from %s exceeds the size limit.", m_connect.portName);
-    Fail(VERUDU_PROTOCOL_ERROR);
+    Fail(VERUDU_PROTOCOL_ERROR, "answer exceeds the size limit");
     return 0;
   }
   m_reader.Feed(in, size);
@@ -150,19 +151,25 @@ size_t CVeruduExchange::Write(const char* in, size_t size) {
     zephwire::CFrameReader::Status status = m_reader.Next();
     if (status == zephwire::CFrameReader::kNeedMore) return size;
     std::vector<_tagCmdSpec> parsed;
-    if (status == zephwire::CFrameReader::kError || m_responses->size() >= zephwire::kMaxFrames ||
+    if (status == zephwire::CFrameReader::kError ||
         !zephwire::Parse(m_reader.Xml().data(), m_reader.Xml().size(), zephwire::kAnswerRoot, nullptr, &parsed)) {
-      CMLOG('e', VERUDU_PROTOCOL_ERROR, "malformed answer frame from %s.", m_connect.portName);
-      Fail(VERUDU_PROTOCOL_ERROR);
+      Fail(VERUDU_PROTOCOL_ERROR, "malformed answer frame");
       return 0;
     }
     _tagCmdSpec& response = parsed.front();
     const std::string& data = m_reader.Data();
+    // Many small frames cost more than their bytes: each one is charged its record and tree too.
+    m_stored += zephwire::StoredSize(response) + data.size();
+    if (m_stored > zephwire::kMaxAnswerMemory) {
+      zephwire::FreeSpecContents(&response);
+      Fail(VERUDU_PROTOCOL_ERROR, "answer exceeds the memory limit");
+      return 0;
+    }
     if (!data.empty()) {
       response.appData = static_cast<uint8_t*>(std::malloc(data.size()));
       if (!response.appData) {
         zephwire::FreeSpecContents(&response);
-        Fail(VERUDU_NO_MEMORY);
+        Fail(VERUDU_NO_MEMORY, "no memory for the answer data");
         return 0;
       }
       std::memcpy(response.appData, data.data(), data.size());
@@ -177,14 +184,20 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
                               std::vector<_tagCmdSpec>* responses) {
   m_responses = responses;
   if (!SafeHostText(m_connect.portName)) {
-    CMLOG('e', VERUDU_INVALID_ARGUMENT, "printer address is not a host name or numeric address.");
-    return VERUDU_INVALID_ARGUMENT;
+    Fail(VERUDU_INVALID_ARGUMENT, "printer address is not a host name or numeric address");
+    return Finish();
   }
-  if (!PrepareBody(command, xml)) return VERUDU_INVALID_ARGUMENT;
+  if (!PrepareBody(command, xml)) {
+    Fail(VERUDU_INVALID_ARGUMENT, "command cannot be sent");
+    return Finish();
+  }
 
   std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), curl_easy_cleanup);
   std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
-  if (!easy || !multi) return VERUDU_NO_MEMORY;
+  if (!easy || !multi) {
+    Fail(VERUDU_NO_MEMORY, "no memory for a connection");
+    return Finish();
+  }
   CURL* e = easy.get();
   std::string url = Url();
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-zeph-frames");
@@ -212,24 +225,36 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
   m_lastActivity = Clock::now();
   const auto timeout = std::chrono::milliseconds(m_settings.responseTimeoutMs);
   int running = 1;
+  bool sent = false;
   while (m_code == VERUDU_OK) {
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-      Fail(VERUDU_FAILURE);
+      Fail(VERUDU_FAILURE, "connection could not be driven");
       break;
     }
     if (!running || m_code != VERUDU_OK) break;
+    const auto now = Clock::now();
+    if (m_uploadDone && !sent) {
+      sent = true;
+      m_sentAt = now;
+    }
     if (CancelRequested()) {
-      CMLOG('i', VERUDU_ABORTED, "exchange with %s cancelled.", m_connect.portName);
-      Fail(VERUDU_ABORTED);
+      Fail(VERUDU_ABORTED, "exchange cancelled");
       break;
     }
     if (Call(VERUDU_CALLBACK_RESPONSEWAIT, m_responses->empty() ? nullptr : &m_responses->back()) != 0) break;
-    if (Clock::now() - m_lastActivity > timeout) {
-      Fail(m_uploadDone ? VERUDU_RESPONSE_TIMEOUT : VERUDU_SEND_TIMEOUT);
-      CMLOG('e', m_code, "%s time-out talking to %s.", m_uploadDone ? "response" : "send", m_connect.portName);
+    if (now - m_lastActivity > timeout) {
+      Fail(m_uploadDone ? VERUDU_RESPONSE_TIMEOUT : VERUDU_SEND_TIMEOUT,
+           m_uploadDone ? "no answer within the response time-out" : "command not sent within the time-out");
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
+    if (sent && now - m_sentAt > timeout) {
+      Fail(VERUDU_RESPONSE_TIMEOUT, "answer not complete within the response time-out");
+      break;
+    }
+    const auto left = sent ? timeout - (now - m_sentAt) : timeout - (now - m_lastActivity);
+    const long wait = std::clamp<long>(
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1, 1, kPollMs);
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
   }
 
   CURLcode result = CURLE_OK;
@@ -244,30 +269,35 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   curl_multi_remove_handle(multi.get(), e);
   if (m_code == VERUDU_OK && finished) {
+    std::string reason = curl_easy_strerror(result);
     switch (result) {
       case CURLE_OK:
-        if (status != 200 || !m_reader.AtBoundary()) Fail(VERUDU_PROTOCOL_ERROR);
+        if (status != 200) Fail(VERUDU_PROTOCOL_ERROR, "HTTP status " + std::to_string(status));
+        else if (!m_reader.AtBoundary()) Fail(VERUDU_PROTOCOL_ERROR, "answer ends inside a frame");
         break;
-      case CURLE_COULDNT_RESOLVE_HOST: Fail(VERUDU_NAME_NOT_RESOLVED); break;
-      case CURLE_COULDNT_CONNECT: Fail(VERUDU_NO_CONNECTION); break;
-      case CURLE_OPERATION_TIMEDOUT: Fail(VERUDU_SEND_TIMEOUT); break;
+      case CURLE_COULDNT_RESOLVE_HOST: Fail(VERUDU_NAME_NOT_RESOLVED, reason); break;
+      case CURLE_COULDNT_CONNECT: Fail(VERUDU_NO_CONNECTION, reason); break;
+      case CURLE_OPERATION_TIMEDOUT: Fail(VERUDU_SEND_TIMEOUT, reason); break;
       case CURLE_SEND_ERROR:
       case CURLE_RECV_ERROR:
       case CURLE_GOT_NOTHING:
       case CURLE_PARTIAL_FILE:
-      case CURLE_WEIRD_SERVER_REPLY: Fail(VERUDU_PROTOCOL_ERROR); break;
-      case CURLE_OUT_OF_MEMORY: Fail(VERUDU_NO_MEMORY); break;
-      default: Fail(VERUDU_FAILURE); break;
+      case CURLE_WEIRD_SERVER_REPLY: Fail(VERUDU_PROTOCOL_ERROR, reason); break;
+      case CURLE_OUT_OF_MEMORY: Fail(VERUDU_NO_MEMORY, reason); break;
+      default: Fail(VERUDU_FAILURE, reason); break;
     }
-    if (m_code != VERUDU_OK)
-      CMLOG('e', m_code, "exchange with %s failed: %s (HTTP %ld).", m_connect.portName, curl_easy_strerror(result),
-            status);
   } else if (m_code == VERUDU_OK) {
-    Fail(VERUDU_FAILURE);
+    Fail(VERUDU_FAILURE, "exchange ended without a result");
   }
+  return Finish();
+}
+
+uint32_t CVeruduExchange::Finish() {
   if (m_code != VERUDU_OK) {
     for (auto& r : *m_responses) zephwire::FreeSpecContents(&r);
     m_responses->clear();
+    COMLOG('e', m_code, "exchange with %s failed: %s (transport code %u).", m_connect.portName, m_reason.c_str(),
+           m_code);
   }
   return m_code;
 }

@@ -13,6 +13,8 @@
 
 struct VeruduSettings {
   uint32_t port = 80;
+  // Longest silence while sending or receiving, and the longest the whole answer may take once
+  // the command is sent, however steadily a peer trickles bytes.
   uint32_t responseTimeoutMs = 30000;
 };
 
@@ -24,7 +26,8 @@ class CVeruduExchange {
   CVeruduExchange(const CVeruduExchange&) = delete;
   CVeruduExchange& operator=(const CVeruduExchange&) = delete;
 
-  // Transport code; on success the answers (free each with zephwire::FreeSpecContents).
+  // Transport code; on success the answers (free each with zephwire::FreeSpecContents). A failure
+  // writes one library-log record: the address, the reason and the code.
   uint32_t Run(const _tagCmdSpec& command, const std::string& xml, std::vector<_tagCmdSpec>* responses);
 
  private:
@@ -38,9 +41,13 @@ class CVeruduExchange {
   uint32_t Call(uint32_t kind, const _tagCmdSpec* response);
   bool CancelRequested() const;
   std::string Url() const;
-  void Fail(uint32_t code) {
-    if (m_code == VERUDU_OK) m_code = code;
+  // The first failure wins; `reason` is ours or libcurl's text, never data of the exchange.
+  void Fail(uint32_t code, std::string reason) {
+    if (m_code != VERUDU_OK) return;
+    m_code = code;
+    m_reason = std::move(reason);
   }
+  uint32_t Finish();
 
   VeruduSettings m_settings;
   _tagConnectInfo m_connect;
@@ -59,6 +66,9 @@ class CVeruduExchange {
   zephwire::CFrameReader m_reader;
   std::vector<_tagCmdSpec>* m_responses = nullptr;
   uint64_t m_received = 0;
+  uint64_t m_stored = 0;  // bytes the answers take in memory, frame records included
   Clock::time_point m_lastActivity;
+  Clock::time_point m_sentAt;  // when the upload ended
   uint32_t m_code = VERUDU_OK;
+  std::string m_reason;
 };

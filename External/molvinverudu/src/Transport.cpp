@@ -10,11 +10,11 @@
 #include <mutex>
 #include <string>
 
-#include "CCMLibLogger.h"
 #include "CVeruduExchange.h"
 #include "PluginExport.h"
 #include "ZephWire.h"
 #include "admbase.h"
+#include "comlog.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
     std::lock_guard<std::mutex> guard(g_mutex);
     auto session = g_sessions.find(handle);
     if (session == g_sessions.end()) {
-      CMLOG('e', VERUDU_INVALID_ARGUMENT, "SendCommand with an unknown handle.");
+      COMLOG('e', VERUDU_INVALID_ARGUMENT, "SendCommand to %s with an unknown handle (transport code %u).",
+             connectInfo->portName, VERUDU_INVALID_ARGUMENT);
       return VERUDU_INVALID_ARGUMENT;
     }
     bidi = Bidirectional(&session->second, *command);
@@ -113,7 +114,8 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
   uint32_t type = connectInfo->portType & 0xFFFF;
   if (type != 1 && type != 2) {
     // USB and other local ports: no device is reachable through this build.
-    CMLOG('e', VERUDU_NO_CONNECTION, "no connection for port type %u.", type);
+    COMLOG('e', VERUDU_NO_CONNECTION, "exchange with %s failed: no connection for port type %u (transport code %u).",
+           connectInfo->portName, type, VERUDU_NO_CONNECTION);
     return VERUDU_NO_CONNECTION;
   }
   std::string xml = zephwire::Render(*command, namespaces, namespaceCount);

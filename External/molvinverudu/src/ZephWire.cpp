@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "ZephNamespace.h"
 
@@ -191,6 +192,9 @@ std::string Render(const _tagCmdSpec& spec, const _tagXmlNameSpace* namespaces, 
 bool Parse(const char* xml, size_t size, const char* root, const char* item, std::vector<_tagCmdSpec>* out) {
   out->clear();
   if (!xml || size == 0 || size > kMaxXmlSize || !root) return false;
+  // libxml2 sets up its globals on first use, which is not safe from several threads at once.
+  static std::once_flag ready;
+  std::call_once(ready, xmlInitParser);
   // No NOENT, no DTDLOAD: entities stay unexpanded and no external file is read.
   xmlParserCtxt* context = xmlNewParserCtxt();
   if (!context) return false;
@@ -214,7 +218,7 @@ bool Parse(const char* xml, size_t size, const char* root, const char* item, std
   } else if (ok) {
     for (xmlNode* r = top->children; r && ok; r = r->next) {
       if (r->type != XML_ELEMENT_NODE) continue;
-      if (!NameIs(r, item) || out->size() >= kMaxFrames) {
+      if (!NameIs(r, item)) {
         ok = false;
         break;
       }
@@ -297,5 +301,19 @@ CFrameReader::Status CFrameReader::Next() {
   m_haveHeader = false;
   return kFrame;
 }
+
+namespace {
+uint64_t ElementsSize(const _tagXmlElemKeyValue* elements, uint32_t count) {
+  uint64_t size = 0;
+  for (uint32_t i = 0; elements && i < count; ++i) {
+    const _tagXmlElemKeyValue& e = elements[i];
+    size += sizeof e + (e.name ? std::strlen(e.name) + 1 : 0) + (e.text ? std::strlen(e.text) + 1 : 0);
+    size += ElementsSize(e.children, e.childCount) + ElementsSize(e.attributes, e.attributeCount);
+  }
+  return size;
+}
+}  // namespace
+
+uint64_t StoredSize(const _tagCmdSpec& spec) { return sizeof spec + ElementsSize(spec.params, spec.paramCount); }
 
 }  // namespace zephwire

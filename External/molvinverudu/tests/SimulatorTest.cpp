@@ -1,11 +1,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TransportFixture.h"
@@ -48,6 +52,15 @@ TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
       {"port=70000\n[printer]\n", false},
       {"[printer]\nutcOffset=east\n", false},
       {"port=0\n", false},
+      {"[printer]\nmaxRecordNumber=100\nfirstRecord=95\ncapacity=6\njobs=6\n[printer]\naddress=127.0.0.3\n", true},
+      {"[printer]\ncapacity=100000\njobs=100000\nmaxRecordNumber=999999\n[printer]\naddress=127.0.0.3\n", true},
+      {"[printer]\njobs=2001\n", false},  // more than the default capacity
+      {"[printer]\ncapacity=5\njobs=6\n", false},
+      {"[printer]\nmaxRecordNumber=100\nfirstRecord=101\n", false},
+      {"[printer]\nmaxRecordNumber=100\ncapacity=101\njobs=1\n", false},
+      {"[printer]\nfirstRecord=0\n", false},
+      {"stateFile=/tmp/planted.state\n[printer]\n", false},
+      {"stateFile=..\n[printer]\n", false},
   };
   for (const Case& c : cases) {
     std::string path = zarvet::test::Root() + "/sim.conf";
@@ -57,8 +70,10 @@ TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
     EXPECT_EQ(LoadSimConfig(path, &config, &error), c.ok) << c.text << error;
     if (c.ok) {
       ASSERT_EQ(config.printers.size(), 2u);
-      EXPECT_EQ(config.printers[0].utcOffset, 3600);
-      EXPECT_EQ(config.printers[0].mac, "00:1B:A9:00:00:09");
+      if (&c == &cases[0]) {
+        EXPECT_EQ(config.printers[0].utcOffset, 3600);
+        EXPECT_EQ(config.printers[0].mac, "00:1B:A9:00:00:09");
+      }
     } else {
       EXPECT_FALSE(error.empty());
     }
@@ -71,6 +86,7 @@ TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
 namespace {
 
 using namespace transport_test;
+using Clock = std::chrono::steady_clock;
 
 TEST_F(Transport, UnparsableRequestsGetAnErrorAndTheSimulatorKeepsServing) {
   struct Case {
@@ -93,10 +109,99 @@ TEST_F(Transport, UnparsableRequestsGetAnErrorAndTheSimulatorKeepsServing) {
   EXPECT_EQ(Send(kFirst, status.spec).code, 0u) << "still serving";
 }
 
+TEST(SimulatorConfig, JobsBeyondTheCapacityAreRefusedWithTheReason) {
+  std::string path = zarvet::test::Root() + "/sim.conf";
+  ASSERT_TRUE(zarvet::test::WriteFile(path, "[printer]\naddress=127.0.0.4\ncapacity=5\njobs=6\n"));
+  SimConfig config;
+  std::string error;
+  EXPECT_FALSE(LoadSimConfig(path, &config, &error));
+  EXPECT_NE(error.find("printer 127.0.0.4: jobs=6 is more than the printer keeps (capacity=5)"), std::string::npos)
+      << error;
+  // Settings built in code are checked when the simulator starts.
+  config.printers.resize(1);
+  config.printers[0].jobs = 3000;
+  CPrinterSim sim(config);
+  EXPECT_FALSE(sim.Start(&error));
+  EXPECT_NE(error.find("capacity=2000"), std::string::npos) << error;
+}
+
+TEST(SimulatorState, StateFileIsPrivateAndAPlantedLinkIsNotFollowed) {
+  SimConfig config;
+  config.stateFile = "fleet.state";
+  config.printers.resize(1);
+  {
+    CPrinterSim sim(config);
+    sim.AddJobs(0, 1);
+  }
+  std::string folder = SimStateFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat st {};
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(lstat((folder + "/fleet.state").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(zarvet::test::ReadFile(folder + "/fleet.state").find("record 6,"), std::string::npos);
+
+  // Another user's link in place of the folder: no state is read or written through it.
+  std::string elsewhere = zarvet::test::MakeDir("elsewhere");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+  EXPECT_EQ(SimStateFolder(), "");
+  {
+    CPrinterSim sim(config);
+    sim.AddJobs(0, 1);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+TEST_F(Transport, ALargeAnswerOfOnePrinterDoesNotHoldUpAnother) {
+  sim->Stop();
+  SimConfig config;
+  config.printers.resize(2);
+  config.printers[0].address = kFirst;
+  config.printers[0].capacity = config.printers[0].jobs = 60000;
+  config.printers[0].maxRecordNumber = 99999;
+  config.printers[0].chunkSize = 2048;
+  config.printers[1].address = kSecond;
+  sim = std::make_unique<CPrinterSim>(config);
+  std::string error;
+  ASSERT_TRUE(sim->Start(&error)) << error;
+  SetResponseTimeout(30000);
+  uint64_t handle = 0;
+  _tagConnectInfo connect{};
+  std::string job = OpenJobLog(kFirst, &handle, &connect);
+  ASSERT_FALSE(job.empty());
+  Command data("joblog", "ReceiveData", {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "1:60000"}});
+  Outcome large;
+  auto begin = Clock::now();
+  std::thread fetch([&] { large = SendOn(handle, connect, data.spec); });
+  while (sim->Count(kFirst, "ReceiveData") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Command status("print", "GetStatus");
+  Outcome small = Send(kSecond, status.spec);
+  auto smallDone = Clock::now();
+  fetch.join();
+  auto largeDone = Clock::now();
+  EXPECT_EQ(small.code, 0u);
+  EXPECT_EQ(large.code, 0u);
+  EXPECT_GT(large.responses.size(), 1000u);
+  // The other printer answered while the large answer was still being made and sent.
+  EXPECT_LT(smallDone - begin, (largeDone - begin) / 2);
+}
+
+TEST_F(Transport, RequestLogKeepsOnlyTheNewestLines) {
+  const size_t sent = CPrinterSim::kMaxLogLines + 5;
+  for (size_t i = 0; i < sent; ++i) Exchange(kFirst, sim->Port(), "garbage\r\n\r\n");
+  Command status("print", "GetStatus");
+  ASSERT_EQ(Send(kSecond, status.spec).code, 0u);
+  std::vector<std::string> log = sim->Log();
+  ASSERT_EQ(log.size(), CPrinterSim::kMaxLogLines);
+  EXPECT_EQ(log.back(), std::string(kSecond) + " print GetStatus") << "the newest line is kept";
+}
+
 TEST_F(Transport, JobLogSurvivesARestartThroughTheStateFile) {
   sim->Stop();
   SimConfig config;
-  config.stateFile = zarvet::test::Root() + "/sim.state";
+  config.stateFile = "sim.state";
   config.printers.resize(2);
   config.printers[0].address = kFirst;
   config.printers[1].address = kSecond;
@@ -127,11 +232,11 @@ TEST_F(Transport, JobLogFaultSwitchesShowOnTheWire) {
   sim->Update(0, [](SimPrinterConfig& p) { p.rangeWithoutColon = true; });
   EXPECT_EQ(range(), "15");
 
-  auto receive = [this](const char* address, std::vector<std::string>* checks) {
+  auto receive = [this](const char* address, std::vector<std::string>* checks, const char* range = "2:3") {
     uint64_t handle = 0;
     _tagConnectInfo connect{};
     std::string job = OpenJobLog(address, &handle, &connect);
-    Command data("joblog", "ReceiveData", {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", "2:3"}});
+    Command data("joblog", "ReceiveData", {{"zeph:jobID", job}, {"zeph:format", "PrintJobLog"}, {"zeph:joblog_range", range}});
     Outcome out = SendOn(handle, connect, data.spec);
     size_t bytes = 0;
     for (const _tagCmdSpec& r : out.responses) {
@@ -145,7 +250,8 @@ TEST_F(Transport, JobLogFaultSwitchesShowOnTheWire) {
     return bytes;
   };
   sim->Update(1, [](SimPrinterConfig& p) { p.chunkSize = 32; });
-  std::vector<std::string> plain, corrupted, extra;
+  std::vector<std::string> plain, corrupted, extra, whole, wholeExtra;
+  size_t wholeLog = receive(kSecond, &whole, "1:5");
   size_t asked = receive(kSecond, &plain);
   sim->Update(1, [](SimPrinterConfig& p) { p.badCheckChunk = 2; });
   receive(kSecond, &corrupted);
@@ -157,6 +263,7 @@ TEST_F(Transport, JobLogFaultSwitchesShowOnTheWire) {
     p.extraRecords = true;
   });
   EXPECT_GT(receive(kSecond, &extra), asked) << "one record more than asked";
+  EXPECT_GT(receive(kSecond, &wholeExtra, "1:5"), wholeLog) << "a whole log gets its first record again";
 
   sim->Update(0, [](SimPrinterConfig& p) { p.emptyTimestamp = true; });
   sim->AddJobs(0, 1);

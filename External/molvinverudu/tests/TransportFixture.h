@@ -2,9 +2,17 @@
 // copied into a private plug-in folder whose transport settings point at the simulator.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -65,8 +73,9 @@ class TransportTest : public ::testing::Test {
     if (sim) sim->Stop();
   }
 
-  void SetResponseTimeout(unsigned ms) {
-    ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf", "Port=" + std::to_string(sim->Port()) +
+  void SetResponseTimeout(unsigned ms) { SetTransport(sim->Port(), ms); }
+  void SetTransport(uint16_t port, unsigned ms) {
+    ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf", "Port=" + std::to_string(port) +
                                                                            "\nResponseTimeout=" + std::to_string(ms) +
                                                                            "\n"));
   }
@@ -95,6 +104,81 @@ class TransportTest : public ::testing::Test {
   VERUDU_FREECOMMANDRESPONSE release = nullptr;
   VERUDU_CREATEXMLFROMCMDSPEC render = nullptr;
 };
+
+// A misbehaving peer in the test process: listens on 127.0.0.1 at an ephemeral port and runs
+// `serve` for every connection (on its own thread) until the peer is destroyed.
+class RawPeer {
+ public:
+  using Serve = std::function<void(int fd, const std::atomic<bool>& stop)>;
+  explicit RawPeer(Serve serve, int receiveBuffer = 0) : m_serve(std::move(serve)) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    socklen_t length = sizeof a;
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_fd, 8) != 0 ||
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        m_clients.emplace_back([this, client] {
+          m_serve(client, m_stop);
+          close(client);
+        });
+      }
+    });
+  }
+  ~RawPeer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    for (auto& t : m_clients) t.join();
+    close(m_fd);
+  }
+  uint16_t Port() const { return m_port; }
+
+  // Reads one HTTP request (head and Content-Length body); false when the client went away.
+  static bool ReadRequest(int fd) {
+    std::string data;
+    char buffer[4096];
+    size_t headEnd;
+    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      data.append(buffer, static_cast<size_t>(n));
+    }
+    size_t at = data.find("Content-Length:");
+    size_t length = at == std::string::npos ? 0 : std::strtoull(data.c_str() + at + 15, nullptr, 10);
+    for (size_t have = data.size() - headEnd - 4; have < length;) {
+      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      have += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  Serve m_serve;
+  int m_fd = -1;
+  uint16_t m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+  std::vector<std::thread> m_clients;
+};
+
+// The library log as the real logger wrote it beside the transport: every line of every file.
+inline std::string LibraryLog() {
+  std::string all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(zarvet::test::Root()))
+    if (entry.path().filename().string().rfind("quorix_kw_fleetkit_comlib.log", 0) == 0)
+      all += zarvet::test::ReadFile(entry.path().string());
+  return all;
+}
 
 // A command tree built in the test: service, operation and top-level elements name=text.
 class Command {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,95 @@ TEST_F(Transport, SlowPrinterEndsWithTheResponseTimeoutCode) {
   EXPECT_GE(out.ms, 250);
   EXPECT_LT(out.ms, 1500);
   EXPECT_EQ(sim->Count(kFirst, "GetStatus"), 1u) << "the transport itself never retries";
+}
+
+TEST_F(Transport, TricklingPeerEndsWithTheResponseTimeoutAndOneLogRecordWithoutSecrets) {
+  InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+  // One byte every 50 ms: never silent for long, but the answer would take for ever.
+  RawPeer peer([](int fd, const std::atomic<bool>& stop) {
+    if (!RawPeer::ReadRequest(fd)) return;
+    // A frame header that announces 4000 bytes of XML, which then come one at a time.
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfa8\r\n" + zephwire::FrameHeader(4000, 0);
+    if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+    for (int i = 0; i < 100 && !stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (::send(fd, "x", 1, MSG_NOSIGNAL) <= 0) return;
+    }
+  });
+  ASSERT_NE(peer.Port(), 0);
+  constexpr unsigned kTimeoutMs = 400;
+  SetTransport(peer.Port(), kTimeoutMs);
+  Command login("joblog", "GetStatus", {{"vcn:kwdatakey2", "S3CRET-LOGIN-CODE"}, {"zeph:password", "hunter2"}});
+  Outcome out = Send("127.0.0.1", login.spec);
+  EXPECT_EQ(out.code, VERUDU_RESPONSE_TIMEOUT);
+  EXPECT_GE(out.ms, static_cast<long>(kTimeoutMs) - 50);
+  EXPECT_LT(out.ms, static_cast<long>(kTimeoutMs) + 400);
+
+  std::string log = LibraryLog();
+  EXPECT_NE(log.find("exchange with 127.0.0.1 failed: answer not complete within the response time-out "
+                     "(transport code 12)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("S3CRET"), std::string::npos);
+  EXPECT_EQ(log.find("hunter2"), std::string::npos);
+  size_t records = 0;
+  for (size_t at = 0; (at = log.find("exchange with", at)) != std::string::npos; ++at) ++records;
+  EXPECT_EQ(records, 1u) << log;
+}
+
+TEST_F(Transport, EveryFailureKindReachesTheLibraryLog) {
+  InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+  SetResponseTimeout(300);
+  sim->Update(0, [](SimPrinterConfig& p) { p.garbage = true; });
+  sim->Update(1, [](SimPrinterConfig& p) { p.delayMs = 2000; });
+  Command status("print", "GetStatus");
+  struct Case {
+    const char* address;
+    uint32_t code;
+    const char* reason;
+  } cases[] = {
+      {kFirst, VERUDU_PROTOCOL_ERROR, "malformed answer frame"},
+      {kSecond, VERUDU_RESPONSE_TIMEOUT, "within the response time-out"},
+      {"127.0.0.9", VERUDU_NO_CONNECTION, "Couldn't connect to server"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Send(c.address, status.spec).code, c.code) << c.address;
+    std::string prefix = std::string("exchange with ") + c.address + " failed: ";
+    std::string suffix = "(transport code " + std::to_string(c.code) + ")";
+    std::istringstream lines(LibraryLog());
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+      size_t at = line.find(prefix);
+      found = found || (at != std::string::npos && line.find(c.reason, at) != std::string::npos &&
+                        line.find(suffix, at) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << prefix << c.reason << "\n" << LibraryLog();
+  }
+}
+
+TEST_F(Transport, PeerThatStopsReadingEndsWithTheSendTimeout) {
+  // A small receive buffer and no reads: the upload stalls once the socket buffers are full.
+  RawPeer peer(
+      [](int, const std::atomic<bool>& stop) {
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      },
+      4096);
+  ASSERT_NE(peer.Port(), 0);
+  SetTransport(peer.Port(), 300);
+  std::vector<uint8_t> data(16u << 20, 0x5A);
+  Command send("print", "SendData");
+  send.spec.appData = data.data();
+  send.spec.appDataSize = static_cast<uint32_t>(data.size());
+  Outcome out = Send("127.0.0.1", send.spec);
+  EXPECT_EQ(out.code, VERUDU_SEND_TIMEOUT);
+  EXPECT_LT(out.ms, 2000);
+}
+
+TEST_F(Transport, NameThatDoesNotResolveGivesTheNameResolutionCode) {
+  Command status("print", "GetStatus");
+  _tagConnectInfo info = Connect("printer.invalid");
+  EXPECT_EQ(Send("printer.invalid", status.spec, {}, &info).code, VERUDU_NAME_NOT_RESOLVED);
 }
 
 TEST_F(Transport, LibraryRetriesTimeoutsAsWholeSequences) {

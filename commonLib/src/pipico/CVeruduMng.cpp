@@ -13,6 +13,13 @@ int CVeruduMng::m_RefCount = 0;
 CVeruduMng::Functions CVeruduMng::s_functions;
 
 namespace {
+// Releases the transport when this plug-in itself is unloaded (its static objects end then).
+struct ReleaseAtUnload {
+  ~ReleaseAtUnload() { CVeruduMng::ReleaseForUnload(); }
+} g_releaseAtUnload;
+}  // namespace
+
+namespace {
 constexpr unsigned kLoadLockTimeoutMs = 3000;
 const char kEmptyText[] = "";
 }  // namespace
@@ -25,7 +32,14 @@ CVeruduMng::CVeruduMng() {
 CVeruduMng::~CVeruduMng() {
   if (m_handle != 0) CVeruduMng::Terminate();
   std::lock_guard<std::mutex> guard(s_mutex);
-  if (--m_RefCount == 0 && m_dllHandle) UnloadLocked();
+  // The bundle stays loaded when the count reaches 0: every operation makes a fresh instance, and
+  // a reload per operation would take the cross-process load lock each time.
+  --m_RefCount;
+}
+
+void CVeruduMng::ReleaseForUnload() {
+  std::lock_guard<std::mutex> guard(s_mutex);
+  if (m_dllHandle) UnloadLocked();
 }
 
 void CVeruduMng::UnloadLocked() {

@@ -1,6 +1,7 @@
 // The library's only contact with the transport plug-in: loads "molvinverudu.plugin" beside this
 // plug-in, binds its five functions, opens one connection per instance and forwards the calls.
-// Also the value accessors on key-value trees. The bundle stays loaded while any instance lives.
+// Also the value accessors on key-value trees. The bundle, once loaded, stays loaded for the life
+// of this plug-in (a failed Initialize with no other instance alive releases it).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class CVeruduMng {
   static uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size, uint32_t* needed,
                                        const _tagXmlNameSpace* namespaces, uint32_t namespaceCount);
   bool IsBidiOn() const { return m_bidi; }
+  // Releases the bundle; called once when this plug-in is unloaded.
+  static void ReleaseForUnload();
 
   // ---- value accessors (no connection needed); results point into the trees ----
   static const char* GetFirstElementValue(const _tagCmdSpec* spec, const char* name, bool* found);

@@ -14,7 +14,7 @@ struct JoblogProbeResult {
   std::string mac;
   int32_t utcOffset = 0;
   uint32_t first = 0, last = 0;
-  std::vector<std::string> fields;     // field names in the printer's order
+  std::vector<std::string> fields;     // names of the fields of `lines`, in their order
   std::vector<std::string> decrypted;  // the printer's records as it holds them
   std::vector<std::string> lines;      // reshaped for storing (discarded records left out)
   std::vector<int64_t> times;
@@ -23,3 +23,6 @@ struct JoblogProbeResult {
 // Loads molvinDevice.plugin and molvinJoblog.plugin from `pluginsDir` and fetches every record the
 // printer holds. The password is passed as the job-log plug-in takes it ("plain:..." or stored).
 JoblogProbeResult RunJoblogProbe(const std::string& pluginsDir, const _tagRizaConfig& config, const char* password);
+
+// What a library result code means, for people ("wrong password" for 17).
+const char* ResultMeaning(int code);

@@ -74,7 +74,6 @@ JoblogProbeResult RunJoblogProbe(const std::string& pluginsDir, const _tagRizaCo
   uint64_t fieldCount = 0;
   if ((c = getFieldSet(&config, password, &fields, &fieldCount)) != 0) return fail("rizaJoblogGetFieldSet", c);
   std::unique_ptr<tagJoblogField_t, decltype(freeFieldSet)> fieldGuard(fields, freeFieldSet);
-  for (uint64_t i = 0; i < fieldCount; ++i) result.fields.emplace_back(fields[i].name);
 
   uint32_t count = result.last >= result.first ? result.last - result.first + 1
                                                : highest - result.first + 1 + result.last - lowest + 1;
@@ -105,6 +104,8 @@ JoblogProbeResult RunJoblogProbe(const std::string& pluginsDir, const _tagRizaCo
     freeAll();
     return fail("rizaJoblogModifyRawRecord", c);
   }
+  // The lines carry the reshaped field set (meta fields left out), not the printer's.
+  for (uint64_t i = 0; i < outFieldCount && i < outFields.size(); ++i) result.fields.emplace_back(outFields[i].name);
   for (uint32_t i = 0; i < received; ++i) {
     uint64_t size = 0;
     std::memcpy(&size, &lines[i].size, sizeof size);
@@ -112,4 +113,39 @@ JoblogProbeResult RunJoblogProbe(const std::string& pluginsDir, const _tagRizaCo
   }
   freeAll();
   return result;
+}
+
+const char* ResultMeaning(int code) {
+  switch (code) {
+    case 0: return "success";
+    case 1: return "general failure";
+    case 2: return "printer busy";
+    case 3: return "no connection to the printer";
+    case 4: return "time-out sending to the printer";
+    case 5: return "invalid argument";
+    case 6: return "invalid argument";
+    case 7: return "out of memory";
+    case 8: return "no or unusable response";
+    case 10: return "value not found in the response";
+    case 11: return "value empty in the response";
+    case 12: return "malformed answer from the printer";
+    case 15: return "the printer asks for login data";
+    case 16: return "parameter error";
+    case 17: return "wrong password";
+    case 18: return "the printer needs an authentication setting";
+    case 19: return "record range out of range";
+    case 20: return "printer suspended";
+    case 21: return "printer in use by another job";
+    case 22: return "printer waking up";
+    case 23: return "illegal job id";
+    case 25: return "service or operation not supported";
+    case 26: return "record data failed its check";
+    case 27: return "exchange cancelled";
+    case 28: return "printer initializing";
+    case 29: return "printer shutting down";
+    case 30: return "printer name not resolved";
+    case 31: return "name resolution temporarily impossible";
+    case 32: return "time-out waiting for the printer";
+    default: return "unknown result";
+  }
 }

@@ -1,15 +1,13 @@
 // joblog-probe ADDRESS [PASSWORD] [PLUGINS-FOLDER]: fetches a printer's whole job log through the
-// staged plug-ins and prints the records. The transport's port is the Port setting of
+// plug-ins of the tree it runs in (Contents/Helpers beside Contents/PlugIns, wherever the tree
+// was copied) and prints the records. The transport's port is the Port setting of
 // molvinverudu.conf in the plug-in folder (80 unless set).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "JoblogProbe.h"
-
-#ifndef ZARVET_STAGED_PLUGINS
-#define ZARVET_STAGED_PLUGINS ""
-#endif
+#include "MacUtility.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
@@ -26,10 +24,14 @@ int main(int argc, char** argv) {
   config.commRetryCount = 1;
   config.commRetryInterval = 1000;
   std::string password = argc > 2 && argv[2][0] ? std::string("plain:") + argv[2] : "";
-  std::string plugins = argc > 3 ? argv[3] : ZARVET_STAGED_PLUGINS;
+  std::string plugins = argc > 3 ? argv[3] : CreatePluginFolderURLRef();
+  if (plugins.empty()) {
+    std::fprintf(stderr, "no plug-in folder beside this program; name one\n");
+    return 2;
+  }
   JoblogProbeResult r = RunJoblogProbe(plugins, config, password.empty() ? nullptr : password.c_str());
   if (!r.failedStep.empty()) {
-    std::fprintf(stderr, "%s failed with %d\n", r.failedStep.c_str(), r.code);
+    std::fprintf(stderr, "%s failed with %d (%s)\n", r.failedStep.c_str(), r.code, ResultMeaning(r.code));
     return 1;
   }
   std::printf("printer %s  MAC %s  UTC offset %d s  records %u:%u\n", argv[1], r.mac.c_str(), r.utcOffset, r.first,

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,12 +25,10 @@ struct SimPrinterConfig {
   std::vector<std::string> services = {"joblog", "media"};
   std::string password;      // administrator password of the job log; empty: none
   uint32_t jobs = 5;         // jobs generated at the first start (later ones come from the state file)
+  uint32_t capacity = 2000;  // records kept; the oldest go first (at least `jobs`)
+  uint32_t maxRecordNumber = 9999;  // record numbers run 1 to this and then wrap to 1
+  uint32_t firstRecord = 1;  // number of the first record generated
   uint32_t chunkSize = 4096; // bytes of record data per ReceiveData answer; 0: all in one
-  // Job-log numbering, taken at construction: records run 1..maxRecordNumber and wrap, at most
-  // `capacity` are kept, the first job generated gets `firstRecord`.
-  uint32_t capacity = 2000;
-  uint32_t maxRecordNumber = 9999;
-  uint32_t firstRecord = 1;
   // Fault switches.
   uint32_t delayMs = 0;          // wait this long before answering
   bool dropConnection = false;   // close without answering
@@ -37,7 +36,7 @@ struct SimPrinterConfig {
   bool cutShort = false;         // close in the middle of the answer frame
   std::string status = "idle";   // "printing" makes the printer busy
   uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
-  bool extraRecords = false;     // one record more than asked
+  bool extraRecords = false;     // one record more than asked (a whole log: its first again)
   bool rangeWithoutColon = false;  // the job-log range comes without ':'
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
@@ -46,7 +45,9 @@ struct SimPrinterConfig {
 
 struct SimConfig {
   uint16_t port = 0;  // 0: any free port, the same for every printer
-  std::string stateFile;         // job logs kept across restarts; empty: none
+  // Job logs kept across restarts: a file name (no '/') in the user's private folder
+  // SimStateFolder(); empty: none.
+  std::string stateFile;
   uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
   std::vector<SimPrinterConfig> printers;
 };
@@ -56,9 +57,14 @@ class PrinterModel;
 }
 
 // Reads "key=value" lines; a line "[printer]" starts the next printer. False with a message for an
-// unknown key, a bad value or a non-loopback address.
+// unknown key, a bad value, a non-loopback address or settings that contradict each other.
 bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error);
+// False with a message when the settings cannot be served (see LoadSimConfig).
+bool CheckSimConfig(const SimConfig& config, std::string* error);
 bool IsLoopbackAddress(const std::string& address);
+// The folder of the state files: "printer-sim" in the user's temporary folder, 0700 and ours;
+// empty when it cannot be made so.
+std::string SimStateFolder();
 
 class CPrinterSim {
  public:
@@ -74,10 +80,12 @@ class CPrinterSim {
   // Changes a printer's settings (fault switches included) while it runs.
   template <typename F>
   void Update(size_t printer, F change) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(*m_printerLocks.at(printer));
     change(m_config.printers.at(printer));
   }
   // One line per request received: "<address> <service> <operation>"; "<address> bad-request".
+  // The newest kMaxLogLines only.
+  static constexpr size_t kMaxLogLines = 10000;
   std::vector<std::string> Log() const;
   size_t Count(const std::string& address, const std::string& operation) const;
   // The application data of the last command a printer received.
@@ -98,9 +106,13 @@ class CPrinterSim {
   std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop);
   bool SleepUnlessStopped(uint32_t ms) const;
   std::vector<std::string> JobLogAnswer(size_t printer, const _tagCmdSpec& command);
+  // Callers hold the printer's lock.
   void AddJobsLocked(size_t printer, uint32_t count);
   void LoadState();
-  void SaveStateLocked() const;
+  // Takes each printer's lock in turn; callers hold none.
+  void SaveState() const;
+  void AppendLog(std::string line);
+  std::string StatePath() const;
   void Ticker();
 
   SimConfig m_config;
@@ -116,7 +128,10 @@ class CPrinterSim {
   std::vector<std::unique_ptr<printer_model::PrinterModel>> m_models;
   int m_stopPipe[2] = {-1, -1};
   std::atomic<bool> m_stopping{false};
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_log;
+  // One lock per printer guards its settings and model, so printers answer independently.
+  std::vector<std::unique_ptr<std::mutex>> m_printerLocks;
+  mutable std::mutex m_stateMutex;  // one writer of the state file at a time
+  mutable std::mutex m_mutex;       // the request log, the last data and the connections
+  std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
 };

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileLayer.h"
+#include "MacUtility.h"
 #include "MessageSpec.h"
 #include "PrinterModel.h"
 #include "ZephNamespace.h"
@@ -156,10 +158,10 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "mac") printer->mac = value;
     else if (key == "utcOffset") ok = number_(-86400, 86400, &v), printer->utcOffset = static_cast<int>(v);
     else if (key == "answersUtcOffset") printer->answersUtcOffset = value != "0";
-    else if (key == "jobs") ok = number_(0, 100000, &v), printer->jobs = static_cast<uint32_t>(v);
+    else if (key == "jobs") ok = number_(0, 1000000, &v), printer->jobs = static_cast<uint32_t>(v);
     else if (key == "capacity") ok = number_(1, 1000000, &v), printer->capacity = static_cast<uint32_t>(v);
-    else if (key == "maxRecordNumber") ok = number_(1, 0x7FFFFFFF, &v), printer->maxRecordNumber = static_cast<uint32_t>(v);
-    else if (key == "firstRecord") ok = number_(1, 0x7FFFFFFF, &v), printer->firstRecord = static_cast<uint32_t>(v);
+    else if (key == "maxRecordNumber") ok = number_(1, 4294967294L, &v), printer->maxRecordNumber = static_cast<uint32_t>(v);
+    else if (key == "firstRecord") ok = number_(1, 4294967294L, &v), printer->firstRecord = static_cast<uint32_t>(v);
     else if (key == "chunkSize") ok = number_(0, 1 << 24, &v), printer->chunkSize = static_cast<uint32_t>(v);
     else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
     else if (key == "dropConnection") printer->dropConnection = value != "0";
@@ -188,34 +190,80 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     *error = path + ": no [printer]";
     return false;
   }
+  if (!CheckSimConfig(config, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
   *out = config;
   return true;
 }
 
+bool CheckSimConfig(const SimConfig& config, std::string* error) {
+  const std::string& state = config.stateFile;
+  if (!state.empty() && (state.find('/') != std::string::npos || state == "." || state == "..")) {
+    *error = "stateFile must be a file name; it is kept in the private folder " + SimStateFolder();
+    return false;
+  }
+  for (const SimPrinterConfig& p : config.printers) {
+    const std::string who = "printer " + p.address + ": ";
+    if (!IsLoopbackAddress(p.address)) {
+      *error = who + "not a loopback address";
+      return false;
+    }
+    if (p.maxRecordNumber < 1 || p.firstRecord < 1 || p.firstRecord > p.maxRecordNumber) {
+      *error = who + "firstRecord=" + std::to_string(p.firstRecord) + " is not within 1 to maxRecordNumber=" +
+               std::to_string(p.maxRecordNumber);
+      return false;
+    }
+    if (p.capacity < 1 || p.capacity > p.maxRecordNumber) {
+      *error = who + "capacity=" + std::to_string(p.capacity) + " must be within 1 to maxRecordNumber=" +
+               std::to_string(p.maxRecordNumber);
+      return false;
+    }
+    if (p.jobs > p.capacity) {
+      *error = who + "jobs=" + std::to_string(p.jobs) + " is more than the printer keeps (capacity=" +
+               std::to_string(p.capacity) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SimStateFolder() {
+  std::string temp;
+  if (!GetTempPath(&temp)) return {};
+  std::string folder = temp + "/printer-sim";
+  return CreatePrivateFolder(folder) ? folder : std::string();
+}
+
 CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
-  printer_model::PrinterState state;
-  state.fields = JobLogFields();
-  for (const SimPrinterConfig& printer : m_config.printers) {
-    state.capacity = printer.capacity;
-    state.maxRecordNumber = printer.maxRecordNumber;
-    state.utcOffsetSeconds = printer.utcOffset;  // the first jobs carry the printer's clock too
-    state.oldestRecord = printer.firstRecord >= 1 && printer.firstRecord <= printer.maxRecordNumber ? printer.firstRecord : 1;
+  for (const SimPrinterConfig& p : m_config.printers) {
+    printer_model::PrinterState state;
+    state.fields = JobLogFields();
+    // Out-of-range settings are refused by Start; here they only must not break the model.
+    state.maxRecordNumber = std::max<uint32_t>(p.maxRecordNumber, 1);
+    state.capacity = std::max<uint32_t>(p.capacity, 1);
+    state.utcOffsetSeconds = p.utcOffset;  // the first jobs carry the printer's clock too
+    state.oldestRecord = p.firstRecord >= 1 && p.firstRecord <= state.maxRecordNumber ? p.firstRecord : 1;
     m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
+    m_printerLocks.push_back(std::make_unique<std::mutex>());
   }
   LoadState();
-  std::lock_guard<std::mutex> guard(m_mutex);
   bool generated = false;
-  for (size_t i = 0; i < m_models.size(); ++i)
+  for (size_t i = 0; i < m_models.size(); ++i) {
+    std::lock_guard<std::mutex> guard(*m_printerLocks[i]);
     if (m_models[i]->state().records.empty() && m_config.printers[i].jobs) {
       AddJobsLocked(i, m_config.printers[i].jobs);
       generated = true;
     }
-  if (generated) SaveStateLocked();
+  }
+  if (generated) SaveState();
 }
 
 CPrinterSim::~CPrinterSim() { Stop(); }
 
 bool CPrinterSim::Start(std::string* error) {
+  if (!CheckSimConfig(m_config, error)) return false;
   if (pipe(m_stopPipe) != 0) {
     *error = "pipe failed";
     return false;
@@ -327,14 +375,11 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::string address;
   {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(*m_printerLocks[printer]);
     address = m_config.printers[printer].address;
   }
   auto reject = [&](const char* why) {
-    {
-      std::lock_guard<std::mutex> guard(m_mutex);
-      m_log.push_back(address + " bad-request " + why);
-    }
+    AppendLog(address + " bad-request " + why);
     SendAll(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     close(fd);
   };
@@ -383,8 +428,14 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
   close(fd);
 }
 
-std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop) {
+void CPrinterSim::AppendLog(std::string line) {
   std::lock_guard<std::mutex> guard(m_mutex);
+  if (m_log.size() >= kMaxLogLines) m_log.pop_front();
+  m_log.push_back(std::move(line));
+}
+
+std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop) {
+  std::lock_guard<std::mutex> guard(*m_printerLocks[index]);
   const SimPrinterConfig& p = m_config.printers[index];
   *delayMs = p.delayMs;
   *drop = p.dropConnection;
@@ -394,7 +445,7 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   std::vector<_tagCmdSpec> parsed;
   if (reader.Next() != zephwire::CFrameReader::kFrame || !reader.AtBoundary() ||
       !zephwire::Parse(reader.Xml().data(), reader.Xml().size(), zephwire::kCommandRoot, nullptr, &parsed)) {
-    m_log.push_back(p.address + " bad-request unreadable command");
+    AppendLog(p.address + " bad-request unreadable command");
     return {Frame("", "", Ng("ParameterError"))};
   }
   _tagCmdSpec& command = parsed.front();
@@ -403,8 +454,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     const char* text = zephwire::ParamText(command, name);
     return std::string(text ? text : "");
   };
-  m_log.push_back(p.address + " " + service + " " + operation);
-  m_lastAppData[p.address] = reader.Data();
+  AppendLog(p.address + " " + service + " " + operation);
+  {
+    std::lock_guard<std::mutex> logGuard(m_mutex);
+    m_lastAppData[p.address] = reader.Data();
+  }
   std::string jobId = param("zeph:jobID");
   std::string echo = jobId.empty() ? "" : Element("zeph:jobID", jobId);
   std::vector<std::string> frames;
@@ -475,7 +529,7 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
 
 std::vector<std::string> CPrinterSim::Log() const {
   std::lock_guard<std::mutex> guard(m_mutex);
-  return m_log;
+  return {m_log.begin(), m_log.end()};
 }
 
 size_t CPrinterSim::Count(const std::string& address, const std::string& operation) const {
@@ -501,17 +555,10 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.mac = p.mac;
   state.utcOffsetSeconds = p.utcOffset;
   state.chunkSize = p.chunkSize;
+  state.faults.extraRecord = p.extraRecords;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";
   if (message.operation == "StartResource" && p.rotateKeyRow) state.keyRow = (state.keyRow + 1) % 16;
-  if (data && p.extraRecords) {
-    for (auto& node : message.params) {
-      unsigned long first = 0, last = 0;
-      if (node.first == "zeph:joblog_range" && std::sscanf(node.second.c_str(), "%lu:%lu", &first, &last) == 2 &&
-          last < state.newestRecord())
-        node.second = std::to_string(first) + ":" + std::to_string(last + 1);
-    }
-  }
   std::vector<printer_model::Message> answers = m_models[index]->answer(message);
   std::vector<std::string> frames;
   for (size_t k = 0; k < answers.size(); ++k) {
@@ -534,9 +581,11 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
 }
 
 void CPrinterSim::AddJobs(size_t printer, uint32_t count) {
-  std::lock_guard<std::mutex> guard(m_mutex);
-  AddJobsLocked(printer, count);
-  SaveStateLocked();
+  {
+    std::lock_guard<std::mutex> guard(*m_printerLocks.at(printer));
+    AddJobsLocked(printer, count);
+  }
+  SaveState();
 }
 
 void CPrinterSim::AddJobsLocked(size_t printer, uint32_t count) {
@@ -550,15 +599,23 @@ void CPrinterSim::AddJobsLocked(size_t printer, uint32_t count) {
 }
 
 std::vector<std::string> CPrinterSim::Records(size_t printer) const {
-  std::lock_guard<std::mutex> guard(m_mutex);
+  std::lock_guard<std::mutex> guard(*m_printerLocks.at(printer));
   const auto& records = m_models.at(printer)->state().records;
   return {records.begin(), records.end()};
 }
 
+std::string CPrinterSim::StatePath() const {
+  if (m_config.stateFile.empty() || m_config.stateFile.find('/') != std::string::npos) return {};
+  std::string folder = SimStateFolder();
+  return folder.empty() ? std::string() : folder + "/" + m_config.stateFile;
+}
+
 // State file: "printer <address> <oldest record number>" and then one "record <csv>" line per job.
 void CPrinterSim::LoadState() {
-  if (m_config.stateFile.empty()) return;
-  std::ifstream in(m_config.stateFile);
+  std::string path = StatePath();
+  std::string text;
+  if (path.empty() || !zfile::ReadWholeFile(path, &text)) return;
+  std::istringstream in(text);
   std::string line;
   printer_model::PrinterState* state = nullptr;
   while (std::getline(in, line)) {
@@ -580,25 +637,26 @@ void CPrinterSim::LoadState() {
   }
 }
 
-void CPrinterSim::SaveStateLocked() const {
-  if (m_config.stateFile.empty()) return;
-  std::string temporary = m_config.stateFile + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    for (size_t i = 0; i < m_models.size(); ++i) {
-      const printer_model::PrinterState& state = m_models[i]->state();
-      out << "printer " << m_config.printers[i].address << ' ' << state.oldestRecord << '\n';
-      for (const std::string& record : state.records) out << "record " << record << '\n';
-    }
-    if (!out.flush()) return;
+void CPrinterSim::SaveState() const {
+  std::string path = StatePath();
+  if (path.empty()) return;
+  std::lock_guard<std::mutex> stateGuard(m_stateMutex);
+  std::string text;
+  for (size_t i = 0; i < m_models.size(); ++i) {
+    std::lock_guard<std::mutex> guard(*m_printerLocks[i]);
+    const printer_model::PrinterState& state = m_models[i]->state();
+    text += "printer " + m_config.printers[i].address + " " + std::to_string(state.oldestRecord) + "\n";
+    for (const std::string& record : state.records) text += "record " + record + "\n";
   }
-  std::rename(temporary.c_str(), m_config.stateFile.c_str());
+  zfile::WriteFileAtomically(path, text, 0600);
 }
 
 void CPrinterSim::Ticker() {
   while (SleepUnlessStopped(m_config.newJobEverySeconds * 1000)) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    for (size_t i = 0; i < m_models.size(); ++i) AddJobsLocked(i, 1);
-    SaveStateLocked();
+    for (size_t i = 0; i < m_models.size(); ++i) {
+      std::lock_guard<std::mutex> guard(*m_printerLocks[i]);
+      AddJobsLocked(i, 1);
+    }
+    SaveState();
   }
 }

@@ -115,9 +115,18 @@ uint32_t zephsecCreateEncryptionParamKv(uint32_t app, const uint32_t* values, ui
 uint32_t zephsecEncrypt(uint32_t app, const tag_zephsec_byte_stream_t* block, const char* device,
                         const uint32_t* values, uint32_t count, tag_zephsec_byte_stream_t* out);
 // Returns 0 for the last chunk, 2 when more follow; the block's data is freed with free().
+// Joins the records afresh for each chunk; a sender of many chunks joins once with
+// zephsecJoinRecords and cuts with zephsecChunkOfJoined.
 uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* records, uint32_t count,
                               uint64_t chunkSize, uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock,
                               tag_zephsec_kv_pair_t** out, uint32_t* outCount);
+// The length-prefixed stream of the records (4-byte big-endian length, then the bytes); its data is
+// freed with free().
+uint32_t zephsecJoinRecords(const tag_zephsec_byte_stream_t* records, uint32_t count, tag_zephsec_byte_stream_t* out);
+// Chunk `chunkIndex` of a joined stream with its check values, as zephsecJoinEncrypted gives it.
+uint32_t zephsecChunkOfJoined(uint32_t app, const tag_zephsec_byte_stream_t* joined, uint64_t chunkSize,
+                              uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock, tag_zephsec_kv_pair_t** out,
+                              uint32_t* outCount);
 // `text` receives 64 hexadecimal characters and a NUL.
 uint32_t zephsecGenerateCheckSumHashString(const uint8_t* data, uint64_t size, bool last, char text[65]);
 

@@ -121,25 +121,42 @@ uint32_t zephsecSeparateEncrypted(uint32_t app, const tag_zephsec_byte_stream_t*
   return ZEPHSEC_OK;
 }
 
-uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* records, uint32_t count,
-                              uint64_t chunkSize, uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock,
-                              tag_zephsec_kv_pair_t** out, uint32_t* outCount) {
-  if ((!records && count) || !outBlock || !out || !outCount) return ZEPHSEC_INVALID_ARGUMENT;
+uint32_t zephsecJoinRecords(const tag_zephsec_byte_stream_t* records, uint32_t count, tag_zephsec_byte_stream_t* out) {
+  if ((!records && count) || !out) return ZEPHSEC_INVALID_ARGUMENT;
+  *out = {};
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if ((!records[i].data && records[i].size) || records[i].size > UINT32_MAX) return ZEPHSEC_INVALID_ARGUMENT;
+    total += 4 + records[i].size;
+  }
+  auto* stream = static_cast<uint8_t*>(std::malloc(total ? total : 1));
+  if (!stream) return ZEPHSEC_NO_MEMORY;
+  uint8_t* at = stream;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t length = records[i].size;
+    *at++ = static_cast<uint8_t>(length >> 24);
+    *at++ = static_cast<uint8_t>(length >> 16);
+    *at++ = static_cast<uint8_t>(length >> 8);
+    *at++ = static_cast<uint8_t>(length);
+    if (length) std::memcpy(at, records[i].data, length);
+    at += length;
+  }
+  out->data = stream;
+  out->size = total;
+  return ZEPHSEC_OK;
+}
+
+uint32_t zephsecChunkOfJoined(uint32_t app, const tag_zephsec_byte_stream_t* joined, uint64_t chunkSize,
+                              uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock, tag_zephsec_kv_pair_t** out,
+                              uint32_t* outCount) {
+  if (!joined || (!joined->data && joined->size) || !outBlock || !out || !outCount) return ZEPHSEC_INVALID_ARGUMENT;
   *outBlock = {};
   *out = nullptr;
   *outCount = 0;
   uint32_t row = 0;
   if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
-  Bytes stream;
-  for (uint32_t i = 0; i < count; ++i) {
-    if ((!records[i].data && records[i].size) || records[i].size > UINT32_MAX) return ZEPHSEC_INVALID_ARGUMENT;
-    const uint64_t length = records[i].size;
-    const uint8_t prefix[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    stream.insert(stream.end(), prefix, prefix + 4);
-    if (length) stream.insert(stream.end(), records[i].data, records[i].data + length);
-  }
-  const uint64_t total = stream.size();
+  const uint8_t* stream = joined->data;
+  const uint64_t total = joined->size;
   uint64_t start = 0;
   uint64_t size = total;
   if (chunkSize != 0 && chunkSize < total) {
@@ -152,7 +169,7 @@ uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* rec
   }
   const bool last = start + size == total;
   std::string check;
-  if (!CheckText(ByteSum(stream.data() + (last ? 0 : start), last ? total : size), last, &check))
+  if (!CheckText(ByteSum(stream + (last ? 0 : start), last ? total : size), last, &check))
     return ZEPHSEC_CIPHER_FAILURE;
   const uint32_t result = MakePairs({{"zeph:response", "OK"},
                                      {"zeph:response_detail", ""},
@@ -169,7 +186,24 @@ uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* rec
     *outCount = 0;
     return ZEPHSEC_NO_MEMORY;
   }
-  if (size) std::memcpy(outBlock->data, stream.data() + start, size);
+  if (size) std::memcpy(outBlock->data, stream + start, size);
   outBlock->size = size;
   return last ? ZEPHSEC_OK : ZEPHSEC_BUFFER_TOO_SMALL;
+}
+
+uint32_t zephsecJoinEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* records, uint32_t count,
+                              uint64_t chunkSize, uint64_t chunkIndex, tag_zephsec_byte_stream_t* outBlock,
+                              tag_zephsec_kv_pair_t** out, uint32_t* outCount) {
+  if ((!records && count) || !outBlock || !out || !outCount) return ZEPHSEC_INVALID_ARGUMENT;
+  *outBlock = {};
+  *out = nullptr;
+  *outCount = 0;
+  uint32_t row = 0;
+  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
+  tag_zephsec_byte_stream_t joined{};
+  const uint32_t code = zephsecJoinRecords(records, count, &joined);
+  if (code != ZEPHSEC_OK) return code;
+  const uint32_t result = zephsecChunkOfJoined(app, &joined, chunkSize, chunkIndex, outBlock, out, outCount);
+  std::free(joined.data);
+  return result;
 }
