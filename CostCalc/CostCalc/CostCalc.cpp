@@ -144,7 +144,10 @@ int CCostCalc::UnitCostExport(const std::string& name, const std::string& locati
 
 int CCostCalc::CapsExport(const std::string& name, const CCommonXmlPxdDataPrinterCaps& caps) const {
   auto accessor = PreparedAccessor<CCommonXmlPxd>();
-  if (!accessor) return -1;
+  std::string folder;
+  if (!accessor || !CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_5, &folder) ||
+      !CCommonUtility::CreateIfFolderIsNotExists((folder + "/PrinterCaps").c_str(), nullptr))
+    return -1;
   std::string id = name;
   return accessor->CreatePrinterCapsFile(id, caps);
 }

@@ -29,6 +29,8 @@ bool CCommonXmlPxd::UnitCostFilePath(const std::string& name, const std::string&
     return false;
   }
   if (!CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_3, &folder)) return false;
+  // The printers' own files share one folder, made on first use.
+  if (!CCommonUtility::CreateIfFolderIsNotExists((folder + "/Cost").c_str(), nullptr)) return false;
   *path = folder + "/Cost/" + fileName;
   return true;
 }
