@@ -144,6 +144,9 @@ class CCostCalcPrinter final {
   CPrinterData* Find(const char* id);
   // Runs `change` on the registered printer: 4 for a null id, 6 when it is not registered.
   long ChangeUnitCost(const char* id, const std::function<void(CPrinterData&)>& change);
+  long ChangePaper(const char* id, const char* mediaSizeId, const char* mediaTypeId, const tagMEDIA_NAMES_t* names,
+                   int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost, bool fix,
+                   void (CPrinterData::*change)(const CPaper&));
   bool GetSizeNameList(const char* id, bool roll, tagCCVector_t* list) const;
   bool LoadUsagePlugIn();
   // The usage function `name`, looked up once it is found; null when missing.

@@ -84,22 +84,28 @@ CPaper MakePaper(const char* mediaSizeId, const char* mediaTypeId, const tagMEDI
 }
 }  // namespace
 
+long CCostCalcPrinter::ChangePaper(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                                   const tagMEDIA_NAMES_t* names, int64_t width, int64_t length, int64_t used,
+                                   int64_t needNumber, int64_t cost, bool fix,
+                                   void (CPrinterData::*change)(const CPaper&)) {
+  if (!mediaSizeId || !mediaTypeId || !names) return 4;
+  return ChangeUnitCost(id, [&](CPrinterData& p) {
+    (p.*change)(MakePaper(mediaSizeId, mediaTypeId, *names, width, length, used, needNumber, cost, fix));
+  });
+}
+
 long CCostCalcPrinter::AddPaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId,
                                         const tagMEDIA_NAMES_t* names, int64_t width, int64_t length, int64_t used,
                                         int64_t needNumber, int64_t cost, bool fix) {
-  if (!mediaSizeId || !mediaTypeId || !names) return 4;
-  return ChangeUnitCost(id, [&](CPrinterData& p) {
-    p.AddPaperCost(MakePaper(mediaSizeId, mediaTypeId, *names, width, length, used, needNumber, cost, fix));
-  });
+  return ChangePaper(id, mediaSizeId, mediaTypeId, names, width, length, used, needNumber, cost, fix,
+                     &CPrinterData::AddPaperCost);
 }
 
 long CCostCalcPrinter::EditPaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId,
                                          const tagMEDIA_NAMES_t* names, int64_t width, int64_t length, int64_t used,
                                          int64_t needNumber, int64_t cost, bool fix) {
-  if (!mediaSizeId || !mediaTypeId || !names) return 4;
-  return ChangeUnitCost(id, [&](CPrinterData& p) {
-    p.EditPaperCost(MakePaper(mediaSizeId, mediaTypeId, *names, width, length, used, needNumber, cost, fix));
-  });
+  return ChangePaper(id, mediaSizeId, mediaTypeId, names, width, length, used, needNumber, cost, fix,
+                     &CPrinterData::EditPaperCost);
 }
 
 long CCostCalcPrinter::DeletePaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId) {
