@@ -35,3 +35,7 @@ void FillCoreLogBlock(const std::string& path, const std::string& level, tagAPPL
 // Logs an error of the core with its source file and line.
 #define CORE_LOG_ERROR(code, message) \
   CActionLogWriter::getInstance()->WriteErr(__FILE_NAME__, (message), __LINE__, (code), 'e')
+
+// Logs a note of the core (level 'i').
+#define CORE_LOG_INFO(code, message) \
+  CActionLogWriter::getInstance()->WriteErr(__FILE_NAME__, (message), __LINE__, (code), 'i')

@@ -1,10 +1,13 @@
 #include "CostCalc.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "ActionLogWriter.h"
 #include "CCommonUtility.h"
 #include "CoreNumberText.h"
+#include "LocalCopyOfCommonXmlPxd.h"
 #include "ViewSettingManager.h"
 
 namespace {
@@ -104,4 +107,47 @@ bool CCostCalc::CreateDBSettingFile(const char* settingFilePath, const char* dat
 
 bool CCostCalc::GetRegistryValue(const std::string& key, const std::string& name, std::string* value) {
   return CCommonUtility::GetRegistryValue(key, name, value);
+}
+
+namespace {
+
+// A fresh accessor initialised from the registry's three paths; null when it cannot be made or
+// the parser does not load, so no file is touched.
+template <typename Accessor>
+std::unique_ptr<Accessor> PreparedAccessor() {
+  std::string systemSetting, install, parser;
+  CCostCalc::GetRegistryValue(kRegistryKey, "systemsetting_path", &systemSetting);
+  CCostCalc::GetRegistryValue(kRegistryKey, "install_path", &install);
+  CCostCalc::GetRegistryValue(kRegistryKey, "xmlParser_path", &parser);
+  std::unique_ptr<Accessor> accessor(new (std::nothrow) Accessor());
+  if (!accessor) {
+    CORE_LOG_ERROR(0, "new CCommonXmlPxd() failed.");
+    return nullptr;
+  }
+  if (!accessor->InitializeXmlPxd(systemSetting, install, parser, false)) return nullptr;
+  return accessor;
+}
+
+}  // namespace
+
+int CCostCalc::UnitCostImport(const std::string& name, const std::string& location,
+                              CCommonXmlPxdDataUnitCost* cost) const {
+  auto accessor = PreparedAccessor<LocalCopyOfCommonXmlPxd::CCommonXmlPxd>();
+  return accessor ? accessor->GetUnitCost(name, location, cost) : -1;
+}
+
+int CCostCalc::UnitCostExport(const std::string& name, const std::string& location,
+                              const CCommonXmlPxdDataUnitCost& cost) const {
+  auto accessor = PreparedAccessor<LocalCopyOfCommonXmlPxd::CCommonXmlPxd>();
+  return accessor ? accessor->CreateUnitCostFile(name, location, cost) : -1;
+}
+
+int CCostCalc::CapsExport(const std::string& name, const CCommonXmlPxdDataPrinterCaps& caps) const {
+  auto accessor = PreparedAccessor<CCommonXmlPxd>();
+  std::string folder;
+  if (!accessor || !CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_5, &folder) ||
+      !CCommonUtility::CreateIfFolderIsNotExists((folder + "/PrinterCaps").c_str(), nullptr))
+    return -1;
+  std::string id = name;
+  return accessor->CreatePrinterCapsFile(id, caps);
 }

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "CCommonXmlPxdDataPrinterCaps.h"
+#include "CCommonXmlPxdDataUnitCost.h"
+
 class CViewSettingManager;
 
 class CCostCalc {
@@ -26,6 +29,13 @@ class CCostCalc {
   int SetCommunityName(const char* name) const;
   bool CreateDBSettingFile(const char* settingFilePath, const char* databaseFolder, const char* volumeText) const;
   static bool GetRegistryValue(const std::string& key, const std::string& name, std::string* value);
+
+  // Unit-cost and capability files, each through an accessor of its own (see
+  // LocalCopyOfCommonXmlPxd for the unit-cost path rule). Export: 0 or -1; import: 0, 10 (not
+  // an exchange file) or -1.
+  int UnitCostImport(const std::string& name, const std::string& location, CCommonXmlPxdDataUnitCost* cost) const;
+  int UnitCostExport(const std::string& name, const std::string& location, const CCommonXmlPxdDataUnitCost& cost) const;
+  int CapsExport(const std::string& name, const CCommonXmlPxdDataPrinterCaps& caps) const;
 
  private:
   CCostCalc();

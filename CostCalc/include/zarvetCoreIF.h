@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CCapsPaperNameUtility.h"
 #include "PluginExport.h"
 
 extern "C" {
@@ -63,6 +64,306 @@ enum OTHER_FILTER_TYPE : int32_t {
   OTHER_FILTER_TYPE_OWNER = 2,
 };
 static_assert(sizeof(FILTERING_TYPE) == 4 && sizeof(OTHER_FILTER_TYPE) == 4);
+
+// ---- printers, capabilities and unit costs ------------------------------------------------------
+// Money in thousandths of the currency unit, lengths in micrometres, tank sizes in millilitres.
+// A text that does not fit its field arrives as an empty field. Every array the core hands out is
+// one zero-filled calloc block.
+
+// One name per language, in the slot order 1041, 1033, 1036, 1031, 1040, 3082, 1046, 1049, 2052,
+// 1042 (Japanese, English, French, German, Italian, Spanish, Portuguese, Russian, Chinese, Korean).
+struct tagMEDIA_NAMES_t {
+  char names[10][256];
+};
+static_assert(sizeof(tagMEDIA_NAMES_t) == 2560);
+
+struct tagINK_UNIT_COST_DATA_t {
+  int64_t tankSize;
+  int64_t cost;
+};
+static_assert(sizeof(tagINK_UNIT_COST_DATA_t) == 16);
+
+struct tagPAPER_UNIT_COST_DATA_t {
+  int64_t width;
+  int64_t length;
+  int64_t needNumber;
+  int64_t cost;
+};
+static_assert(sizeof(tagPAPER_UNIT_COST_DATA_t) == 32);
+
+struct tagETC_UNIT_COST_DATA_t {
+  int64_t cost;
+  char addUp[256];  // "1": added to every job
+};
+static_assert(sizeof(tagETC_UNIT_COST_DATA_t) == 264);
+
+struct tagPRINTER_INK_t {
+  char color[256];
+  int64_t tankSize;
+  int64_t used;
+  int64_t cost;
+  bool fix;
+  char inkName[256];
+};
+static_assert(offsetof(tagPRINTER_INK_t, tankSize) == 256);
+static_assert(offsetof(tagPRINTER_INK_t, fix) == 280);
+static_assert(offsetof(tagPRINTER_INK_t, inkName) == 281);
+static_assert(sizeof(tagPRINTER_INK_t) == 544);
+
+struct tagPRINTER_PAPER_t {
+  char mediaSizeId[256];
+  char mediaTypeId[256];
+  char paperName[256];
+  char mediaSizePaperName[256];
+  int64_t width;
+  int64_t length;
+  int64_t used;
+  int64_t cost;
+  int64_t needNumber;
+  int32_t paperKind;  // 2 roll paper; the unit-cost and capability lists leave 0
+  bool fix;
+};
+static_assert(offsetof(tagPRINTER_PAPER_t, width) == 1024);
+static_assert(offsetof(tagPRINTER_PAPER_t, paperKind) == 1064);
+static_assert(offsetof(tagPRINTER_PAPER_t, fix) == 1068);
+static_assert(sizeof(tagPRINTER_PAPER_t) == 1072);
+
+struct tagPRINTER_ETC_t {
+  tagMEDIA_NAMES_t names;
+  int64_t cost;
+  char addUp[256];
+};
+static_assert(offsetof(tagPRINTER_ETC_t, cost) == 2560);
+static_assert(sizeof(tagPRINTER_ETC_t) == 2824);
+
+// A printer's unit costs; the three counts travel beside it. An empty list is a null pointer.
+struct tagUNIT_COST_t {
+  tagPRINTER_PAPER_t* papers;
+  tagPRINTER_INK_t* inks;
+  tagPRINTER_ETC_t* etcs;
+  int32_t hiddenNumber;
+};
+static_assert(sizeof(tagUNIT_COST_t) == 32);
+static_assert(offsetof(tagUNIT_COST_t, hiddenNumber) == 24);
+
+// A printer as the application hands it over. The password is the stored form the application
+// made; the core keeps and hands it on unchanged.
+struct tagPRINTER_ADD_INFO_t {
+  char printerId[256];
+  char serialNumber[256];
+  char name[256];
+  char modelName[256];
+  char connectionIF[256];
+  char portName[256];
+  uint8_t driverPrinter;
+  char password[2560];
+  int32_t portType;  // the window's; the core does not read it
+  uint8_t cycleAcquisition;
+  uint8_t regist;
+  char language[256];
+  char supportCommand[256];
+  uint32_t locationId;
+  int32_t nicIndex;
+  char trackingName[256];
+  uint8_t existTrackingName;
+};
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, driverPrinter) == 1536);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, password) == 1537);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, portType) == 4100);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, cycleAcquisition) == 4104);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, regist) == 4105);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, language) == 4106);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, supportCommand) == 4362);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, locationId) == 4620);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, nicIndex) == 4624);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, trackingName) == 4628);
+static_assert(offsetof(tagPRINTER_ADD_INFO_t, existTrackingName) == 4884);
+static_assert(sizeof(tagPRINTER_ADD_INFO_t) == 4888);
+
+// One registered printer as the core lists it; bytes not written are 0.
+struct tagPRINTER_INFO_t {
+  char printerId[256];
+  char serialNumber[256];
+  char name[256];
+  char modelName[256];
+  char connectionIF[256];
+  char portName[256];
+  char trackingName[256];
+  uint8_t driverPrinter;
+  char password[2560];
+  char supportCommand[256];
+  int32_t interval;
+  int32_t usbRetryCount;
+  int32_t netRetryCount;
+  int32_t netInterval;
+  int32_t usbRetryInterval;
+  uint8_t regist;
+  uint8_t cycleAcquisition;
+  uint32_t locationId;
+  int32_t nicIndex;
+  uint32_t defaultFieldDisclosure;
+  uint8_t existTrackingName;
+};
+static_assert(offsetof(tagPRINTER_INFO_t, driverPrinter) == 1792);
+static_assert(offsetof(tagPRINTER_INFO_t, password) == 1793);
+static_assert(offsetof(tagPRINTER_INFO_t, supportCommand) == 4353);
+static_assert(offsetof(tagPRINTER_INFO_t, interval) == 4612);
+static_assert(offsetof(tagPRINTER_INFO_t, regist) == 4632);
+static_assert(offsetof(tagPRINTER_INFO_t, cycleAcquisition) == 4633);
+static_assert(offsetof(tagPRINTER_INFO_t, locationId) == 4636);
+static_assert(offsetof(tagPRINTER_INFO_t, defaultFieldDisclosure) == 4644);
+static_assert(offsetof(tagPRINTER_INFO_t, existTrackingName) == 4648);
+static_assert(sizeof(tagPRINTER_INFO_t) == 4652);
+
+// A printer's capabilities: three calloc arrays; the counts travel beside it.
+struct tagPRINTER_CAPS_t {
+  tagPRINTER_PAPER_t* mediaTypes;
+  tagPRINTER_PAPER_t* mediaSizes;
+  tagPRINTER_INK_t* inks;
+};
+static_assert(sizeof(tagPRINTER_CAPS_t) == 24);
+
+// One consumption or counter row.
+struct tagPRINTER_USED_t {
+  uint8_t kind;  // 0 ink, 1 medium
+  char name[256];
+  char value[256];  // decimal text
+  uint32_t number;
+};
+static_assert(offsetof(tagPRINTER_USED_t, value) == 257);
+static_assert(offsetof(tagPRINTER_USED_t, number) == 516);
+static_assert(sizeof(tagPRINTER_USED_t) == 520);
+
+// A list of fixed-size items (the size names: 256-byte slots).
+struct tagCCVector_t {
+  void* items;
+  uint64_t count;
+};
+static_assert(sizeof(tagCCVector_t) == 16);
+
+// A flat text map handed out by the core; the entries are one calloc block the caller frees.
+struct tagCCMapPair_t {
+  char key[256];
+  char value[256];
+};
+struct tagCCMap_t {
+  tagCCMapPair_t* entries;
+  int32_t count;
+};
+static_assert(sizeof(tagCCMapPair_t) == 512);
+static_assert(sizeof(tagCCMap_t) == 16);
+
+// ---- unit-cost and capability files ---------------------------------------------------------------
+// Records the application builds for the file exports; a null text stands for an empty one.
+
+struct tagCostCalcMapPair_t {
+  const char* key;
+  const char* value;
+};
+struct tagCostCalcMap_t {
+  tagCostCalcMapPair_t* pairs;
+  uint32_t count;
+};
+static_assert(sizeof(tagCostCalcMap_t) == 16);
+
+struct tagCostCalcInk_t {
+  const char* InkID;
+  const char* InkCost;
+  const char* rsv;  // tank size
+};
+struct tagCostCalcMedia_t {
+  const char* MediaTypeID;
+  const char* MediaSizeID;
+  const char* MediaSizeW;
+  const char* MediaSizeL;
+  const char* MediaNum;
+  const char* MediaCost;
+  const char* rsv;
+};
+struct tagCostCalcExtra_t {
+  const char* ExtraID;
+  tagCostCalcMap_t names;  // language code -> name
+  const char* ExtraCost;
+  const char* ExtraCalc;
+};
+static_assert(sizeof(tagCostCalcExtra_t) == 40);
+struct tagCostCalcUnitCost_t {
+  tagCostCalcInk_t* inks;
+  uint32_t inkCount;
+  tagCostCalcMedia_t* media;
+  uint32_t mediaCount;
+  tagCostCalcExtra_t* extras;
+  uint32_t extraCount;
+  int32_t hiddenNumber;
+};
+static_assert(offsetof(tagCostCalcUnitCost_t, media) == 16);
+static_assert(offsetof(tagCostCalcUnitCost_t, extras) == 32);
+static_assert(offsetof(tagCostCalcUnitCost_t, hiddenNumber) == 44);
+static_assert(sizeof(tagCostCalcUnitCost_t) == 48);
+
+// What UnitCostImportIF hands out (freed with FreeUnitCostImport): 256-byte texts.
+struct tagCostCalcImportInk_t {
+  char InkID[256];
+  char InkCost[256];
+  char rsv[256];
+};
+struct tagCostCalcImportMedia_t {
+  char MediaTypeID[256];
+  char MediaSizeID[256];
+  char MediaSizeW[256];
+  char MediaSizeL[256];
+  char MediaNum[256];
+  char MediaCost[256];
+  char rsv[256];
+};
+struct tagCostCalcImportName_t {
+  char key[256];
+  char name[256];
+};
+struct tagCostCalcImportExtra_t {
+  char ExtraID[256];
+  tagCostCalcImportName_t* names;  // ascending key order
+  int32_t nameCount;
+  char ExtraCost[256];
+  char ExtraCalc[256];
+};
+static_assert(offsetof(tagCostCalcImportExtra_t, names) == 256);
+static_assert(offsetof(tagCostCalcImportExtra_t, nameCount) == 264);
+static_assert(offsetof(tagCostCalcImportExtra_t, ExtraCost) == 268);
+static_assert(sizeof(tagCostCalcImportExtra_t) == 784);
+struct tagCostCalcUnitCostImport_t {
+  tagCostCalcImportInk_t* inks;
+  tagCostCalcImportMedia_t* media;
+  tagCostCalcImportExtra_t* extras;
+  int32_t hiddenNumber;
+};
+static_assert(sizeof(tagCostCalcUnitCostImport_t) == 32);
+
+struct tagCostCalcCapsInk_t {
+  const char* InkID;
+  const char* InkColor;
+  const char* InkTank;
+};
+struct tagCostCalcCapsMediaType_t {
+  const char* MediaTypeID;
+  tagCostCalcMap_t names;
+};
+struct tagCostCalcCapsMediaSize_t {
+  const char* MediaSizeID;
+  const char* MediaSizeName;
+};
+struct tagCostCalcPrinterCaps_t {
+  tagCostCalcCapsInk_t* inks;
+  uint32_t inkCount;
+  tagCostCalcCapsMediaType_t* mediaTypes;
+  uint32_t mediaTypeCount;
+  tagCostCalcCapsMediaSize_t* mediaSizes;
+  uint32_t mediaSizeCount;
+  const char* DispUnknownJoblog;
+};
+static_assert(offsetof(tagCostCalcPrinterCaps_t, mediaTypes) == 16);
+static_assert(offsetof(tagCostCalcPrinterCaps_t, DispUnknownJoblog) == 48);
+static_assert(sizeof(tagCostCalcPrinterCaps_t) == 56);
 
 typedef void (*COSTCALC_EVENT_CALLBACK)(int event, void* data, void* userData);
 typedef void (*COSTCALC_PROGRESS_CALLBACK)(unsigned long position);
@@ -194,6 +495,112 @@ ZARVET_EXPORT void CC_GetFolderPathIF(char* destination, int size);
 ZARVET_EXPORT void CC_SetFolderPathIF(const char* folder);
 // The volume limit in bytes, clamped to 2147483647.
 ZARVET_EXPORT int CC_GetVolumeLimitIF();
+
+// ---- printer list ---------------------------------------------------------------------------------
+
+// 0, or the first printer plug-in that did not load: 1 discovery, 2 device, 3 job log, 4 print,
+// 5 media, 6 counter.
+ZARVET_EXPORT int GetLoadErrorIndexIF();
+ZARVET_EXPORT void SetNowLangIdIF(int languageId);
+ZARVET_EXPORT long AddPrinterIF(tagPRINTER_ADD_INFO_t* info);
+ZARVET_EXPORT long DeletePrinterIF(const char* id);
+ZARVET_EXPORT long ClearPrinterIF();
+// Kind 2 lists the printers read for import, any other kind the registered ones; the count, 0
+// with a null array for none, -1 without memory. *out is freed with ReleasePrinterListIF.
+ZARVET_EXPORT int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out);
+ZARVET_EXPORT void ReleasePrinterListIF(tagPRINTER_INFO_t** list);
+ZARVET_EXPORT void SetFilterPrinterIdIF(const char* id);
+ZARVET_EXPORT void ClearFilterPrinterIdIF();
+ZARVET_EXPORT long SetDetailIF(const char* id, const char* name, int spoolGet, const char* password);
+ZARVET_EXPORT long GetDetailIF(const char* id, char* name, bool* cycleAcquisition, char* password, int nameSize,
+                               int passwordSize);
+ZARVET_EXPORT bool CheckUnSupportIF(char* id);
+ZARVET_EXPORT bool PrinterSupportCheckIF(const char* services);
+ZARVET_EXPORT long UpdatePrinterListModifyTimeIF();
+ZARVET_EXPORT long CheckFileIF();
+ZARVET_EXPORT void GetUnknownJobLogViewingIF(void* buffer, int size);
+ZARVET_EXPORT bool GetTrackingNameIF(const char* text, unsigned value, char* buffer, unsigned size);
+
+// ---- capabilities -----------------------------------------------------------------------------------
+
+// The three arrays of *caps are freed with ReleasePrinterCapsIF.
+ZARVET_EXPORT int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount,
+                                   int* mediaSizeCount);
+ZARVET_EXPORT void ReleasePrinterCapsIF(tagPRINTER_CAPS_t* caps);
+ZARVET_EXPORT void ClearCapsMediaTypePaperNameInfoIF();
+// Freed with ReleaseCapsMediaTypePaperNameListIF.
+ZARVET_EXPORT bool GetCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list);
+ZARVET_EXPORT void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list);
+ZARVET_EXPORT int GetPrinterDefaultFieldDisclosureIF(const char* id, unsigned* value);
+ZARVET_EXPORT int GetCapsPaperTypeLangNameListIF(const char* id, const char* mediaTypeId, tagMEDIA_NAMES_t* names);
+// The items (256-byte slots) are freed with the matching release export.
+ZARVET_EXPORT bool GetRollPaperSizeNameListIF(const char* id, tagCCVector_t* list);
+ZARVET_EXPORT bool GetNormPaperSizeNameListIF(const char* id, tagCCVector_t* list);
+ZARVET_EXPORT void ReleaseRollPaperSizeNameListIF(tagCCVector_t* list);
+ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list);
+
+// ---- unit costs -------------------------------------------------------------------------------------
+// Changes give 0 done (also when the model refused it: read the price back to know), 4 a null
+// text, 6 a printer that is not registered.
+
+// The arrays of *cost are freed with ReleasePrinterCostIF.
+ZARVET_EXPORT int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount,
+                                   int* otherCount);
+ZARVET_EXPORT void ReleasePrinterCostIF(tagUNIT_COST_t* cost);
+ZARVET_EXPORT int GetInkCostUnitIF(const char* id, const char* color, tagINK_UNIT_COST_DATA_t* data);
+ZARVET_EXPORT int GetPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                                     tagPAPER_UNIT_COST_DATA_t* data);
+ZARVET_EXPORT int GetEtcCostUnitIF(const char* id, const char* name, tagETC_UNIT_COST_DATA_t* data,
+                                   tagMEDIA_NAMES_t* names);
+ZARVET_EXPORT long AddInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost,
+                                    int fix);
+ZARVET_EXPORT long EditInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize,
+                                     int64_t cost, int fix);
+ZARVET_EXPORT long DeleteInkCostUnitIF(const char* id, const char* color);
+ZARVET_EXPORT long AddPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                                      int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost,
+                                      int fix);
+ZARVET_EXPORT long EditPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                                       int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost,
+                                       int fix);
+ZARVET_EXPORT long DeletePaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId);
+ZARVET_EXPORT long AddEtcCostUnitIF(const char* id, tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp);
+ZARVET_EXPORT long EditEtcCostUnitIF(const char* id, tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp);
+ZARVET_EXPORT long DeleteEtcCostUnitIF(const char* id, const char* name);
+// The edit transaction of one printer: clear saves the prices aside, restore brings them back,
+// commit drops what was saved.
+ZARVET_EXPORT void ClearAllCostDatasIF(const char* id);
+ZARVET_EXPORT void RestoreAllCostDatasIF(const char* id);
+ZARVET_EXPORT void CommitAllCostDatasIF(const char* id);
+ZARVET_EXPORT long CopyUnitCostIF(const char* sourceId, char** targetIds, int targetCount, int ink, int paper,
+                                  int other);
+
+// ---- usage information and help -----------------------------------------------------------------------
+
+ZARVET_EXPORT long AdmUtil_InitializeIF(void** handle, const char* appName, const char* version,
+                                        const char** counterNames, unsigned counterCount, const char** stringNames,
+                                        unsigned stringCount);
+ZARVET_EXPORT long AdmUtil_TerminateIF(void** handle);
+ZARVET_EXPORT long AdmUtil_CountUpIF(void* handle, const char* name);
+ZARVET_EXPORT long AdmUtil_SetStringIF(void* handle, const char* name, char* value);
+ZARVET_EXPORT long AdmUtil_SetCountIF(void* handle, const char* name, unsigned value);
+ZARVET_EXPORT long AdmUtil_SetCountExIF(void* handle, const char* name, unsigned value, unsigned maximum,
+                                        unsigned unused);
+// Each given map's entries are a calloc block the caller frees.
+ZARVET_EXPORT int AdmUtil_GetSupportedLanguagesIF(tagCCMap_t* codes, tagCCMap_t* names, tagCCMap_t* localizations);
+ZARVET_EXPORT int ShowHelpIF(int languageId, void* context);
+ZARVET_EXPORT void GetVersionDataIF(void* buffer, int size);
+
+// ---- unit-cost and capability files ---------------------------------------------------------------
+
+// An empty location writes the printer's own file Cost/<id without ':'> in the data folder; any
+// other location is the exchange file's full path (followed by the name) and marks it as one.
+ZARVET_EXPORT int UnitCostExportIF(const char* name, const char* location, tagCostCalcUnitCost_t* data);
+// 0 read, 10 not a unit-cost exchange file, -1 otherwise. *out is freed with FreeUnitCostImport.
+ZARVET_EXPORT int UnitCostImportIF(const char* name, const char* location, tagCostCalcUnitCostImport_t* out,
+                                   int* inkCount, int* mediaCount, int* extraCount);
+ZARVET_EXPORT void FreeUnitCostImport(tagCostCalcUnitCostImport_t* out, int extraCount);
+ZARVET_EXPORT int CapsExportIF(const char* name, tagCostCalcPrinterCaps_t* caps);
 
 }  // extern "C"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "CoreTestTree.h"
+#include "PrinterTestTree.h"
 
 namespace zarvet::test {
 namespace {
@@ -30,6 +30,19 @@ TEST_F(BuiltPlugin, ReadsTheSettingsOfItsTree) {
                     "CC_GetFolderPathIF=/var/db\n"
                     "CC_GetDateIF=YYYY/MM/DD\n"
                     "volume=2147483647\n");
+}
+
+using BuiltPluginPrinters = PrinterTree;
+
+TEST_F(BuiltPluginPrinters, LoadsThePrinterPlugInsOfItsTreeAndWritesUnitCosts) {
+  std::filesystem::copy_file(TEST_CORE_PROBE, contents_ + "/MacOS/zarvet");
+  Child probe(contents_ + "/MacOS/zarvet", {"printers"});
+  const std::string output = probe.ReadAll();
+  int status = probe.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(output, "load=0\nprinters=1 interval=600\nexport=0\n");
+  EXPECT_NE(ReadFile(DataFolder(MANAGEMENT_DATA_TYPE_3) + "/Cost/001122334455").find("<InkID>K</InkID>"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -164,6 +164,30 @@ TEST(BuiltCorePlugin, ExportsThePlainSettingsNamesOnly) {
   dlclose(core);
 }
 
+TEST(BuiltCorePlugin, ExportsThePrinterAndFileFunctionsByPlainName) {
+  void* core = dlopen(TEST_CORE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(core, nullptr) << dlerror();
+  for (const char* name :
+       {"GetLoadErrorIndexIF", "SetNowLangIdIF", "AddPrinterIF", "DeletePrinterIF", "ClearPrinterIF",
+        "GetPrinterListIF", "ReleasePrinterListIF", "SetFilterPrinterIdIF", "ClearFilterPrinterIdIF", "SetDetailIF",
+        "GetDetailIF", "CheckUnSupportIF", "PrinterSupportCheckIF", "UpdatePrinterListModifyTimeIF", "CheckFileIF",
+        "GetUnknownJobLogViewingIF", "GetTrackingNameIF", "GetPrinterCapsIF", "ReleasePrinterCapsIF",
+        "ClearCapsMediaTypePaperNameInfoIF", "GetCapsMediaTypePaperNameListIF",
+        "ReleaseCapsMediaTypePaperNameListIF", "GetPrinterDefaultFieldDisclosureIF",
+        "GetCapsPaperTypeLangNameListIF", "GetRollPaperSizeNameListIF", "GetNormPaperSizeNameListIF",
+        "ReleaseRollPaperSizeNameListIF", "ReleaseNormPaperSizeNameListIF", "GetPrinterCostIF",
+        "ReleasePrinterCostIF", "GetInkCostUnitIF", "GetPaperCostUnitIF", "GetEtcCostUnitIF", "AddInkCostUnitIF",
+        "EditInkCostUnitIF", "DeleteInkCostUnitIF", "AddPaperCostUnitIF", "EditPaperCostUnitIF",
+        "DeletePaperCostUnitIF", "AddEtcCostUnitIF", "EditEtcCostUnitIF", "DeleteEtcCostUnitIF",
+        "ClearAllCostDatasIF", "RestoreAllCostDatasIF", "CommitAllCostDatasIF", "CopyUnitCostIF",
+        "AdmUtil_InitializeIF", "AdmUtil_TerminateIF", "AdmUtil_CountUpIF", "AdmUtil_SetStringIF",
+        "AdmUtil_SetCountIF", "AdmUtil_SetCountExIF", "AdmUtil_GetSupportedLanguagesIF", "ShowHelpIF",
+        "GetVersionDataIF", "UnitCostExportIF", "UnitCostImportIF", "FreeUnitCostImport", "CapsExportIF"})
+    EXPECT_NE(dlsym(core, name), nullptr) << name;
+  EXPECT_EQ(dlsym(core, "ConvertFromMapStructureToClass"), nullptr) << "a helper of the exports only";
+  dlclose(core);
+}
+
 }  // namespace
 }  // namespace zarvet::test
 

@@ -1,0 +1,172 @@
+// The core's printer manager: the registered printers with their capabilities and unit costs,
+// the printers read for import, the printer plug-ins it loaded, the retry settings of the system
+// settings file, the current language and the gateway to the usage-information plug-in. One
+// instance per loaded core (GetCostCalcPrinterInstance); it takes no lock, so its callers use it
+// from one thread at a time.
+//
+// A printer id that is not registered is never added by a lookup: reads give empty results and
+// changes do nothing.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CCapsPaperNameUtility.h"
+#include "MacUtility.h"
+#include "PrinterData.h"
+#include "molvinadmutil.h"
+#include "zarvetCoreIF.h"
+
+class CCommonXmlPxd;
+
+// The retry settings of the system settings file; 0 when not read.
+struct PrinterRetrySettings {
+  int usbRetryCount = 0;       // "UsbRetryCount"
+  int usbRetryInterval = 0;    // "UsbRetryInterval"
+  int netRetryCount = 0;       // "CommuRetryCount"
+  int netRetryInterval = 0;    // "CommuRetryInterval"
+  int checkInterval = 0;       // "CheckCMSInterval": interval of a registered printer
+  int cancelInterval = 0;      // "CancelInterval"
+  int searchTimeOut = 0;       // "SearchTimeOut"
+  int searchTtl = 0;           // "SearchTTL"
+};
+
+class CCostCalcPrinter final {
+ public:
+  using PrinterMap = std::map<std::string, CPrinterData>;
+
+  // Loads the printer plug-ins in order and stops at the first that does not load.
+  CCostCalcPrinter();
+  ~CCostCalcPrinter();
+  CCostCalcPrinter(const CCostCalcPrinter&) = delete;
+  CCostCalcPrinter& operator=(const CCostCalcPrinter&) = delete;
+
+  // ---- construction and plug-ins ----
+  int GetLoadErrorIndex() const { return m_loadErrorIndex; }
+  void SetNowLangId(uint16_t languageId) { m_langId = languageId; }
+  uint16_t GetNowLangId() const { return m_langId; }
+  const PrinterRetrySettings& RetrySettings() const { return m_retry; }
+  virtual void GetRetryData();
+  // Initialise a caller-owned accessor from the registry's three paths.
+  bool InitXmlpxd(CCommonXmlPxd* accessor);
+  virtual bool GetXmlAccessorInstance(CCommonXmlPxd* accessor);
+
+  // ---- managed list ----
+  long AddPrinter(const tagPRINTER_ADD_INFO_t* info);
+  long DelPrinter(const char* id);
+  long ClearPrinter();
+  static bool PrinterSupportCheck(const std::string& services);
+  int GetPrinterList(int kind, tagPRINTER_INFO_t** out) const;
+  void SetFilterPrinterId(const char* id);
+  void ClearFilterPrinterId() { m_filterIds.clear(); }
+  long SetDetail(const char* id, const char* name, bool spoolGet, const char* password);
+  long GetDetail(const char* id, char* name, bool* cycleAcquisition, char* password, int nameSize,
+                 int passwordSize) const;
+  void SetRegister(const char* id, bool on);
+  bool GetRegister(const char* id) const;
+  bool CheckUnSpport(const char* id) const;
+  long UpdatePrinterListModifyTime();
+  bool CheckFile() const;
+  std::string GetUnknownJobLogViewing() const { return m_jobLogViewing; }
+  bool GetTrackingName(const char* text, uint32_t value, char* buffer, uint32_t bufferSize) const;
+  // The registered printer of that id, or null; the pointer is valid until the list next changes.
+  CPrinterData* ManagedPrinter(const std::string& id);
+  const CPrinterData* ManagedPrinter(const std::string& id) const;
+  // The printers read from a printer-list file for import.
+  PrinterMap& ImportList() { return m_importList; }
+
+  // ---- capabilities ----
+  int GetPrinterCaps(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount,
+                     int* mediaSizeCount);
+  static void ReleasePrinterCaps(tagPRINTER_CAPS_t* caps);
+  void UpdateCapsMediaTypePaperNameInfo(const char* id, const tagPRINTER_CAPS_t* caps, int mediaTypeCount);
+  void ClearCapsMediaTypePaperNameInfo() { m_mediaTypePaperNames.clear(); }
+  bool GetCapsMediaTypePaperNameList(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) const;
+  static void ReleaseCapsMediaTypePaperNameList(CAPS_MEDIATYPE_PAPER_NAME_LIST* list);
+  int GetCapsPaperTypeLangNameList(const char* id, const char* mediaTypeId, tagMEDIA_NAMES_t* names) const;
+  int GetPrinterDefaultFieldDisclosure(const char* id, unsigned* value) const;
+  bool GetRollPaperSizeNameList(const char* id, tagCCVector_t* list) const;
+  bool GetNormPaperSizeNameList(const char* id, tagCCVector_t* list) const;
+  static void ReleaseSizeNameList(tagCCVector_t* list);
+  void SetCapsInkName(const char* id, const char* color, const char* name);
+
+  // ---- unit costs: 0 done (also when the model refused the change), 4 a null text, 6 a
+  // printer (or, for the lookups, a price) that is not there ----
+  int GetInkCostUnit(const char* id, const char* color, tagINK_UNIT_COST_DATA_t* data) const;
+  int GetPaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                       tagPAPER_UNIT_COST_DATA_t* data) const;
+  int GetEtcCostUnit(const char* id, const char* name, tagETC_UNIT_COST_DATA_t* data, tagMEDIA_NAMES_t* names) const;
+  int GetPrinterUnitCost(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount, int* otherCount) const;
+  static void ReleasePrinterCost(tagUNIT_COST_t* cost);
+  long AddInkCostUnit(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, bool fix);
+  long EditInkCostUnit(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, bool fix);
+  long DeleteInkCostUnit(const char* id, const char* color);
+  long AddPaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId, const tagMEDIA_NAMES_t* names,
+                        int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost, bool fix);
+  long EditPaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId,
+                         const tagMEDIA_NAMES_t* names, int64_t width, int64_t length, int64_t used,
+                         int64_t needNumber, int64_t cost, bool fix);
+  long DeletePaperCostUnit(const char* id, const char* mediaSizeId, const char* mediaTypeId);
+  long AddEtcCostUnit(const char* id, const tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp);
+  long EditEtcCostUnit(const char* id, const tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp);
+  long DeleteEtcCostUnit(const char* id, const char* name);
+  void ClearAllCostDatas(const char* id);
+  void RestoreAllCostDatas(const char* id);
+  void CommitAllCostDatas(const char* id);
+  long CopyUnitCost(const char* sourceId, char** targetIds, int targetCount, bool ink, bool paper, bool other);
+
+  // ---- usage information and help: -1 when the plug-in or its function is missing ----
+  long AdmUtil_Initialize(void** handle, const char* appName, const char* version, const char** counterNames,
+                          unsigned counterCount, const char** stringNames, unsigned stringCount);
+  long AdmUtil_Terminate(void** handle);
+  long AdmUtil_CountUp(void* handle, const char* name);
+  long AdmUtil_SetString(void* handle, const char* name, const char* value);
+  long AdmUtil_SetCount(void* handle, const char* name, unsigned value);
+  // Only through a plug-in that an earlier call loaded.
+  long AdmUtil_SetCountEx(void* handle, const char* name, unsigned value, unsigned maximum, unsigned unused);
+  // 0; -2 when the first two maps are both null or the plug-in fails.
+  int AdmUtil_GetSupportedLanguages(tagCCMap_t* codes, tagCCMap_t* names, tagCCMap_t* localizations);
+  // Language id -> short code, from the codes map of the last language query.
+  void SetLanguageMap(const tagCCMap_t& codes);
+  const std::map<uint16_t, std::string>& LanguageMap() const { return m_languageMap; }
+  // 1 the browser was asked, 0 the plug-in failed, -1 plug-in or function missing.
+  int ShowHelp(uint16_t languageId, void* context);
+  static std::string GetVersionData();
+
+ private:
+  enum PlugIn { kDiscovery, kDevice, kJobLog, kPrint, kMedia, kCounter, kUsage, kIpTracker, kPlugInCount };
+
+  const CPrinterData* Find(const char* id) const;
+  CPrinterData* Find(const char* id);
+  // Runs `change` on the registered printer: 4 for a null id, 6 when it is not registered.
+  long ChangeUnitCost(const char* id, const std::function<void(CPrinterData&)>& change);
+  long ChangePaper(const char* id, const char* mediaSizeId, const char* mediaTypeId, const tagMEDIA_NAMES_t* names,
+                   int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost, bool fix,
+                   void (CPrinterData::*change)(const CPaper&));
+  bool GetSizeNameList(const char* id, bool roll, tagCCVector_t* list) const;
+  bool LoadUsagePlugIn();
+  // The usage function `name`, looked up once it is found; null when missing.
+  void* UsageFunction(const char* name);
+
+  PrinterMap m_managedList;
+  PrinterMap m_importList;
+  CapsPaperNameMap m_mediaTypePaperNames;  // printer id -> (media type id -> paper name)
+  std::vector<std::string> m_exportIds;
+  std::vector<std::string> m_filterIds;
+  HMODULE m_plugIns[kPlugInCount] = {};
+  // Functions of the IP-tracking plug-in, which the core never loads: they stay null.
+  int (*m_iptGetTrackingName)(const char*, uint32_t, char*, uint32_t) = nullptr;
+  std::map<std::string, void*> m_usageFunctions;
+  PrinterRetrySettings m_retry;
+  int m_loadErrorIndex = 0;
+  std::string m_jobLogViewing;
+  time_t m_listModifyTime = 0;
+  std::map<uint16_t, std::string> m_languageMap;
+  uint16_t m_langId = kDefaultLangNum;
+};
+
+CCostCalcPrinter* GetCostCalcPrinterInstance();
