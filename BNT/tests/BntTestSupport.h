@@ -159,7 +159,7 @@ inline CBntMessage Start(bool reply) {
 inline CBntMessage Get(const std::string& printerId, bool high = false) {
   CBntMessage get(BNT_MESSAGE_TYPE_GET, false);
   get.SetPrinterId(printerId);
-  get.SetIfTypeString("IPV4");
+  get.SetIfTypeString("ipv4");
   get.SetPrinterPort("127.0.0.2");
   get.SetAuthInfo("secret");
   get.SetMessagePriority(high ? BNT_MESSAGE_PRIORITY_HIGH : BNT_MESSAGE_PRIORITY_NORMAL);
