@@ -207,7 +207,8 @@ TEST_F(Session, EndWhileAClientWaitsForResultsEndsWithinABound) {
   StartTask();
   auto app = App();
   ASSERT_EQ(app->Ask(Start(true)), "ok");
-  ASSERT_EQ(app->Ask(Get("P1#400")), "ok");
+  ASSERT_EQ(app->Ask(Get("P1#300")), "ok");
+  ASSERT_EQ(app->Ask(Get("P2#600")), "ok");
   ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
   ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
   auto agent = Agent();
