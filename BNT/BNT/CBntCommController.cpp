@@ -3,8 +3,6 @@
 #include <new>
 
 #include "CCMLibLogger.h"
-#include "CCommonUtility.h"
-#include "Win32Handles.h"
 
 CBntCommController::CBntCommController(BntPipeServers& servers, std::list<CJobLogGetResultManager>* resultManagers,
                                        CMessageQueue* queue, std::atomic<bool>* endFlag, tagEXIT_EVENT_t* exitEvent)
@@ -27,16 +25,10 @@ CBntCommController::~CBntCommController() {
 }
 
 bool CBntCommController::Run() {
-  if (m_thread) return false;
-  return CCommonUtility::StartThread(&CBntCommController::ControllerThreadProc, this, &m_thread);
+  return m_thread.Start(&CBntCommController::ControllerThreadProc, this);
 }
 
-void CBntCommController::Join() {
-  if (!m_thread) return;
-  WaitForSingleObject(m_thread, INFINITE);
-  CloseHandle(m_thread);
-  m_thread = nullptr;
-}
+void CBntCommController::Join() { m_thread.Join(); }
 
 void CBntCommController::ReceivedEndRequest() {
   for (auto& server : m_servers) server->ReceivedEndRequest();

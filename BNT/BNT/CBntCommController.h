@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BntTypes.h"
+#include "CBntThread.h"
 #include "CBntCommThread.h"
 #include "CJobLogGetResultManager.h"
 #include "CMessageQueue.h"
@@ -38,7 +39,7 @@ class CBntCommController : public IJobLogGetControllerObserver {
   std::list<CJobLogGetResultManager>* m_resultManagers;
   CMessageQueue* m_queue;
   std::atomic<bool>* m_endFlag;
-  void* m_thread = nullptr;
+  CBntThread m_thread;
   std::vector<std::unique_ptr<CBntCommThread>> m_sessions;
   tagEXIT_EVENT_t* m_exitEvent;
 };

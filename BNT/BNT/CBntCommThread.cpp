@@ -27,19 +27,14 @@ CBntCommThread::CBntCommThread(ICommServer<void*, PIPE_RESULT>* server, CJobLogG
 CBntCommThread::~CBntCommThread() { Join(); }
 
 bool CBntCommThread::Run() {
-  if (m_thread || !m_server) return false;
+  if (m_thread.GetHandle() || !m_server) return false;
   m_replyWanted = false;
   m_receiveData.AllocateData(m_server->GetInBufferSize());
   m_sendData.AllocateData(m_server->GetOutBufferSize());
-  return CCommonUtility::StartThread(&CBntCommThread::CommThreadProc, this, &m_thread);
+  return m_thread.Start(&CBntCommThread::CommThreadProc, this);
 }
 
-void CBntCommThread::Join() {
-  if (!m_thread) return;
-  WaitForSingleObject(m_thread, INFINITE);
-  CloseHandle(m_thread);
-  m_thread = nullptr;
-}
+void CBntCommThread::Join() { m_thread.Join(); }
 
 bool CBntCommThread::ChangeStatus(STATUS status) {
   if (m_status == kEndReceived || status > kEndReceived || status < kNoClient) return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BntTypes.h"
+#include "CBntThread.h"
 #include "CJobLogGetResultManager.h"
 #include "CMessageQueue.h"
 #include "CPipeData.h"
@@ -34,7 +35,7 @@ class CBntCommThread {
 
   bool Run();
   void Join();
-  void* GetThreadHandle() const { return m_thread; }
+  void* GetThreadHandle() const { return m_thread.GetHandle(); }
 
   bool ChangeStatus(STATUS status);
   void ResetStatus();
@@ -64,7 +65,7 @@ class CBntCommThread {
   CPipeData m_receiveData;
   CPipeData m_sendData;
   tagEXIT_EVENT_t* m_exitEvent;
-  void* m_thread = nullptr;
+  CBntThread m_thread;
   CCommonXmlPxd* m_xml = nullptr;
   std::string m_threadId;
 };

@@ -40,16 +40,10 @@ CJobLogGetController::~CJobLogGetController() {
 }
 
 bool CJobLogGetController::Run() {
-  if (m_thread) return false;
-  return CCommonUtility::StartThread(&CJobLogGetController::JobLogGetControlThreadProc, this, &m_thread);
+  return m_thread.Start(&CJobLogGetController::JobLogGetControlThreadProc, this);
 }
 
-void CJobLogGetController::Join() {
-  if (!m_thread) return;
-  WaitForSingleObject(m_thread, INFINITE);
-  CloseHandle(m_thread);
-  m_thread = nullptr;
-}
+void CJobLogGetController::Join() { m_thread.Join(); }
 
 unsigned CJobLogGetController::JobLogGetControlThreadProc(void* self) {
   auto* controller = static_cast<CJobLogGetController*>(self);

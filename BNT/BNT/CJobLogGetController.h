@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BntTypes.h"
+#include "CBntThread.h"
 #include "CBntStartCommandValue.h"
 #include "CJobLogGetResultManager.h"
 #include "CMessageQueue.h"
@@ -51,7 +52,7 @@ class CJobLogGetController {
   CBntStartCommandValue m_start;
   uint32_t m_maxWorkers;
   std::atomic<bool>* m_endFlag;
-  void* m_thread = nullptr;
+  CBntThread m_thread;
   std::vector<std::unique_ptr<CThreadBase>> m_workers;
   tagEXIT_EVENT_t* m_exitEvent;
   IJobLogGetControllerObserver* m_observer;

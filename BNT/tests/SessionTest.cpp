@@ -29,6 +29,13 @@ class Session : public ::testing::Test {
     EXPECT_TRUE(c->Open());
     return c;
   }
+  // Opens a session that asks for its results, with one get per id, and asks for the results.
+  void RequestResults(Client& client, const std::vector<std::string>& ids) {
+    ASSERT_EQ(client.Ask(Start(true)), "ok");
+    for (const auto& id : ids) ASSERT_EQ(client.Ask(Get(id)), "ok") << id;
+    ASSERT_EQ(client.Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
+    ASSERT_EQ(client.Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
+  }
   bool Logged(const std::string& text) { return Eventually([&] { return LogHas(command_->LogPath(), text); }); }
   // Ends the task through the agent pair; its exit status.
   int End(Client& client) {
@@ -90,11 +97,9 @@ TEST_F(Session, ResultsGoBackInRegistrationOrderWithTheLastFlagOnTheLastOne) {
   const std::vector<std::pair<std::string, bool>> expected = {{"P1#300", false}, {"P3#50", false}, {"P2#1200", true}};
   EXPECT_EQ(received, expected);
 
-  // After the last result the same connection opens a new session, which starts afresh.
-  ASSERT_EQ(app->Ask(Start(true)), "ok");
-  ASSERT_EQ(app->Ask(Get("P1#0")), "ok") << "the earlier P1 is gone with its session";
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
+  // After the last result the same connection opens a new session, which starts afresh: the
+  // earlier P1 is gone with its session.
+  RequestResults(*app, {"P1#0"});
   CBntMessage result;
   ASSERT_TRUE(app->ReceiveResult(&result));
   EXPECT_EQ(result.GetPrinterId(), "P1#0");
@@ -106,11 +111,7 @@ TEST_F(Session, ResultsGoBackInRegistrationOrderWithTheLastFlagOnTheLastOne) {
 TEST_F(Session, RefusedResultEndsTheSending) {
   StartTask();
   auto app = App();
-  ASSERT_EQ(app->Ask(Start(true)), "ok");
-  ASSERT_EQ(app->Ask(Get("P1")), "ok");
-  ASSERT_EQ(app->Ask(Get("P2#300")), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
+  RequestResults(*app, {"P1", "P2#300"});
   CBntMessage result;
   ASSERT_TRUE(app->ReceiveResult(&result));
   EXPECT_EQ(result.GetPrinterId(), "P1");
@@ -124,10 +125,7 @@ TEST_F(Session, RefusedResultEndsTheSending) {
 TEST_F(Session, WorkerThatCannotBeMadeStillGivesItsClientAResult) {
   StartTask();
   auto app = App();
-  ASSERT_EQ(app->Ask(Start(true)), "ok");
-  ASSERT_EQ(app->Ask(Get("P1#x")), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
+  RequestResults(*app, {"P1#x"});
   CBntMessage result;
   ASSERT_TRUE(app->ReceiveResult(&result));
   EXPECT_EQ(result.GetPrinterId(), "P1#x");
@@ -206,11 +204,7 @@ TEST_F(Session, EndBehindTwoGetsLetsThemRunAndTheTaskEnds) {
 TEST_F(Session, EndWhileAClientWaitsForResultsEndsWithinABound) {
   StartTask();
   auto app = App();
-  ASSERT_EQ(app->Ask(Start(true)), "ok");
-  ASSERT_EQ(app->Ask(Get("P1#300")), "ok");
-  ASSERT_EQ(app->Ask(Get("P2#600")), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_END)), "ok");
-  ASSERT_EQ(app->Ask(Of(BNT_MESSAGE_TYPE_REQUEST_RESULT)), "ok");
+  RequestResults(*app, {"P1#300", "P2#600"});
   auto agent = Agent();
   const auto start = Clock::now();
   ASSERT_EQ(agent->Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
