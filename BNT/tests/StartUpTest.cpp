@@ -130,31 +130,34 @@ TEST_F(StartUp, OnlyNamesEndingInBkAreBackups) {
 
 // A committer killed with SIGKILL at every file operation of its commit; the task started on the
 // folder (after a task before it was killed too) holds the bytes from before or after the commit
-// by the time it serves its first client.
-TEST_F(StartUp, KilledCommitIsRepairedBeforeTheFirstClientIsServed) {
+// by the time it serves its first client. The first commit of a folder leaves no backups, only
+// what it created.
+class KilledCommit : public StartUp, public ::testing::WithParamInterface<dbtest::CommitCase> {};
+
+TEST_P(KilledCommit, IsRepairedBeforeTheFirstClientIsServed) {
   const std::string db = command_->DatabaseFolder();
-  dbtest::Snapshot before, after;
+  fs::create_directories(db);
   {
-    fs::create_directories(db);
     CJobLogDB base(db, 0);
-    dbtest::BaseOf(base, dbtest::CommitCase::NewPrinter);
-    ASSERT_EQ(base.Commit(), 0);
+    dbtest::BaseOf(base, GetParam());
+    if (GetParam() != dbtest::CommitCase::FirstCommit) {
+      ASSERT_EQ(base.Commit(), 0);
+    }
   }
-  before = dbtest::Take(db);
+  const dbtest::Snapshot before = dbtest::Take(db);
   {
     CJobLogDB next(db, 0);
-    dbtest::ChangesOf(next, dbtest::CommitCase::NewPrinter);
+    dbtest::ChangesOf(next, GetParam());
     ASSERT_EQ(next.Commit(), 0);
   }
-  after = dbtest::Take(db);
+  const dbtest::Snapshot after = dbtest::Take(db);
   ASSERT_NE(before, after);
 
   bool killed = true;
   int interrupted = 0;
   for (long at = 1; killed && at < 2000; ++at) {
     dbtest::Restore(db, before);
-    Child committer(BNT_COMMIT_CHILD, {db, std::to_string(static_cast<int>(dbtest::CommitCase::NewPrinter)),
-                                       std::to_string(at)});
+    Child committer(BNT_COMMIT_CHILD, {db, std::to_string(static_cast<int>(GetParam())), std::to_string(at)});
     const int status = committer.Wait();
     killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (killed && dbtest::Take(db) != before && dbtest::Take(db) != after) ++interrupted;
@@ -169,6 +172,13 @@ TEST_F(StartUp, KilledCommitIsRepairedBeforeTheFirstClientIsServed) {
   EXPECT_FALSE(killed) << "the commit never completed";
   EXPECT_GT(interrupted, 0) << "some kill left a folder that needed the repair";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledCommit,
+                         ::testing::Values(dbtest::CommitCase::FirstCommit, dbtest::CommitCase::NewPrinter),
+                         [](const auto& info) {
+                           return info.param == dbtest::CommitCase::FirstCommit ? std::string("FirstCommit")
+                                                                                : std::string("NewPrinter");
+                         });
 
 }  // namespace
 }  // namespace zarvet::test::bnt
