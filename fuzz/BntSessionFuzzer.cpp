@@ -1,10 +1,13 @@
-// A pipe session of the background task handles whatever a client of the user writes: the first
-// byte picks the session's status, the rest is the received message text.
+// A pipe session of the background task handles whatever a client of the user writes. The first
+// byte picks the session's status; with its high bit set the rest is the received text as it is,
+// otherwise the second byte picks a message type that is written properly around the rest as its
+// printer id (so the accepted paths are reached too).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "BntMessage.h"
 #include "CBntCommThread.h"
 #include "CNamedPipeServer.h"
 #include "CommonXmlPxd.h"
@@ -29,7 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CBntCommThread session(&server, &results, &queue, &exitEvent, &end);
   const int steps = data[0] % 4;
   for (int s = 1; s <= steps; ++s) session.ChangeStatus(static_cast<CBntCommThread::STATUS>(s));
-  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (!(data[0] & 0x80) && !text.empty()) {
+    CBntMessage message(static_cast<BNT_MESSAGE_TYPE>(static_cast<uint8_t>(text[0]) % 8), text.size() % 2 == 0);
+    message.SetPrinterId(text.substr(1));
+    message.SetIfTypeString("ipv4");
+    message.SetEventName("fuzz");
+    message.SetMessagePriority(text.size() % 3 == 0 ? BNT_MESSAGE_PRIORITY_HIGH : BNT_MESSAGE_PRIORITY_NORMAL);
+    std::string written;
+    if (message.Serialize(&written, g_xml)) text = written;
+  }
   // Twice: a message that is accepted once may be refused the second time.
   session.ParseMessageCommand(text, g_xml);
   session.ParseMessageCommand(text, g_xml);
