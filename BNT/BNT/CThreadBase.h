@@ -1,0 +1,25 @@
+// One worker of the control thread: runs its job on a thread of its own. The control thread owns
+// it and destroys it only after its thread has ended.
+#pragma once
+
+class CThreadBase {
+ public:
+  CThreadBase() = default;
+  // Closes the thread handle; the thread must have ended.
+  virtual ~CThreadBase();
+  CThreadBase(const CThreadBase&) = delete;
+  CThreadBase& operator=(const CThreadBase&) = delete;
+
+  // Starts the job; false when no thread could be made (the worker then has no handle).
+  bool Run();
+  // Null until started.
+  void* GetThreadHandle() const { return m_thread; }
+
+ protected:
+  virtual unsigned ThreadProc() = 0;
+
+ private:
+  static unsigned Entry(void* self);
+
+  void* m_thread = nullptr;
+};

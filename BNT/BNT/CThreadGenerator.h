@@ -1,0 +1,23 @@
+// Turns a queued message into the workers that carry it out.
+#pragma once
+
+#include <vector>
+
+#include "BntMessage.h"
+#include "BntTypes.h"
+#include "CBntStartCommandValue.h"
+#include "CThreadBase.h"
+
+class CThreadGenerator {
+ public:
+  enum Result : int { kDone = 0, kInvalidParameter = 2, kNoMemory = 3, kUnsupported = 6 };
+
+  // On 0 the caller's list holds the new workers (the caller owns them); otherwise it is as it was.
+  static int Generate(const CBntMessage& message, const CBntStartCommandValue& start, tagEXIT_EVENT_t* exitEvent,
+                      std::vector<CThreadBase*>* workers);
+  // The worker of one "get" and the workers of one "ScheduledExport"; each fills `workers`.
+  static int GenerateJobLogGetThread(const CBntMessage& message, const CBntStartCommandValue& start,
+                                     tagEXIT_EVENT_t* exitEvent, std::vector<CThreadBase*>* workers);
+  static int GenerateJobLogExportThread(const CBntMessage& message, const CBntStartCommandValue& start,
+                                        tagEXIT_EVENT_t* exitEvent, std::vector<CThreadBase*>* workers);
+};
