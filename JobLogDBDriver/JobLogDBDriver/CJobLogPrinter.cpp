@@ -1,6 +1,7 @@
 #include "CJobLogPrinter.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "CDBFile.h"
 #include "CDBFileWriter.h"
 #include "CJobLogFileReader.h"
+#include "FileLayer.h"
 #include "PrinterIdFileName.h"
 
 CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog,
@@ -51,18 +53,22 @@ bool CJobLogPrinter::WalkFile(bool withBytes, Visit visit) const {
   std::string path;
   if (!GetDBPath(&path)) return true;
   CJobLogFileReader reader(path);
-  if (!reader.Open()) {
-    if (errno == ENOENT) return true;
-    CMLOG('e', errno, "cannot open [%s].", path.c_str());
-    return false;
-  }
+  if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
   unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
   tagJOBLOG_DATA_HEADER_t header;
   while (reader.NextHeader(&header)) {
     if (withBytes ? !reader.ReadBody(buffer) : !reader.SkipBody()) break;
     if (!visit(header, buffer)) return true;
   }
-  return !reader.Failed();
+  return !reader.Failed() || NoteReadFailure(path.c_str(), false);
+}
+
+bool CJobLogPrinter::NoteReadFailure(const char* path, bool openFailed) const {
+  if (openFailed && errno == ENOENT) return true;
+  CMLOG('e', errno, "cannot %s [%s]; the printer's records are not written over.", openFailed ? "open" : "read",
+        path);
+  m_unreadable = true;
+  return false;
 }
 
 bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
@@ -79,7 +85,7 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
     m_index.clear();
     m_indexValid = false;
     CJobLogFileReader reader(path);
-    if (!reader.Open()) return errno == ENOENT;
+    if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
     tagJOBLOG_DATA_HEADER_t header;
     while (reader.NextHeader(&header)) {
       m_index.push_back({header, reader.Position()});
@@ -88,7 +94,10 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
         break;
       }
     }
-    if (reader.Failed()) return false;
+    if (reader.Failed()) {
+      m_index.clear();
+      return NoteReadFailure(path.c_str(), false);
+    }
     m_indexedFile = now;
     m_indexValid = true;
   }
@@ -97,16 +106,29 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
 }
 
 int CJobLogPrinter::ReadJobLog() {
-  const bool ok = WalkFile(true, [this](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
+  uint64_t head = 0;
+  bool skipped = false;
+  const bool ok = WalkFile(true, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
     const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
+    head += sizeof h + h.size;
     try {
       auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
       Append(std::move(record));
     } catch (const std::bad_alloc&) {
       // A record that cannot be held is skipped.
+      skipped = true;
     }
     return true;
   });
+  std::string path;
+  const uint64_t size = GetDBPath(&path) ? CDBFile::Size(path) : 0;
+  m_committedCount = m_records.size();
+  m_fileLength = head;
+  // Bytes past the readable head are damage: appending after them would hide the new records.
+  m_damaged = ok && (head < size || skipped);
+  m_rewrite = m_damaged;
+  if (m_damaged) CMLOG('e', 0, "[%s] holds %llu bytes past its last whole record.", path.c_str(),
+                       static_cast<unsigned long long>(size - std::min(head, size)));
   return ok ? 0 : -1;
 }
 
@@ -246,6 +268,7 @@ void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
     }
   }
   m_records = std::move(kept);
+  m_rewrite = true;
 }
 
 bool CJobLogPrinter::DeleteOldestJobLog() {
@@ -253,6 +276,7 @@ bool CJobLogPrinter::DeleteOldestJobLog() {
   ReleaseNames(*m_records.front());
   Unindex(m_records.front().get());
   m_records.pop_front();
+  m_rewrite = true;
   return true;
 }
 
@@ -414,31 +438,85 @@ uint64_t CJobLogPrinter::GetJobLogVolume() const {
   return GetDBPath(&path) ? CDBFile::Size(path) : 0;
 }
 
-int CJobLogPrinter::PreCommit() const {
+template <typename Put>
+bool CJobLogPrinter::EmitRecords(size_t from, Put put) const {
+  for (size_t i = from; i < m_records.size(); ++i) {
+    const CJobLog& r = *m_records[i];
+    const auto& bytes = r.GetBytes();
+    const tagJOBLOG_DATA_HEADER_t header{r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(),
+                                         r.GetOwnerMngId(), r.GetFieldSetId(), static_cast<uint32_t>(bytes.size())};
+    if (!put(&header, sizeof header)) return false;
+    if (!bytes.empty() && !put(bytes.data(), bytes.size())) return false;
+  }
+  return true;
+}
+
+int CJobLogPrinter::PreCommit() {
+  m_write = Write::None;
   std::string path;
   if (!m_loaded || !GetDBPath(&path)) return 0;
-  return CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).");
+  if (m_unreadable) return -1;
+  if (!m_rewrite && m_committedCount == m_records.size()) return 0;
+  // Appending needs the file to be exactly the head the records were read from.
+  if (!m_rewrite && m_fileLength > 0 && CDBFile::Exists(path) && CDBFile::Size(path) == m_fileLength) {
+    m_write = Write::Append;
+    return 0;
+  }
+  if (m_damaged && CDBFile::Exists(path)) {
+    if (!CDBFile::KeepDamagedAside(path)) return -1;
+    m_damaged = false;
+  }
+  if (CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).") != 0) return -1;
+  m_write = Write::Whole;
+  return 0;
+}
+
+bool CJobLogPrinter::GetAppend(std::string* name, uint64_t* oldLength) const {
+  if (m_write != Write::Append || !GetFileName(name)) return false;
+  *oldLength = m_fileLength;
+  return true;
 }
 
 int CJobLogPrinter::Commit() const {
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
-  CDBFileWriter writer(path);
-  if (!writer.Open()) return -1;
-  for (const auto& r : m_records) {
-    const auto& bytes = r->GetBytes();
-    const tagJOBLOG_DATA_HEADER_t header{r->GetExecTime(), r->GetAccountId1(), r->GetAccountId2(),
-                                         r->GetOwnerMngId(), r->GetFieldSetId(), static_cast<uint32_t>(bytes.size())};
-    if (!writer.Write(&header, sizeof header)) return -1;
-    if (!bytes.empty() && !writer.Write(bytes.data(), bytes.size())) return -1;
+  if (m_write == Write::None || !GetDBPath(&path)) return 0;
+  if (m_write == Write::Whole) {
+    CDBFileWriter writer(path);
+    if (!writer.Open()) return -1;
+    if (!EmitRecords(0, [&](const void* p, size_t n) { return writer.Write(p, n); })) return -1;
+    return writer.Finish() ? 0 : -1;
   }
-  return writer.Finish() ? 0 : -1;
+  // The new records go after the committed bytes, which stay as they are.
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY, 0);
+  if (fd < 0) return -1;
+  std::string bytes;
+  bool ok = EmitRecords(m_committedCount, [&](const void* p, size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+    return true;
+  });
+  ok = ok && zfile::Files().Seek(fd, static_cast<off_t>(m_fileLength), SEEK_SET) == static_cast<off_t>(m_fileLength) &&
+       zfile::WriteAll(fd, bytes.data(), bytes.size()) && zfile::Files().Sync(fd) == 0;
+  if (zfile::Files().Close(fd) != 0) ok = false;
+  return ok ? 0 : -1;
 }
 
-int CJobLogPrinter::PostCommit(bool ok) const {
+int CJobLogPrinter::PostCommit(bool ok) {
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
-  return CDBFile::PostCommit(path, ok);
+  const Write write = m_write;
+  m_write = Write::None;
+  if (write == Write::None || !GetDBPath(&path)) return 0;
+  int result = 0;
+  if (write == Write::Append)
+    result = ok || CDBFile::TruncateTo(path, m_fileLength) ? 0 : -1;
+  else
+    result = CDBFile::PostCommit(path, ok);
+  if (ok) {
+    // The file now holds every record in memory.
+    m_committedCount = m_records.size();
+    m_fileLength = CDBFile::Size(path);
+    m_rewrite = false;
+  }
+  return result;
 }
 
 bool CJobLogPrinter::ErasePrinter() {

@@ -1,5 +1,6 @@
 // One printer of the job-log database and its record file "<id without ':'>.jld": loaded into
-// memory on the first change, read straight from the file otherwise, written at each commit.
+// memory on the first change, read straight from the file otherwise. A commit that only adds
+// records appends them to the file; any other change (or a damaged file) rewrites it whole.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ class CJobLogPrinter {
   void ClearJobLog() {
     m_records.clear();
     m_byTime.clear();
+    m_committedCount = 0;
+    m_rewrite = true;
   }
   // 0; -1 when the file exists but cannot be read whole (the list then holds what was read).
   int ReadJobLog();
@@ -81,9 +84,14 @@ class CJobLogPrinter {
   bool IsLoaded() const { return m_loaded; }
   uint64_t GetJobLogVolume() const;
 
-  int PreCommit() const;
+  // PreCommit chooses how the commit writes the file: not at all, by appending, or whole.
+  int PreCommit();
   int Commit() const;
-  int PostCommit(bool ok) const;
+  int PostCommit(bool ok);
+  // True (with the file name and its length before the commit) when the commit appends.
+  bool GetAppend(std::string* name, uint64_t* oldLength) const;
+  // True when the record file exists but could not be opened or read.
+  bool Unreadable() const { return m_unreadable; }
 
   // Deletes the record file at once and the records in memory; false when the file stays.
   bool ErasePrinter();
@@ -113,6 +121,21 @@ class CJobLogPrinter {
   std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
+
+  // While loaded: the records m_records[0, m_committedCount) are the file's first m_fileLength
+  // bytes; m_rewrite says that the file no longer matches that head (a delete, damage).
+  size_t m_committedCount = 0;
+  uint64_t m_fileLength = 0;
+  bool m_rewrite = false;
+  bool m_damaged = false;
+  mutable bool m_unreadable = false;
+  enum class Write { None, Append, Whole };
+  Write m_write = Write::None;
+  // Hands the stored form of the records from `from` on to `put(bytes, size)` until it fails.
+  template <typename Put>
+  bool EmitRecords(size_t from, Put put) const;
+  // Marks the file unreadable after a failed open (ENOENT is no failure) or read; false then.
+  bool NoteReadFailure(const char* path, bool openFailed) const;
 
   // The headers of the record file with the offsets of their bytes, kept while the file is the
   // one they were read from, so that counts and pages read only the records they need.

@@ -158,13 +158,16 @@ TEST_F(DiskRule, FullDatabaseDeletesTheOldestRecordOfThePrinterAboveItsLowerCoun
   for (int i = 2; i <= 10001; ++i) ASSERT_EQ(Add(db, "A", i, Line("a" + std::to_string(i))), 0);
   ASSERT_EQ(CountOf(db, "A"), 10001);
 
+  ASSERT_EQ(db.Commit(), 0);
   for (uint64_t free : {CJobLogDB::kReservedSpace, uint64_t{0}}) {
     capacity = free;
     SCOPED_TRACE(free);
+    ASSERT_EQ(db.Commit(), 0) << "the free space is asked again after a commit";
     EXPECT_EQ(Add(db, "A", 5, Line("a5")), static_cast<int>(JOBLOGDB_ERR_DUPLICATE));
     EXPECT_EQ(CountOf(db, "A"), 10001) << "a re-sent record deletes nothing";
   }
   capacity = CJobLogDB::kReservedSpace;
+  ASSERT_EQ(db.Commit(), 0);
   ASSERT_EQ(Add(db, "B", 20000, Line("b")), 0);
   EXPECT_EQ(CountOf(db, "A"), 10000);
   EXPECT_EQ(CountOf(db, "B"), 1);
@@ -184,6 +187,7 @@ TEST_F(DiskRule, FreeSpaceAboveTheReserveKeepsTheDatabaseOpenForRecords) {
   CJobLogDB db(folder, 0);
   EXPECT_EQ(db.CheckDBVolume(), 0);
   capacity = CJobLogDB::kReservedSpace;
+  ASSERT_EQ(db.Commit(), 0) << "the free space is asked once between commits";
   EXPECT_EQ(db.CheckDBVolume(), static_cast<int>(JOBLOGDB_ERR_DISK_FULL));
 }
 

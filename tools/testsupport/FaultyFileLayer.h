@@ -11,7 +11,7 @@ namespace zarvet::test {
 
 class FaultyFileLayer : public zfile::FileLayer {
  public:
-  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Link, Remove, MakeDir };
+  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Link, Remove, MakeDir, OpenDir, ReadDir };
 
   // Fails the `n`-th counted call (1-based) with `error`; `sticky` keeps failing after it.
   FaultyFileLayer(std::set<Op> counted, int n, int error = EIO, bool sticky = false)
@@ -41,6 +41,8 @@ class FaultyFileLayer : public zfile::FileLayer {
   int Link(const char* a, const char* b) override { return Fail(Op::Link) ? -1 : FileLayer::Link(a, b); }
   int Remove(const char* p) override { return Fail(Op::Remove) ? -1 : FileLayer::Remove(p); }
   int MakeDir(const char* p, mode_t m) override { return Fail(Op::MakeDir) ? -1 : FileLayer::MakeDir(p, m); }
+  DIR* OpenDir(const char* p) override { return Fail(Op::OpenDir) ? nullptr : FileLayer::OpenDir(p); }
+  struct dirent* ReadDir(DIR* d) override { return Fail(Op::ReadDir) ? nullptr : FileLayer::ReadDir(d); }
 
  private:
   bool Fail(Op op) {

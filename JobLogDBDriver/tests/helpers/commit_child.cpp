@@ -21,6 +21,9 @@ class KillingLayer : public zfile::FileLayer {
   int Rename(const char* a, const char* b) override { return Step(), FileLayer::Rename(a, b); }
   int Remove(const char* p) override { return Step(), FileLayer::Remove(p); }
   int MakeDir(const char* p, mode_t m) override { return Step(), FileLayer::MakeDir(p, m); }
+  int Link(const char* a, const char* b) override { return Step(), FileLayer::Link(a, b); }
+  int Truncate(int fd, off_t l) override { return Step(), FileLayer::Truncate(fd, l); }
+  off_t Seek(int fd, off_t o, int w) override { return Step(), FileLayer::Seek(fd, o, w); }
 
  private:
   void Step() {

@@ -1,0 +1,51 @@
+#include "CDBStoredForm.h"
+
+#include <cerrno>
+
+#include "CCMLibLogger.h"
+#include "CDBFile.h"
+#include "CDBFileWriter.h"
+#include "JobLogDBInterface.h"
+
+CDBStoredForm::ReadState CDBStoredForm::OpenFailure(int error) {
+  return error == ENOENT ? ReadState::Missing : ReadState::Unreadable;
+}
+
+void CDBStoredForm::SetRead(ReadState state, std::string form) {
+  m_unreadable = state == ReadState::Unreadable;
+  m_damaged = state == ReadState::Partial;
+  if (state == ReadState::Whole || state == ReadState::Partial)
+    m_onDisk = std::move(form);
+  else
+    m_onDisk.reset();
+}
+
+int CDBStoredForm::PreCommit(const std::string& path, std::string bytes, const char* copyFailedMessage) {
+  m_pending = false;
+  if (m_unreadable) {
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "[%s] could not be read; it is not written over.", path.c_str());
+    return -1;
+  }
+  if (m_onDisk && *m_onDisk == bytes && CDBFile::Exists(path)) return 0;
+  if (m_damaged && CDBFile::Exists(path)) {
+    if (!CDBFile::KeepDamagedAside(path)) return -1;
+    m_damaged = false;
+  }
+  if (CDBFile::PreCommit(path, copyFailedMessage) != 0) return -1;
+  m_bytes = std::move(bytes);
+  m_pending = true;
+  return 0;
+}
+
+int CDBStoredForm::Commit(const std::string& path) const {
+  if (!m_pending) return 0;
+  CDBFileWriter writer(path);
+  return writer.Open() && writer.Write(m_bytes.data(), m_bytes.size()) && writer.Finish() ? 0 : -1;
+}
+
+int CDBStoredForm::PostCommit(const std::string& path, bool ok) {
+  if (!m_pending) return 0;
+  m_pending = false;
+  if (ok) m_onDisk = std::move(m_bytes);
+  return CDBFile::PostCommit(path, ok);
+}
