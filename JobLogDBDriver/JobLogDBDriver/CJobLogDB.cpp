@@ -338,12 +338,15 @@ int CJobLogDB::OnCommit() {
   bool postOk = true;
   for (const auto& step : steps)
     if (step.post(ok) != 0) postOk = false;
-  if (!ok && postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
-  if (!ok || !postOk) {
-    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
-    return JOBLOGDB_ERR_COMMIT;
+  if (ok) {
+    // Without the flag the commit stands; a backup that could not be removed is stale, and the
+    // next commit or the start-up repair removes it.
+    if (!postOk) CMLOG('w', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit(): a backup of the commit stays behind.");
+    return 0;
   }
-  return 0;
+  if (postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
+  CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
+  return JOBLOGDB_ERR_COMMIT;
 }
 
 // ---- queries ------------------------------------------------------------------------------------

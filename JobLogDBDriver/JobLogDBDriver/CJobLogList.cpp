@@ -216,8 +216,12 @@ int CJobLogList::AddJobLog(const std::string& printerId, const CJobLogDBDataObf*
   int result = printer->AddJobLog(record);
   if (result == JOBLOGDB_ERR_UNMANAGED) result = JOBLOGDB_ERR_PARAM;
   if (result != 0) {
-    // A printer that never stored anything is not written into the set file.
-    if (created) m_printers.erase(printerId);
+    // A printer that never stored anything is not written into the set file; a record file that
+    // could not be read still keeps the commit from writing.
+    if (created) {
+      if (printer->Unreadable()) m_unreadablePrinter = true;
+      m_printers.erase(printerId);
+    }
     return result;
   }
   const int64_t time = record->GetExecTime();
@@ -533,7 +537,7 @@ void CJobLogList::GetFileNames(std::vector<std::string>* names) const {
 }
 
 bool CJobLogList::Unreadable() const {
-  if (m_setForm.Unreadable()) return true;
+  if (m_setForm.Unreadable() || m_unreadablePrinter) return true;
   for (const auto& [id, printer] : m_printers)
     if (printer->Unreadable()) return true;
   return false;

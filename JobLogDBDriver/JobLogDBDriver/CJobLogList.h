@@ -115,4 +115,5 @@ class CJobLogList {
   CJobLogRecordTime m_latest;
   bool m_readOnly = false;
   CDBStoredForm m_setForm;
+  bool m_unreadablePrinter = false;
 };

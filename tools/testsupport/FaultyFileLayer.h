@@ -27,7 +27,9 @@ class FaultyFileLayer : public zfile::FileLayer {
   }
   off_t Seek(int fd, off_t o, int w) override { return Fail(Op::Seek) ? -1 : FileLayer::Seek(fd, o, w); }
   int Truncate(int fd, off_t l) override { return Fail(Op::Truncate) ? -1 : FileLayer::Truncate(fd, l); }
-  int Sync(int fd) override { return Fail(Op::Sync) ? -1 : FileLayer::Sync(fd); }
+  // No test needs the bytes on the disk itself (no power is cut), so a sync that does not fail
+  // returns at once: the fault loops stay fast.
+  int Sync(int) override { return Fail(Op::Sync) ? -1 : 0; }
   int Close(int fd) override {
     // The descriptor is released even when the close is reported as failed.
     if (Fail(Op::Close)) {
