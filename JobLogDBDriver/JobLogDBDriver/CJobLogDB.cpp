@@ -305,8 +305,8 @@ int CJobLogDB::OnCommit() {
     }
   }
 
-  // The backups' names are durable before the flag file can be.
-  zfile::SyncFolder(m_folder);
+  // The backups' names become durable with the flag file's: its creation syncs the folder that
+  // holds them all.
 
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
@@ -325,12 +325,14 @@ int CJobLogDB::OnCommit() {
 
   bool ok = true;
   {
-    CDBFileWriter::DeferFolderSync oneSync;
+    CDBFileWriter::DeferSyncs syncs;
     for (const auto& step : steps)
       if (step.commit() != 0) ok = false;
+    // Every written byte is durable before the flag's removal can be.
+    if (ok && !syncs.SyncAll()) ok = false;
   }
-  // Every new file's name is durable before the flag's removal can be.
-  zfile::SyncFolder(m_folder);
+  // And every new file's name.
+  if (ok && !zfile::SyncFolder(m_folder)) ok = false;
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
   // backups go back first and the flag goes last, so a crash in between still repairs.

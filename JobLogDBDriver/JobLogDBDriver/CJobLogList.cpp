@@ -106,8 +106,10 @@ int CJobLogList::ReadSetFile(CDBStoredForm::ReadState* state, uint32_t* versionR
   }
   if (reader.Failed()) return failed();
 
+  // Bytes up to the last whole entry: anything after it is damage.
+  uint64_t whole = reader.Position();
   unsigned char entry[kEntrySize];
-  while (reader.ReadExact(entry, sizeof entry)) {
+  for (; reader.ReadExact(entry, sizeof entry); whole = reader.Position()) {
     char16_t id[CJobLogRecordTime::kIdUnits + 1] = {};
     std::memcpy(id, entry, CJobLogRecordTime::kIdUnits * sizeof(char16_t));
     std::string printerId;
@@ -127,9 +129,8 @@ int CJobLogList::ReadSetFile(CDBStoredForm::ReadState* state, uint32_t* versionR
     }
   }
   if (reader.Failed()) return failed();
-  if (reader.Position() < CDBFile::Size(path)) {
-    CMLOG('e', 0, "joblogDbSet ends inside a printer entry at offset %llu.",
-          static_cast<unsigned long long>(reader.Position()));
+  if (whole < CDBFile::Size(path)) {
+    CMLOG('e', 0, "joblogDbSet ends inside a printer entry at offset %llu.", static_cast<unsigned long long>(whole));
     *state = State::Partial;
   }
   // An older file has no latest entry; the next write gives it one.
