@@ -59,10 +59,11 @@ std::string CDBCommitFlag::Path(const std::string& folder) { return CDBFile::Joi
 bool CDBCommitFlag::Exists(const std::string& folder) { return CDBFile::Exists(Path(folder)); }
 
 bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                           const std::vector<Appended>& appended) {
+                           const std::vector<Appended>& appended, const std::vector<Undo>& undo) {
   std::string text;
   for (const auto& name : createdNames) text += name + "\n";
   for (const auto& [name, length] : appended) text += name + "\t" + std::to_string(length) + "\n";
+  for (const auto& [name, bytes] : undo) text += name + "\t=" + std::to_string(bytes.size()) + "\n" + bytes + "\n";
   return zfile::WriteFileAtomically(Path(folder), text, CDBFile::kFileMode);
 }
 
@@ -76,17 +77,34 @@ bool CDBCommitFlag::Read(const std::string& folder, Entries* entries) {
   *entries = {};
   std::string text;
   if (!zfile::ReadWholeFile(Path(folder), &text)) return errno == ENOENT;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
+  const auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // a last line cut short
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) {
       if (PlainName(line)) entries->created.push_back(line);
       continue;
     }
     const std::string name = line.substr(0, tab);
-    const std::string digits = line.substr(tab + 1);
-    if (!PlainName(name) || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    entries->appended.emplace_back(name, std::strtoull(digits.c_str(), nullptr, 10));
+    std::string value = line.substr(tab + 1);
+    const bool undo = !value.empty() && value[0] == '=';
+    if (undo) value.erase(0, 1);
+    if (!digits(value)) continue;
+    const uint64_t number = std::strtoull(value.c_str(), nullptr, 10);
+    if (undo) {
+      // The bytes follow the line; an entry cut short ends the flag.
+      if (number > text.size() - at) break;
+      if (PlainName(name)) entries->undo.emplace_back(name, text.substr(at, number));
+      at += number + 1;
+    } else if (PlainName(name)) {
+      entries->appended.emplace_back(name, number);
+    }
   }
   return true;
 }

@@ -1,7 +1,9 @@
 // The flag file "flgbkfile.tmp" of the two-phase commit. While it exists the data files may be
 // half written and the "_bk" backups hold the state before the commit; it also lists the files
-// that the commit creates (they had no state before it), so a repair can remove them, and the
-// files the commit appends to with their lengths before it, so a repair can cut them back.
+// that the commit creates (they had no state before it), so a repair can remove them, the files
+// the commit appends to with their lengths before it, so a repair can cut them back, and the
+// bytes of the small files it writes in place, so a repair can write them back. Nothing is written
+// before the flag is complete and synced, so a flag cut short by a crash names no change.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +19,19 @@ class CDBCommitFlag {
 
   // A file appended to and its length before the commit.
   using Appended = std::pair<std::string, uint64_t>;
+  // A small file the commit writes in place, and its bytes before the commit.
+  using Undo = std::pair<std::string, std::string>;
   struct Entries {
     std::vector<std::string> created;
     std::vector<Appended> appended;
+    std::vector<Undo> undo;
   };
 
   static std::string Path(const std::string& folder);
   static bool Exists(const std::string& folder);
   // Written whole (temporary file, sync, rename), so it is either absent or complete.
   static bool Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                     const std::vector<Appended>& appended = {});
+                     const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {});
   static bool Remove(const std::string& folder);
   // What the flag lists; entries that are not plain file names are dropped. False when the flag
   // exists but cannot be read.

@@ -82,6 +82,18 @@ bool CDBFile::TruncateTo(const std::string& path, uint64_t length) {
   return ok;
 }
 
+bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes) {
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT, kFileMode);
+  if (fd < 0) return false;
+  bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
+            zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+            (CDBFileWriter::DeferSync(path) || zfile::Files().Sync(fd) == 0);
+  const int saved = errno;
+  if (zfile::Files().Close(fd) != 0 && ok) return false;
+  errno = saved;
+  return ok;
+}
+
 bool CDBFile::KeepDamagedAside(const std::string& path) {
   std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; Exists(aside); ++n) aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);

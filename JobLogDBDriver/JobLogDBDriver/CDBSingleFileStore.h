@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CDBStoredForm.h"
 
@@ -25,6 +27,8 @@ class CDBSingleFileStore {
   int PostCommit(bool ok);
   // True when the file exists but could not be opened or read: nothing may write over it.
   bool Unreadable() const { return m_form.Unreadable(); }
+  // The old bytes the commit's flag file keeps when the file is written in place.
+  void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_form.GetUndo(m_fileName, undo); }
 
   void ChangeDBPath(const std::string& folder) { m_folder = folder; }
   // Size of the file in bytes, 0 when it does not exist.

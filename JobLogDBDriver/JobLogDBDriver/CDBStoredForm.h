@@ -1,10 +1,14 @@
 // What one store file of the job-log database holds, in the form the store writes it: a commit
 // writes only the stores whose bytes change, keeps a file that was read only in part aside before
-// the first write over it, and refuses to write over a file that could not be read at all.
+// the first write over it, and refuses to write over a file that could not be read at all. A small
+// file is written in place, its old bytes kept in the commit's flag file; a larger one is replaced
+// by a new file, its old one kept as the "_bk" backup.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDBStoredForm {
  public:
@@ -23,9 +27,14 @@ class CDBStoredForm {
   // After a write outside the commit.
   void SetWritten(std::string bytes) { m_onDisk = std::move(bytes); }
 
-  // Decides whether the commit writes `bytes`; when it does, keeps a damaged file aside and makes
-  // the backup. 0 or -1.
+  // Files up to this size are written in place.
+  static constexpr size_t kInPlaceLimit = 256 * 1024;
+
+  // Decides whether the commit writes `bytes`; when it does, keeps a damaged file aside and keeps
+  // the old bytes (or makes the backup). 0 or -1.
   int PreCommit(const std::string& path, std::string bytes, const char* copyFailedMessage);
+  // The old bytes the flag file keeps for a write in place.
+  void GetUndo(const std::string& name, std::vector<std::pair<std::string, std::string>>* undo) const;
   // Writes the bytes when PreCommit chose to. 0 or -1.
   int Commit(const std::string& path) const;
   int PostCommit(const std::string& path, bool ok);
@@ -35,5 +44,7 @@ class CDBStoredForm {
   bool m_damaged = false;
   bool m_unreadable = false;
   bool m_pending = false;
+  bool m_inPlace = false;
   std::string m_bytes;
+  std::string m_old;
 };

@@ -316,7 +316,14 @@ int CJobLogDB::OnCommit() {
     if (!CDBFile::Exists(CDBFile::Join(m_folder, name))) created.push_back(name);
   std::vector<CDBCommitFlag::Appended> appended;
   m_jobLogList->GetAppends(&appended);
-  if (!CDBCommitFlag::Create(m_folder, created, appended)) {
+  std::vector<CDBCommitFlag::Undo> undo;
+  m_jobLogList->GetUndo(&undo);
+  m_sectionList->GetUndo(&undo);
+  m_accountId2List->GetUndo(&undo);
+  m_ownerList->GetUndo(&undo);
+  m_fieldSetList->GetUndo(&undo);
+  m_jobLogDbVer->GetUndo(&undo);
+  if (!CDBCommitFlag::Create(m_folder, created, appended, undo)) {
     for (const auto& step : steps) step.post(false);
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
     dropBackups();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CDBStoredForm.h"
 
@@ -26,6 +28,7 @@ class CJobLogDbVer {
   int Commit() const { return m_form.Commit(m_filePath); }
   int PostCommit(bool ok);
   bool Unreadable() const { return m_form.Unreadable(); }
+  void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_form.GetUndo(kFileName, undo); }
 
   void ChangeDBPath(const std::string& folder);
   uint64_t GetVolume() const;

@@ -49,6 +49,12 @@ int RepairJobLogDB(const std::string& folder) {
         return -1;
       }
     }
+    for (const auto& [name, bytes] : entries.undo) {
+      if (!CDBFile::WriteInPlace(CDBFile::Join(folder, name), bytes)) {
+        CMLOG('e', errno, "CheckJobLogDB(): [%s] cannot be written back.", name.c_str());
+        return -1;
+      }
+    }
     for (const auto& name : entries.created) {
       const std::string path = CDBFile::Join(folder, name);
       if (!CDBFile::Exists(CDBFile::BackupPath(path)) && !CDBFile::Remove(path)) {

@@ -120,7 +120,8 @@ TEST_P(CommitSafety, FailedCommitKeepsItsChangesForTheNextCommit) {
   CJobLogDB db(folder, 0);
   dbtest::ChangesOf(db, GetParam());
   {
-    FaultyFileLayer layer({Op::Rename}, 2);
+    // The first write is the flag file's; the second one is the commit's own.
+    FaultyFileLayer layer({Op::Write}, 2);
     zarvet::test::ScopedFileLayer scoped(&layer);
     EXPECT_EQ(db.Commit(), static_cast<int>(JOBLOGDB_ERR_COMMIT));
   }
