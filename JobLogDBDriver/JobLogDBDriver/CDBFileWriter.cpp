@@ -11,11 +11,17 @@
 namespace {
 thread_local int t_deferring = 0;
 thread_local std::vector<std::string> t_deferred;
+thread_local bool t_renamed = false;
 }  // namespace
 
 CDBFileWriter::DeferSyncs::DeferSyncs() {
-  if (t_deferring++ == 0) t_deferred.clear();
+  if (t_deferring++ == 0) {
+    t_deferred.clear();
+    t_renamed = false;
+  }
 }
+
+bool CDBFileWriter::DeferSyncs::Renamed() const { return t_renamed; }
 
 CDBFileWriter::DeferSyncs::~DeferSyncs() {
   if (--t_deferring == 0) t_deferred.clear();
@@ -127,8 +133,10 @@ bool CDBFileWriter::Finish() {
     return false;
   }
   m_temp.clear();
-  if (deferred)
+  if (deferred) {
     DeferSync(m_path);
+    t_renamed = true;
+  }
   else
     zfile::SyncFolder(CDBFile::FolderOf(m_path));
   return true;

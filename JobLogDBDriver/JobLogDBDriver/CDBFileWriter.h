@@ -35,6 +35,8 @@ class CDBFileWriter {
     DeferSyncs& operator=(const DeferSyncs&) = delete;
     // Syncs every file written in the scope; false with errno set when one fails.
     bool SyncAll();
+    // True when a file of the scope was renamed into place (the folder changed).
+    bool Renamed() const;
   };
   // True (and the path noted for SyncAll) when a DeferSyncs scope is alive on this thread.
   static bool DeferSync(const std::string& path);

@@ -335,11 +335,11 @@ int CJobLogDB::OnCommit() {
     CDBFileWriter::DeferSyncs syncs;
     for (const auto& step : steps)
       if (step.commit() != 0) ok = false;
-    // Every written byte is durable before the flag's removal can be.
+    // Every written byte is durable before the flag's removal can be, and every new file's name
+    // (files written in place and appended to keep theirs).
     if (ok && !syncs.SyncAll()) ok = false;
+    if (ok && (syncs.Renamed() || !created.empty()) && !zfile::SyncFolder(m_folder)) ok = false;
   }
-  // And every new file's name.
-  if (ok && !zfile::SyncFolder(m_folder)) ok = false;
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
   // backups go back first and the flag goes last, so a crash in between still repairs.

@@ -84,8 +84,11 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
   if (!m_indexValid || !(now == m_indexedFile)) {
     m_index.clear();
     m_indexValid = false;
+    m_indexByTimeValid = false;
+    m_indexMaxTime = INT64_MIN;
     CJobLogFileReader reader(path);
     if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
+    m_index.reserve(static_cast<size_t>(now.size / 128));
     tagJOBLOG_DATA_HEADER_t header;
     while (reader.NextHeader(&header)) {
       m_index.push_back({header, reader.Position()});
@@ -93,6 +96,7 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
         m_index.pop_back();
         break;
       }
+      m_indexMaxTime = std::max(m_indexMaxTime, header.execTime);
     }
     if (reader.Failed()) {
       m_index.clear();
@@ -139,15 +143,104 @@ int CJobLogPrinter::ReloadJobLog() {
 
 bool CJobLogPrinter::LoadOnDemand() {
   if (m_loaded) return true;
+  // Records added while appending follow the file's.
+  std::deque<std::unique_ptr<CJobLog>> added = std::move(m_records);
   ClearJobLog();
+  const auto putBack = [&] {
+    for (auto& r : added) Append(std::move(r));
+  };
   // Changing a printer whose file could not be read whole would write the loss at the commit.
   if (ReadJobLog() != 0) {
     ClearJobLog();
+    putBack();
+    m_committedCount = 0;
+    m_rewrite = false;
     CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
     return false;
   }
+  putBack();
+  m_appending = false;
+  m_indexByTime.clear();
+  m_indexByTimeValid = false;
   m_loaded = true;
   return true;
+}
+
+bool CJobLogPrinter::ReadyForAdd() {
+  if (m_loaded || m_appending) return true;
+  const std::vector<IndexEntry>* index = nullptr;
+  if (!FileIndex(&index)) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
+    return false;
+  }
+  const uint64_t head = index->empty() ? 0 : index->back().offset + index->back().header.size;
+  std::string path;
+  GetDBPath(&path);
+  // Bytes past the last whole record are damage: the whole file is loaded, kept aside and rewritten.
+  if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
+  ClearJobLog();
+  m_committedCount = 0;
+  m_fileLength = head;
+  m_rewrite = false;
+  m_indexByTime.clear();
+  m_indexByTimeValid = false;
+  m_appending = true;
+  return true;
+}
+
+bool CJobLogPrinter::FileHolds(const CJobLogDBDataObf* in) {
+  const std::vector<IndexEntry>* current = nullptr;
+  if (!m_indexValid && !FileIndex(&current)) return false;
+  if (!m_indexValid || m_index.empty() || in->GetExecTime() > m_indexMaxTime) return false;
+  if (!m_indexByTimeValid) {
+    m_indexByTime.clear();
+    for (size_t i = 0; i < m_index.size(); ++i) m_indexByTime.emplace(m_index[i].header.execTime, i);
+    m_indexByTimeValid = true;
+  }
+  const size_t length = static_cast<size_t>(in->GetLength());
+  const auto [first, last] = m_indexByTime.equal_range(in->GetExecTime());
+  if (first == last) return false;
+  std::string path;
+  if (!GetDBPath(&path)) return false;
+  CJobLogFileReader reader(path);
+  if (!reader.Open()) {
+    NoteReadFailure(path.c_str(), true);
+    return false;
+  }
+  unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
+  for (auto it = first; it != last; ++it) {
+    const IndexEntry& e = m_index[it->second];
+    if (e.header.fieldSetId != in->GetFieldSetId() || e.header.size != length) continue;
+    tagJOBLOG_DATA_HEADER_t header;
+    if (!reader.SeekTo(e.offset - sizeof header) || !reader.NextHeader(&header) || !reader.ReadBody(buffer)) {
+      NoteReadFailure(path.c_str(), false);
+      return false;
+    }
+    if (length == 0 || std::memcmp(buffer, in->GetData(), length) == 0) return true;
+  }
+  return false;
+}
+
+void CJobLogPrinter::AppendedToIndex(const std::string& path) {
+  FileIdentity now;
+  if (!m_indexValid || !GetFileIdentity(path.c_str(), &now)) {
+    m_indexValid = false;
+  } else {
+    uint64_t offset = m_fileLength;
+    for (const auto& r : m_records) {
+      const tagJOBLOG_DATA_HEADER_t header{r->GetExecTime(), r->GetAccountId1(), r->GetAccountId2(), r->GetOwnerMngId(),
+                                           r->GetFieldSetId(), static_cast<uint32_t>(r->GetBytes().size())};
+      offset += sizeof header;
+      m_index.push_back({header, offset});
+      if (m_indexByTimeValid) m_indexByTime.emplace(header.execTime, m_index.size() - 1);
+      m_indexMaxTime = std::max(m_indexMaxTime, header.execTime);
+      offset += header.size;
+    }
+    m_indexedFile = now;
+  }
+  m_records.clear();
+  m_byTime.clear();
+  m_committedCount = 0;
 }
 
 void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId) {
@@ -191,7 +284,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
     return JOBLOGDB_ERR_PARAM;
   }
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
-  if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
+  if (!ReadyForAdd()) return JOBLOGDB_ERR_PARAM;
 
   if (IsDuplicate(in)) return JOBLOGDB_ERR_DUPLICATE;
 
@@ -213,7 +306,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
 }
 
 bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
-  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !LoadOnDemand()) return false;
+  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !ReadyForAdd()) return false;
   const size_t length = static_cast<size_t>(in->GetLength());
   const auto [first, last] = m_byTime.equal_range(in->GetExecTime());
   for (auto it = first; it != last; ++it) {
@@ -223,7 +316,7 @@ bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
         bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
       return true;
   }
-  return false;
+  return m_appending && FileHolds(in);
 }
 
 int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress) {
@@ -331,11 +424,9 @@ std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& h, unsigned cha
 uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
   if (!FilterCanPass(filter)) return 0;
   uint32_t count = 0;
-  if (m_loaded) {
-    for (const auto& r : m_records)
-      if (Passes(*r, filter)) ++count;
-    return count;
-  }
+  for (const auto& r : m_records)
+    if (Passes(*r, filter)) ++count;
+  if (m_loaded) return count;
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   for (const IndexEntry& e : *index)
@@ -347,14 +438,7 @@ int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress
   if (!FilterCanPass(filter) || !out) return JOBLOGDB_ERR_PARAM;
   const size_t first = out->size();
   int result = 0;
-  if (m_loaded) {
-    for (const auto& r : m_records) {
-      if (!Passes(*r, filter)) continue;
-      r->SetPrinterId(m_printerId);
-      out->push_back(r.get());
-      if ((result = progress.AddCount()) != 0) break;
-    }
-  } else {
+  if (!m_loaded) {
     WalkFile(true, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
       if (!Passes(h, filter)) return true;
       try {
@@ -365,6 +449,14 @@ int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress
       result = progress.AddCount();
       return result == 0;
     });
+  }
+  // Loaded: every record; appending: those added since the commit, after the file's.
+  for (size_t i = 0; result == 0 && i < m_records.size(); ++i) {
+    const auto& r = m_records[i];
+    if (!Passes(*r, filter)) continue;
+    r->SetPrinterId(m_printerId);
+    out->push_back(r.get());
+    result = progress.AddCount();
   }
   if (result != 0) {
     for (size_t i = first; i < out->size(); ++i)
@@ -413,7 +505,7 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
 }
 
 bool CJobLogPrinter::HasJobLog() const {
-  if (m_loaded) return !m_records.empty();
+  if (m_loaded || !m_records.empty()) return !m_records.empty();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   return !index->empty();
@@ -423,11 +515,12 @@ int64_t CJobLogPrinter::GetOldestTime() const {
   if (m_loaded) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
-  return index->empty() ? 0 : index->front().header.execTime;
+  if (index->empty()) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
+  return index->front().header.execTime;
 }
 
 int64_t CJobLogPrinter::GetLatestTime() const {
-  if (m_loaded) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
+  if (m_loaded || !m_records.empty()) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   return index->empty() ? 0 : index->back().header.execTime;
@@ -454,8 +547,12 @@ bool CJobLogPrinter::EmitRecords(size_t from, Put put) const {
 int CJobLogPrinter::PreCommit() {
   m_write = Write::None;
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
+  if ((!m_loaded && !m_appending) || !GetDBPath(&path)) return 0;
   if (m_unreadable) return -1;
+  // A file that changed since it was indexed is loaded whole before anything is written.
+  if (m_appending && !m_records.empty() && CDBFile::Exists(path) && CDBFile::Size(path) != m_fileLength &&
+      !LoadOnDemand())
+    return -1;
   if (!m_rewrite && m_committedCount == m_records.size()) return 0;
   // Appending needs the file to be exactly the head the records were read from.
   if (!m_rewrite && m_fileLength > 0 && CDBFile::Exists(path) && CDBFile::Size(path) == m_fileLength) {
@@ -512,6 +609,10 @@ int CJobLogPrinter::PostCommit(bool ok) {
     result = CDBFile::PostCommit(path, ok);
   if (ok) {
     // The file now holds every record in memory.
+    if (m_appending) {
+      if (write == Write::Whole) m_indexValid = false;
+      AppendedToIndex(path);
+    }
     m_committedCount = m_records.size();
     m_fileLength = CDBFile::Size(path);
     m_rewrite = false;

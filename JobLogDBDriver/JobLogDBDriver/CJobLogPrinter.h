@@ -1,6 +1,8 @@
-// One printer of the job-log database and its record file "<id without ':'>.jld": loaded into
-// memory on the first change, read straight from the file otherwise. A commit that only adds
-// records appends them to the file; any other change (or a damaged file) rewrites it whole.
+// One printer of the job-log database and its record file "<id without ':'>.jld", read straight
+// from the file until it changes. Adding records keeps only the new ones in memory (checked for
+// duplicates against the file's headers) and the commit appends them to the file; any other
+// change loads the whole file into memory, and a commit after a delete (or over a damaged file)
+// rewrites it whole.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,10 @@ class CJobLogPrinter {
   bool GetEnable() const { return m_managed; }
   void SetEnable(bool managed) { m_managed = managed; }
   uint32_t GetLowerJobLog() const { return m_lowerJobLog; }
-  void ChangeDBPath(const std::string& folder) { m_folder = folder; }
+  void ChangeDBPath(const std::string& folder) {
+    m_folder = folder;
+    m_indexValid = false;
+  }
   // False when the id cannot name a file.
   bool GetFileName(std::string* name) const;
   bool GetDBPath(std::string* path) const;
@@ -82,6 +87,8 @@ class CJobLogPrinter {
   // The newest record's time (from the file when not loaded); 0 without records.
   int64_t GetLatestTime() const;
   bool IsLoaded() const { return m_loaded; }
+  // True while only records added since the last commit are in memory.
+  bool IsAppending() const { return m_appending; }
   uint64_t GetJobLogVolume() const;
 
   // PreCommit chooses how the commit writes the file: not at all, by appending, or whole.
@@ -98,8 +105,14 @@ class CJobLogPrinter {
 
  private:
   bool ListsPresent() const;
-  // Loads the file on the first change; false when it cannot be read.
+  // Loads the whole file (before the records added meanwhile); false when it cannot be read.
   bool LoadOnDemand();
+  // Readies the printer for added records: appending when the file is whole, loaded otherwise.
+  bool ReadyForAdd();
+  // True when the file holds a record of the same time, field-set id and bytes.
+  bool FileHolds(const CJobLogDBDataObf* record);
+  // After a commit appended the records in memory: they join the file's index and leave memory.
+  void AppendedToIndex(const std::string& path);
   void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
   void Append(std::unique_ptr<CJobLog> record);
@@ -148,4 +161,9 @@ class CJobLogPrinter {
   mutable std::vector<IndexEntry> m_index;
   mutable FileIdentity m_indexedFile;
   mutable bool m_indexValid = false;
+  mutable int64_t m_indexMaxTime = 0;
+  // The index's positions by time, made when a record is not newer than every record of the file.
+  mutable std::unordered_multimap<int64_t, size_t> m_indexByTime;
+  mutable bool m_indexByTimeValid = false;
+  bool m_appending = false;
 };
