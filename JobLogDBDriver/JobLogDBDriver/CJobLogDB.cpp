@@ -688,6 +688,11 @@ int CJobLogDB::MoveJobLog(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* c
     return JOBLOGDB_ERR_PARAM;
   }
   if (int refused = RefuseWrites("CJobLogDB::MoveJobLog()"); refused != 0) return refused;
+  if (CDBCommitFlag::Exists(m_folder)) {
+    // Its files are those of an interrupted commit: only the repair may settle them.
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::MoveJobLog() refused: an interrupted commit is not repaired yet.");
+    return JOBLOGDB_ERR_COMMIT;
+  }
   // Every file of the database moves, also record files of printers that are not listed in memory
   // and damaged files kept aside, so that no part of the database stays behind.
   std::vector<std::string> names, present;

@@ -12,6 +12,16 @@
 #include "FileLayer.h"
 #include "PrinterIdFileName.h"
 
+namespace {
+
+// The stored header of a record.
+tagJOBLOG_DATA_HEADER_t HeaderOf(const CJobLog& r) {
+  return {r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), r.GetFieldSetId(),
+          static_cast<uint32_t>(r.GetBytes().size())};
+}
+
+}  // namespace
+
 CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog,
                                const std::string& folder, CSectionList* sectionList, COwnerList* ownerList,
                                CSectionList* accountId2List)
@@ -228,8 +238,7 @@ void CJobLogPrinter::AppendedToIndex(const std::string& path) {
   } else {
     uint64_t offset = m_fileLength;
     for (const auto& r : m_records) {
-      const tagJOBLOG_DATA_HEADER_t header{r->GetExecTime(), r->GetAccountId1(), r->GetAccountId2(), r->GetOwnerMngId(),
-                                           r->GetFieldSetId(), static_cast<uint32_t>(r->GetBytes().size())};
+      const tagJOBLOG_DATA_HEADER_t header = HeaderOf(*r);
       offset += sizeof header;
       m_index.push_back({header, offset});
       if (m_indexByTimeValid) m_indexByTime.emplace(header.execTime, m_index.size() - 1);
@@ -536,8 +545,7 @@ bool CJobLogPrinter::EmitRecords(size_t from, Put put) const {
   for (size_t i = from; i < m_records.size(); ++i) {
     const CJobLog& r = *m_records[i];
     const auto& bytes = r.GetBytes();
-    const tagJOBLOG_DATA_HEADER_t header{r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(),
-                                         r.GetOwnerMngId(), r.GetFieldSetId(), static_cast<uint32_t>(bytes.size())};
+    const tagJOBLOG_DATA_HEADER_t header = HeaderOf(r);
     if (!put(&header, sizeof header)) return false;
     if (!bytes.empty() && !put(bytes.data(), bytes.size())) return false;
   }
