@@ -31,6 +31,8 @@ class FileLayer {
   virtual DIR* OpenDir(const char* path);
   virtual struct dirent* ReadDir(DIR* dir);
   virtual int CloseDir(DIR* dir);
+  // A sync of the file's bytes and of what reading them needs (its size), not of its times.
+  virtual int DataSync(int fd);
 };
 
 // The layer in use (the plain POSIX one unless a test set another).

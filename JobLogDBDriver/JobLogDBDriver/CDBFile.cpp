@@ -75,7 +75,7 @@ bool CDBFile::RestoreBackup(const std::string& path) {
 bool CDBFile::TruncateTo(const std::string& path, uint64_t length) {
   const int fd = zfile::Files().Open(path.c_str(), O_WRONLY, 0);
   if (fd < 0) return errno == ENOENT;
-  bool ok = zfile::Files().Truncate(fd, static_cast<off_t>(length)) == 0 && zfile::Files().Sync(fd) == 0;
+  bool ok = zfile::Files().Truncate(fd, static_cast<off_t>(length)) == 0 && zfile::Files().DataSync(fd) == 0;
   const int saved = errno;
   if (zfile::Files().Close(fd) != 0 && ok) return false;
   errno = saved;
@@ -87,7 +87,7 @@ bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes) {
   if (fd < 0) return false;
   bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
             zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-            (CDBFileWriter::DeferSync(path) || zfile::Files().Sync(fd) == 0);
+            (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
   const int saved = errno;
   if (zfile::Files().Close(fd) != 0 && ok) return false;
   errno = saved;

@@ -32,7 +32,7 @@ bool CDBFileWriter::DeferSyncs::SyncAll() {
   int error = 0;
   for (const auto& path : t_deferred) {
     const int fd = zfile::Files().Open(path.c_str(), O_RDONLY, 0);
-    if (fd < 0 || zfile::Files().Sync(fd) != 0) {
+    if (fd < 0 || zfile::Files().DataSync(fd) != 0) {
       ok = false;
       error = errno;
     }
@@ -114,7 +114,7 @@ bool CDBFileWriter::Finish() {
     return false;
   }
   const bool deferred = t_deferring > 0;
-  bool ok = deferred || zfile::Files().Sync(m_fd) == 0;
+  bool ok = deferred || zfile::Files().DataSync(m_fd) == 0;
   int saved = errno;
   if (zfile::Files().Close(m_fd) != 0 && ok) {
     ok = false;

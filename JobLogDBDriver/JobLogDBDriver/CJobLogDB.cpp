@@ -129,7 +129,13 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   sectionName->clear();
   accountId2Name->clear();
   ownerName->clear();
-  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length);
+  // Only the values up to the last of the three name columns are needed.
+  size_t needed = 0;
+  for (size_t i = 0; i < fieldCount; ++i) {
+    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
+    if (name == "job_account_item_id1" || name == "job_account_item_id2" || name == "job_owner") needed = i + 1;
+  }
+  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length, needed);
   for (size_t i = 0; i < values.size() && i < fieldCount; ++i) {
     const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
     if (name == "job_account_item_id1")

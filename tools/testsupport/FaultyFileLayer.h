@@ -30,6 +30,7 @@ class FaultyFileLayer : public zfile::FileLayer {
   // No test needs the bytes on the disk itself (no power is cut), so a sync that does not fail
   // returns at once: the fault loops stay fast.
   int Sync(int) override { return Fail(Op::Sync) ? -1 : 0; }
+  int DataSync(int) override { return Fail(Op::Sync) ? -1 : 0; }
   int Close(int fd) override {
     // The descriptor is released even when the close is reported as failed.
     if (Fail(Op::Close)) {

@@ -24,6 +24,7 @@ int FileLayer::MakeDir(const char* path, mode_t mode) { return ::mkdir(path, mod
 DIR* FileLayer::OpenDir(const char* path) { return ::opendir(path); }
 struct dirent* FileLayer::ReadDir(DIR* dir) { return ::readdir(dir); }
 int FileLayer::CloseDir(DIR* dir) { return ::closedir(dir); }
+int FileLayer::DataSync(int fd) { return ::fdatasync(fd); }
 
 namespace {
 FileLayer g_posix;
