@@ -2,11 +2,13 @@
 // their opens, writes, syncs, renames and removes go through it, so a test can fail the N-th call.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace zfile {
 
@@ -25,6 +27,12 @@ class FileLayer {
   virtual int Link(const char* existing, const char* link);
   virtual int Remove(const char* path);
   virtual int MakeDir(const char* path, mode_t mode);
+  // Folder reads; ReadDir answers null with errno unchanged at the end, null with errno set on failure.
+  virtual DIR* OpenDir(const char* path);
+  virtual struct dirent* ReadDir(DIR* dir);
+  virtual int CloseDir(DIR* dir);
+  // A sync of the file's bytes and of what reading them needs (its size), not of its times.
+  virtual int DataSync(int fd);
 };
 
 // The layer in use (the plain POSIX one unless a test set another).
@@ -36,6 +44,9 @@ void SetFileLayerForTesting(FileLayer* layer);
 bool WriteAll(int fd, const void* data, size_t size);
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string* out);
+// The names of the folder's entries without "." and ".."; false with errno set when the folder
+// cannot be read to its end.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 // Makes the folder's entries (a rename, a new file) durable.
 bool SyncFolder(const std::string& folder);
 // Writes `bytes` to a new temporary file in the target's folder (O_EXCL), syncs it and renames

@@ -1,6 +1,7 @@
 #include "CStringUtils.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "MacUtility.h"
@@ -34,7 +35,8 @@ namespace {
 // later, between two non-separators) is kept as a character and does not open quoting; earlier
 // quotes open or close quoting, and a doubled quote inside quotes is one literal quote.
 template <typename Char>
-std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char sep, Char quote) {
+std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char sep, Char quote,
+                                           size_t maxFields = SIZE_MAX) {
   std::vector<std::basic_string<Char>> fields;
   std::basic_string<Char> field;
   bool quoted = false;
@@ -53,6 +55,7 @@ std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char
     } else if (c == sep && !quoted) {
       fields.push_back(std::move(field));
       field.clear();
+      if (fields.size() >= maxFields) return fields;
     } else {
       field += c;
     }
@@ -72,6 +75,11 @@ bool CStringUtils::SplitAnyDelimiter(const char* text, char separator, std::vect
 std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length) {
   if (!text) return {std::string()};
   return Split<char>(text, length, ',', '"');
+}
+
+std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length, size_t maxValues) {
+  if (!text || maxValues == 0) return maxValues == 0 ? std::vector<std::string>() : std::vector<std::string>{std::string()};
+  return Split<char>(text, length, ',', '"', maxValues);
 }
 
 std::vector<std::wstring> CStringUtils::SplitCsv(const wchar_t* text, size_t length) {

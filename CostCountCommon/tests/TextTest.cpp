@@ -22,6 +22,11 @@ TEST_P(CsvSplit, FieldsHonourQuotesAndSeparators) {
   std::vector<std::string> viaDelimiter;
   ASSERT_TRUE(CStringUtils::SplitAnyDelimiter(c.text, ',', &viaDelimiter));
   EXPECT_EQ(viaDelimiter, c.fields);
+  // A split that stops early gives the same first values.
+  for (size_t n = 1; n <= c.fields.size() + 1; ++n) {
+    const std::vector<std::string> head(c.fields.begin(), c.fields.begin() + std::min(n, c.fields.size()));
+    EXPECT_EQ(CStringUtils::SplitCsv(c.text, std::strlen(c.text), n), head) << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvSplit,

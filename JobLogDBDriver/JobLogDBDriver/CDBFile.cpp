@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "CCMLibLogger.h"
 #include "CDBFileReader.h"
@@ -69,6 +70,42 @@ bool CDBFile::RestoreBackup(const std::string& path) {
   // A backup that is still the file itself (nothing was written over it) keeps its name after the
   // rename.
   return Remove(backup);
+}
+
+bool CDBFile::TruncateTo(const std::string& path, uint64_t length) {
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY, 0);
+  if (fd < 0) return errno == ENOENT;
+  bool ok = zfile::Files().Truncate(fd, static_cast<off_t>(length)) == 0 && zfile::Files().DataSync(fd) == 0;
+  const int saved = errno;
+  if (zfile::Files().Close(fd) != 0 && ok) return false;
+  errno = saved;
+  return ok;
+}
+
+bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes) {
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT, kFileMode);
+  if (fd < 0) return false;
+  bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
+            zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+            (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
+  const int saved = errno;
+  if (zfile::Files().Close(fd) != 0 && ok) return false;
+  errno = saved;
+  return ok;
+}
+
+bool CDBFile::KeepDamagedAside(const std::string& path) {
+  std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 1; Exists(aside); ++n) aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
+  if (!Copy(path, aside)) {
+    const int error = errno;
+    CMLOG('e', error, "[%s] is damaged and cannot be kept aside; it is not written. errno[%d]", path.c_str(), error);
+    errno = error;
+    return false;
+  }
+  CMLOG('w', 0, "[%s] is damaged: only its readable head is used; the damaged file is kept as [%s].", path.c_str(),
+        aside.c_str());
+  return true;
 }
 
 int CDBFile::PreCommit(const std::string& path, const char* copyFailedMessage) {

@@ -34,6 +34,15 @@ class CDBFile {
   static bool MakeBackup(const std::string& path);
   // Puts the backup back over the file. False with errno set.
   static bool RestoreBackup(const std::string& path);
+  // Cuts the file back to `length` bytes and syncs it; a missing file has nothing to cut. False
+  // with errno set.
+  static bool TruncateTo(const std::string& path, uint64_t length);
+  // Writes `bytes` over the file in place (creating it when missing) and cuts it to their length;
+  // the sync is left to a DeferSyncs scope of CDBFileWriter when one is alive. False with errno set.
+  static bool WriteInPlace(const std::string& path, const std::string& bytes);
+  // Copies a file that was read only in part to "<path>.damaged-<Unix time>" before anything
+  // writes over it, and logs where it went. False with errno set.
+  static bool KeepDamagedAside(const std::string& path);
 
   // The commit share of a store with one file. PreCommit: when the file exists, copy it to its
   // backup (logging `copyFailedMessage` on failure), otherwise drop any stale backup; 0 or -1. PostCommit(true) drops the backup;

@@ -2,17 +2,52 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "CDBFile.h"
 #include "FileLayer.h"
 #include "MacUtility.h"
 
 namespace {
-thread_local int t_deferredFolderSync = 0;
+thread_local int t_deferring = 0;
+thread_local std::vector<std::string> t_deferred;
+thread_local bool t_renamed = false;
 }  // namespace
 
-CDBFileWriter::DeferFolderSync::DeferFolderSync() { ++t_deferredFolderSync; }
-CDBFileWriter::DeferFolderSync::~DeferFolderSync() { --t_deferredFolderSync; }
+CDBFileWriter::DeferSyncs::DeferSyncs() {
+  if (t_deferring++ == 0) {
+    t_deferred.clear();
+    t_renamed = false;
+  }
+}
+
+bool CDBFileWriter::DeferSyncs::Renamed() const { return t_renamed; }
+
+CDBFileWriter::DeferSyncs::~DeferSyncs() {
+  if (--t_deferring == 0) t_deferred.clear();
+}
+
+bool CDBFileWriter::DeferSyncs::SyncAll() {
+  bool ok = true;
+  int error = 0;
+  for (const auto& path : t_deferred) {
+    const int fd = zfile::Files().Open(path.c_str(), O_RDONLY, 0);
+    if (fd < 0 || zfile::Files().DataSync(fd) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (fd >= 0) zfile::Files().Close(fd);
+  }
+  t_deferred.clear();
+  errno = error;
+  return ok;
+}
+
+bool CDBFileWriter::DeferSync(const std::string& path) {
+  if (t_deferring == 0) return false;
+  t_deferred.push_back(path);
+  return true;
+}
 
 CDBFileWriter::CDBFileWriter(std::string path) : m_path(std::move(path)) {}
 
@@ -78,7 +113,8 @@ bool CDBFileWriter::Finish() {
     errno = saved;
     return false;
   }
-  bool ok = zfile::Files().Sync(m_fd) == 0;
+  const bool deferred = t_deferring > 0;
+  bool ok = deferred || zfile::Files().DataSync(m_fd) == 0;
   int saved = errno;
   if (zfile::Files().Close(m_fd) != 0 && ok) {
     ok = false;
@@ -97,6 +133,11 @@ bool CDBFileWriter::Finish() {
     return false;
   }
   m_temp.clear();
-  if (t_deferredFolderSync == 0) zfile::SyncFolder(CDBFile::FolderOf(m_path));
+  if (deferred) {
+    DeferSync(m_path);
+    t_renamed = true;
+  }
+  else
+    zfile::SyncFolder(CDBFile::FolderOf(m_path));
   return true;
 }

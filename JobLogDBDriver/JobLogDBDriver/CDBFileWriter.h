@@ -23,15 +23,23 @@ class CDBFileWriter {
   // untouched.
   bool Finish();
 
-  // While a scope is alive on this thread, Finish leaves the folder's sync to its owner, who
-  // writes several files and makes their names durable with one SyncFolder.
-  class DeferFolderSync {
+  // While a scope is alive on this thread (a commit, under its flag file), Finish renames without
+  // syncing: the files are synced together by SyncAll before the flag goes, which on a journalling
+  // file system costs one journal commit for all of them rather than one each. The folder's sync
+  // is left to the owner as well.
+  class DeferSyncs {
    public:
-    DeferFolderSync();
-    ~DeferFolderSync();
-    DeferFolderSync(const DeferFolderSync&) = delete;
-    DeferFolderSync& operator=(const DeferFolderSync&) = delete;
+    DeferSyncs();
+    ~DeferSyncs();
+    DeferSyncs(const DeferSyncs&) = delete;
+    DeferSyncs& operator=(const DeferSyncs&) = delete;
+    // Syncs every file written in the scope; false with errno set when one fails.
+    bool SyncAll();
+    // True when a file of the scope was renamed into place (the folder changed).
+    bool Renamed() const;
   };
+  // True (and the path noted for SyncAll) when a DeferSyncs scope is alive on this thread.
+  static bool DeferSync(const std::string& path);
 
  private:
   void Abandon();

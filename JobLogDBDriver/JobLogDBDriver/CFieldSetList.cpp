@@ -1,5 +1,6 @@
 #include "CFieldSetList.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -102,17 +103,32 @@ void CFieldSetList::AddFieldSets(const std::map<uint32_t, tagDBFILE_FIELDSET_t>&
 }
 
 int CFieldSetList::ReadFieldSetList() {
+  using State = CDBStoredForm::ReadState;
   m_sets.clear();
   CDBFileReader reader;
-  if (!reader.Open(FilePath())) return -1;
+  if (!reader.Open(FilePath())) {
+    const State state = CDBStoredForm::OpenFailure(errno);
+    if (state == State::Unreadable) CMLOG('e', errno, "fieldSetList cannot be opened.");
+    NoteRead(state);
+    return -1;
+  }
+  State state = State::Whole;
   std::map<uint32_t, tagDBFILE_FIELDSET_t> group;
   for (;;) {
     tagDBFILE_FIELDSET_t record;
     const size_t got = reader.Read(&record, sizeof record);
+    if (reader.Failed()) {
+      CMLOG('e', errno, "fieldSetList cannot be read.");
+      m_sets.clear();
+      NoteRead(State::Unreadable);
+      return -1;
+    }
     if (got < sizeof record) {
-      if (got > 0 || reader.Failed())
+      if (got > 0) {
         CMLOG('e', 0, "fieldSetList ends inside a record at offset %llu.",
               static_cast<unsigned long long>(reader.Position() - got));
+        state = State::Partial;
+      }
       break;
     }
     if (!group.empty() && group.begin()->second.fieldSetId != record.fieldSetId) {
@@ -122,6 +138,7 @@ int CFieldSetList::ReadFieldSetList() {
     group.emplace(record.index, record);
   }
   AddFieldSets(group);
+  NoteRead(state);
   return 0;
 }
 
@@ -146,18 +163,17 @@ void CFieldSetList::FromStoredRecord(const tagDBFILE_FIELDSET_t& stored, tagJOBL
   f->meta = stored.meta;
 }
 
-int CFieldSetList::WriteFieldSetList() const {
-  CDBFileWriter writer(FilePath());
-  if (!writer.Open()) return -1;
+bool CFieldSetList::Serialize(std::string* bytes) const {
+  bytes->clear();
   for (const auto& [id, set] : m_sets) {
     std::vector<CDBField*> fields;
     set->GetFieldSet(&fields);
     uint32_t index = 0;
     for (const CDBField* f : fields) {
       tagDBFILE_FIELDSET_t record;
-      if (!ToStoredRecord(id, ++index, *f, &record)) return -1;
-      if (!writer.Write(&record, sizeof record)) return -1;
+      if (!ToStoredRecord(id, ++index, *f, &record)) return false;
+      bytes->append(reinterpret_cast<const char*>(&record), sizeof record);
     }
   }
-  return writer.Finish() ? 0 : -1;
+  return true;
 }

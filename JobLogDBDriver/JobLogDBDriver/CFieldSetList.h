@@ -59,8 +59,10 @@ class CFieldSetList : public CDBSingleFileStore {
   static void FromStoredRecord(const tagDBFILE_FIELDSET_t& stored, tagJOBLOGDB_FIELD_t* field);
 
   int ReadFieldSetList();
-  int WriteFieldSetList() const;
-  int Commit() const { return WriteFieldSetList(); }
+  int WriteFieldSetList() const { return WriteNow(); }
+
+ protected:
+  bool Serialize(std::string* bytes) const override;
 
  private:
   std::map<uint32_t, std::unique_ptr<CDBFieldSet>> m_sets;

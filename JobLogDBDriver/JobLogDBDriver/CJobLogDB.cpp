@@ -129,7 +129,13 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   sectionName->clear();
   accountId2Name->clear();
   ownerName->clear();
-  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length);
+  // Only the values up to the last of the three name columns are needed.
+  size_t needed = 0;
+  for (size_t i = 0; i < fieldCount; ++i) {
+    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
+    if (name == "job_account_item_id1" || name == "job_account_item_id2" || name == "job_owner") needed = i + 1;
+  }
+  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length, needed);
   for (size_t i = 0; i < values.size() && i < fieldCount; ++i) {
     const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
     if (name == "job_account_item_id1")
@@ -155,10 +161,11 @@ int CJobLogDB::AddJobLog(const tagJOBLOGDB_DATA_t* data, const char* encoding, c
     CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
     return JOBLOGDB_ERR_PARAM;
   }
-  if (!CDBFile::CreateFolder(m_folder)) {
+  if (!m_folderReady && !CDBFile::CreateFolder(m_folder)) {
     CMLOG('e', JOBLOGDB_ERR_FOLDER, "failed CCommonUtility::CreateIfFolderIsNotExists(). [%s]", m_folder.c_str());
     return JOBLOGDB_ERR_FOLDER;
   }
+  m_folderReady = true;
   std::string section, accountId2, owner;
   if (!AnalyzeJobLog(data->data, size, fields, fieldCount, &section, &accountId2, &owner)) {
     CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
@@ -194,8 +201,15 @@ int CJobLogDB::CheckDBVolume() const {
     return JOBLOGDB_ERR_PARAM;
   }
   uint64_t space = m_volumeLimit;
-  uint64_t available = 0;
-  if (QueryCapacity(m_folder, &available)) space = available > kReservedSpace ? available - kReservedSpace : 0;
+  if (!m_capacity) {
+    uint64_t available = 0;
+    const bool known = QueryCapacity(m_folder, &available);
+    m_capacity.emplace(known, available);
+  }
+  if (m_capacity->first) {
+    const uint64_t available = m_capacity->second;
+    space = available > kReservedSpace ? available - kReservedSpace : 0;
+  }
   const uint64_t limit = m_volumeLimit != 0 && m_volumeLimit < space ? m_volumeLimit : space;
   if (!m_usedBytes)
     m_usedBytes = m_jobLogList->GetVolume(true) + m_sectionList->GetVolume() + m_accountId2List->GetVolume() +
@@ -219,13 +233,29 @@ int CJobLogDB::GetLatestTime(int64_t* time) const {
 
 // ---- commit -------------------------------------------------------------------------------------
 
+bool CJobLogDB::AnyStoreUnreadable() const {
+  return m_jobLogList->Unreadable() || m_sectionList->Unreadable() || m_accountId2List->Unreadable() ||
+         m_ownerList->Unreadable() || m_fieldSetList->Unreadable() || m_jobLogDbVer->Unreadable();
+}
+
+int CJobLogDB::RefuseWrites(const char* what) const {
+  if (m_jobLogList->IsReadOnly()) {
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "%s refused: joblogDbSet is of a newer format version.", what);
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  if (AnyStoreUnreadable()) {
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "%s refused: a file of the database could not be read.", what);
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  return 0;
+}
+
 int CJobLogDB::OnCommit() {
   if (!AllManagers()) return JOBLOGDB_ERR_PARAM;
   m_usedBytes.reset();
-  if (m_jobLogList->IsReadOnly()) {
-    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: joblogDbSet is of a newer format version.");
-    return JOBLOGDB_ERR_COMMIT;
-  }
+  m_capacity.reset();
+  m_folderReady = false;
+  if (int refused = RefuseWrites("CJobLogDB::OnCommit()"); refused != 0) return refused;
   if (CDBCommitFlag::Exists(m_folder)) {
     // The files are still those of an interrupted commit; only the start-up repair may settle them.
     CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: an interrupted commit is not repaired yet.");
@@ -235,9 +265,15 @@ int CJobLogDB::OnCommit() {
   // Without the flag file every backup is stale; one left beside a file this commit does not
   // write would otherwise be put back by a repair.
   const auto dropBackups = [&] {
-    for (const auto& name : CDBCommitFlag::Backups(m_folder)) CDBFile::Remove(CDBFile::Join(m_folder, name));
+    std::vector<std::string> backups;
+    if (!CDBCommitFlag::Backups(m_folder, &backups)) return false;
+    for (const auto& name : backups) CDBFile::Remove(CDBFile::Join(m_folder, name));
+    return true;
   };
-  dropBackups();
+  if (!dropBackups()) {
+    CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (the folder cannot be read).");
+    return JOBLOGDB_ERR_COMMIT;
+  }
 
   struct Step {
     std::function<int()> pre, commit;
@@ -263,6 +299,8 @@ int CJobLogDB::OnCommit() {
   };
   constexpr size_t kSteps = sizeof steps / sizeof steps[0];
 
+  // The version goes into the file's bytes when its store is prepared.
+  m_jobLogDbVer->SetJoblogDbVersion(CJobLogDbVer::kCurrentVersion);
   for (size_t i = 0; i < kSteps; ++i) {
     if (steps[i].pre() != 0) {
       for (size_t j = 0; j < i; ++j) steps[j].post(false);
@@ -273,8 +311,8 @@ int CJobLogDB::OnCommit() {
     }
   }
 
-  // The backups' names are durable before the flag file can be.
-  zfile::SyncFolder(m_folder);
+  // The backups' names become durable with the flag file's: its creation syncs the folder that
+  // holds them all.
 
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
@@ -282,21 +320,32 @@ int CJobLogDB::OnCommit() {
   GetContentFiles(&names);
   for (const auto& name : names)
     if (!CDBFile::Exists(CDBFile::Join(m_folder, name))) created.push_back(name);
-  if (!CDBCommitFlag::Create(m_folder, created)) {
+  std::vector<CDBCommitFlag::Appended> appended;
+  m_jobLogList->GetAppends(&appended);
+  std::vector<CDBCommitFlag::Undo> undo;
+  m_jobLogList->GetUndo(&undo);
+  m_sectionList->GetUndo(&undo);
+  m_accountId2List->GetUndo(&undo);
+  m_ownerList->GetUndo(&undo);
+  m_fieldSetList->GetUndo(&undo);
+  m_jobLogDbVer->GetUndo(&undo);
+  if (!CDBCommitFlag::Create(m_folder, created, appended, undo)) {
+    for (const auto& step : steps) step.post(false);
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
     dropBackups();
     return JOBLOGDB_ERR_COMMIT;
   }
 
-  m_jobLogDbVer->SetJoblogDbVersion(CJobLogDbVer::kCurrentVersion);
   bool ok = true;
   {
-    CDBFileWriter::DeferFolderSync oneSync;
+    CDBFileWriter::DeferSyncs syncs;
     for (const auto& step : steps)
       if (step.commit() != 0) ok = false;
+    // Every written byte is durable before the flag's removal can be, and every new file's name
+    // (files written in place and appended to keep theirs).
+    if (ok && !syncs.SyncAll()) ok = false;
+    if (ok && (syncs.Renamed() || !created.empty()) && !zfile::SyncFolder(m_folder)) ok = false;
   }
-  // Every new file's name is durable before the flag's removal can be.
-  zfile::SyncFolder(m_folder);
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
   // backups go back first and the flag goes last, so a crash in between still repairs.
@@ -304,12 +353,15 @@ int CJobLogDB::OnCommit() {
   bool postOk = true;
   for (const auto& step : steps)
     if (step.post(ok) != 0) postOk = false;
-  if (!ok && postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
-  if (!ok || !postOk) {
-    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
-    return JOBLOGDB_ERR_COMMIT;
+  if (ok) {
+    // Without the flag the commit stands; a backup that could not be removed is stale, and the
+    // next commit or the start-up repair removes it.
+    if (!postOk) CMLOG('w', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit(): a backup of the commit stays behind.");
+    return 0;
   }
-  return 0;
+  if (postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
+  CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
+  return JOBLOGDB_ERR_COMMIT;
 }
 
 // ---- queries ------------------------------------------------------------------------------------
@@ -641,8 +693,27 @@ int CJobLogDB::MoveJobLog(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* c
     CMLOG('e', JOBLOGDB_ERR_PARAM, "%s", kMissingManager);
     return JOBLOGDB_ERR_PARAM;
   }
-  std::vector<std::string> names;
+  if (int refused = RefuseWrites("CJobLogDB::MoveJobLog()"); refused != 0) return refused;
+  if (CDBCommitFlag::Exists(m_folder)) {
+    // Its files are those of an interrupted commit: only the repair may settle them.
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::MoveJobLog() refused: an interrupted commit is not repaired yet.");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  // Every file of the database moves, also record files of printers that are not listed in memory
+  // and damaged files kept aside, so that no part of the database stays behind.
+  std::vector<std::string> names, present;
   GetContentFiles(&names);
+  if (!zfile::ListFolder(m_folder, &present) && errno != ENOENT) {
+    CMLOG('e', errno, "CJobLogDB::MoveJobLog() Failed (the folder cannot be read).");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  for (const auto& name : present) {
+    const bool aside = name.find(".damaged-") != std::string::npos &&
+                       CDBCommitFlag::IsStoreName(name.substr(0, name.rfind(".damaged-")));
+    if ((CDBCommitFlag::IsStoreName(name) || aside) && name != CDBCommitFlag::kFileName &&
+        std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  }
   if (int result = CDBControl::Move(m_folder, newFolder, names, callback); result != 0) {
     CMLOG('e', result, "CJobLogDB::MoveJobLog() Failed.");
     return result;
@@ -655,6 +726,8 @@ int CJobLogDB::MoveJobLog(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* c
   m_jobLogDbVer->ChangeDBPath(newFolder);
   m_folder = newFolder;
   m_usedBytes.reset();
+  m_capacity.reset();
+  m_folderReady = false;
   CMLOG('i', 0, "CJobLogDB::MoveJobLog() Success.");
   return 0;
 }
@@ -743,7 +816,8 @@ int CJobLogDB::ExportJobLog(const char* file, const char* printerId, const tagJO
 }
 
 int CJobLogDB::ChangeManagePrinter(const tagJOBLOGDB_MNGPRINTER_t* list) {
-  if (!list || !m_jobLogList) return JOBLOGDB_ERR_PARAM;
+  if (!list || !AllManagers()) return JOBLOGDB_ERR_PARAM;
+  if (int refused = RefuseWrites("CJobLogDB::ChangeManagePrinter()"); refused != 0) return refused;
   std::vector<tagMNGPRINTER_CHANGE_t> entries;
   if (list->count > 0 && list->printers) {
     try {

@@ -88,6 +88,11 @@ class CJobLogDB final {
   void CreateMngClass();
   void DeleteMngClass();
   bool AllManagers() const;
+  // True when a store's file exists but could not be read: nothing may be written then.
+  bool AnyStoreUnreadable() const;
+  // The refusal of a write path while AnyStoreUnreadable or the printer-set file is newer: 5006
+  // (logged), or 0 when writing may go on.
+  int RefuseWrites(const char* what) const;
   int OnCommit();
   static int FillUserList(const CNameList* list, tagJOBLOGDB_USERLIST_t* out, bool* allocated);
 
@@ -102,4 +107,7 @@ class CJobLogDB final {
   // Bytes the database's files take; they change only when files are written, so the disk rule
   // sums them once per change of the files rather than once per record.
   mutable std::optional<uint64_t> m_usedBytes;
+  // The volume's free space and the folder's existence are asked once between commits.
+  mutable std::optional<std::pair<bool, uint64_t>> m_capacity;
+  bool m_folderReady = false;
 };

@@ -14,8 +14,6 @@ const char* CJobLogDBIterator::GetNextPrinterId() {
 }
 
 const tagJOBLOG_DATA_HEADER_t* CJobLogDBIterator::GetNextJobLogOfCurrentPrinter() {
-  const bool dataRead = m_dataRead;
-  const bool hadHeader = m_headerValid;
   m_headerValid = m_dataRead = false;
   if (m_ended || m_index < 0 || static_cast<size_t>(m_index) >= m_printers.size()) return nullptr;
   if (!m_file) {
@@ -29,11 +27,9 @@ const tagJOBLOG_DATA_HEADER_t* CJobLogDBIterator::GetNextJobLogOfCurrentPrinter(
       CloseCurrentDB();
       return nullptr;
     }
-  } else if (hadHeader && !dataRead && !m_file->SkipBody()) {
-    CloseCurrentDB();
-    return nullptr;
   }
-  if (!m_file->NextHeader(&m_header)) {
+  // The body is read with its header: a record cut short hands out no header.
+  if (!m_file->NextHeader(&m_header) || !m_file->ReadBody(m_raw.get())) {
     CloseCurrentDB();
     return nullptr;
   }
@@ -44,15 +40,9 @@ const tagJOBLOG_DATA_HEADER_t* CJobLogDBIterator::GetNextJobLogOfCurrentPrinter(
 const char* CJobLogDBIterator::GetCurrentJobLogData() {
   if (m_dataRead) return m_text.get();
   if (!m_headerValid || !m_file) return nullptr;
-  std::memset(m_raw.get(), 0, JOBLOGDB_MAX_RECORD_SIZE);
-  std::memset(m_text.get(), 0, JOBLOGDB_MAX_RECORD_SIZE + 1);
-  if (m_header.size > 0) {
-    if (!m_file->ReadBody(m_raw.get())) {
-      CloseCurrentDB();
-      return nullptr;
-    }
+  if (m_header.size > 0)
     CDBObfuscate::UnObfuscateRecord(m_header.size, m_raw.get(), reinterpret_cast<unsigned char*>(m_text.get()));
-  }
+  m_text[m_header.size] = '\0';
   m_dataRead = true;
   return m_text.get();
 }

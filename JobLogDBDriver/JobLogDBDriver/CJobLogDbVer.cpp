@@ -28,17 +28,35 @@ void CJobLogDbVer::ChangeDBPath(const std::string& folder) {
 }
 
 int CJobLogDbVer::ReadDbVer() {
+  CDBStoredForm::ReadState state = CDBStoredForm::ReadState::Whole;
+  const int result = ReadVersion(&state);
+  m_form.SetRead(state, Serialize());
+  return result;
+}
+
+std::string CJobLogDbVer::Serialize() const {
+  std::string bytes(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(m_version >> (8 * i)));
+  bytes.append(kReservedSize, '\0');
+  return bytes;
+}
+
+int CJobLogDbVer::ReadVersion(CDBStoredForm::ReadState* state) {
+  using State = CDBStoredForm::ReadState;
+  *state = State::Partial;
   if (m_folder.empty()) {
     CMLOG('e', 0, "m_JobLogDbVerFilePath is empty.");
     return -1;
   }
   CDBFileReader reader;
   if (!reader.Open(m_filePath)) {
+    *state = CDBStoredForm::OpenFailure(errno);
     CMLOG('e', errno, "std::ifstream() failed.");
     return -1;
   }
   unsigned char magic[sizeof kMagic];
   if (!reader.ReadExact(magic, sizeof magic)) {
+    if (reader.Failed()) *state = State::Unreadable;
     CMLOG('e', 0, "read(magicHeader) failed.");
     return -1;
   }
@@ -48,6 +66,7 @@ int CJobLogDbVer::ReadDbVer() {
   }
   unsigned char version[4];
   if (!reader.ReadExact(version, sizeof version)) {
+    if (reader.Failed()) *state = State::Unreadable;
     CMLOG('e', 0, "read(version) failed.");
     return -1;
   }
@@ -55,11 +74,15 @@ int CJobLogDbVer::ReadDbVer() {
               static_cast<uint32_t>(version[2]) << 16 | static_cast<uint32_t>(version[3]) << 24;
   unsigned char reserved[kReservedSize];
   if (!reader.ReadExact(reserved, sizeof reserved)) {
+    if (reader.Failed()) *state = State::Unreadable;
     CMLOG('e', 0, "read(reserveArea) failed.");
     return -1;
   }
   // Only a whole file changes the version in memory.
   m_version = value;
+  char extra;
+  if (reader.Read(&extra, 1) == 0 && !reader.Failed()) *state = State::Whole;
+  if (reader.Failed()) *state = State::Unreadable;
   return 0;
 }
 
@@ -97,7 +120,7 @@ int CJobLogDbVer::PreCommit() {
     CMLOG('e', 0, "m_JobLogDbVerFilePath is empty.");
     return -1;
   }
-  return CDBFile::PreCommit(m_filePath, "CopyFile() Failed.");
+  return m_form.PreCommit(m_filePath, Serialize(), "CopyFile() Failed.");
 }
 
 int CJobLogDbVer::PostCommit(bool ok) {
@@ -105,23 +128,7 @@ int CJobLogDbVer::PostCommit(bool ok) {
     CMLOG('e', 0, "m_JobLogDbVerFilePath is empty.");
     return -1;
   }
-  const std::string backup = CDBFile::BackupPath(m_filePath);
-  if (ok) {
-    if (!CDBFile::Remove(backup)) {
-      CMLOG('e', errno, "U_REMOVE() faild. filebk[%s] errno[%d]", backup.c_str(), errno);
-      return -1;
-    }
-    return 0;
-  }
-  if (!CDBFile::Exists(backup)) {
-    if (!CDBFile::Remove(m_filePath)) {
-      CMLOG('e', errno, "U_REMOVE() faild. m_JobLogDbVerFilePath[%s]", m_filePath.c_str());
-      return -1;
-    }
-    return 0;
-  }
-  // Renaming the backup replaces the written file in one step.
-  if (!CDBFile::RestoreBackup(m_filePath)) {
+  if (m_form.PostCommit(m_filePath, ok) != 0) {
     CMLOG('e', errno, "U_RENAME() failed. errno[%d]", errno);
     return -1;
   }

@@ -1,9 +1,13 @@
 // Keeper of the version file "jobLogDbVer", which marks a database folder's storage format and is
-// rewritten at every commit.
+// rewritten by every commit that changes it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "CDBStoredForm.h"
 
 class CJobLogDbVer {
  public:
@@ -19,9 +23,12 @@ class CJobLogDbVer {
   int ReadDbVer();
   int WriteDbVer();
 
+  // The commit writes the file only when the version on disk differs.
   int PreCommit();
-  int Commit() { return WriteDbVer(); }
+  int Commit() const { return m_form.Commit(m_filePath); }
   int PostCommit(bool ok);
+  bool Unreadable() const { return m_form.Unreadable(); }
+  void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_form.GetUndo(kFileName, undo); }
 
   void ChangeDBPath(const std::string& folder);
   uint64_t GetVolume() const;
@@ -31,4 +38,8 @@ class CJobLogDbVer {
   uint32_t m_version = 0;
   std::string m_folder;
   std::string m_filePath;
+  CDBStoredForm m_form;
+
+  std::string Serialize() const;
+  int ReadVersion(CDBStoredForm::ReadState* state);
 };

@@ -13,6 +13,7 @@
 #include "CDBFileWriter.h"
 #include "CProgressBlock.h"
 #include "CStringUtils.h"
+#include "PrinterIdFileName.h"
 
 namespace {
 
@@ -44,25 +45,47 @@ bool CJobLogList::ReadEntry(CDBFileReader& reader, CJobLogRecordTime* time, bool
 }
 
 int CJobLogList::ReadSetData() {
+  CDBStoredForm::ReadState state = CDBStoredForm::ReadState::Whole;
+  uint32_t version = 0;
+  const int result = ReadSetFile(&state, &version);
+  // A file of an older version is rewritten by the next commit, even when nothing changes.
+  std::string form;
+  if (version < kVersion || !SerializeSetData(&form)) form.clear();
+  m_setForm.SetRead(state, std::move(form));
+  return result;
+}
+
+int CJobLogList::ReadSetFile(CDBStoredForm::ReadState* state, uint32_t* versionRead) {
+  using State = CDBStoredForm::ReadState;
   m_printers.clear();
   m_oldest.Clear();
   m_latest.Clear();
   m_readOnly = false;
   const std::string path = SetPath();
   CDBFileReader reader;
-  if (!reader.Open(path)) return -1;
+  if (!reader.Open(path)) {
+    *state = CDBStoredForm::OpenFailure(errno);
+    if (*state == State::Unreadable) CMLOG('e', errno, "failed in the opening of the file. [%s]", path.c_str());
+    return -1;
+  }
+  // Reads that failed leave the printers unknown: nothing may write over the file.
+  const auto failed = [&] {
+    CMLOG('e', errno, "failed in the reading of the file. [%s]", path.c_str());
+    m_printers.clear();
+    *state = State::Unreadable;
+    return -1;
+  };
 
   uint32_t version = 1;
   unsigned char header[kHeaderSize];
   if (reader.Read(header, sizeof header) == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0) {
     std::memcpy(&version, header + sizeof kMagic, sizeof version);
   } else {
+    if (reader.Failed()) return failed();
     reader.Close();
-    if (!reader.Open(path)) {
-      CMLOG('e', errno, "failed in the opening of the file. [%s]", path.c_str());
-      return -1;
-    }
+    if (!reader.Open(path)) return failed();
   }
+  *versionRead = version;
   if (version >= 3) {
     // Rewriting it from what this driver understands would lose the newer content.
     m_readOnly = true;
@@ -73,17 +96,26 @@ int CJobLogList::ReadSetData() {
   bool converted = true;
   if (ReadEntry(reader, &m_oldest, &converted) && !converted) {
     CMLOG('e', 0, "failed CopyString().");
+    *state = State::Partial;
     return -1;
   }
-  if (version >= 2 && ReadEntry(reader, &m_latest, &converted) && !converted) return -1;
+  if (reader.Failed()) return failed();
+  if (version >= 2 && ReadEntry(reader, &m_latest, &converted) && !converted) {
+    *state = State::Partial;
+    return -1;
+  }
+  if (reader.Failed()) return failed();
 
+  // Bytes up to the last whole entry: anything after it is damage.
+  uint64_t whole = reader.Position();
   unsigned char entry[kEntrySize];
-  while (reader.ReadExact(entry, sizeof entry)) {
+  for (; reader.ReadExact(entry, sizeof entry); whole = reader.Position()) {
     char16_t id[CJobLogRecordTime::kIdUnits + 1] = {};
     std::memcpy(id, entry, CJobLogRecordTime::kIdUnits * sizeof(char16_t));
     std::string printerId;
     if (int code = CStringUtils::CopyString(&printerId, id); code != 0) {
       CMLOG('e', code, "CopyString() Failed.");
+      *state = State::Partial;
       return -1;
     }
     uint32_t lower = 0;
@@ -96,9 +128,44 @@ int CJobLogList::ReadSetData() {
       // The printer is skipped.
     }
   }
+  if (reader.Failed()) return failed();
+  if (whole < CDBFile::Size(path)) {
+    CMLOG('e', 0, "joblogDbSet ends inside a printer entry at offset %llu.", static_cast<unsigned long long>(whole));
+    *state = State::Partial;
+  }
   // An older file has no latest entry; the next write gives it one.
   if (version < 2) UpdateOldestLatestRecordTime();
-  return reader.Failed() ? -1 : 0;
+  return 0;
+}
+
+bool CJobLogList::SerializeSetData(std::string* bytes) const {
+  bytes->clear();
+  unsigned char header[kHeaderSize] = {};
+  std::memcpy(header, kMagic, sizeof kMagic);
+  std::memcpy(header + sizeof kMagic, &kVersion, sizeof kVersion);
+  unsigned char entry[kEntrySize];
+  bytes->append(reinterpret_cast<const char*>(header), sizeof header);
+  for (const CJobLogRecordTime* time : {&m_oldest, &m_latest}) {
+    if (!time->GetRecordTime(entry)) {
+      CMLOG('e', 0, "CopyString() Failed.");
+      return false;
+    }
+    bytes->append(reinterpret_cast<const char*>(entry), sizeof entry);
+  }
+  for (const auto& [id, printer] : m_printers) {
+    std::memset(entry, 0, sizeof entry);
+    char16_t units[CJobLogRecordTime::kIdUnits] = {};
+    if (int code = CStringUtils::CopyString(units, CJobLogRecordTime::kIdUnits, id.c_str()); code != 0) {
+      CMLOG('e', code, "CopyString() Failed.");
+      return false;
+    }
+    std::memcpy(entry, units, sizeof units);
+    entry[512] = printer->GetEnable() ? 1 : 0;
+    const uint32_t lower = printer->GetLowerJobLog();
+    std::memcpy(entry + 516, &lower, sizeof lower);
+    bytes->append(reinterpret_cast<const char*>(entry), sizeof entry);
+  }
+  return true;
 }
 
 int CJobLogList::WriteSetData() {
@@ -106,34 +173,12 @@ int CJobLogList::WriteSetData() {
     CMLOG('e', JOBLOGDB_ERR_COMMIT, "joblogDbSet is of a newer format version; it is not overwritten.");
     return -1;
   }
+  std::string bytes;
+  if (!SerializeSetData(&bytes)) return -1;
   CDBFileWriter writer(SetPath());
-  if (!writer.Open()) return -1;
-  unsigned char header[kHeaderSize] = {};
-  std::memcpy(header, kMagic, sizeof kMagic);
-  std::memcpy(header + sizeof kMagic, &kVersion, sizeof kVersion);
-  unsigned char entry[kEntrySize];
-  if (!writer.Write(header, sizeof header)) return -1;
-  for (const CJobLogRecordTime* time : {&m_oldest, &m_latest}) {
-    if (!time->GetRecordTime(entry)) {
-      CMLOG('e', 0, "CopyString() Failed.");
-      return -1;
-    }
-    if (!writer.Write(entry, sizeof entry)) return -1;
-  }
-  for (const auto& [id, printer] : m_printers) {
-    std::memset(entry, 0, sizeof entry);
-    char16_t units[CJobLogRecordTime::kIdUnits] = {};
-    if (int code = CStringUtils::CopyString(units, CJobLogRecordTime::kIdUnits, id.c_str()); code != 0) {
-      CMLOG('e', code, "CopyString() Failed.");
-      return -1;
-    }
-    std::memcpy(entry, units, sizeof units);
-    entry[512] = printer->GetEnable() ? 1 : 0;
-    const uint32_t lower = printer->GetLowerJobLog();
-    std::memcpy(entry + 516, &lower, sizeof lower);
-    if (!writer.Write(entry, sizeof entry)) return -1;
-  }
-  return writer.Finish() ? 0 : -1;
+  if (!writer.Open() || !writer.Write(bytes.data(), bytes.size()) || !writer.Finish()) return -1;
+  m_setForm.SetWritten(std::move(bytes));
+  return 0;
 }
 
 CJobLogPrinter* CJobLogList::FindPrinter(const std::string& printerId) const {
@@ -151,6 +196,12 @@ int CJobLogList::AddJobLog(const std::string& printerId, const CJobLogDBDataObf*
   bool created = false;
   CJobLogPrinter* printer = FindPrinter(printerId);
   if (!printer) {
+    std::string fileName;
+    if (PrinterIdToFileName(printerId, &fileName) && FileNameTaken(printerId, fileName + ".jld")) {
+      CMLOG('e', JOBLOGDB_ERR_PARAM, "printer id [%s] names the record file of another printer; refused.",
+            printerId.c_str());
+      return JOBLOGDB_ERR_PARAM;
+    }
     try {
       auto made = std::make_unique<CJobLogPrinter>(printerId, true, CJobLogPrinter::kDefaultLowerJobLog, m_folder,
                                                    m_sectionList, m_ownerList, m_accountId2List);
@@ -166,8 +217,12 @@ int CJobLogList::AddJobLog(const std::string& printerId, const CJobLogDBDataObf*
   int result = printer->AddJobLog(record);
   if (result == JOBLOGDB_ERR_UNMANAGED) result = JOBLOGDB_ERR_PARAM;
   if (result != 0) {
-    // A printer that never stored anything is not written into the set file.
-    if (created) m_printers.erase(printerId);
+    // A printer that never stored anything is not written into the set file; a record file that
+    // could not be read still keeps the commit from writing.
+    if (created) {
+      if (printer->Unreadable()) m_unreadablePrinter = true;
+      m_printers.erase(printerId);
+    }
     return result;
   }
   const int64_t time = record->GetExecTime();
@@ -386,34 +441,79 @@ uint64_t CJobLogList::GetVolume(bool managedOnly) const {
   return volume;
 }
 
+bool CJobLogList::FileNameTaken(const std::string& printerId, const std::string& fileName) const {
+  for (const auto& [id, printer] : m_printers) {
+    std::string name;
+    if (id != printerId && printer->GetFileName(&name) && name == fileName) return true;
+  }
+  return false;
+}
+
 int CJobLogList::ChangeManagePrinter(const tagMNGPRINTER_CHANGELIST_t* list) {
   if (!list || list->count <= 0 || !list->entries) return JOBLOGDB_ERR_PARAM;
   if (m_readOnly) {
     CMLOG('e', JOBLOGDB_ERR_COMMIT, "joblogDbSet is of a newer format version; the printers are not changed.");
     return JOBLOGDB_ERR_COMMIT;
   }
+  // Every id is checked before anything changes: a list with one bad id changes nothing.
+  std::map<std::string, std::string> newFiles;  // file name -> id, of printers the list adds
+  for (int32_t i = 0; i < list->count; ++i) {
+    const tagMNGPRINTER_CHANGE_t& change = list->entries[i];
+    // A printer already listed can always be changed or erased, whatever its id.
+    if (FindPrinter(change.printerId)) continue;
+    std::string base;
+    if (!PrinterIdToFileName(change.printerId, &base)) {
+      CMLOG('e', JOBLOGDB_ERR_PARAM, "printer id [%s] cannot name a record file; the printers are not changed.",
+            change.printerId.c_str());
+      return JOBLOGDB_ERR_PARAM;
+    }
+    if (change.erase) continue;
+    const std::string file = base + ".jld";
+    const auto other = newFiles.find(file);
+    if (FileNameTaken(change.printerId, file) || (other != newFiles.end() && other->second != change.printerId)) {
+      CMLOG('e', JOBLOGDB_ERR_PARAM, "printer id [%s] names the record file of another printer; the printers are "
+            "not changed.", change.printerId.c_str());
+      return JOBLOGDB_ERR_PARAM;
+    }
+    newFiles.emplace(file, change.printerId);
+  }
+
+  // The changes are made in memory, written, and undone when the file cannot be written; record
+  // files of erased printers go only once the set file no longer lists them.
+  std::map<std::string, bool> oldManaged;
+  std::map<std::string, std::unique_ptr<CJobLogPrinter>> erased;
+  std::vector<std::string> added;
   for (int32_t i = 0; i < list->count; ++i) {
     const tagMNGPRINTER_CHANGE_t& change = list->entries[i];
     auto it = m_printers.find(change.printerId);
     if (it != m_printers.end()) {
+      oldManaged.emplace(change.printerId, it->second->GetEnable());
       it->second->SetEnable(change.managed);
       if (change.erase) {
-        if (!it->second->ErasePrinter())
-          CMLOG('e', errno, "record file of [%s] cannot be removed.", change.printerId.c_str());
+        erased[change.printerId] = std::move(it->second);
         m_printers.erase(it);
       }
-    } else if (!change.erase && !change.printerId.empty()) {
+    } else if (!change.erase) {
       try {
         m_printers.emplace(change.printerId,
                            std::make_unique<CJobLogPrinter>(change.printerId, change.managed,
                                                             CJobLogPrinter::kDefaultLowerJobLog, m_folder,
                                                             m_sectionList, m_ownerList, m_accountId2List));
+        added.push_back(change.printerId);
       } catch (const std::bad_alloc&) {
         CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLogPrinter() failed.");
       }
     }
   }
-  if (WriteSetData() != 0) CMLOG('e', errno, "joblogDbSet could not be rewritten.");
+  if (WriteSetData() != 0) {
+    CMLOG('e', errno, "joblogDbSet could not be rewritten; the printers are not changed.");
+    for (const auto& id : added) m_printers.erase(id);
+    for (auto& [id, printer] : erased) m_printers[id] = std::move(printer);
+    for (const auto& [id, managed] : oldManaged) m_printers[id]->SetEnable(managed);
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  for (auto& [id, printer] : erased)
+    if (!printer->ErasePrinter()) CMLOG('e', errno, "record file of [%s] cannot be removed.", id.c_str());
   return 0;
 }
 
@@ -437,16 +537,36 @@ void CJobLogList::GetFileNames(std::vector<std::string>* names) const {
   }
 }
 
+bool CJobLogList::Unreadable() const {
+  if (m_setForm.Unreadable() || m_unreadablePrinter) return true;
+  for (const auto& [id, printer] : m_printers)
+    if (printer->Unreadable()) return true;
+  return false;
+}
+
+void CJobLogList::GetAppends(std::vector<std::pair<std::string, uint64_t>>* appends) const {
+  for (const auto& [id, printer] : m_printers) {
+    std::string name;
+    uint64_t length = 0;
+    if (printer->GetAppend(&name, &length)) appends->emplace_back(name, length);
+  }
+}
+
 int CJobLogList::PreCommit() {
   for (const auto& [id, printer] : m_printers)
     if (printer->PreCommit() != 0) return -1;
-  return CDBFile::PreCommit(SetPath(), "CJobLogList::PreCommit() Failed (file copy error).");
+  std::string bytes;
+  if (!SerializeSetData(&bytes)) return -1;
+  return m_setForm.PreCommit(SetPath(), std::move(bytes), "CJobLogList::PreCommit() Failed (file copy error).");
 }
 
 int CJobLogList::Commit() {
+  int result = 0;
   for (const auto& [id, printer] : m_printers)
-    if (printer->Commit() != 0) return -1;
-  return WriteSetData();
+    if (printer->Commit() != 0) result = -1;
+  if (m_readOnly) return -1;
+  if (m_setForm.Commit(SetPath()) != 0) result = -1;
+  return result;
 }
 
 int CJobLogList::PostCommit(bool ok) {
@@ -455,7 +575,7 @@ int CJobLogList::PostCommit(bool ok) {
   int result = 0;
   for (const auto& [id, printer] : m_printers)
     if (printer->PostCommit(ok) != 0) result = -1;
-  if (CDBFile::PostCommit(SetPath(), ok) != 0) {
+  if (m_setForm.PostCommit(SetPath(), ok) != 0) {
     std::printf("rename error. [%s] -> [%s]\n", CDBFile::BackupPath(SetPath()).c_str(), SetPath().c_str());
     result = -1;
   }

@@ -14,6 +14,7 @@
 #include "CJobLogProgress.h"
 #include "CJobLogRecordTime.h"
 #include "COwnerList.h"
+#include "CDBStoredForm.h"
 #include "CSectionList.h"
 #include "JobLogDBInterface.h"
 #include "JobLogDBRecords.h"
@@ -44,7 +45,8 @@ class CJobLogList {
   CJobLogList(const CJobLogList&) = delete;
   CJobLogList& operator=(const CJobLogList&) = delete;
 
-  // 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_DUPLICATE, JOBLOGDB_ERR_MEMORY.
+  // 0, JOBLOGDB_ERR_PARAM (also for a new printer whose record file name another printer uses),
+  // JOBLOGDB_ERR_DUPLICATE, JOBLOGDB_ERR_MEMORY.
   int AddJobLog(const std::string& printerId, const CJobLogDBDataObf* record);
   // True when the printer exists and already stores the record.
   bool IsDuplicate(const std::string& printerId, const CJobLogDBDataObf* record);
@@ -70,7 +72,9 @@ class CJobLogList {
   // 0 when a record was deleted, JOBLOGDB_ERR_DISK_FULL when none could be.
   int DeleteJobLogForDiskFull(const std::string& printerId);
   uint64_t GetVolume(bool managedOnly) const;
-  // 0, JOBLOGDB_ERR_PARAM, JOBLOGDB_ERR_COMMIT (the set file is of a newer version).
+  // 0, JOBLOGDB_ERR_PARAM (an id that cannot name a record file, or whose file another printer
+  // uses: nothing changes), JOBLOGDB_ERR_COMMIT (the set file is of a newer version, or it could
+  // not be rewritten: memory and files stay as they were).
   int ChangeManagePrinter(const tagMNGPRINTER_CHANGELIST_t* list);
   void ChangeDBPath(const std::string& folder);
 
@@ -80,6 +84,12 @@ class CJobLogList {
   CSectionList* GetAccountId2List() const { return m_accountId2List; }
   // True when the set file is of a newer version than this driver writes: nothing may overwrite it.
   bool IsReadOnly() const { return m_readOnly; }
+  // True when the set file or a record file exists but could not be read.
+  bool Unreadable() const;
+  // The record files the commit appends to, with their lengths before it.
+  void GetAppends(std::vector<std::pair<std::string, uint64_t>>* appends) const;
+  // The old bytes of the set file when the commit writes it in place.
+  void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_setForm.GetUndo(kFileName, undo); }
 
   int PreCommit();
   int Commit();
@@ -89,6 +99,10 @@ class CJobLogList {
 
  private:
   std::string SetPath() const;
+  bool SerializeSetData(std::string* bytes) const;
+  int ReadSetFile(CDBStoredForm::ReadState* state, uint32_t* versionRead);
+  // True when another printer than `printerId` has the record file `fileName`.
+  bool FileNameTaken(const std::string& printerId, const std::string& fileName) const;
   bool ReadEntry(class CDBFileReader& reader, CJobLogRecordTime* time, bool* converted);
   static void ReleaseList(std::vector<CJobLog*>* list, size_t from);
   // Printers the filter names, in its order (unknown ids skipped) or all in id order.
@@ -102,4 +116,6 @@ class CJobLogList {
   CJobLogRecordTime m_oldest;
   CJobLogRecordTime m_latest;
   bool m_readOnly = false;
+  CDBStoredForm m_setForm;
+  bool m_unreadablePrinter = false;
 };

@@ -1,6 +1,7 @@
 #include "CJobLogPrinter.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,7 +9,18 @@
 #include "CDBFile.h"
 #include "CDBFileWriter.h"
 #include "CJobLogFileReader.h"
+#include "FileLayer.h"
 #include "PrinterIdFileName.h"
+
+namespace {
+
+// The stored header of a record.
+tagJOBLOG_DATA_HEADER_t HeaderOf(const CJobLog& r) {
+  return {r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), r.GetFieldSetId(),
+          static_cast<uint32_t>(r.GetBytes().size())};
+}
+
+}  // namespace
 
 CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog,
                                const std::string& folder, CSectionList* sectionList, COwnerList* ownerList,
@@ -51,18 +63,22 @@ bool CJobLogPrinter::WalkFile(bool withBytes, Visit visit) const {
   std::string path;
   if (!GetDBPath(&path)) return true;
   CJobLogFileReader reader(path);
-  if (!reader.Open()) {
-    if (errno == ENOENT) return true;
-    CMLOG('e', errno, "cannot open [%s].", path.c_str());
-    return false;
-  }
+  if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
   unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
   tagJOBLOG_DATA_HEADER_t header;
   while (reader.NextHeader(&header)) {
     if (withBytes ? !reader.ReadBody(buffer) : !reader.SkipBody()) break;
     if (!visit(header, buffer)) return true;
   }
-  return !reader.Failed();
+  return !reader.Failed() || NoteReadFailure(path.c_str(), false);
+}
+
+bool CJobLogPrinter::NoteReadFailure(const char* path, bool openFailed) const {
+  if (openFailed && errno == ENOENT) return true;
+  CMLOG('e', errno, "cannot %s [%s]; the printer's records are not written over.", openFailed ? "open" : "read",
+        path);
+  m_unreadable = true;
+  return false;
 }
 
 bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
@@ -78,8 +94,11 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
   if (!m_indexValid || !(now == m_indexedFile)) {
     m_index.clear();
     m_indexValid = false;
+    m_indexByTimeValid = false;
+    m_indexMaxTime = INT64_MIN;
     CJobLogFileReader reader(path);
-    if (!reader.Open()) return errno == ENOENT;
+    if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
+    m_index.reserve(static_cast<size_t>(now.size / 128));
     tagJOBLOG_DATA_HEADER_t header;
     while (reader.NextHeader(&header)) {
       m_index.push_back({header, reader.Position()});
@@ -87,8 +106,12 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
         m_index.pop_back();
         break;
       }
+      m_indexMaxTime = std::max(m_indexMaxTime, header.execTime);
     }
-    if (reader.Failed()) return false;
+    if (reader.Failed()) {
+      m_index.clear();
+      return NoteReadFailure(path.c_str(), false);
+    }
     m_indexedFile = now;
     m_indexValid = true;
   }
@@ -97,16 +120,29 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
 }
 
 int CJobLogPrinter::ReadJobLog() {
-  const bool ok = WalkFile(true, [this](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
+  uint64_t head = 0;
+  bool skipped = false;
+  const bool ok = WalkFile(true, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
     const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
+    head += sizeof h + h.size;
     try {
       auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
       Append(std::move(record));
     } catch (const std::bad_alloc&) {
       // A record that cannot be held is skipped.
+      skipped = true;
     }
     return true;
   });
+  std::string path;
+  const uint64_t size = GetDBPath(&path) ? CDBFile::Size(path) : 0;
+  m_committedCount = m_records.size();
+  m_fileLength = head;
+  // Bytes past the readable head are damage: appending after them would hide the new records.
+  m_damaged = ok && (head < size || skipped);
+  m_rewrite = m_damaged;
+  if (m_damaged) CMLOG('e', 0, "[%s] holds %llu bytes past its last whole record.", path.c_str(),
+                       static_cast<unsigned long long>(size - std::min(head, size)));
   return ok ? 0 : -1;
 }
 
@@ -117,15 +153,103 @@ int CJobLogPrinter::ReloadJobLog() {
 
 bool CJobLogPrinter::LoadOnDemand() {
   if (m_loaded) return true;
+  // Records added while appending follow the file's.
+  std::deque<std::unique_ptr<CJobLog>> added = std::move(m_records);
   ClearJobLog();
+  const auto putBack = [&] {
+    for (auto& r : added) Append(std::move(r));
+  };
   // Changing a printer whose file could not be read whole would write the loss at the commit.
   if (ReadJobLog() != 0) {
     ClearJobLog();
+    putBack();
+    m_committedCount = 0;
+    m_rewrite = false;
     CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
     return false;
   }
+  putBack();
+  m_appending = false;
+  m_indexByTime.clear();
+  m_indexByTimeValid = false;
   m_loaded = true;
   return true;
+}
+
+bool CJobLogPrinter::ReadyForAdd() {
+  if (m_loaded || m_appending) return true;
+  const std::vector<IndexEntry>* index = nullptr;
+  if (!FileIndex(&index)) {
+    CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
+    return false;
+  }
+  const uint64_t head = index->empty() ? 0 : index->back().offset + index->back().header.size;
+  std::string path;
+  GetDBPath(&path);
+  // Bytes past the last whole record are damage: the whole file is loaded, kept aside and rewritten.
+  if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
+  ClearJobLog();
+  m_committedCount = 0;
+  m_fileLength = head;
+  m_rewrite = false;
+  m_indexByTime.clear();
+  m_indexByTimeValid = false;
+  m_appending = true;
+  return true;
+}
+
+bool CJobLogPrinter::FileHolds(const CJobLogDBDataObf* in) {
+  const std::vector<IndexEntry>* current = nullptr;
+  if (!m_indexValid && !FileIndex(&current)) return false;
+  if (!m_indexValid || m_index.empty() || in->GetExecTime() > m_indexMaxTime) return false;
+  if (!m_indexByTimeValid) {
+    m_indexByTime.clear();
+    for (size_t i = 0; i < m_index.size(); ++i) m_indexByTime.emplace(m_index[i].header.execTime, i);
+    m_indexByTimeValid = true;
+  }
+  const size_t length = static_cast<size_t>(in->GetLength());
+  const auto [first, last] = m_indexByTime.equal_range(in->GetExecTime());
+  if (first == last) return false;
+  std::string path;
+  if (!GetDBPath(&path)) return false;
+  CJobLogFileReader reader(path);
+  if (!reader.Open()) {
+    NoteReadFailure(path.c_str(), true);
+    return false;
+  }
+  unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
+  for (auto it = first; it != last; ++it) {
+    const IndexEntry& e = m_index[it->second];
+    if (e.header.fieldSetId != in->GetFieldSetId() || e.header.size != length) continue;
+    tagJOBLOG_DATA_HEADER_t header;
+    if (!reader.SeekTo(e.offset - sizeof header) || !reader.NextHeader(&header) || !reader.ReadBody(buffer)) {
+      NoteReadFailure(path.c_str(), false);
+      return false;
+    }
+    if (length == 0 || std::memcmp(buffer, in->GetData(), length) == 0) return true;
+  }
+  return false;
+}
+
+void CJobLogPrinter::AppendedToIndex(const std::string& path) {
+  FileIdentity now;
+  if (!m_indexValid || !GetFileIdentity(path.c_str(), &now)) {
+    m_indexValid = false;
+  } else {
+    uint64_t offset = m_fileLength;
+    for (const auto& r : m_records) {
+      const tagJOBLOG_DATA_HEADER_t header = HeaderOf(*r);
+      offset += sizeof header;
+      m_index.push_back({header, offset});
+      if (m_indexByTimeValid) m_indexByTime.emplace(header.execTime, m_index.size() - 1);
+      m_indexMaxTime = std::max(m_indexMaxTime, header.execTime);
+      offset += header.size;
+    }
+    m_indexedFile = now;
+  }
+  m_records.clear();
+  m_byTime.clear();
+  m_committedCount = 0;
 }
 
 void CJobLogPrinter::ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId) {
@@ -169,7 +293,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
     return JOBLOGDB_ERR_PARAM;
   }
   if (!ListsPresent()) return JOBLOGDB_ERR_PARAM;
-  if (!LoadOnDemand()) return JOBLOGDB_ERR_PARAM;
+  if (!ReadyForAdd()) return JOBLOGDB_ERR_PARAM;
 
   if (IsDuplicate(in)) return JOBLOGDB_ERR_DUPLICATE;
 
@@ -191,7 +315,7 @@ int CJobLogPrinter::AddJobLog(const CJobLogDBDataObf* in) {
 }
 
 bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
-  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !LoadOnDemand()) return false;
+  if (!in || in->GetLength() < 0 || (in->GetLength() > 0 && !in->GetData()) || !ReadyForAdd()) return false;
   const size_t length = static_cast<size_t>(in->GetLength());
   const auto [first, last] = m_byTime.equal_range(in->GetExecTime());
   for (auto it = first; it != last; ++it) {
@@ -201,7 +325,7 @@ bool CJobLogPrinter::IsDuplicate(const CJobLogDBDataObf* in) {
         bytes.size() == length && (length == 0 || std::memcmp(bytes.data(), in->GetData(), length) == 0))
       return true;
   }
-  return false;
+  return m_appending && FileHolds(in);
 }
 
 int CJobLogPrinter::DeleteJobLog(const tagFILTER_TERM_t* term, CJobLogProgress& progress) {
@@ -246,6 +370,7 @@ void CJobLogPrinter::RemoveMarked(const std::vector<size_t>& removed) {
     }
   }
   m_records = std::move(kept);
+  m_rewrite = true;
 }
 
 bool CJobLogPrinter::DeleteOldestJobLog() {
@@ -253,6 +378,7 @@ bool CJobLogPrinter::DeleteOldestJobLog() {
   ReleaseNames(*m_records.front());
   Unindex(m_records.front().get());
   m_records.pop_front();
+  m_rewrite = true;
   return true;
 }
 
@@ -307,11 +433,9 @@ std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& h, unsigned cha
 uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
   if (!FilterCanPass(filter)) return 0;
   uint32_t count = 0;
-  if (m_loaded) {
-    for (const auto& r : m_records)
-      if (Passes(*r, filter)) ++count;
-    return count;
-  }
+  for (const auto& r : m_records)
+    if (Passes(*r, filter)) ++count;
+  if (m_loaded) return count;
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   for (const IndexEntry& e : *index)
@@ -323,14 +447,7 @@ int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress
   if (!FilterCanPass(filter) || !out) return JOBLOGDB_ERR_PARAM;
   const size_t first = out->size();
   int result = 0;
-  if (m_loaded) {
-    for (const auto& r : m_records) {
-      if (!Passes(*r, filter)) continue;
-      r->SetPrinterId(m_printerId);
-      out->push_back(r.get());
-      if ((result = progress.AddCount()) != 0) break;
-    }
-  } else {
+  if (!m_loaded) {
     WalkFile(true, [&](const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes) {
       if (!Passes(h, filter)) return true;
       try {
@@ -341,6 +458,14 @@ int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress
       result = progress.AddCount();
       return result == 0;
     });
+  }
+  // Loaded: every record; appending: those added since the commit, after the file's.
+  for (size_t i = 0; result == 0 && i < m_records.size(); ++i) {
+    const auto& r = m_records[i];
+    if (!Passes(*r, filter)) continue;
+    r->SetPrinterId(m_printerId);
+    out->push_back(r.get());
+    result = progress.AddCount();
   }
   if (result != 0) {
     for (size_t i = first; i < out->size(); ++i)
@@ -389,7 +514,7 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
 }
 
 bool CJobLogPrinter::HasJobLog() const {
-  if (m_loaded) return !m_records.empty();
+  if (m_loaded || !m_records.empty()) return !m_records.empty();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   return !index->empty();
@@ -399,11 +524,12 @@ int64_t CJobLogPrinter::GetOldestTime() const {
   if (m_loaded) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
-  return index->empty() ? 0 : index->front().header.execTime;
+  if (index->empty()) return m_records.empty() ? 0 : m_records.front()->GetExecTime();
+  return index->front().header.execTime;
 }
 
 int64_t CJobLogPrinter::GetLatestTime() const {
-  if (m_loaded) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
+  if (m_loaded || !m_records.empty()) return m_records.empty() ? 0 : m_records.back()->GetExecTime();
   const std::vector<IndexEntry>* index = nullptr;
   FileIndex(&index);
   return index->empty() ? 0 : index->back().header.execTime;
@@ -414,31 +540,92 @@ uint64_t CJobLogPrinter::GetJobLogVolume() const {
   return GetDBPath(&path) ? CDBFile::Size(path) : 0;
 }
 
-int CJobLogPrinter::PreCommit() const {
+template <typename Put>
+bool CJobLogPrinter::EmitRecords(size_t from, Put put) const {
+  for (size_t i = from; i < m_records.size(); ++i) {
+    const CJobLog& r = *m_records[i];
+    const auto& bytes = r.GetBytes();
+    const tagJOBLOG_DATA_HEADER_t header = HeaderOf(r);
+    if (!put(&header, sizeof header)) return false;
+    if (!bytes.empty() && !put(bytes.data(), bytes.size())) return false;
+  }
+  return true;
+}
+
+int CJobLogPrinter::PreCommit() {
+  m_write = Write::None;
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
-  return CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).");
+  if ((!m_loaded && !m_appending) || !GetDBPath(&path)) return 0;
+  if (m_unreadable) return -1;
+  // A file that changed since it was indexed is loaded whole before anything is written.
+  if (m_appending && !m_records.empty() && CDBFile::Exists(path) && CDBFile::Size(path) != m_fileLength &&
+      !LoadOnDemand())
+    return -1;
+  if (!m_rewrite && m_committedCount == m_records.size()) return 0;
+  // Appending needs the file to be exactly the head the records were read from.
+  if (!m_rewrite && m_fileLength > 0 && CDBFile::Exists(path) && CDBFile::Size(path) == m_fileLength) {
+    m_write = Write::Append;
+    return 0;
+  }
+  if (m_damaged && CDBFile::Exists(path)) {
+    if (!CDBFile::KeepDamagedAside(path)) return -1;
+    m_damaged = false;
+  }
+  if (CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).") != 0) return -1;
+  m_write = Write::Whole;
+  return 0;
+}
+
+bool CJobLogPrinter::GetAppend(std::string* name, uint64_t* oldLength) const {
+  if (m_write != Write::Append || !GetFileName(name)) return false;
+  *oldLength = m_fileLength;
+  return true;
 }
 
 int CJobLogPrinter::Commit() const {
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
-  CDBFileWriter writer(path);
-  if (!writer.Open()) return -1;
-  for (const auto& r : m_records) {
-    const auto& bytes = r->GetBytes();
-    const tagJOBLOG_DATA_HEADER_t header{r->GetExecTime(), r->GetAccountId1(), r->GetAccountId2(),
-                                         r->GetOwnerMngId(), r->GetFieldSetId(), static_cast<uint32_t>(bytes.size())};
-    if (!writer.Write(&header, sizeof header)) return -1;
-    if (!bytes.empty() && !writer.Write(bytes.data(), bytes.size())) return -1;
+  if (m_write == Write::None || !GetDBPath(&path)) return 0;
+  if (m_write == Write::Whole) {
+    CDBFileWriter writer(path);
+    if (!writer.Open()) return -1;
+    if (!EmitRecords(0, [&](const void* p, size_t n) { return writer.Write(p, n); })) return -1;
+    return writer.Finish() ? 0 : -1;
   }
-  return writer.Finish() ? 0 : -1;
+  // The new records go after the committed bytes, which stay as they are.
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY, 0);
+  if (fd < 0) return -1;
+  std::string bytes;
+  bool ok = EmitRecords(m_committedCount, [&](const void* p, size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+    return true;
+  });
+  ok = ok && zfile::Files().Seek(fd, static_cast<off_t>(m_fileLength), SEEK_SET) == static_cast<off_t>(m_fileLength) &&
+       zfile::WriteAll(fd, bytes.data(), bytes.size()) && (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
+  if (zfile::Files().Close(fd) != 0) ok = false;
+  return ok ? 0 : -1;
 }
 
-int CJobLogPrinter::PostCommit(bool ok) const {
+int CJobLogPrinter::PostCommit(bool ok) {
   std::string path;
-  if (!m_loaded || !GetDBPath(&path)) return 0;
-  return CDBFile::PostCommit(path, ok);
+  const Write write = m_write;
+  m_write = Write::None;
+  if (write == Write::None || !GetDBPath(&path)) return 0;
+  int result = 0;
+  if (write == Write::Append)
+    result = ok || CDBFile::TruncateTo(path, m_fileLength) ? 0 : -1;
+  else
+    result = CDBFile::PostCommit(path, ok);
+  if (ok) {
+    // The file now holds every record in memory.
+    if (m_appending) {
+      if (write == Write::Whole) m_indexValid = false;
+      AppendedToIndex(path);
+    }
+    m_committedCount = m_records.size();
+    m_fileLength = CDBFile::Size(path);
+    m_rewrite = false;
+  }
+  return result;
 }
 
 bool CJobLogPrinter::ErasePrinter() {

@@ -1,5 +1,8 @@
-// One printer of the job-log database and its record file "<id without ':'>.jld": loaded into
-// memory on the first change, read straight from the file otherwise, written at each commit.
+// One printer of the job-log database and its record file "<id without ':'>.jld", read straight
+// from the file until it changes. Adding records keeps only the new ones in memory (checked for
+// duplicates against the file's headers) and the commit appends them to the file; any other
+// change loads the whole file into memory, and a commit after a delete (or over a damaged file)
+// rewrites it whole.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +37,10 @@ class CJobLogPrinter {
   bool GetEnable() const { return m_managed; }
   void SetEnable(bool managed) { m_managed = managed; }
   uint32_t GetLowerJobLog() const { return m_lowerJobLog; }
-  void ChangeDBPath(const std::string& folder) { m_folder = folder; }
+  void ChangeDBPath(const std::string& folder) {
+    m_folder = folder;
+    m_indexValid = false;
+  }
   // False when the id cannot name a file.
   bool GetFileName(std::string* name) const;
   bool GetDBPath(std::string* path) const;
@@ -42,6 +48,8 @@ class CJobLogPrinter {
   void ClearJobLog() {
     m_records.clear();
     m_byTime.clear();
+    m_committedCount = 0;
+    m_rewrite = true;
   }
   // 0; -1 when the file exists but cannot be read whole (the list then holds what was read).
   int ReadJobLog();
@@ -79,19 +87,32 @@ class CJobLogPrinter {
   // The newest record's time (from the file when not loaded); 0 without records.
   int64_t GetLatestTime() const;
   bool IsLoaded() const { return m_loaded; }
+  // True while only records added since the last commit are in memory.
+  bool IsAppending() const { return m_appending; }
   uint64_t GetJobLogVolume() const;
 
-  int PreCommit() const;
+  // PreCommit chooses how the commit writes the file: not at all, by appending, or whole.
+  int PreCommit();
   int Commit() const;
-  int PostCommit(bool ok) const;
+  int PostCommit(bool ok);
+  // True (with the file name and its length before the commit) when the commit appends.
+  bool GetAppend(std::string* name, uint64_t* oldLength) const;
+  // True when the record file exists but could not be opened or read.
+  bool Unreadable() const { return m_unreadable; }
 
   // Deletes the record file at once and the records in memory; false when the file stays.
   bool ErasePrinter();
 
  private:
   bool ListsPresent() const;
-  // Loads the file on the first change; false when it cannot be read.
+  // Loads the whole file (before the records added meanwhile); false when it cannot be read.
   bool LoadOnDemand();
+  // Readies the printer for added records: appending when the file is whole, loaded otherwise.
+  bool ReadyForAdd();
+  // True when the file holds a record of the same time, field-set id and bytes.
+  bool FileHolds(const CJobLogDBDataObf* record);
+  // After a commit appended the records in memory: they join the file's index and leave memory.
+  void AppendedToIndex(const std::string& path);
   void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
   void Append(std::unique_ptr<CJobLog> record);
@@ -114,6 +135,21 @@ class CJobLogPrinter {
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
 
+  // While loaded: the records m_records[0, m_committedCount) are the file's first m_fileLength
+  // bytes; m_rewrite says that the file no longer matches that head (a delete, damage).
+  size_t m_committedCount = 0;
+  uint64_t m_fileLength = 0;
+  bool m_rewrite = false;
+  bool m_damaged = false;
+  mutable bool m_unreadable = false;
+  enum class Write { None, Append, Whole };
+  Write m_write = Write::None;
+  // Hands the stored form of the records from `from` on to `put(bytes, size)` until it fails.
+  template <typename Put>
+  bool EmitRecords(size_t from, Put put) const;
+  // Marks the file unreadable after a failed open (ENOENT is no failure) or read; false then.
+  bool NoteReadFailure(const char* path, bool openFailed) const;
+
   // The headers of the record file with the offsets of their bytes, kept while the file is the
   // one they were read from, so that counts and pages read only the records they need.
   struct IndexEntry {
@@ -125,4 +161,9 @@ class CJobLogPrinter {
   mutable std::vector<IndexEntry> m_index;
   mutable FileIdentity m_indexedFile;
   mutable bool m_indexValid = false;
+  mutable int64_t m_indexMaxTime = 0;
+  // The index's positions by time, made when a record is not newer than every record of the file.
+  mutable std::unordered_multimap<int64_t, size_t> m_indexByTime;
+  mutable bool m_indexByTimeValid = false;
+  bool m_appending = false;
 };

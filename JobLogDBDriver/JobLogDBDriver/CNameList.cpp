@@ -91,16 +91,36 @@ void CNameList::GetList(std::vector<COwnerSection*>* list) const {
 }
 
 int CNameList::Read() {
+  CDBStoredForm::ReadState state = CDBStoredForm::ReadState::Whole;
+  const int result = ReadEntries(&state);
+  NoteRead(state);
+  return result;
+}
+
+int CNameList::ReadEntries(CDBStoredForm::ReadState* state) {
+  using State = CDBStoredForm::ReadState;
   m_entries.clear();
   CDBFileReader reader;
-  if (!reader.Open(FilePath())) return -1;
+  if (!reader.Open(FilePath())) {
+    *state = CDBStoredForm::OpenFailure(errno);
+    if (*state == State::Unreadable) CMLOG('e', errno, "%s cannot be opened.", FileName().c_str());
+    return -1;
+  }
   for (;;) {
     unsigned char head[8];
     const size_t got = reader.Read(head, 4);
     if (got == 0 && !reader.Failed()) return 0;
-    if (got < 4 || !reader.ReadExact(head + 4, 4)) {
+    const bool whole = got == 4 && reader.ReadExact(head + 4, 4);
+    if (reader.Failed()) {
+      CMLOG('e', errno, "%s cannot be read.", FileName().c_str());
+      *state = State::Unreadable;
+      m_entries.clear();
+      return -1;
+    }
+    if (!whole) {
       CMLOG('e', 0, "%s ends inside an entry at offset %llu.", FileName().c_str(),
             static_cast<unsigned long long>(reader.Position()));
+      *state = State::Partial;
       return 0;
     }
     const uint32_t storedId = ReadU32(head);
@@ -108,13 +128,21 @@ int CNameList::Read() {
     if (size > kMaxNameSize) {
       CMLOG('e', 0, "%s: name of %u bytes at offset %llu; reading stops.", FileName().c_str(), size,
             static_cast<unsigned long long>(reader.Position()));
+      *state = State::Partial;
       return -1;
     }
     unsigned char scrambled[kMaxNameSize];
     unsigned char countBytes[4];
     if (!reader.ReadExact(scrambled, size) || !reader.ReadExact(countBytes, 4)) {
+      if (reader.Failed()) {
+        CMLOG('e', errno, "%s cannot be read.", FileName().c_str());
+        *state = State::Unreadable;
+        m_entries.clear();
+        return -1;
+      }
       CMLOG('e', 0, "%s ends inside an entry at offset %llu.", FileName().c_str(),
             static_cast<unsigned long long>(reader.Position()));
+      *state = State::Partial;
       return 0;
     }
     unsigned char plain[kMaxNameSize];
@@ -122,24 +150,28 @@ int CNameList::Read() {
     const uint32_t id = storedId & m_kind.maxId;
     if (id == 0) {
       CMLOG('e', 0, "%s: entry with id 0 skipped.", FileName().c_str());
+      *state = State::Partial;
       continue;
     }
     const int32_t count = static_cast<int32_t>(ReadU32(countBytes));
-    if (m_entries.count(id)) continue;
+    if (m_entries.count(id)) {
+      *state = State::Partial;
+      continue;
+    }
     try {
       auto entry = std::make_unique<COwnerSection>(std::string(reinterpret_cast<char*>(plain), size));
       for (int32_t i = 1; i < count; ++i) entry->Add();
       m_entries.emplace(id, std::move(entry));
     } catch (const std::bad_alloc&) {
       CMLOG('e', 0, "new COwnerSection() failed.");
+      *state = State::Unreadable;
       return -1;
     }
   }
 }
 
-int CNameList::Write() const {
-  CDBFileWriter writer(FilePath());
-  if (!writer.Open()) return -1;
+bool CNameList::Serialize(std::string* bytes) const {
+  bytes->clear();
   for (const auto& [id, entry] : m_entries) {
     const std::string& data = entry->GetUtf8Data();
     unsigned char buffer[8 + kMaxNameSize + 4];
@@ -148,7 +180,7 @@ int CNameList::Write() const {
     PutU32(buffer + 4, static_cast<uint32_t>(size));
     m_kind.scramble(size, reinterpret_cast<const unsigned char*>(data.data()), buffer + 8);
     PutU32(buffer + 8 + size, static_cast<uint32_t>(entry->GetCount()));
-    if (!writer.Write(buffer, 12 + size)) return -1;
+    bytes->append(reinterpret_cast<const char*>(buffer), 12 + size);
   }
-  return writer.Finish() ? 0 : -1;
+  return true;
 }

@@ -25,7 +25,8 @@ class CNameList : public CDBSingleFileStore {
     const char* preCommitFailed;  // message of a failed backup copy
   };
 
-  // Reads the list file; a missing or unreadable file gives an empty list.
+  // Reads the list file; a missing or unreadable file gives an empty list (an unreadable one is
+  // never written over).
   CNameList(const std::string& folder, const std::string& fileName, const Kind& kind);
   CNameList(const CNameList&) = delete;
   CNameList& operator=(const CNameList&) = delete;
@@ -49,10 +50,14 @@ class CNameList : public CDBSingleFileStore {
   // read (-1). A stored count below 1 reads as 1.
   int Read();
   // Writes every entry in ascending id order; 0 or -1.
-  int Write() const;
-  int Commit() const { return Write(); }
+  int Write() const { return WriteNow(); }
+
+ protected:
+  bool Serialize(std::string* bytes) const override;
 
  private:
+  int ReadEntries(CDBStoredForm::ReadState* state);
+
   Kind m_kind;
   std::map<uint32_t, std::unique_ptr<COwnerSection>> m_entries;
 };

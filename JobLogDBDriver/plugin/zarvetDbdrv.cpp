@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CCMLibLogger.h"
+#include "CDBCommitFlag.h"
 #include "CJobLogDB.h"
 #include "CJobLogDBIterator.h"
 #include "CNamedLock.h"
@@ -40,6 +41,10 @@ ZARVET_EXPORT int StartJobLogDB(const char* folder, unsigned long long volume) {
   const int locked = lock->Lock(kJobLogDBAccessLockName, LockWaitMs());
   if (locked == CNamedLock::kTimeout) return JOBLOGDB_ERR_LOCK_TIMEOUT;
   if (locked != CNamedLock::kLocked) return JOBLOGDB_ERR_LOCK;
+  // A writer that died mid-commit left its flag: repaired now, under the lock just taken, rather
+  // than at the background task's next start, so the next commit can succeed.
+  if (CDBCommitFlag::Exists(folder) && RepairJobLogDB(folder) != 0)
+    CMLOG('e', JOBLOGDB_ERR_COMMIT, "the interrupted commit in [%s] could not be repaired.", folder);
   auto* db = new (std::nothrow) CJobLogDB(folder, volume);
   if (!db) {
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "new CJobLogDB() failed.");

@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "CDBCommitFlag.h"
@@ -60,37 +62,54 @@ class CommitSafety : public ::testing::TestWithParam<CommitCase> {
   std::string folder = zarvet::test::MakeDir("db") + "/jobs";
 };
 
-// Fails the N-th write, sync, rename or link of a commit, once or from then on, for every N until no
-// fault fires: after the repair the folder holds the state before or after the commit, and a
-// failed commit is reported and leaves the state before it.
-TEST_P(CommitSafety, FailedWriteSyncRenameOrLinkNeverLeavesAMixAfterRepair) {
+// Fails the N-th file operation of a whole session (opening the database, changing it, committing),
+// once or from then on, with EIO or EACCES, for every N until no fault fires. A fault while the
+// stores are read makes the commit refuse and leaves every file as it was; a fault inside the
+// commit leaves, after the repair, the state before or after it, and a failed commit is reported
+// and leaves the state before it.
+TEST_P(CommitSafety, FailedFileOperationNeverLeavesAMixAfterRepair) {
   const CommitStates states = StatesOf(folder, GetParam());
-  for (bool sticky : {false, true}) {
-    bool anyFailed = false;
-    for (int n = 1; n < 500; ++n) {
-      dbtest::Restore(folder, states.before);
-      FaultyFileLayer layer({Op::Write, Op::Sync, Op::Rename, Op::Link}, n, EIO, sticky);
-      int result = 0;
-      {
-        CJobLogDB db(folder, 0);
-        dbtest::ChangesOf(db, GetParam());
-        zarvet::test::ScopedFileLayer scoped(&layer);
-        result = db.Commit();
+  const std::set<Op> ops = {Op::Open,   Op::Read,   Op::Write,    Op::Sync,    Op::Rename,
+                            Op::Link,   Op::Remove, Op::Truncate, Op::OpenDir, Op::ReadDir};
+  for (int error : {EIO, EACCES}) {
+    for (bool sticky : {false, true}) {
+      bool anyFailed = false;
+      for (int n = 1; n < 1000; ++n) {
+        dbtest::Restore(folder, states.before);
+        FaultyFileLayer layer(ops, n, error, sticky);
+        int result = 0;
+        bool firedBeforeCommit = false;
+        {
+          zarvet::test::ScopedFileLayer scoped(&layer);
+          CJobLogDB db(folder, 0);
+          dbtest::ChangesOf(db, GetParam());
+          firedBeforeCommit = layer.Fired();
+          result = db.Commit();
+        }
+        const std::string where = "fault " + std::to_string(n) + (sticky ? " sticky " : " once ") + std::strerror(error);
+        if (result != 0) {
+          anyFailed = true;
+          EXPECT_EQ(result, static_cast<int>(JOBLOGDB_ERR_COMMIT)) << where;
+        }
+        if (firedBeforeCommit) {
+          EXPECT_EQ(result, static_cast<int>(JOBLOGDB_ERR_COMMIT)) << where << ": a store was not read whole";
+          EXPECT_EQ(dbtest::Take(folder), states.before) << where;
+        }
+        {
+          // The repair without faults, and without waiting for the disk.
+          FaultyFileLayer noFaults({}, 0);
+          zarvet::test::ScopedFileLayer scoped(&noFaults);
+          ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0) << where;
+        }
+        const Snapshot now = dbtest::Take(folder);
+        if (result == 0)
+          EXPECT_EQ(now, states.after) << where;
+        else
+          EXPECT_EQ(now, states.before) << where << ": " << dbtest::Names(now);
+        if (!layer.Fired()) break;
       }
-      const std::string where = "fault " + std::to_string(n) + (sticky ? " sticky" : " once");
-      if (result != 0) {
-        anyFailed = true;
-        EXPECT_EQ(result, static_cast<int>(JOBLOGDB_ERR_COMMIT)) << where;
-      }
-      ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0) << where;
-      const Snapshot now = dbtest::Take(folder);
-      if (result == 0)
-        EXPECT_EQ(now, states.after) << where;
-      else
-        EXPECT_EQ(now, states.before) << where << ": " << dbtest::Names(now);
-      if (!layer.Fired()) break;
+      EXPECT_TRUE(anyFailed);
     }
-    EXPECT_TRUE(anyFailed);
   }
 }
 
@@ -101,7 +120,8 @@ TEST_P(CommitSafety, FailedCommitKeepsItsChangesForTheNextCommit) {
   CJobLogDB db(folder, 0);
   dbtest::ChangesOf(db, GetParam());
   {
-    FaultyFileLayer layer({Op::Rename}, 2);
+    // The first write is the flag file's; the second one is the commit's own.
+    FaultyFileLayer layer({Op::Write}, 2);
     zarvet::test::ScopedFileLayer scoped(&layer);
     EXPECT_EQ(db.Commit(), static_cast<int>(JOBLOGDB_ERR_COMMIT));
   }
@@ -144,12 +164,15 @@ TEST_P(CommitSafety, KilledCommitterLeavesBeforeOrAfterStateAfterRepair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommitSafety,
-                         ::testing::Values(CommitCase::FirstCommit, CommitCase::NewPrinter, CommitCase::MoreRecords),
+                         ::testing::Values(CommitCase::FirstCommit, CommitCase::NewPrinter, CommitCase::MoreRecords,
+                                           CommitCase::AppendAndNewPrinter, CommitCase::DeleteAndAdd),
                          [](const auto& info) {
                            switch (info.param) {
                              case CommitCase::FirstCommit: return std::string("FirstCommit");
                              case CommitCase::NewPrinter: return std::string("NewPrinter");
-                             default: return std::string("MoreRecords");
+                             case CommitCase::MoreRecords: return std::string("MoreRecords");
+                             case CommitCase::AppendAndNewPrinter: return std::string("AppendAndNewPrinter");
+                             default: return std::string("DeleteAndAdd");
                            }
                          });
 

@@ -99,12 +99,14 @@ inline std::string Names(const Snapshot& s) {
 namespace dbtest {
 
 // Commits whose crash safety the tests check: the committed state they start from, and the
-// changes that the checked commit writes.
-enum class CommitCase { FirstCommit, NewPrinter, MoreRecords };
+// changes that the checked commit writes. MoreRecords and AppendAndNewPrinter append to A.jld;
+// DeleteAndAdd rewrites it whole.
+enum class CommitCase { FirstCommit, NewPrinter, MoreRecords, AppendAndNewPrinter, DeleteAndAdd };
 
 inline void BaseOf(CJobLogDB& db, CommitCase c) {
   if (c == CommitCase::FirstCommit) return;
   for (int i = 1; i <= 3; ++i) Add(db, "A", 100 + i, Line("a" + std::to_string(i)));
+  if (c == CommitCase::AppendAndNewPrinter) Add(db, "B", 150, Line("b0"));
 }
 
 inline void ChangesOf(CJobLogDB& db, CommitCase c) {
@@ -120,6 +122,17 @@ inline void ChangesOf(CJobLogDB& db, CommitCase c) {
     case CommitCase::MoreRecords:
       Add(db, "A", 300, Line("a4", "dora", "s3", "a3"));
       break;
+    case CommitCase::AppendAndNewPrinter:
+      Add(db, "A", 301, Line("a5"));
+      Add(db, "B", 302, Line("b1", "erin"));
+      Add(db, "C:1", 303, Line("c1", "erin", "s4"));
+      break;
+    case CommitCase::DeleteAndAdd: {
+      const tagJOBLOGDB_TERM_t first{101, 101};
+      db.DeleteJobLog("A", &first, nullptr);
+      Add(db, "A", 400, Line("a6"));
+      break;
+    }
   }
 }
 

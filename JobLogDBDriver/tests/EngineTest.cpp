@@ -158,13 +158,16 @@ TEST_F(DiskRule, FullDatabaseDeletesTheOldestRecordOfThePrinterAboveItsLowerCoun
   for (int i = 2; i <= 10001; ++i) ASSERT_EQ(Add(db, "A", i, Line("a" + std::to_string(i))), 0);
   ASSERT_EQ(CountOf(db, "A"), 10001);
 
+  ASSERT_EQ(db.Commit(), 0);
   for (uint64_t free : {CJobLogDB::kReservedSpace, uint64_t{0}}) {
     capacity = free;
     SCOPED_TRACE(free);
+    ASSERT_EQ(db.Commit(), 0) << "the free space is asked again after a commit";
     EXPECT_EQ(Add(db, "A", 5, Line("a5")), static_cast<int>(JOBLOGDB_ERR_DUPLICATE));
     EXPECT_EQ(CountOf(db, "A"), 10001) << "a re-sent record deletes nothing";
   }
   capacity = CJobLogDB::kReservedSpace;
+  ASSERT_EQ(db.Commit(), 0);
   ASSERT_EQ(Add(db, "B", 20000, Line("b")), 0);
   EXPECT_EQ(CountOf(db, "A"), 10000);
   EXPECT_EQ(CountOf(db, "B"), 1);
@@ -184,6 +187,7 @@ TEST_F(DiskRule, FreeSpaceAboveTheReserveKeepsTheDatabaseOpenForRecords) {
   CJobLogDB db(folder, 0);
   EXPECT_EQ(db.CheckDBVolume(), 0);
   capacity = CJobLogDB::kReservedSpace;
+  ASSERT_EQ(db.Commit(), 0) << "the free space is asked once between commits";
   EXPECT_EQ(db.CheckDBVolume(), static_cast<int>(JOBLOGDB_ERR_DISK_FULL));
 }
 
@@ -209,6 +213,72 @@ TEST(AddJobLog, NamesComeFromTheirColumnsAndMissingOnesAreEmpty) {
   EXPECT_EQ(section, "s,1");
   EXPECT_EQ(account2, "");
   EXPECT_FALSE(CJobLogDB::AnalyzeJobLog(line.c_str(), line.size(), f.data(), 0, &section, &account2, &owner));
+}
+
+}  // namespace
+
+namespace {
+
+// Records added to a committed printer stay in memory alone until the commit appends them; the
+// file is not loaded for that, yet a record the file already holds is still a duplicate, and
+// queries, deletes and later commits see file and new records together.
+class AppendingPrinter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CJobLogDB db(folder, 0);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(Add(db, "A", 10 * i, Line("a" + std::to_string(i))), 0);
+    ASSERT_EQ(db.Commit(), 0);
+  }
+  std::vector<std::string> Texts(CJobLogDB& db) {
+    tagJOBLOGDB_PRINTER_t id{};
+    std::strcpy(id.printerId, "A");
+    tagJOBLOGDB_FILTER_t filter{};
+    filter.printerCount = 1;
+    filter.printers = &id;
+    filter.allNames = true;
+    filter.allTerms = true;
+    tagJOBLOGDB_VIEW_t view{};
+    EXPECT_EQ(db.GetJobLog(&filter, &view), 0);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < view.count; ++i) out.emplace_back(view.data[i].data);
+    CJobLogDB::ReleaseView(&view);
+    return out;
+  }
+  std::string folder = zarvet::test::MakeDir("appending") + "/jobs";
+};
+
+TEST_F(AppendingPrinter, RecordTheFileHoldsIsADuplicateWithoutLoadingIt) {
+  CJobLogDB db(folder, 0);
+  EXPECT_EQ(Add(db, "A", 40, Line("a4")), 0);
+  EXPECT_FALSE(db.GetJobLogList()->FindPrinter("A")->IsLoaded());
+  EXPECT_EQ(Add(db, "A", 20, Line("a2")), static_cast<int>(JOBLOGDB_ERR_DUPLICATE)) << "held by the file";
+  EXPECT_EQ(Add(db, "A", 40, Line("a4")), static_cast<int>(JOBLOGDB_ERR_DUPLICATE)) << "added meanwhile";
+  EXPECT_EQ(Add(db, "A", 20, Line("a2 again")), 0) << "same time, other bytes";
+  ASSERT_EQ(db.Commit(), 0);
+  EXPECT_EQ(Add(db, "A", 40, Line("a4")), static_cast<int>(JOBLOGDB_ERR_DUPLICATE)) << "appended by the commit";
+  EXPECT_EQ(Add(db, "A", 50, Line("a5")), 0);
+  ASSERT_EQ(db.Commit(), 0);
+  CJobLogDB reopened(folder, 0);
+  EXPECT_EQ(Texts(reopened), (std::vector<std::string>{Line("a1"), Line("a2"), Line("a3"), Line("a4"),
+                                                         Line("a2 again"), Line("a5")}));
+}
+
+TEST_F(AppendingPrinter, QueriesAndDeletesSeeFileAndNewRecordsTogether) {
+  CJobLogDB db(folder, 0);
+  ASSERT_EQ(Add(db, "A", 40, Line("a4")), 0);
+  ASSERT_EQ(Add(db, "A", 50, Line("a5")), 0);
+  EXPECT_EQ(CountOf(db, "A"), 5);
+  EXPECT_EQ(Texts(db), (std::vector<std::string>{Line("a1"), Line("a2"), Line("a3"), Line("a4"), Line("a5")}));
+  const tagJOBLOGDB_TERM_t span{20, 40};
+  ASSERT_EQ(db.DeleteJobLog("A", &span, nullptr), 0);
+  EXPECT_EQ(Texts(db), (std::vector<std::string>{Line("a1"), Line("a5")}));
+  ASSERT_EQ(Add(db, "A", 60, Line("a6")), 0);
+  ASSERT_EQ(db.Commit(), 0);
+  CJobLogDB reopened(folder, 0);
+  EXPECT_EQ(Texts(reopened), (std::vector<std::string>{Line("a1"), Line("a5"), Line("a6")}));
+  int64_t latest = 0;
+  ASSERT_EQ(reopened.GetLatestTime(&latest), 0);
+  EXPECT_EQ(latest, 60);
 }
 
 }  // namespace

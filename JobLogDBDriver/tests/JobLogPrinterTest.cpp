@@ -66,9 +66,13 @@ class Printer : public ::testing::Test {
     return printer->AddJobLog(&record);
   }
   int CommitAll() {
-    if (printer->PreCommit() != 0) return -1;
+    if (printer->PreCommit() != 0 || sections->PreCommit() != 0 || accounts->PreCommit() != 0 ||
+        owners->PreCommit() != 0)
+      return -1;
     const bool ok = printer->Commit() == 0 && sections->Commit() == 0 && accounts->Commit() == 0 && owners->Commit() == 0;
-    return printer->PostCommit(ok) == 0 && ok ? 0 : -1;
+    const bool posted = printer->PostCommit(ok) == 0 && sections->PostCommit(ok) == 0 &&
+                        accounts->PostCommit(ok) == 0 && owners->PostCommit(ok) == 0;
+    return posted && ok ? 0 : -1;
   }
   static std::vector<std::pair<std::string, int>> Counts(const std::vector<COwnerSection*>& entries) {
     std::vector<std::pair<std::string, int>> out;

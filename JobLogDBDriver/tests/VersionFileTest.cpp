@@ -71,7 +71,7 @@ TEST(VersionFile, FailedCommitWithoutAnEarlierFileLeavesNone) {
   EXPECT_FALSE(fs::exists(dir + "/jobLogDbVer"));
 }
 
-TEST(VersionFile, FailedCommitRestoresTheEarlierFileAndGoodCommitDropsTheBackup) {
+TEST(VersionFile, FailedCommitRestoresTheEarlierFileAndLeavesNoBackup) {
   const std::string dir = zarvet::test::MakeDir("db");
   const std::string before = kMagic + std::string("\x01\x00\x00\x00", 4) + std::string(12, '\0');
   ASSERT_TRUE(zarvet::test::WriteFile(dir + "/jobLogDbVer", before));
@@ -79,8 +79,9 @@ TEST(VersionFile, FailedCommitRestoresTheEarlierFileAndGoodCommitDropsTheBackup)
   ver.SetJoblogDbVersion(2);
   for (bool ok : {false, true}) {
     ASSERT_EQ(ver.PreCommit(), 0);
-    EXPECT_EQ(zarvet::test::ReadFile(dir + "/jobLogDbVer_bk"), before);
+    EXPECT_EQ(zarvet::test::ReadFile(dir + "/jobLogDbVer"), before);
     ASSERT_EQ(ver.Commit(), 0);
+    EXPECT_EQ(zarvet::test::ReadFile(dir + "/jobLogDbVer"), kGoodFile);
     ASSERT_EQ(ver.PostCommit(ok), 0);
     EXPECT_EQ(zarvet::test::ReadFile(dir + "/jobLogDbVer"), ok ? kGoodFile : before);
     EXPECT_FALSE(fs::exists(dir + "/jobLogDbVer_bk"));

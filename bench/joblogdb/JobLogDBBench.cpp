@@ -1,7 +1,9 @@
 // 100 000 records of 20 printers added in committed batches of 1000 (as the fetch helper does),
 // then counted and paged by printer and time span and walked whole (as the core does), on the
 // job-log database and on SQLite (one table, an index on printer and time, WAL, one transaction
-// per batch).
+// per batch). Then batches of 10 records committed into a printer that already holds 10 000,
+// 100 000 or 200 000 records: with the database kept open (a fetch helper writing all day), and
+// opened afresh for every batch.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -292,6 +294,130 @@ void BM_SQLite_IterateAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// ---- 10-record batches into a large printer -----------------------------------------------------
+
+constexpr int kSmallBatch = 10;
+const std::string kBigPrinter = "00:80:92:CC:DD:01";
+
+std::string BigLine(int64_t n) {
+  return std::to_string(n) + ",owner" + std::to_string(n % 37) + ",section" + std::to_string(n % 11) + ",acct" +
+         std::to_string(n % 5) + ",2024/01/01 10:00:00,A4 plain,1,2,3,4,5,6,7,8,ink cyan 0.12,ink magenta 0.34";
+}
+
+// Adds records [first, first + count) of the big printer to an open database.
+void AddBig(CJobLogDB& db, int64_t first, int64_t count) {
+  static const std::vector<tagJoblogField_t> fields = Fields();
+  std::vector<tagJOBLOGDB_FIELD_t> columns(fields.size());
+  std::memset(columns.data(), 0, columns.size() * sizeof columns[0]);
+  for (size_t i = 0; i < fields.size(); ++i) std::strcpy(columns[i].name, fields[i].name);
+  tagJOBLOGDB_FIELDSET_t set{static_cast<int32_t>(columns.size()), columns.data()};
+  const uint32_t setId = db.GetFieldSetId(&set);
+  for (int64_t n = first; n < first + count; ++n) {
+    const std::string line = BigLine(n);
+    tagJOBLOGDB_DATA_t data{};
+    std::strcpy(data.printerId, kBigPrinter.c_str());
+    data.execTime = 1700000000 + n;
+    data.fieldSetId = setId;
+    data.size = line.size() + 1;
+    data.data = line.c_str();
+    if (db.AddJobLog(&data, "utf8", fields.data(), fields.size()) != 0) std::abort();
+  }
+}
+
+std::string BigJobLogDB(int64_t records) {
+  const std::string folder = Folder(("joblogdb-big-" + std::to_string(records)).c_str());
+  fs::remove_all(folder);
+  CJobLogDB db(folder, 0);
+  AddBig(db, 0, records);
+  if (db.Commit() != 0) std::abort();
+  return folder;
+}
+
+void BM_JobLogDB_TenRecordBatchOpen(benchmark::State& state) {
+  const int64_t held = state.range(0);
+  const std::string folder = BigJobLogDB(held);
+  CJobLogDB db(folder, 0);
+  int64_t next = held;
+  // The first change loads the printer; the batches after it are what is measured.
+  AddBig(db, next, kSmallBatch);
+  next += kSmallBatch;
+  if (db.Commit() != 0) std::abort();
+  for (auto _ : state) {
+    AddBig(db, next, kSmallBatch);
+    next += kSmallBatch;
+    if (db.Commit() != 0) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBatch);
+  fs::remove_all(folder);
+}
+
+void BM_JobLogDB_TenRecordBatchFreshOpen(benchmark::State& state) {
+  const int64_t held = state.range(0);
+  const std::string folder = BigJobLogDB(held);
+  int64_t next = held;
+  for (auto _ : state) {
+    CJobLogDB db(folder, 0);
+    AddBig(db, next, kSmallBatch);
+    next += kSmallBatch;
+    if (db.Commit() != 0) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBatch);
+  fs::remove_all(folder);
+}
+
+void InsertBig(sqlite3* db, sqlite3_stmt* insert, int64_t first, int64_t count) {
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (int64_t n = first; n < first + count; ++n) {
+    const std::string line = BigLine(n);
+    sqlite3_bind_text(insert, 1, kBigPrinter.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, 1700000000 + n);
+    sqlite3_bind_text(insert, 3, "section", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, "acct", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, "owner", -1, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 6, 1);
+    sqlite3_bind_blob(insert, 7, line.c_str(), static_cast<int>(line.size() + 1), SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+}
+
+std::string BigSqlite(int64_t records) {
+  const std::string folder = Folder(("sqlite-big-" + std::to_string(records)).c_str());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string file = folder + "/joblog.sqlite";
+  sqlite3* db = OpenSqlite(file);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO joblog VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
+  InsertBig(db, insert, 0, records);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return file;
+}
+
+void SqliteTenRecordBatches(benchmark::State& state, bool freshOpen) {
+  const int64_t held = state.range(0);
+  const std::string file = BigSqlite(held);
+  int64_t next = held;
+  sqlite3* db = freshOpen ? nullptr : OpenSqlite(file);
+  for (auto _ : state) {
+    if (freshOpen) db = OpenSqlite(file);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO joblog VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    InsertBig(db, insert, next, kSmallBatch);
+    next += kSmallBatch;
+    sqlite3_finalize(insert);
+    if (freshOpen) sqlite3_close(db);
+  }
+  if (!freshOpen) sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kSmallBatch);
+  fs::remove_all(fs::path(file).parent_path());
+}
+
+void BM_SQLite_TenRecordBatchOpen(benchmark::State& state) { SqliteTenRecordBatches(state, false); }
+void BM_SQLite_TenRecordBatchFreshOpen(benchmark::State& state) { SqliteTenRecordBatches(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_JobLogDB_AddCommittedBatches)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -302,5 +428,9 @@ BENCHMARK(BM_JobLogDB_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobLogDB_IterateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_IterateAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobLogDB_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
+BENCHMARK(BM_SQLite_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
+BENCHMARK(BM_JobLogDB_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
+BENCHMARK(BM_SQLite_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
 
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@ namespace zarvet::test {
 
 class FaultyFileLayer : public zfile::FileLayer {
  public:
-  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Link, Remove, MakeDir };
+  enum class Op { Open, Read, Write, Seek, Truncate, Sync, Close, Rename, Link, Remove, MakeDir, OpenDir, ReadDir };
 
   // Fails the `n`-th counted call (1-based) with `error`; `sticky` keeps failing after it.
   FaultyFileLayer(std::set<Op> counted, int n, int error = EIO, bool sticky = false)
@@ -27,7 +27,10 @@ class FaultyFileLayer : public zfile::FileLayer {
   }
   off_t Seek(int fd, off_t o, int w) override { return Fail(Op::Seek) ? -1 : FileLayer::Seek(fd, o, w); }
   int Truncate(int fd, off_t l) override { return Fail(Op::Truncate) ? -1 : FileLayer::Truncate(fd, l); }
-  int Sync(int fd) override { return Fail(Op::Sync) ? -1 : FileLayer::Sync(fd); }
+  // No test needs the bytes on the disk itself (no power is cut), so a sync that does not fail
+  // returns at once: the fault loops stay fast.
+  int Sync(int) override { return Fail(Op::Sync) ? -1 : 0; }
+  int DataSync(int) override { return Fail(Op::Sync) ? -1 : 0; }
   int Close(int fd) override {
     // The descriptor is released even when the close is reported as failed.
     if (Fail(Op::Close)) {
@@ -41,6 +44,8 @@ class FaultyFileLayer : public zfile::FileLayer {
   int Link(const char* a, const char* b) override { return Fail(Op::Link) ? -1 : FileLayer::Link(a, b); }
   int Remove(const char* p) override { return Fail(Op::Remove) ? -1 : FileLayer::Remove(p); }
   int MakeDir(const char* p, mode_t m) override { return Fail(Op::MakeDir) ? -1 : FileLayer::MakeDir(p, m); }
+  DIR* OpenDir(const char* p) override { return Fail(Op::OpenDir) ? nullptr : FileLayer::OpenDir(p); }
+  struct dirent* ReadDir(DIR* d) override { return Fail(Op::ReadDir) ? nullptr : FileLayer::ReadDir(d); }
 
  private:
   bool Fail(Op op) {

@@ -21,6 +21,10 @@ int FileLayer::Rename(const char* from, const char* to) { return ::rename(from, 
 int FileLayer::Link(const char* existing, const char* link) { return ::link(existing, link); }
 int FileLayer::Remove(const char* path) { return ::unlink(path); }
 int FileLayer::MakeDir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+DIR* FileLayer::OpenDir(const char* path) { return ::opendir(path); }
+struct dirent* FileLayer::ReadDir(DIR* dir) { return ::readdir(dir); }
+int FileLayer::CloseDir(DIR* dir) { return ::closedir(dir); }
+int FileLayer::DataSync(int fd) { return ::fdatasync(fd); }
 
 namespace {
 FileLayer g_posix;
@@ -68,6 +72,24 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
   Files().Close(fd);
   *out = std::move(bytes);
   return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  if (!names) return false;
+  names->clear();
+  DIR* dir = Files().OpenDir(folder.c_str());
+  if (!dir) return false;
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = Files().ReadDir(dir);
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  const int saved = errno;
+  Files().CloseDir(dir);
+  errno = saved;
+  return saved == 0;
 }
 
 bool SyncFolder(const std::string& folder) {

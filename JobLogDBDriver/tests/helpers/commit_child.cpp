@@ -17,10 +17,14 @@ class KillingLayer : public zfile::FileLayer {
   int Open(const char* p, int f, mode_t m) override { return Step(), FileLayer::Open(p, f, m); }
   ssize_t Write(int fd, const void* b, size_t c) override { return Step(), FileLayer::Write(fd, b, c); }
   int Sync(int fd) override { return Step(), FileLayer::Sync(fd); }
+  int DataSync(int fd) override { return Step(), FileLayer::DataSync(fd); }
   int Close(int fd) override { return Step(), FileLayer::Close(fd); }
   int Rename(const char* a, const char* b) override { return Step(), FileLayer::Rename(a, b); }
   int Remove(const char* p) override { return Step(), FileLayer::Remove(p); }
   int MakeDir(const char* p, mode_t m) override { return Step(), FileLayer::MakeDir(p, m); }
+  int Link(const char* a, const char* b) override { return Step(), FileLayer::Link(a, b); }
+  int Truncate(int fd, off_t l) override { return Step(), FileLayer::Truncate(fd, l); }
+  off_t Seek(int fd, off_t o, int w) override { return Step(), FileLayer::Seek(fd, o, w); }
 
  private:
   void Step() {
