@@ -157,9 +157,11 @@ int CCommonXmlPxd::GetUnitCost_Ink(CCommonXmlPxdDataUnitCost& cost, PNODE root) 
   return ReadListEntries(root, XMLTAG_ID_UNITCOST_INKLIST, "Ink", [&](PNODE entry) {
     unsigned err = 0;
     CCommonXmlPxdDataUnitCostInk ink;
-    if (!GetElementValueWithSearch(entry, 67, false, &ink.InkID, &err) ||
-        !GetElementValueWithSearch(entry, 68, false, &ink.InkCost, &err) ||
-        !GetElementValueWithSearch(entry, 69, false, &ink.rsv, &err))
+    // Values are taken from the entry's own children: a forward search would hand an entry that
+    // lacks one the value of the next entry (another ink's price).
+    if (!GetElementValueWithSearch(entry, 67, true, &ink.InkID, &err) ||
+        !GetElementValueWithSearch(entry, 68, true, &ink.InkCost, &err) ||
+        !GetElementValueWithSearch(entry, 69, true, &ink.rsv, &err))
       return false;
     cost.inks.push_back(ink);
     return true;
@@ -174,7 +176,7 @@ int CCommonXmlPxd::GetUnitCost_Media(CCommonXmlPxdDataUnitCost& cost, PNODE root
                              &media.MediaNum,    &media.MediaCost,   &media.rsv};
     unsigned tag = 72;
     for (std::string* v : values) {
-      if (!GetElementValueWithSearch(entry, tag++, false, v, &err)) return false;
+      if (!GetElementValueWithSearch(entry, tag++, true, v, &err)) return false;
     }
     cost.medias.push_back(media);
     return true;
@@ -196,10 +198,10 @@ int CCommonXmlPxd::GetUnitCost_Extra(CCommonXmlPxdDataUnitCost& cost, PNODE root
       [&](PNODE entry) {
         unsigned err = 0;
         CCommonXmlPxdDataUnitCostExtra extra;
-        if (!GetElementValueWithSearch(entry, 81, false, &extra.ExtraID, &err)) return false;
+        if (!GetElementValueWithSearch(entry, 81, true, &extra.ExtraID, &err)) return true;
         ReadNames(entry, XMLTAG_ID_UNITCOST_EXTRANAME, &extra.names);
-        if (!GetElementValueWithSearch(entry, 83, false, &extra.ExtraCost, &err) ||
-            !GetElementValueWithSearch(entry, 84, false, &extra.ExtraCalc, &err))
+        if (!GetElementValueWithSearch(entry, 83, true, &extra.ExtraCost, &err) ||
+            !GetElementValueWithSearch(entry, 84, true, &extra.ExtraCalc, &err))
           return false;
         cost.extras.push_back(extra);
         return true;

@@ -69,6 +69,45 @@ TEST_F(UnitCostTest, EmptyListsAndMissingHiddenNumberStillRead) {
   EXPECT_EQ(read.hiddenNumber, 0);
 }
 
+TEST_F(UnitCostTest, EntryLackingAValueEndsItsListInsteadOfTakingTheNextEntrysValue) {
+  // In each file the first entry of one list lacks its cost and a whole entry follows it.
+  struct Case {
+    const char* name;
+    const char* lists;
+  };
+  const char* fullInk = "<Ink><InkID>C</InkID><InkCost>0.15</InkCost><rsv/></Ink>";
+  const char* fullMedia =
+      "<Media><MediaTypeID>t2</MediaTypeID><MediaSizeID>A3</MediaSizeID><MediaSizeW>1</MediaSizeW>"
+      "<MediaSizeL>2</MediaSizeL><MediaNum>1</MediaNum><MediaCost>0.7</MediaCost><rsv/></Media>";
+  const char* fullExtra =
+      "<Extra><ExtraID>2</ExtraID><ExtraName lang=\"en\">b</ExtraName><ExtraCost>3</ExtraCost>"
+      "<ExtraCalc>job</ExtraCalc></Extra>";
+  const std::string inkWithoutCost = std::string("<InkList><Ink><InkID>K</InkID><rsv/></Ink>") + fullInk + "</InkList>";
+  const std::string mediaWithoutCost =
+      std::string("<MediaList><Media><MediaTypeID>t1</MediaTypeID><MediaSizeID>A4</MediaSizeID>"
+                  "<MediaSizeW>1</MediaSizeW><MediaSizeL>2</MediaSizeL><MediaNum>1</MediaNum><rsv/></Media>") +
+      fullMedia + "</MediaList>";
+  const std::string extraWithoutCost =
+      std::string("<ExtraList><ExtraHiddenNumber>0</ExtraHiddenNumber><Extra><ExtraID>1</ExtraID>"
+                  "<ExtraCalc>job</ExtraCalc></Extra>") +
+      fullExtra + "</ExtraList>";
+  const std::string emptyMedia = "<MediaList/>", emptyExtra = "<ExtraList/>", emptyInk = "<InkList/>";
+  const std::string inkLists = inkWithoutCost + emptyMedia + emptyExtra;
+  const std::string mediaLists = emptyInk + mediaWithoutCost + emptyExtra;
+  const std::string extraLists = emptyInk + emptyMedia + extraWithoutCost;
+  const Case cases[] = {{"ink", inkLists.c_str()}, {"media", mediaLists.c_str()}, {"extra", extraLists.c_str()}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteFile(folder_ + c.name, std::string("<mngprinter>") + c.lists + "</mngprinter>"));
+    std::string id = c.name;
+    CCommonXmlPxdDataUnitCost read;
+    ASSERT_TRUE(xml_.GetUnitCost(id, folder_, read)) << c.name;
+    EXPECT_TRUE(read.inks.empty()) << c.name;
+    EXPECT_TRUE(read.medias.empty()) << c.name;
+    EXPECT_TRUE(read.extras.empty()) << c.name;
+    EXPECT_EQ(probe_.LiveHandles(), 0) << c.name;
+  }
+}
+
 TEST_F(UnitCostTest, DefaultFolderAndUnusableIds) {
   std::string id = "12:34";
   std::string costFolder = DataFolder(MANAGEMENT_DATA_TYPE_3) + "/Cost";
