@@ -9,6 +9,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -31,6 +32,14 @@ void InitSnmpOnce() {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_QUICK_PRINT, 1);
+    // Its persistent folder (certificate indexes) goes to the user's cache, not the system's.
+    static std::string persistent;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    persistent = cache && *cache ? std::string(cache) + "/qrvidsd"
+                 : home && *home ? std::string(home) + "/.cache/qrvidsd"
+                                 : std::string("/tmp/qrvidsd-") + std::to_string(getuid());
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, persistent.c_str());
     setenv("MIBS", "", 0);
     init_snmp("qrvidsd");
   });

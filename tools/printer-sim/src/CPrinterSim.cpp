@@ -148,6 +148,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     if (!printer) {
       if (key == "port") ok = number_(0, 65535, &v), config.port = static_cast<uint16_t>(v);
       else if (key == "stateFile") config.stateFile = value;
+      else if (key == "snmpPort") ok = number_(0, 65535, &v), config.snmpPort = static_cast<int32_t>(v);
       else if (key == "newJobEverySeconds") ok = number_(0, 86400, &v), config.newJobEverySeconds = static_cast<uint32_t>(v);
       else ok = false;
     } else if (key == "address") ok = IsLoopbackAddress(value), printer->address = value;
@@ -173,6 +174,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
+    else if (key == "snmpCommunity") printer->snmpCommunity = value;
+    else if (key == "deviceId") printer->deviceId = value;
     else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -190,6 +193,12 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
   }
   *out = config;
   return true;
+}
+
+std::string SimDeviceId(const SimPrinterConfig& p) {
+  if (!p.deviceId.empty()) return p.deviceId;
+  return "MFG:Quorix;CMD:ZEPH,ESCPL2;SOJ:PRXA;MDL:" + p.model + ";CLS:PRINTER;DES:Quorix " + p.model +
+         ";SERIALNUMBER:" + p.serial + ";";
 }
 
 CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
@@ -261,6 +270,20 @@ bool CPrinterSim::Start(std::string* error) {
     m_listeners.push_back({fd, i});
   }
   m_port = port;
+  if (m_config.snmpPort >= 0) {
+    std::vector<std::string> addresses;
+    for (const SimPrinterConfig& printer : m_config.printers) addresses.push_back(printer.address);
+    m_snmp = std::make_unique<CSnmpResponder>([this](size_t i) {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      const SimPrinterConfig& p = m_config.printers.at(i);
+      return SnmpAgentData{p.snmpCommunity, SimDeviceId(p), p.model, p.serial};
+    });
+    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error)) {
+      m_snmp.reset();
+      Stop();
+      return false;
+    }
+  }
   for (const Listener& l : m_listeners) m_acceptors.emplace_back(&CPrinterSim::Accept, this, l);
   if (m_config.newJobEverySeconds) m_ticker = std::thread(&CPrinterSim::Ticker, this);
   return true;
@@ -268,6 +291,7 @@ bool CPrinterSim::Start(std::string* error) {
 
 void CPrinterSim::Stop() {
   m_stopping = true;
+  if (m_snmp) m_snmp->Stop();
   if (m_stopPipe[1] >= 0 && write(m_stopPipe[1], "x", 1) < 0) {
   }
   for (auto& t : m_acceptors) t.join();
@@ -424,9 +448,7 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   } else if (service == "device" && operation == "GetConfiguration") {
     std::string item = param("zeph:config_item");
     if (item == "deviceid") {
-      answer(Ok() + Element("zeph:deviceid", "MFG:Quorix;CMD:ZEPH,ESCPL2;SOJ:PRXA;MDL:" + p.model +
-                                                  ";CLS:PRINTER;DES:Quorix " + p.model + ";SERIALNUMBER:" +
-                                                  p.serial + ";"));
+      answer(Ok() + Element("zeph:deviceid", SimDeviceId(p)));
     } else if (item == "mac") {
       answer(Ok() + "<zeph:mac_address_list><zeph:item>" + Element("zeph:interface", "en0") +
              Element("zeph:mac_address", p.mac) + "</zeph:item></zeph:mac_address_list>");
