@@ -17,6 +17,7 @@
 
 #include "MessageSpec.h"
 #include "PrinterModel.h"
+#include "SimSocket.h"
 #include "ZephNamespace.h"
 #include "ZephWire.h"
 
@@ -237,35 +238,12 @@ bool CPrinterSim::Start(std::string* error) {
       Stop();
       return false;
     }
-    bool v6 = address.find(':') != std::string::npos;
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (v6) {
-      auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-      a->sin6_family = AF_INET6;
-      a->sin6_port = htons(port);
-      inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
-      length = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-      a->sin_family = AF_INET;
-      a->sin_port = htons(port);
-      inet_pton(AF_INET, address.c_str(), &a->sin_addr);
-      length = sizeof *a;
-    }
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || listen(fd, 16) != 0) {
-      *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    int fd = OpenLoopbackSocket(address, SOCK_STREAM, &port, error);
+    if (fd < 0 || listen(fd, 16) != 0) {
+      if (fd >= 0) *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
       if (fd >= 0) close(fd);
       Stop();
       return false;
-    }
-    if (port == 0) {
-      getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
-      port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                      : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     }
     m_listeners.push_back({fd, i});
   }

@@ -1,5 +1,7 @@
 #include "SnmpResponder.h"
 
+#include "SimSocket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -125,33 +127,10 @@ bool CSnmpResponder::Start(const std::vector<std::string>& addresses, uint16_t p
     return false;
   }
   for (const std::string& address : addresses) {
-    bool v6 = address.find(':') != std::string::npos;
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (v6) {
-      auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-      a->sin6_family = AF_INET6;
-      a->sin6_port = htons(port);
-      inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
-      length = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-      a->sin_family = AF_INET;
-      a->sin_port = htons(port);
-      inet_pton(AF_INET, address.c_str(), &a->sin_addr);
-      length = sizeof *a;
-    }
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
-      *error = "cannot bind SNMP on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-      if (fd >= 0) close(fd);
+    int fd = OpenLoopbackSocket(address, SOCK_DGRAM, &port, error);
+    if (fd < 0) {
       Stop();
       return false;
-    }
-    if (port == 0) {
-      getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
-      port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                      : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     }
     m_sockets.push_back(fd);
     m_addresses.push_back(address);

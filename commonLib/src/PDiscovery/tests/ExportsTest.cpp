@@ -2,28 +2,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "PDDiscovery.h"
+#include "PluginSymbols.h"
 #include "QrvidsdInterface.h"
 
 namespace {
 
-std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
-  std::set<std::string> names;
-  FILE* nm = popen(("nm -D --defined-only '" + path + "'").c_str(), "r");
-  if (!nm) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string text(line);
-    size_t last = text.find_last_of(' ');
-    if (last != std::string::npos) names.insert(text.substr(last + 1, text.find_last_not_of("\n") - last));
-  }
-  pclose(nm);
-  return names;
-}
+using zarvet::test::DefinedDynamicSymbols;
 
 TEST(Exports, DiscoveryPluginExportsItsFunctionsAndTheParameterOrder) {
   EXPECT_EQ(DefinedDynamicSymbols(TEST_DISCOVERY_PLUGIN),
