@@ -24,9 +24,14 @@ const char* const kSerialOid = "1.3.6.1.2.1.43.5.1.1.17.1";
 
 namespace {
 
+// net-snmp's session calls are not documented as safe across threads for every build; searches on
+// two handles (IPv4 and IPv6 at once) take turns inside the library, never while they wait.
+std::mutex g_snmpLock;
+
 void InitSnmpOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
+    std::lock_guard<std::mutex> guard(g_snmpLock);
     // Nothing of the machine's SNMP setup (config files, MIBs, persistent state) is wanted.
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
@@ -147,6 +152,7 @@ int RunSnmpSearch(const SnmpSearchRequest& request, const std::function<void(con
     settings.community_len = request.community.size();
     settings.retries = 0;
     settings.timeout = static_cast<long>(request.timeoutMs) * 1000L;
+    std::lock_guard<std::mutex> guard(g_snmpLock);
     target.session = snmp_sess_open(&settings);
     if (!target.session) continue;
     if (netsnmp_transport* transport = snmp_sess_transport(target.session)) {
@@ -189,10 +195,14 @@ int RunSnmpSearch(const SnmpSearchRequest& request, const std::function<void(con
       netsnmp_large_fd_set set;
       netsnmp_large_fd_set_init(&set, fds[i].fd + 1);
       NETSNMP_LARGE_FD_SET(fds[i].fd, &set);
-      snmp_sess_read2(owners[i]->session, &set);
+      {
+        std::lock_guard<std::mutex> guard(g_snmpLock);
+        snmp_sess_read2(owners[i]->session, &set);
+      }
       netsnmp_large_fd_set_cleanup(&set);
     }
   }
+  std::lock_guard<std::mutex> guard(g_snmpLock);
   for (Target& target : targets)
     if (target.session) snmp_sess_close(target.session);
   return search.count;

@@ -62,7 +62,12 @@ bool PDBonjourSearch::doSearch(int* found) {
   m_searchCancel = false;
   const std::chrono::milliseconds timeout(m_pThreadParam->timeoutMs);
   // The browse timer counts whole seconds; the wait below still allows twice the time-out.
-  m_thread = std::thread(&PDBonjourSearch::Browse, this, type, std::chrono::seconds(timeout.count() / 1000));
+  try {
+    m_thread = std::thread(&PDBonjourSearch::Browse, this, type, std::chrono::seconds(timeout.count() / 1000));
+  } catch (...) {
+    COMLOG('e', PD_RESULT_FAILED, "cannot start the browse thread.");
+    return false;
+  }
   std::unique_lock<std::mutex> lock(m_lock);
   if (!m_stopped.wait_for(lock, 2 * timeout, [this] { return m_finished; })) {
     m_searchCancel = true;
