@@ -20,7 +20,12 @@ std::vector<_tagUsbPrinterInfo> CUsbDiscovery::DoSearch(const char* command) {
 
 void CUsbDiscovery::DeletePrinterInfoList(_tagPDPrinterInfo** records, size_t n) {
   if (!records || !*records) return;
-  for (size_t i = 0; i < n; ++i) CDeviceID1284::DeletePDDeviceId(&(*records)[i].deviceId);
+  for (size_t i = 0; i < n; ++i) {
+    // The packed record's pointer field may be unaligned: free it through a copy.
+    _tagPDDeviceId* id = (*records)[i].deviceId;
+    CDeviceID1284::DeletePDDeviceId(&id);
+    (*records)[i].deviceId = nullptr;
+  }
   std::free(*records);
   *records = nullptr;
 }

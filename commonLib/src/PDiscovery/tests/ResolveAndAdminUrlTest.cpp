@@ -24,7 +24,7 @@ TEST(ResolveName, LocalhostGivesOneIpv4RecordThenTheEnd) {
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(list[0].family, 1);
   EXPECT_STREQ(list[0].address, "127.0.0.1");
-  EXPECT_EQ(list[0].scopeId, 0u);
+  EXPECT_EQ(uint32_t{list[0].scopeId}, 0u);  // a copy: the packed field may be unaligned
   _tagPDAddressInfo zero{};
   EXPECT_EQ(std::memcmp(&list[1], &zero, sizeof zero), 0);
   PDReleaseAddr(list);
