@@ -25,6 +25,19 @@ TEST(Exports, DiscoveryPluginExportsItsFunctionsAndTheParameterOrder) {
   dlclose(module);
 }
 
+TEST(Exports, StagedPluginLoadsTheStagedNetworkSearchPluginBesideIt) {
+  void* module = dlopen(TEST_DISCOVERY_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto search = reinterpret_cast<PD_SEARCHPRINTER>(dlsym(module, "PDSearchPrinter"));
+  ASSERT_NE(search, nullptr);
+  _tagPDSearchInfo info{};
+  info.searchType = PD_SEARCH_USB;  // this machine's USB: no printer of ours, or one
+  auto notify = [](const _tagPDPrinterInfo*, int32_t, void*) { return 1; };
+  uint32_t result = search(&info, notify, nullptr, nullptr);
+  EXPECT_TRUE(result == PD_RESULT_NOT_FOUND || result == PD_RESULT_FOUND) << result;
+  dlclose(module);
+}
+
 TEST(Exports, NetworkSearchPluginExportsOnlyItsFactory) {
   EXPECT_EQ(DefinedDynamicSymbols(TEST_QRVIDSD_PLUGIN), (std::set<std::string>{kQrvidsdFactorySymbol}));
 }
