@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SnmpResponder.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -41,7 +42,14 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  // SNMP agent: the community it answers and the device id it reports (empty: built from model
+  // and serial, as the device service reports it).
+  std::string snmpCommunity = "public";
+  std::string deviceId;
 };
+
+// The IEEE 1284 device id a printer reports over SNMP and through the device service.
+std::string SimDeviceId(const SimPrinterConfig& printer);
 
 struct SimConfig {
   uint16_t port = 0;  // 0: any free port, the same for every printer
@@ -49,6 +57,7 @@ struct SimConfig {
   // SimStateFolder(); empty: none.
   std::string stateFile;
   uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
+  int32_t snmpPort = -1;  // UDP port of the SNMP agents; -1: none, 0: any free port
   std::vector<SimPrinterConfig> printers;
 };
 
@@ -76,6 +85,8 @@ class CPrinterSim {
   bool Start(std::string* error);
   void Stop();
   uint16_t Port() const { return m_port; }
+  uint16_t SnmpPort() const { return m_snmp ? m_snmp->Port() : 0; }
+  size_t SnmpRequests(const std::string& address) const { return m_snmp ? m_snmp->Requests(address) : 0; }
 
   // Changes a printer's settings (fault switches included) while it runs.
   template <typename F>
@@ -134,4 +145,5 @@ class CPrinterSim {
   mutable std::mutex m_mutex;       // the request log, the last data and the connections
   std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
+  std::unique_ptr<CSnmpResponder> m_snmp;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "PluginSymbols.h"
 
 namespace {
 
@@ -48,20 +49,7 @@ TEST_F(MediaPlugin, CallsOnSeveralThreadsAreIndependent) {
   EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
-// The names the staged module defines for the dynamic linker.
-std::set<std::string> DefinedDynamicSymbols(const std::string& module) {
-  std::set<std::string> names;
-  FILE* nm = popen(("nm -D --defined-only " + module).c_str(), "r");
-  if (!nm) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string text(line);
-    size_t last = text.find_last_of(' ');
-    if (last != std::string::npos) names.insert(text.substr(last + 1, text.find_last_not_of("\n") - last));
-  }
-  pclose(nm);
-  return names;
-}
+using zarvet::test::DefinedDynamicSymbols;
 
 TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
   // Like every plug-in built on the protocol library, it also exports the library's KNOWN_TAGS_ORDER.
