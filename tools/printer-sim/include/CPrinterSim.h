@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "MediaService.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -42,6 +43,7 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  SimMediaConfig media;          // the media service's files and switches
 };
 
 struct SimConfig {
@@ -86,6 +88,8 @@ class CPrinterSim {
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
   std::vector<std::string> Records(size_t printer) const;
+  // The media service: what each printer was sent over "media".
+  MediaService& Media() { return m_mediaService; }
 
  private:
   struct Listener {
@@ -119,4 +123,5 @@ class CPrinterSim {
   mutable std::mutex m_mutex;
   std::vector<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
+  MediaService m_mediaService;
 };
