@@ -25,7 +25,7 @@ struct SimMediaConfig {
   std::string folder;                  // empty: built-in answers, no files
   std::string jobStatus = "success";   // zeph:jobcompletion_status of every job
   uint32_t jobStatusHidden = 0;        // status queries that do not list a job yet
-  bool popHeaderMissing = false;       // the POP header answers "NotFoundFile"
+  std::string popHeaderDetail;         // non-empty: the POP header answers NG with it ("NotFoundFile")
   std::string statusDetail;            // GetStatus answers NG with this detail (e.g. "Suspended")
 };
 

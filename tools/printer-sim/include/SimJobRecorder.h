@@ -1,5 +1,5 @@
 // What a simulated printer was sent: every command with its parameters and data, and the jobs
-// it opened (StartJob) with the commands that carried each job's id. A service of the simulator
+// it opened (StartJob, StartResource) with the commands that carried each job's id. A service of the simulator
 // keeps one per printer; tests read it back.
 #pragma once
 
@@ -33,7 +33,7 @@ class SimJobRecorder {
   static SimCommand FromSpec(const _tagCmdSpec& command, const std::string& data);
 
   void Record(const SimCommand& command);
-  // Opens a job for the StartJob command and returns the printer's job id for it.
+  // Opens a job for the StartJob or StartResource command and returns the printer's job id for it.
   std::string StartJob(const SimCommand& command);
   // Files a body or end command under the job whose id it carries; false when none matches.
   bool AddToJob(const SimCommand& command);

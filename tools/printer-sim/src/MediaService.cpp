@@ -99,8 +99,8 @@ bool ReadMediaConfigKey(const std::string& key, const std::string& value, SimMed
     unsigned long v = std::strtoul(value.c_str(), &end, 10);
     *ok = !value.empty() && *end == '\0' && v <= 100000;
     media->jobStatusHidden = static_cast<uint32_t>(v);
-  } else if (key == "mediaPopHeaderMissing") {
-    media->popHeaderMissing = value != "0";
+  } else if (key == "mediaPopHeaderDetail") {
+    media->popHeaderDetail = value;
   } else if (key == "mediaStatusDetail") {
     media->statusDetail = value;
   } else {
@@ -130,8 +130,8 @@ std::vector<MediaService::Reply> MediaService::Answer(size_t printer, const SimM
     const std::string format = command.Param("zeph:format");
     std::string body;
     if (format == "pop_header") {
-      if (config.popHeaderMissing || !Fragment(config, "pop_header.xml", kDefaultPopHeader, &body))
-        return {{Ng("NotFoundFile"), ""}};
+      if (!config.popHeaderDetail.empty()) return {{Ng(config.popHeaderDetail), ""}};
+      if (!Fragment(config, "pop_header.xml", kDefaultPopHeader, &body)) return {{Ng("NotFoundFile"), ""}};
       return {{Ok() + "<zeph:param_set>" + body + "</zeph:param_set>", ""}};
     }
     if (format == "media_info")
@@ -152,13 +152,14 @@ std::vector<MediaService::Reply> MediaService::Answer(size_t printer, const SimM
       body += calibration;
     return {{body, ""}};
   }
-  if (operation == "StartJob") return {{Ok() + Text("zeph:jobID", recorder.StartJob(command)), ""}};
-  if (operation == "SendData" || operation == "UpdateData" || operation == "EndJob") {
+  if (operation == "StartJob" || operation == "StartResource")
+    return {{Ok() + Text("zeph:jobID", recorder.StartJob(command)), ""}};
+  if (operation == "SendData" || operation == "UpdateData" || operation == "EndJob" || operation == "EndResource") {
     if (!recorder.AddToJob(command)) return {{Ng("IllegalJobID"), ""}};
     return {{Ok() + echo, ""}};
   }
-  if (operation == "StartResource" || operation == "EndResource") return {{Ok() + echo, ""}};
   if (operation == "ReceiveData") {
+    if (!recorder.AddToJob(command)) return {{Ng("IllegalJobID"), ""}};
     const std::string path = FilePath(config, command);
     std::string bytes;
     if (path.empty() || !ReadAll(path, &bytes)) return {{Ng("NotFoundFile"), ""}};
