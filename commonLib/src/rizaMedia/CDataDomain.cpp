@@ -58,6 +58,8 @@ bool CDataDomain::SetBinaryValue(const char* name, const unsigned char* bytes, u
 }
 
 bool CDataDomain::allocate(const unsigned char* bytes, unsigned long size) {
+  // Items never outlive the block they point into.
+  m_group.clear();
   std::free(m_block);
   m_block = nullptr;
   m_size = size;
@@ -72,6 +74,7 @@ bool CDataDomain::allocate(const unsigned char* bytes, unsigned long size) {
 }
 
 void CDataDomain::dispose() {
+  m_group.clear();
   std::free(m_block);
   m_block = nullptr;
   m_size = 0;
@@ -79,6 +82,8 @@ void CDataDomain::dispose() {
 
 bool CDataDomain::Attach(const std::vector<tagItemTemplate>& templates) {
   // Summed with a wrap check: sizes come from files and printers.
+  // A refused layout leaves no items behind.
+  m_group.clear();
   uint64_t total = 0;
   for (const tagItemTemplate& t : templates) {
     if (t.size > UINT64_MAX - total) return false;
@@ -98,7 +103,6 @@ void CDataDomain::copier(const CDataDomain& other) {
   }
   std::vector<tagItemTemplate> templates;
   other.m_group.GetItemTemplates(&templates);
-  m_group.clear();
   if (!templates.empty() && !Attach(templates)) throw std::runtime_error("ERROR");
 }
 

@@ -22,9 +22,10 @@ class CDataDomain {
   virtual bool SetStringValue(const char* name, const char* text, unsigned long* needed) const;
   virtual bool GetBinaryValue(const char* name, unsigned char* destination, unsigned long capacity) const;
   virtual bool SetBinaryValue(const char* name, const unsigned char* bytes, unsigned long size);
+  // Both drop the items with the block they point into.
   virtual bool allocate(const unsigned char* bytes, unsigned long size);
   virtual void dispose();
-  // Refuses a layout whose sizes add up to more than the block holds.
+  // Refuses a layout whose sizes add up to more than the block holds; then no item is left.
   virtual bool Attach(const std::vector<tagItemTemplate>& templates);
   virtual void copier(const CDataDomain& other);
   virtual bool compare(const CDataDomain& other) const;
