@@ -18,5 +18,6 @@ class CCalibrationTarget : private CDataDomain {
   static const tagItemTemplate ms_tmplInkspcData;
 
  private:
+  using CDataDomain::Read;
   const unsigned char* Item(const char* name, unsigned long* size) const;
 };

@@ -6,6 +6,7 @@
 
 class CMediaCalibrationInfoFilter : public CMediaResponseFilter {
  public:
+  using CResponseFilter::get;
   // 0 with a new array (free: ReleaseCalibrationInfo); 1, 7, 8 or 10 with nothing handed out.
   virtual int get(calibrationInfo** out, unsigned long* count);
 };

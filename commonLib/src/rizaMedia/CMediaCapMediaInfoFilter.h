@@ -6,6 +6,7 @@
 
 class CMediaCapMediaInfoFilter : public CMediaResponseFilter {
  public:
+  using CResponseFilter::get;
   // 0 with a new array (free: ReleaseCapMediaInfo); 1, 6 or 10 with nothing handed out.
   virtual int get(capmediainfo** out, unsigned long* count);
 };
