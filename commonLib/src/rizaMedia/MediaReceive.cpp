@@ -115,6 +115,24 @@ uint32_t AskOnce(E_ZEPHOP_TYPE operation, const _tagRizaConfig* config, const Pa
   return result;
 }
 
+// The array a filter builds, handed to the export's int count; a count that does not fit is
+// refused rather than cut.
+template <typename Filter, typename Record>
+uint32_t HandOutArray(Filter* filter, Record** out, int* count, uint32_t (*release)(Record*, int),
+                      const char* failMessage) {
+  unsigned long n = 0;
+  Record* array = nullptr;
+  uint32_t result = static_cast<uint32_t>(filter->get(&array, &n));
+  if (result != kDone) return Fail(result, failMessage);
+  if (n > INT32_MAX) {
+    release(array, INT32_MAX);
+    return Fail(kFailure, failMessage);
+  }
+  *out = array;
+  *count = static_cast<int>(n);
+  return kDone;
+}
+
 }  // namespace
 
 ZARVET_EXPORT uint32_t ReceivePopHeader(const _tagRizaConfig* config, const char* path, bool tempBuffer) {
@@ -286,20 +304,7 @@ ZARVET_EXPORT uint32_t ReceiveCalibrationInfo(const _tagRizaConfig* config, cali
   COMLOG('d', 0, "ReceiveCalibrationInfo sequence start success)");
   CMediaCalibrationInfoFilter filter;
   uint32_t result = AskOnce(ZEPHOP_GETSTATUS, config, {{"zeph:calibration_info", ""}}, &filter);
-  if (result == kDone) {
-    unsigned long n = 0;
-    calibrationInfo* array = nullptr;
-    result = static_cast<uint32_t>(filter.get(&array, &n));
-    if (result == kDone && n > INT32_MAX) {
-      ReleaseCalibrationInfo(array, static_cast<int>(INT32_MAX));
-      result = kFailure;
-    } else if (result == kDone) {
-      *out = array;
-      *count = static_cast<int>(n);
-    } else {
-      COMLOG('e', result, "fail filter CalibrationInfo");
-    }
-  }
+  if (result == kDone) result = HandOutArray(&filter, out, count, ReleaseCalibrationInfo, "fail filter CalibrationInfo");
   return End("ReceiveCalibrationInfo", result);
 }
 
@@ -363,20 +368,7 @@ ZARVET_EXPORT uint32_t ReceiveCapMediaInfo(const _tagRizaConfig* config, capmedi
   COMLOG('d', 0, "ReceiveCapMediaInfo sequence start success");
   CMediaCapMediaInfoFilter filter;
   uint32_t result = AskOnce(ZEPHOP_GETCAPABILITY, config, {{"zeph:format", "media_info"}}, &filter);
-  if (result == kDone) {
-    unsigned long n = 0;
-    capmediainfo* array = nullptr;
-    result = static_cast<uint32_t>(filter.get(&array, &n));
-    if (result == kDone && n > INT32_MAX) {
-      ReleaseCapMediaInfo(array, static_cast<int>(INT32_MAX));
-      result = kFailure;
-    } else if (result == kDone) {
-      *out = array;
-      *count = static_cast<int>(n);
-    } else {
-      COMLOG('e', result, "fail filter CapMediaInfo");
-    }
-  }
+  if (result == kDone) result = HandOutArray(&filter, out, count, ReleaseCapMediaInfo, "fail filter CapMediaInfo");
   return End("ReceiveCapMediaInfo", result);
 }
 
