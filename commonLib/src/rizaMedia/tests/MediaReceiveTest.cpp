@@ -1,5 +1,6 @@
 // Receive operations against the simulated printer over TCP.
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,41 @@ TEST_F(MediaReceive, CorePathNamesEveryPaperType) {
     names.push_back(record.p->names.EN ? record.p->names.EN : "(none)");
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Plain Paper", "Glossy Photo Paper", "Canvas"}));
+}
+
+TEST_F(MediaReceive, CallsOnSeveralThreadsEachGetTheirOwnFile) {
+  constexpr int kThreads = 6;
+  for (int i = 0; i < kThreads; ++i) Hold("T" + std::to_string(i) + "/media_name", Bytes(300 + i, 'a' + i));
+  const _tagRizaConfig config = Config();
+  std::vector<uint32_t> results(kThreads, 99);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      results[i] = ReceiveHMNFile(&config, Out("thread-" + std::to_string(i)).c_str(), ("T" + std::to_string(i)).c_str());
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], 0u) << i;
+    EXPECT_EQ(ReadFile(Out("thread-" + std::to_string(i))), Bytes(300 + i, 'a' + i)) << i;
+  }
+}
+
+TEST(MediaSimulatorConfig, ReadsTheMediaSettingsOfEachPrinter) {
+  const std::string path = WriteFile("media-sim.conf",
+                                     "[printer]\naddress=127.0.0.2\nmediaFolder=/srv/media\nmediaJobStatus=error\n"
+                                     "mediaJobStatusHidden=3\nmediaPopHeaderDetail=NotFoundFile\n"
+                                     "mediaStatusDetail=Suspended\n");
+  SimConfig config;
+  std::string error;
+  ASSERT_TRUE(LoadSimConfig(path, &config, &error)) << error;
+  const SimMediaConfig& media = config.printers.at(0).media;
+  EXPECT_EQ(media.folder, "/srv/media");
+  EXPECT_EQ(media.jobStatus, "error");
+  EXPECT_EQ(media.jobStatusHidden, 3u);
+  EXPECT_EQ(media.popHeaderDetail, "NotFoundFile");
+  EXPECT_EQ(media.statusDetail, "Suspended");
+  const std::string bad = WriteFile("media-bad.conf", "[printer]\nmediaJobStatusHidden=x\n");
+  EXPECT_FALSE(LoadSimConfig(bad, &config, &error));
 }
 
 TEST_F(MediaReceive, NullArgumentsSendNothing) {
