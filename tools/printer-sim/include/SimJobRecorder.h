@@ -15,6 +15,7 @@ struct SimCommand {
   std::string service, operation;
   std::vector<std::pair<std::string, std::string>> params;  // top-level elements in order
   std::string data;                                          // application data
+  std::vector<std::string> cdata;                            // parameters sent as CDATA sections
 
   // The text of the first parameter so named; empty when absent.
   std::string Param(const std::string& name) const;

@@ -15,10 +15,11 @@ bool SimCommand::Has(const std::string& name) const {
 }
 
 SimCommand SimJobRecorder::FromSpec(const _tagCmdSpec& command, const std::string& data) {
-  SimCommand out{command.service, command.operation, {}, data};
+  SimCommand out{command.service, command.operation, {}, data, {}};
   for (uint32_t i = 0; command.params && i < command.paramCount; ++i) {
     const _tagXmlElemKeyValue& element = command.params[i];
     out.params.emplace_back(element.name ? element.name : "", element.text ? element.text : "");
+    if (element.cdata) out.cdata.push_back(out.params.back().first);
   }
   return out;
 }

@@ -1,4 +1,5 @@
 // Send operations against the simulated printer over TCP: the job's commands and the wait.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ TEST_F(MediaSend, MediaDataIsOneJobOfStartSendSendUpdateEnd) {
   EXPECT_EQ(start.Param("zeph:job_execution_mode"), "not_store");
   EXPECT_EQ(start.Param("zeph:job_execution_timing"), "wait_script_end");
   EXPECT_EQ(start.Param("zeph:jobname"), "Media Tovrel tool");
+  EXPECT_NE(std::find(start.cdata.begin(), start.cdata.end(), "zeph:jobname"), start.cdata.end());
   EXPECT_FALSE(job.description.empty());
   const SimCommand& mini = job.commands[1];
   EXPECT_EQ(mini.Param("zeph:format"), "media_unique_block");
