@@ -64,9 +64,10 @@ struct FileReceive {
 
 // Steps 6 to 8 of the receive pattern on a request that is ready.
 uint32_t RunAndWrite(MediaExchange* exchange, const _tagRizaConfig* config, const char* path, const FileReceive& texts,
-                     bool* notFound = nullptr) {
+                     bool* notFound = nullptr, bool* runFailed = nullptr) {
   CMediaApplicationDataFilter filter;
   uint32_t result = exchange->run(config, &filter);
+  if (runFailed) *runFailed = result != kDone;
   if (result != kDone) {
     if (notFound) *notFound = IsNotFoundFile(&filter);
     const char* detail = filter.getDetailString();
@@ -96,8 +97,9 @@ uint32_t ReceiveFile(const _tagRizaConfig* config, const char* path, const char*
   if (!exchange.ready()) return Fail(kFailure, "fail generate sequence");
   std::string failed = MediaAddParams(exchange.add(ZEPHOP_RESOURCE, ZEPHSEQ_BODY), params);
   if (!failed.empty()) return Fail(kFailure, failed.c_str());
-  uint32_t result = RunAndWrite(&exchange, config, path, texts);
-  if (result != kDone && !texts.endOnFailedRun) return result;
+  bool runFailed = false;
+  uint32_t result = RunAndWrite(&exchange, config, path, texts, nullptr, &runFailed);
+  if (runFailed && !texts.endOnFailedRun) return result;
   return End(texts.name, result);
 }
 
