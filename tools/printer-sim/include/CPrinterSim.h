@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SnmpResponder.h"
+#include "MediaService.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -46,6 +47,7 @@ struct SimPrinterConfig {
   // and serial, as the device service reports it).
   std::string snmpCommunity = "public";
   std::string deviceId;
+  SimMediaConfig media;          // the media service's files and switches
 };
 
 // The IEEE 1284 device id a printer reports over SNMP and through the device service.
@@ -105,6 +107,8 @@ class CPrinterSim {
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
   std::vector<std::string> Records(size_t printer) const;
+  // The media service: what each printer was sent over "media".
+  MediaService& Media() { return m_mediaService; }
 
  private:
   struct Listener {
@@ -146,4 +150,5 @@ class CPrinterSim {
   std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
   std::unique_ptr<CSnmpResponder> m_snmp;
+  MediaService m_mediaService;
 };

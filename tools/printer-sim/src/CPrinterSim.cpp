@@ -179,7 +179,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
     else if (key == "snmpCommunity") printer->snmpCommunity = value;
     else if (key == "deviceId") printer->deviceId = value;
-    else if (key == "services") {
+    else if (ReadMediaConfigKey(key, value, &printer->media, &ok)) {
+    } else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
       for (std::string name; std::getline(names, name, ',');)
@@ -473,6 +474,9 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     answer(Ng("NotSupportService"));
   } else if (service == "joblog") {
     frames = JobLogAnswer(index, command);
+  } else if (service == "media") {
+    for (const auto& [xml, data] : m_mediaService.Answer(index, p.media, p.chunkSize, command, reader.Data()))
+      answer(xml, data);
   } else if (operation == "StartJob" || operation == "StartResource" || operation == "EndJob" ||
              operation == "EndResource" || operation == "SendData" || operation == "Cleaning" ||
              operation == "CancelJob") {
@@ -512,9 +516,6 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + jobs)) +
            Element("zeph:total_area", std::to_string(2500 + 3 * jobs)) +
            Element("zeph:total_ink", std::to_string(90000 + 500 * jobs)));
-  } else if (service == "media" && operation == "GetCapability") {
-    answer(Ok() + "<zeph:media_list>" + Element("zeph:media", "Plain Paper") + Element("zeph:media", "Glossy Photo Paper") +
-           Element("zeph:media", "Matte Film") + Element("zeph:media", "Canvas") + "</zeph:media_list>");
   } else {
     answer(Ng("NotSupportOperation"));
   }

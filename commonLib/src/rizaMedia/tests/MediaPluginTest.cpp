@@ -56,7 +56,14 @@ TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
   EXPECT_EQ(DefinedDynamicSymbols(TEST_MEDIA_PLUGIN),
             (std::set<std::string>{"KNOWN_TAGS_ORDER", "ReadPopHeaderFile", "ReleasePopHeaderData", "WritePopHeaderFile", "ReadHmnFile",
                                    "ReleaseHmnData", "ReadHmnFile2", "ReleaseHmnData2", "WriteHmnFile",
-                                   "hmnLanguageTable"}));
+                                   "hmnLanguageTable", "ReceivePopHeader", "ReceiveHMNFile", "ReceiveHMIFile",
+                                   "ReceiveMiniPOP", "ReceiveMitFile", "ReceiveIccProfile", "ReceiveLFAdjustResult",
+                                   "ReceiveBaseMediaDistinctionResult", "ReceiveMitMapFile",
+                                   "ReceiveCreateCalibTargetResult", "ReceiveCalibrationInfo", "ReleaseCalibrationInfo",
+                                   "ReceiveCalibrationLinkGroup", "ReceiveConversionGroup", "ReceiveMitFormatVersion",
+                                   "ReceiveCapMediaInfo", "ReleaseCapMediaInfo", "GetAvailableOperationFormat",
+                                   "ReleaseAvailableOperationFormat", "SendMediaData", "SendTempMediaData",
+                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.
