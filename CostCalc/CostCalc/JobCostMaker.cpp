@@ -97,10 +97,17 @@ bool BindJobCostExporterFunctions(HMODULE module, JobCostExporterFunctions* f) {
 
 #undef ZARVET_BIND
 
+namespace {
+CJobCostMaker* g_testMaker = nullptr;
+}
+
 CJobCostMaker* CJobCostMaker::GetJobCostMaker() {
+  if (g_testMaker) return g_testMaker;
   static CJobCostMaker maker;
   return &maker;
 }
+
+void CJobCostMaker::SetJobCostMakerForTesting(CJobCostMaker* maker) { g_testMaker = maker; }
 
 CJobCostMaker::CJobCostMaker()
     : m_fieldSets(this), m_priceBooks(&m_printerInfos, this), m_settingsReader(ReadDBSettingFromFiles) {

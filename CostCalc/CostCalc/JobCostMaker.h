@@ -81,6 +81,8 @@ class CJobCostMaker {
   using SettingsReader = std::function<bool(std::string* folder, std::string* volumeText)>;
 
   static CJobCostMaker* GetJobCostMaker();
+  // Tests hand the exports a maker of their own; null restores the process's one.
+  static void SetJobCostMakerForTesting(CJobCostMaker* maker);
 
   // Loads and binds zarvetDbdrv and zarvetExporter from the suite's plug-in paths.
   CJobCostMaker();

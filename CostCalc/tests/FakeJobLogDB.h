@@ -267,12 +267,18 @@ struct BookBuilder {
 
 #include <gtest/gtest.h>
 
+#include "CoreTestTree.h"
+#include "LogRecorder.h"
+
 namespace zarvet::test {
 
-// A job-cost maker over the fake driver, with one field set (id 1) of the columns jobs use here.
-class FakeMakerTest : public ::testing::Test {
+// A job-cost maker over the fake driver, with one field set (id 1) of the columns jobs use here,
+// standing in for the process's maker, in a core tree that records the action log.
+template <typename Tree>
+class FakeMakerTestOn : public Tree {
  protected:
   void SetUp() override {
+    Tree::SetUp();
     Fake() = FakeDB();
     Fake().fieldSets[1] = {{"job_name", "string", ""},
                            {"job_media_type_name", "string", ""},
@@ -289,8 +295,13 @@ class FakeMakerTest : public ::testing::Test {
                            {"vendor_x", "string", ""}};
     exporter_.DataExporterCreate = [](DATAEXPORTER_HANDLE*) { return 0; };
     maker_ = std::make_unique<CJobCostMaker>(FakeDriver(), &exporter_, FixedSettings("/db", "1000"));
+    CJobCostMaker::SetJobCostMakerForTesting(maker_.get());
   }
-  void TearDown() override { maker_.reset(); }
+  void TearDown() override {
+    CJobCostMaker::SetJobCostMakerForTesting(nullptr);
+    maker_.reset();
+    Tree::TearDown();
+  }
 
   struct Job {
     std::string name = "job", media = "plain", size = "A4", area = "620", width = "-1", bin = "";
@@ -339,5 +350,14 @@ class FakeMakerTest : public ::testing::Test {
   JobCostExporterFunctions exporter_;
   std::unique_ptr<CJobCostMaker> maker_;
 };
+
+using FakeMakerTest = FakeMakerTestOn<RecordingCoreTree>;
+
+// Whether a record of the action log holds the text.
+inline bool Logged(const LogRecorder& recorder, const std::string& text) {
+  for (const LoggedRecord& r : recorder.Records())
+    if (r.message.find(text) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace zarvet::test
