@@ -75,6 +75,18 @@ void FillPair(tagCCMapPair_t* pair, const std::string& key, const std::string& v
   if (!CopyField(pair->value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->value) failed.");
 }
 
+// One pair per entry, in map order; with no entries the details stay as the caller set them.
+template <typename Number>
+void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
+  if (entries.empty()) return;
+  tagCCMapPair_t* pairs = MakePairs(entries.size());
+  if (!pairs) return;
+  size_t i = 0;
+  for (const auto& [key, number] : entries) FillPair(&pairs[i++], key, corenumber::Format(number));
+  details->pairs = pairs;
+  details->count = static_cast<uint32_t>(i);
+}
+
 }  // namespace
 
 bool ParsedData::IsRollPaper() const {
@@ -392,13 +404,7 @@ void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  if (calced.inkCostDetails.empty()) return;
-  tagCCMapPair_t* pairs = MakePairs(calced.inkCostDetails.size());
-  if (!pairs) return;
-  size_t i = 0;
-  for (const auto& [key, cost] : calced.inkCostDetails) FillPair(&pairs[i++], key, corenumber::Format(cost));
-  record->inkCostDetails.pairs = pairs;
-  record->inkCostDetails.count = static_cast<uint32_t>(i);
+  FillDetails(calced.inkCostDetails, &record->inkCostDetails);
 }
 
 void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record) {
@@ -406,13 +412,7 @@ void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  if (parsed.inkUsed.empty()) return;
-  tagCCMapPair_t* pairs = MakePairs(parsed.inkUsed.size());
-  if (!pairs) return;
-  size_t i = 0;
-  for (const auto& [name, amount] : parsed.inkUsed) FillPair(&pairs[i++], name, corenumber::Format(amount));
-  record->inkUsedDetails.pairs = pairs;
-  record->inkUsedDetails.count = static_cast<uint32_t>(i);
+  FillDetails(parsed.inkUsed, &record->inkUsedDetails);
 }
 
 void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record) {

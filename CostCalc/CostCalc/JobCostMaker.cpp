@@ -195,21 +195,18 @@ bool CJobCostMaker::EndJobLogDB() {
 
 // ---- small queries -----------------------------------------------------------------------------
 
-int64_t CJobCostMaker::GetJobLogOldestTime() {
-  if (!m_db.GetOldestTime || !StartJobLogDB()) return -1;
+namespace {
+int64_t TimeQuery(CJobCostMaker* maker, JOBLOGDB_GETTIME_FN query) {
+  if (!query || !maker->StartJobLogDB()) return -1;
   int64_t time = -1;
-  if (m_db.GetOldestTime(&time) != 0) time = -1;
-  EndJobLogDB();
+  if (query(&time) != 0) time = -1;
+  maker->EndJobLogDB();
   return time;
 }
+}  // namespace
 
-int64_t CJobCostMaker::GetJobLogLatestTime() {
-  if (!m_db.GetLatestTime || !StartJobLogDB()) return -1;
-  int64_t time = -1;
-  if (m_db.GetLatestTime(&time) != 0) time = -1;
-  EndJobLogDB();
-  return time;
-}
+int64_t CJobCostMaker::GetJobLogOldestTime() { return TimeQuery(this, m_db.GetOldestTime); }
+int64_t CJobCostMaker::GetJobLogLatestTime() { return TimeQuery(this, m_db.GetLatestTime); }
 
 int CJobCostMaker::ChangeManagePrinter(const tagJOBLOGDB_MNGPRINTER_t* list) {
   if (!m_db.ChangeManagePrinter || !StartJobLogDB()) return -1;
