@@ -36,8 +36,8 @@ void FormatField(char (&field)[N], int64_t value) {
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
 
-// The cost of `amount` at `cost` per `unit`, rounded up; past the signed range the result is
-// reported through *overflowed.
+// A computed cost as the signed value records hold; past that range 0, reported through
+// *overflowed.
 int64_t ClampedCost(u128 value, bool* overflowed) {
   if (value > static_cast<u128>(INT64_MAX)) {
     if (overflowed) *overflowed = true;
@@ -375,7 +375,13 @@ int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std:
     if (price->tankSize <= 0 || price->cost <= 0) continue;
     const u128 value = CeilDiv(static_cast<u128>(amount) * static_cast<u128>(price->cost),
                                static_cast<u128>(price->tankSize) * 1000u);
-    const int64_t cost = ClampedCost(value, nullptr);
+    bool tooLarge = false;
+    const int64_t cost = ClampedCost(value, &tooLarge);
+    if (tooLarge) {
+      // Past the range of a cost: not a number to show or add.
+      if (undetermined) *undetermined = true;
+      continue;
+    }
     if (details) (*details)[key] = cost;
     total = cost > INT64_MAX - total ? INT64_MAX : total + cost;
   }
@@ -419,8 +425,8 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   if (!record) return;
   const ParsedData& p = job.m_parsed;
   const CalcedData& c = job.m_calced;
-  const int64_t total = c.paperCost + c.inkCost + c.otherCost;
-  FormatField(record->totalCost, total);
+  const __int128 sum = static_cast<__int128>(c.paperCost) + c.inkCost + c.otherCost;
+  FormatField(record->totalCost, sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum));
   CopyField(record->printerName, job.m_printerName);
   CopyField(record->accountItemId1, p.accountItemId1);
   CopyField(record->accountItemId2, p.accountItemId2);

@@ -80,6 +80,13 @@ TEST(InkPricing, UnpricedColourIsUndeterminedOnlyWhenItWasUsed) {
   EXPECT_TRUE(undetermined);
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0]->color, "Y");
+
+  // A price whose cost lies past the range of a cost cannot be shown as one.
+  auto huge = BookBuilder().Ink("C", 1, INT64_MAX).Build("P");
+  undetermined = false;
+  EXPECT_EQ(CJobCostData::CalcInkCostSingleDetail(huge.get(), {{"job_used_ink_C", 2000}}, nullptr, &undetermined,
+                                                  nullptr), 0);
+  EXPECT_TRUE(undetermined);
 }
 
 TEST(OtherCosts, OnlyNonNegativeItemsFlaggedExactlyOneAddUpAndNamelessOnesAllCount) {
@@ -279,9 +286,13 @@ TEST_F(PricedRecord, RecordCarriesFormattedValuesAndFallsBackToTheDataWidth) {
   job.inkM = "7";
   job.vendor = std::string(256, 'v');
   AddJob("P", job);
-  ASSERT_EQ(BuildPage(), 1);
+  job.name = std::string(256, 'n');
+  AddJob("P", job);
+  ASSERT_EQ(BuildPage(), 2);
   auto row = ReadRow(0);
   const tagCCJOBCOST_DATA_t& r = row->data;
+  EXPECT_STREQ(r.jobName, "job");
+  EXPECT_STREQ(ReadRow(1)->data.jobName, "");  // 256 bytes do not fit with the terminator
   EXPECT_STREQ(r.paperCost, "4971");
   EXPECT_STREQ(r.inkCost, "139");
   EXPECT_STREQ(r.otherCost, "300");
