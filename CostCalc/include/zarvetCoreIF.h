@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "CCapsPaperNameUtility.h"
+#include "JobLogDBInterface.h"
 #include "PluginExport.h"
 
 extern "C" {
@@ -252,6 +255,75 @@ struct tagCCMap_t {
 };
 static_assert(sizeof(tagCCMapPair_t) == 512);
 static_assert(sizeof(tagCCMap_t) == 16);
+
+// ---- job costs ------------------------------------------------------------------------------------
+
+// Per-colour ink costs ("InkCostDetail_<colour>") or amounts ("job_used_ink_<colour>"): the array
+// belongs to the record's receiver, who frees it with ReleaseInkDetailInfoIF.
+struct tagINK_COST_DETAILS_t {
+  tagCCMapPair_t* pairs;
+  uint32_t count;
+};
+typedef tagINK_COST_DETAILS_t tagINK_USED_DETAILS_t;
+static_assert(sizeof(tagINK_COST_DETAILS_t) == 16);
+
+// One priced job. Numbers in texts are decimal; a text that does not fit is empty. A record copied
+// byte for byte shares the detail arrays: copy with CopyJobCostDataIF.
+struct tagCCJOBCOST_DATA_t {
+  char totalCost[256];
+  char printerName[256];
+  char accountItemId1[256];
+  char accountItemId2[256];
+  char jobName[256];
+  char completeState[256];
+  uint32_t reserved;
+  uint32_t rollPaper;
+  char mediaTypeName[256];
+  char dataSizeName[256];
+  char width[256];   // the used width, or the data width when the used one is negative
+  char height[256];  // likewise
+  char usedArea[256];
+  char inkUsedTotal[256];
+  char owner[256];
+  char processingTimeText[256];  // local "%Y/%m/%d %H:%M:%S"
+  int64_t processingTime;
+  char durationText[256];  // hours (not wrapped):minutes:seconds
+  int64_t duration;
+  char impressions[256];
+  char printQuality[256];
+  char description[256];
+  char printPurpose[256];
+  char inputBinLogicalName[256];
+  char paperCost[256];
+  char inkCost[256];
+  char otherCost[256];
+  tagINK_COST_DETAILS_t inkCostDetails;
+  char inkCostList[256];
+  tagINK_USED_DETAILS_t inkUsedDetails;
+  char inkUsedList[256];
+  int32_t index;
+  char printerId[256];
+  uint8_t paperCostFixed;
+  uint8_t inkCostFixed;
+  uint8_t otherCostFixed;
+  char dataWidth[256];
+  char dataHeight[256];
+  uint8_t paperCostOverflowed;
+};
+static_assert(offsetof(tagCCJOBCOST_DATA_t, reserved) == 1536);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, mediaTypeName) == 1544);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, processingTime) == 3592);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, duration) == 3856);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, inkCostDetails) == 5912);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, inkUsedDetails) == 6184);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, index) == 6456);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, paperCostFixed) == 6716);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, dataWidth) == 6719);
+static_assert(offsetof(tagCCJOBCOST_DATA_t, paperCostOverflowed) == 7231);
+static_assert(sizeof(tagCCJOBCOST_DATA_t) == 7232);
+
+// 1 ascending, -1 descending.
+typedef int32_t JOBLOG_SORT_ORDER;
 
 // ---- unit-cost and capability files ---------------------------------------------------------------
 // Records the application builds for the file exports; a null text stands for an empty one.
@@ -590,6 +662,60 @@ ZARVET_EXPORT long AdmUtil_SetCountExIF(void* handle, const char* name, unsigned
 ZARVET_EXPORT int AdmUtil_GetSupportedLanguagesIF(tagCCMap_t* codes, tagCCMap_t* names, tagCCMap_t* localizations);
 ZARVET_EXPORT int ShowHelpIF(int languageId, void* context);
 ZARVET_EXPORT void GetVersionDataIF(void* buffer, int size);
+
+// ---- job costs ------------------------------------------------------------------------------------
+// Exports that reach the job-log database give -1 when it cannot be opened.
+
+ZARVET_EXPORT void ReleaseJobLogIF(void** buffer);
+ZARVET_EXPORT int ChangeManagePrinterIF(const tagJOBLOGDB_MNGPRINTER_t* list);
+ZARVET_EXPORT int GetJobLogExportCountIF(const tagJOBLOGDB_FILTER_t* filter);
+ZARVET_EXPORT void GetJobCostDataOnPointerIF(int index, tagCCJOBCOST_DATA_t* record);
+// out->entries is freed with ReleaseUnKnownDataMapIF.
+ZARVET_EXPORT void GetUnKnownDataMapIF(int index, tagCCMap_t* out);
+ZARVET_EXPORT void ReleaseUnKnownDataMapIF(tagCCMap_t* map);
+ZARVET_EXPORT int GetUnKnownDataCountIF(int index);
+// Freed with ReleaseUnKnownFindListIF.
+ZARVET_EXPORT void GetUnKnownFindListIF(tagCCMap_t* out);
+ZARVET_EXPORT void ReleaseUnKnownFindListIF(void** array);
+ZARVET_EXPORT int GetJobCountIF();
+ZARVET_EXPORT void SetJobEventNameIF(const char* name);
+ZARVET_EXPORT int64_t GetJobLogOldestTimeIF();
+ZARVET_EXPORT int64_t GetJobLogLatestTimeIF();
+// The lists are freed with ReleaseUserIF.
+ZARVET_EXPORT int GetSectionIDIF(tagJOBLOGDB_USERLIST_t* list, int otherFilterType);
+ZARVET_EXPORT int GetOwnerIDIF(tagJOBLOGDB_USERLIST_t* list);
+ZARVET_EXPORT int ReleaseUserIF(tagJOBLOGDB_USERLIST_t* list);
+ZARVET_EXPORT int ClosingJobCostMakerIF();
+// 0 both plug-ins loaded, 1 the database driver did not load, 2 the exporter did not.
+ZARVET_EXPORT int GetLoadJobCostMasterErrorIndexIF();
+ZARVET_EXPORT int SetCurrentJobLogFilterIF(const tagJOBLOGDB_FILTER_t* filter);
+// Gives a job its sort text (at most valueSize bytes with the terminator); a callback that cannot
+// give a number clears *numeric, and the whole build then compares texts.
+typedef bool (*JOBCOST_SORT_VALUE_CALLBACK)(const tagCCJOBCOST_DATA_t& job, const char* sortKey,
+                                            const std::map<std::string, std::string>* unrecognisedData,
+                                            char* value, unsigned long valueSize, bool* numeric);
+// 0, -1, or the driver's code when counting failed before any job was found. *count is the page's
+// number of jobs; not positive, the previous page stays.
+ZARVET_EXPORT int CreateCacheIF(int start, int pageSize, int* count, uint16_t language, const char* sortKey,
+                                JOBLOG_SORT_ORDER order, JOBCOST_SORT_VALUE_CALLBACK callback);
+// The record's detail arrays then belong to the caller: ReleaseInkDetailInfoIF.
+ZARVET_EXPORT void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record);
+ZARVET_EXPORT void SetPrinterCostDataIF(tagPRINTER_INFO_t* printer, tagUNIT_COST_t cost, tagPRINTER_CAPS_t caps,
+                                        int inkCount, int paperCount, int otherCount, int capsInkCount,
+                                        int capsPaperCount1, int capsPaperCount2, uint16_t language);
+ZARVET_EXPORT void ClearPrinterCacheIF();
+// Freed with DestroyJobLogDBPrinterListIF.
+ZARVET_EXPORT int BuildJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list);
+ZARVET_EXPORT int DestroyJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list);
+ZARVET_EXPORT int GetUnknownDataFieldSizeIF();
+ZARVET_EXPORT bool GetUnknownDataFieldsIF(char* buffer, int size, int index);
+ZARVET_EXPORT int GetInkUsedFieldNameListCountIF();
+ZARVET_EXPORT int GetInkUsedFieldNameIF(char* buffer, unsigned size, unsigned index);
+ZARVET_EXPORT int GetInkCostFieldNameListCountIF();
+ZARVET_EXPORT int GetInkCostFieldNameIF(char* buffer, unsigned size, unsigned index);
+ZARVET_EXPORT void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record);
+// The target's detail arrays are its own: ReleaseInkDetailInfoIF.
+ZARVET_EXPORT int CopyJobCostDataIF(const tagCCJOBCOST_DATA_t* source, tagCCJOBCOST_DATA_t* target);
 
 // ---- unit-cost and capability files ---------------------------------------------------------------
 

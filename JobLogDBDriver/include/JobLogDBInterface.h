@@ -235,3 +235,46 @@ static_assert(sizeof(tagFILTER_JOBLOG_t) == 48);
 static_assert(offsetof(tagFILTER_JOBLOG_t, printerCount) == 4);
 static_assert(offsetof(tagFILTER_JOBLOG_t, printerIds) == 8);
 static_assert(offsetof(tagFILTER_JOBLOG_t, printer) == 16);
+
+// ---- bound function types ----------------------------------------------------------------------
+// The exports of zarvetDbdrv as the core binds them by name. Beside each that hands out memory:
+// ReleaseJobLog (GetJobLog), ReleaseFieldSet (GetFieldSet, GetMergedFieldSet), ReleaseUser (the
+// name lists), ReleaseJobLogFilter (GetCurrentJobLogFilter), ReleaseRange (GetRange),
+// DisposeJobLogIterator (CreateJobLogIterator), DestroyPrinterList (BuildPrinterList).
+
+extern "C" {
+typedef int (*JOBLOGDB_START_FN)(const char* folder, unsigned long long volume);
+typedef int (*JOBLOGDB_END_FN)();
+typedef int (*JOBLOGDB_COMMIT_FN)();
+typedef int (*JOBLOGDB_GETTIME_FN)(int64_t* time);
+typedef int (*JOBLOGDB_GETCOUNT_FN)(const tagJOBLOGDB_FILTER_t* filter, int32_t* count);
+typedef int (*JOBLOGDB_GETUSERLIST_FN)(tagJOBLOGDB_USERLIST_t* out);
+typedef int (*JOBLOGDB_GETJOBLOG_FN)(const tagJOBLOGDB_FILTER_t* filter, tagJOBLOGDB_VIEW_t* view);
+typedef int (*JOBLOGDB_IMPORT_FN)(const char* path, const tagJOBLOGDB_CALLBACK_t* callback);
+typedef int (*JOBLOGDB_EXPORT_FN)(const char* path, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                                  const tagJOBLOGDB_CALLBACK_t* callback);
+typedef int (*JOBLOGDB_MOVE_FN)(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* callback);
+typedef int (*JOBLOGDB_DELETE_FN)(const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                                  const tagJOBLOGDB_CALLBACK_t* callback);
+typedef int (*JOBLOGDB_GETFIELDSET_FN)(unsigned fieldSetId, tagJOBLOGDB_FIELDSET_t* out);
+typedef int (*JOBLOGDB_GETMERGEDFIELDSET_FN)(tagJOBLOGDB_FIELDSET_t* out);
+typedef void (*JOBLOGDB_RELEASEJOBLOG_FN)(tagJOBLOGDB_VIEW_t* view);
+typedef void (*JOBLOGDB_RELEASEFIELDSET_FN)(tagJOBLOGDB_FIELDSET_t* set);
+typedef void (*JOBLOGDB_RELEASEUSER_FN)(tagJOBLOGDB_USERLIST_t* list);
+typedef int (*JOBLOGDB_CHANGEMANAGEPRINTER_FN)(const tagJOBLOGDB_MNGPRINTER_t* list);
+typedef void (*JOBLOGDB_RELEASESINGLEJOBLOG_FN)(tagJOBLOGDB_VIEWDATA_t* entry);
+typedef int (*JOBLOGDB_GETFILTER_FN)(const tagJOBLOGDB_FILTER_t* filter, tagFILTER_JOBLOG_t* prepared);
+typedef void (*JOBLOGDB_RELEASEFILTER_FN)(tagFILTER_JOBLOG_t* prepared);
+typedef int (*JOBLOGDB_GETRANGE_FN)(const tagFILTER_JOBLOG_t* filter, unsigned start, unsigned count,
+                                    tagJOBLOGDB_VIEWDATA_t* views, int32_t* read, bool countOnly);
+typedef void (*JOBLOGDB_RELEASERANGE_FN)(tagJOBLOGDB_VIEWDATA_t* views, int32_t count);
+typedef int (*JOBLOGDB_CREATEITERATOR_FN)(void** handle);
+typedef void (*JOBLOGDB_DISPOSEITERATOR_FN)(void* handle);
+typedef const char* (*JOBLOGDB_NEXTPRINTERID_FN)(void* handle);
+typedef const tagJOBLOG_DATA_HEADER_t* (*JOBLOGDB_NEXTJOBLOG_FN)(void* handle);
+typedef const char* (*JOBLOGDB_CURRENTJOBLOGDATA_FN)(void* handle);
+typedef uint32_t (*JOBLOGDB_OWNERID_FN)(const char* name);
+typedef uint16_t (*JOBLOGDB_ACCOUNTID_FN)(const char* name);
+typedef int (*JOBLOGDB_BUILDPRINTERLIST_FN)(tagJOBLOGDB_PRINTERLIST_t* list);
+typedef int (*JOBLOGDB_DESTROYPRINTERLIST_FN)(tagJOBLOGDB_PRINTERLIST_t* list);
+}  // extern "C"

@@ -1,0 +1,476 @@
+#include "JobCostData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ActionLogWriter.h"
+#include "CStringUtils.h"
+#include "CTimeUtility.h"
+#include "CoreNumberText.h"
+
+namespace {
+
+using u128 = unsigned __int128;
+constexpr uint64_t kU64Max = UINT64_MAX;
+
+// Copies the whole text or, when it does not fit with its terminator, leaves the field empty.
+template <size_t N>
+bool CopyField(char (&field)[N], const std::string& text) {
+  if (text.size() >= N) {
+    field[0] = '\0';
+    return false;
+  }
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+template <size_t N>
+void FormatField(char (&field)[N], int64_t value) {
+  CopyField(field, corenumber::Format(value));
+}
+
+u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
+
+// A computed cost as the signed value records hold; past that range 0, reported through
+// *overflowed.
+int64_t ClampedCost(u128 value, bool* overflowed) {
+  if (value > static_cast<u128>(INT64_MAX)) {
+    if (overflowed) *overflowed = true;
+    return 0;
+  }
+  return static_cast<int64_t>(value);
+}
+
+template <typename T>
+void AddMissing(std::vector<std::shared_ptr<T>>* list, const std::shared_ptr<T>& price) {
+  if (!list || !price) return;
+  if (std::find(list->begin(), list->end(), price) == list->end()) list->push_back(price);
+}
+
+bool IsSet(const std::shared_ptr<CPaperUnitPrice>& price) { return price && !price->unset; }
+
+std::string ColorOf(const std::string& inkFieldName) {
+  return inkFieldName.size() > kInkUsedPrefixLength ? inkFieldName.substr(kInkUsedPrefixLength) : std::string();
+}
+
+bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
+  if (!book) return false;
+  auto price = book->GetInkUnitPrice(color.c_str());
+  return price && !price->unset;
+}
+
+tagCCMapPair_t* MakePairs(size_t count) {
+  auto* pairs = static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
+  if (!pairs) CORE_LOG_ERROR(0, "new CCMapPair[] failed.");
+  return pairs;
+}
+
+void FillPair(tagCCMapPair_t* pair, const std::string& key, const std::string& value) {
+  if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
+  if (!CopyField(pair->value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->value) failed.");
+}
+
+// One pair per entry, in map order; with no entries the details stay as the caller set them.
+template <typename Number>
+void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
+  if (entries.empty()) return;
+  tagCCMapPair_t* pairs = MakePairs(entries.size());
+  if (!pairs) return;
+  size_t i = 0;
+  for (const auto& [key, number] : entries) FillPair(&pairs[i++], key, corenumber::Format(number));
+  details->pairs = pairs;
+  details->count = static_cast<uint32_t>(i);
+}
+
+}  // namespace
+
+bool ParsedData::IsRollPaper() const {
+  if (inputBinLogicalName.empty()) return false;
+  std::string lower = inputBinLogicalName;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower.rfind("roll_", 0) == 0;
+}
+
+void CJobCostData::SetUp(int index, const char* line, unsigned fieldSetId, const std::shared_ptr<CFieldSet>& fieldSet,
+                         const std::shared_ptr<CPrinterCostData>& book) {
+  if (!book) return;
+  m_printerId = book->GetPrinterID();
+  m_printerName = book->GetPrinterName();
+  m_index = index;
+  auto pending = std::make_unique<PendingLine>();
+  pending->text = line ? line : "";
+  pending->fieldSetId = fieldSetId;
+  pending->fieldSet = fieldSet;
+  m_pending = std::move(pending);
+  m_isParsed = false;
+  m_book = book;
+}
+
+void CJobCostData::SetPrinterCostData(std::shared_ptr<CPrinterCostData> book) {
+  if (!book) return;
+  m_printerId = book->GetPrinterID();
+  m_printerName = book->GetPrinterName();
+  m_book = std::move(book);
+  if (!m_pending) CalcCost(m_book.get(), m_parsed, &m_calced, nullptr, nullptr);
+}
+
+void CJobCostData::Reset() {
+  m_index = kResetIndex;
+  m_printerId.clear();
+  m_printerName.clear();
+  m_pending.reset();
+  m_isParsed = false;
+  ClearParasedData(&m_parsed);
+  ClearCalcedData(&m_calced);
+  m_book.reset();
+}
+
+void CJobCostData::ParseJobLogIfNeeds() {
+  if (!m_pending || m_isParsed) return;
+  ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed);
+  CalcCost(m_book.get(), m_parsed, &m_calced, nullptr, nullptr);
+  m_pending->text.clear();
+  m_pending->text.shrink_to_fit();
+  m_isParsed = true;
+}
+
+void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record) {
+  if (!record) return;
+  ParseJobLogIfNeeds();
+  if (m_book)
+    MakeJobCostData(*this, record);
+  else
+    std::memset(record, 0, sizeof *record);
+}
+
+std::map<std::string, std::string> CJobCostData::GetUnKnownDataMap() {
+  ParseJobLogIfNeeds();
+  return m_parsed.unrecognisedData;
+}
+
+int CJobCostData::GetUnKnownDataCount() {
+  ParseJobLogIfNeeds();
+  return static_cast<int>(m_parsed.unrecognisedData.size());
+}
+
+CCostSet CJobCostData::GetCostSet() const {
+  const uint8_t flags = m_calced.flags;
+  std::map<std::string, CCost> details;
+  const size_t prefix = std::strlen(kInkCostDetailPrefix);
+  for (const auto& [key, cost] : m_calced.inkCostDetails) {
+    const std::string color = key.substr(std::min(prefix, key.size()));
+    details.emplace(color, CCost(static_cast<uint64_t>(cost), InkPriceSet(m_book.get(), color), false));
+  }
+  return CCostSet(CCost(static_cast<uint64_t>(m_calced.inkCost), flags & kInkCostDetermined, false),
+                  CCost(static_cast<uint64_t>(m_calced.paperCost),
+                        (flags & kPaperCostDetermined) || (flags & kPaperCostOverflowed),
+                        flags & kPaperCostOverflowed),
+                  CCost(static_cast<uint64_t>(m_calced.otherCost), flags & kOtherCostDetermined, false),
+                  std::move(details));
+}
+
+CUsedAmountSet CJobCostData::GetUsedAmountSet() const {
+  std::map<std::string, CUsedAmount> details;
+  for (const auto& [name, amount] : m_parsed.inkUsed)
+    details.emplace(ColorOf(name), CUsedAmount(static_cast<uint64_t>(static_cast<int64_t>(amount))));
+  return CUsedAmountSet(CUsedAmount(static_cast<uint64_t>(static_cast<int64_t>(m_parsed.inkUsedTotal))),
+                        CUsedAmount(static_cast<uint64_t>(static_cast<int64_t>(m_parsed.usedArea))),
+                        std::move(details));
+}
+
+void CJobCostData::GetJobTotalData(uint64_t* total, uint64_t* ink, uint64_t* paper, uint64_t* other,
+                                   uint64_t* inkUsed, uint64_t* area, MissingPaperList* missingPapers,
+                                   MissingInkList* missingInks, bool* overflowed) {
+  if (!total || !ink || !paper || !other || !inkUsed || !area || !overflowed) return;
+  *total = *ink = *paper = *other = *inkUsed = *area = 0;
+  *overflowed = false;
+  if (!m_book) return;
+  ParseJobLogIfNeeds();
+  CalcCost(m_book.get(), m_parsed, &m_calced, missingPapers, missingInks);
+  auto positive = [](int64_t value) { return value < 0 ? uint64_t{0} : static_cast<uint64_t>(value); };
+  *paper = positive(m_calced.paperCost);
+  *ink = positive(m_calced.inkCost);
+  *other = positive(m_calced.otherCost);
+  *total = *paper + *ink + *other;
+  *inkUsed = positive(m_parsed.inkUsedTotal);
+  *area = positive(m_parsed.usedArea);
+  *overflowed = m_calced.flags & kPaperCostOverflowed;
+}
+
+char* CJobCostData::TimeToString(long seconds, char* buffer, unsigned long size) {
+  if (!buffer || size == 0) return buffer;
+  // A completion before the start shows as a negative span.
+  const bool negative = seconds < 0;
+  const unsigned long span = negative ? 0UL - static_cast<unsigned long>(seconds) : static_cast<unsigned long>(seconds);
+  std::snprintf(buffer, size, "%s%02lu:%02lu:%02lu", negative ? "-" : "", span / 3600, span / 60 % 60, span % 60);
+  return buffer;
+}
+
+void CJobCostData::ClearParasedData(ParsedData* parsed) {
+  if (parsed) *parsed = ParsedData();
+}
+
+void CJobCostData::ClearCalcedData(CalcedData* calced) {
+  if (calced) *calced = CalcedData();
+}
+
+void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed) {
+  if (!fieldSet || !parsed) {
+    CORE_LOG_ERROR(0, "invalid parameter.");
+    return;
+  }
+  ClearParasedData(parsed);
+  std::vector<std::string> values = CStringUtils::SplitCsv(line.c_str(), line.size());
+  bool totalPresent = false;
+  const auto& fields = fieldSet->GetAllFields();
+  for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+    const CField& field = *fields[i];
+    std::string& value = values[i];
+    field.NormalizeValue(&value);
+    const std::string& name = field.GetFieldName();
+    const int32_t number = std::atoi(value.c_str());
+    if (field.IsInkUsedField()) {
+      parsed->inkUsed[name] = number;
+      continue;
+    }
+    switch (field.GetFieldId()) {
+      case 0: parsed->accountItemId1 = value; break;
+      case 1: parsed->jobName = value; break;
+      case 2: parsed->completeState = value; break;
+      case 3: parsed->mediaTypeName = value; break;
+      case 4: parsed->dataSizeName = value; break;
+      case 5: parsed->usedArea = number; break;
+      case 6: parsed->usedWidth = number; break;
+      case 7: parsed->usedHeight = number; break;
+      case 8: parsed->owner = value; break;
+      case 9: parsed->impressions = number; break;
+      case 10: parsed->dataWidth = number; break;
+      case 11: parsed->dataHeight = number; break;
+      case 12: parsed->processingTime = std::atol(value.c_str()); break;
+      case 29: parsed->completedTime = std::atol(value.c_str()); break;
+      case 30: parsed->printQuality = value; break;
+      case kFieldIdInkUsedTotal:
+        parsed->inkUsedTotal = number;
+        totalPresent = true;
+        break;
+      case 33: parsed->description = value; break;
+      case 34: parsed->printPurpose = value; break;
+      case 35: parsed->inputBinLogicalName = value; break;
+      case 36: parsed->accountItemId2 = value; break;
+      default: parsed->unrecognisedData.emplace(name, value); break;  // the first column of a name wins
+    }
+  }
+  if (!totalPresent) {
+    int32_t sum = 0;
+    for (const auto& [name, amount] : parsed->inkUsed)
+      sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(amount));
+    parsed->inkUsedTotal = sum;
+  }
+}
+
+void CJobCostData::CalcCost(CPrinterCostData* book, const ParsedData& parsed, CalcedData* calced,
+                            MissingPaperList* missingPapers, MissingInkList* missingInks) {
+  if (!calced) return;
+  bool undetermined = false, overflowed = false;
+  calced->paperCost = CalcPaperCost(book, parsed.mediaTypeName, parsed.dataSizeName, parsed.usedArea,
+                                    parsed.IsRollPaper(), parsed.IsUserDefinitionSize(), parsed.usedWidth,
+                                    &undetermined, &overflowed, missingPapers);
+  calced->flags = 0;
+  if (!undetermined) calced->flags |= kPaperCostDetermined;
+  if (overflowed) calced->flags |= kPaperCostOverflowed;
+  calced->otherCost = CalcOtherCostSum(book);
+  calced->flags |= kOtherCostDetermined;
+  bool inkUndetermined = false;
+  calced->inkCostDetails.clear();
+  calced->inkCost = CalcInkCostSingleDetail(book, parsed.inkUsed, &calced->inkCostDetails, &inkUndetermined,
+                                            missingInks);
+  if (!inkUndetermined) calced->flags |= kInkCostDetermined;
+}
+
+int64_t CJobCostData::CalcPaperCost(CPrinterCostData* book, const std::string& mediaType, const std::string& sizeName,
+                                    int32_t usedArea, bool rollPaper, bool userDefinitionSize, int32_t usedWidth,
+                                    bool* undetermined, bool* overflowed, MissingPaperList* missing) {
+  bool localUndetermined = false, localOverflowed = false;
+  if (!undetermined) undetermined = &localUndetermined;
+  if (!overflowed) overflowed = &localOverflowed;
+  *undetermined = false;
+  *overflowed = false;
+  if (!book) {
+    *undetermined = true;
+    return 0;
+  }
+  std::shared_ptr<CPaperUnitPrice> primary;
+  if (rollPaper) {
+    if (usedWidth >= 0) primary = book->GetRollPaperUnitPriceFromWidth(mediaType.c_str(), usedWidth, sizeName.c_str());
+  } else if (!userDefinitionSize) {
+    primary = book->GetPaperUnitPriceWithMediaSizeID(sizeName.c_str(), mediaType.c_str());
+  }
+  std::shared_ptr<CPaperUnitPrice> general;
+  std::shared_ptr<CPaperUnitPrice> price = primary;
+  if (!IsSet(price)) {
+    general = book->GetPaperUnitPriceWithMediaSizeID("general-purpose", mediaType.c_str());
+    if (IsSet(general)) price = general;
+  }
+  if (!IsSet(price)) {
+    *undetermined = true;
+    if (primary && primary->mediaSizeId != "UserDefinitionSize") AddMissing(missing, primary);
+    AddMissing(missing, general);
+    return 0;
+  }
+  const int64_t cost = price->cost;
+  if (cost <= 0) return 0;
+  const uint64_t c = static_cast<uint64_t>(cost);
+  const uint64_t area = usedArea < 0 ? 0 : static_cast<uint64_t>(usedArea);
+  // The 64-bit form of the product would overflow within the allowed unit costs, so the cost is
+  // computed exactly; only a product past the documented limit is reported as overflowed.
+  if (static_cast<u128>(area) * 100000u > kU64Max / c) {
+    *undetermined = true;
+    *overflowed = true;
+    return 0;
+  }
+  if (price->needNumber <= 0 || price->width <= 0 || price->length <= 0) return 0;
+  const u128 sheet = static_cast<u128>(price->needNumber) * static_cast<u128>(price->width) *
+                     static_cast<u128>(price->length);
+  const u128 value = CeilDiv(static_cast<u128>(c) * area * 100000000u, sheet);
+  bool tooLarge = false;
+  const int64_t result = ClampedCost(value, &tooLarge);
+  if (tooLarge) {
+    *undetermined = true;
+    *overflowed = true;
+  }
+  return result;
+}
+
+int64_t CJobCostData::CalcOtherCostSum(const CPrinterCostData* book) {
+  if (!book) return 0;
+  int64_t sum = 0;
+  for (const auto& [name, item] : book->OtherCosts()) {
+    if (item.cost < 0 || std::strncmp(item.addUp, "1", sizeof item.addUp) != 0) continue;
+    sum = item.cost > INT64_MAX - sum ? INT64_MAX : sum + item.cost;
+  }
+  return sum;
+}
+
+int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
+                                              std::map<std::string, int64_t>* details, bool* undetermined,
+                                              MissingInkList* missing) {
+  int64_t total = 0;
+  for (const auto& [name, amount] : inkUsed) {
+    const std::string color = ColorOf(name);
+    const std::string key = kInkCostDetailPrefix + color;
+    if (details) (*details)[key] = 0;
+    if (amount <= 0) continue;
+    auto price = book ? book->GetInkUnitPrice(color.c_str()) : nullptr;
+    if (!price || price->unset) {
+      if (undetermined) *undetermined = true;
+      AddMissing(missing, price);
+      continue;
+    }
+    // A price without a tank size or cost prices the colour at 0 rather than dividing by it.
+    if (price->tankSize <= 0 || price->cost <= 0) continue;
+    const u128 value = CeilDiv(static_cast<u128>(amount) * static_cast<u128>(price->cost),
+                               static_cast<u128>(price->tankSize) * 1000u);
+    bool tooLarge = false;
+    const int64_t cost = ClampedCost(value, &tooLarge);
+    if (tooLarge) {
+      // Past the range of a cost: not a number to show or add.
+      if (undetermined) *undetermined = true;
+      continue;
+    }
+    if (details) (*details)[key] = cost;
+    total = cost > INT64_MAX - total ? INT64_MAX : total + cost;
+  }
+  return total;
+}
+
+void CJobCostData::MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
+                                            std::string* usedList, std::string* costList) {
+  usedList->clear();
+  costList->clear();
+  for (const auto& [name, amount] : parsed.inkUsed) {
+    if (amount <= 0 && !InkPriceSet(book, ColorOf(name))) continue;
+    if (!usedList->empty()) *usedList += ",";
+    *usedList += corenumber::Format(amount);
+  }
+  const size_t prefix = std::strlen(kInkCostDetailPrefix);
+  for (const auto& [key, cost] : calced.inkCostDetails) {
+    if (cost <= 0 && !InkPriceSet(book, key.substr(std::min(prefix, key.size())))) continue;
+    if (!costList->empty()) *costList += ",";
+    *costList += corenumber::Format(cost);
+  }
+}
+
+void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record) {
+  if (!record) {
+    CORE_LOG_ERROR(0, "pData is NULL.");
+    return;
+  }
+  FillDetails(calced.inkCostDetails, &record->inkCostDetails);
+}
+
+void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record) {
+  if (!record) {
+    CORE_LOG_ERROR(0, "pData is NULL.");
+    return;
+  }
+  FillDetails(parsed.inkUsed, &record->inkUsedDetails);
+}
+
+void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record) {
+  if (!record) return;
+  const ParsedData& p = job.m_parsed;
+  const CalcedData& c = job.m_calced;
+  const __int128 sum = static_cast<__int128>(c.paperCost) + c.inkCost + c.otherCost;
+  FormatField(record->totalCost, sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum));
+  CopyField(record->printerName, job.m_printerName);
+  CopyField(record->accountItemId1, p.accountItemId1);
+  CopyField(record->accountItemId2, p.accountItemId2);
+  CopyField(record->jobName, p.jobName);
+  CopyField(record->completeState, p.completeState);
+  record->reserved = 0;
+  record->rollPaper = p.IsRollPaper() ? 1 : 0;
+  CopyField(record->mediaTypeName, p.mediaTypeName);
+  CopyField(record->dataSizeName, p.dataSizeName);
+  FormatField(record->width, p.usedWidth < 0 ? p.dataWidth : p.usedWidth);
+  FormatField(record->height, p.usedHeight < 0 ? p.dataHeight : p.usedHeight);
+  FormatField(record->usedArea, p.usedArea);
+  FormatField(record->inkUsedTotal, p.inkUsedTotal);
+  CopyField(record->owner, p.owner);
+  record->processingTimeText[0] = '\0';
+  if (!CTimeUtility::UnixTimeToLocalDate(static_cast<long>(p.processingTime), record->processingTimeText,
+                                         sizeof record->processingTimeText, "%Y/%m/%d %H:%M:%S", 0)) {
+    record->processingTimeText[0] = '\0';
+    CORE_LOG_ERROR(0, ("Failed to convert time into string (ignored). UnixTime:" +
+                       corenumber::Format(p.processingTime)).c_str());
+  }
+  record->processingTime = p.processingTime;
+  record->duration = p.completedTime - p.processingTime;
+  TimeToString(static_cast<long>(record->duration), record->durationText, sizeof record->durationText);
+  FormatField(record->impressions, p.impressions);
+  CopyField(record->printQuality, p.printQuality);
+  CopyField(record->description, p.description);
+  CopyField(record->printPurpose, p.printPurpose);
+  CopyField(record->inputBinLogicalName, p.inputBinLogicalName);
+  FormatField(record->paperCost, c.paperCost);
+  FormatField(record->inkCost, c.inkCost);
+  FormatField(record->otherCost, c.otherCost);
+  std::string usedList, costList;
+  MakeInkCostDetailStrings(job.m_book.get(), p, c, &usedList, &costList);
+  MakeInkCostDetail(c, record);
+  CopyField(record->inkCostList, costList);
+  MakeInkUsedDetail(p, record);
+  CopyField(record->inkUsedList, usedList);
+  record->index = job.m_index;
+  CopyField(record->printerId, job.m_printerId);
+  record->paperCostFixed = (c.flags & kPaperCostDetermined) ? 1 : 0;
+  record->inkCostFixed = (c.flags & kInkCostDetermined) ? 1 : 0;
+  record->otherCostFixed = (c.flags & kOtherCostDetermined) ? 1 : 0;
+  FormatField(record->dataWidth, p.dataWidth);
+  FormatField(record->dataHeight, p.dataHeight);
+  record->paperCostOverflowed = (c.flags & kPaperCostOverflowed) ? 1 : 0;
+}

@@ -1,0 +1,174 @@
+// The core's single owner of everything that touches job logs: the database driver and the CSV
+// exporter it binds by name, the database's use-counted open, the field sets, the price books and
+// the one page of priced jobs the job-cost list shows. No locks: the job-cost exports run on one
+// thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CostSet.h"
+#include "DataExporter.h"
+#include "FieldSetProvider.h"
+#include "JobCostData.h"
+#include "JobLogDBInterface.h"
+#include "LangNum.h"
+#include "MacUtility.h"
+#include "PrinterCostDataProvider.h"
+#include "PrinterInfoProvider.h"
+#include "UsedAmountSet.h"
+#include "zarvetCoreIF.h"
+
+// The driver's functions in binding order; a name the plug-in does not export stays null.
+struct JobLogDBFunctions {
+  JOBLOGDB_START_FN StartJobLogDB = nullptr;
+  JOBLOGDB_END_FN EndJobLogDB = nullptr;
+  JOBLOGDB_COMMIT_FN Commit = nullptr;
+  JOBLOGDB_GETTIME_FN GetOldestTime = nullptr;
+  JOBLOGDB_GETTIME_FN GetLatestTime = nullptr;
+  JOBLOGDB_GETCOUNT_FN GetJobLogCount = nullptr;
+  JOBLOGDB_GETUSERLIST_FN GetSectionList = nullptr;
+  JOBLOGDB_GETUSERLIST_FN GetOwnerList = nullptr;
+  JOBLOGDB_GETUSERLIST_FN GetAccountId2List = nullptr;
+  JOBLOGDB_GETJOBLOG_FN GetJobLog = nullptr;
+  JOBLOGDB_IMPORT_FN ImportJobLog = nullptr;
+  JOBLOGDB_EXPORT_FN ExportJobLog = nullptr;
+  JOBLOGDB_MOVE_FN MoveJobLog = nullptr;
+  JOBLOGDB_DELETE_FN DeleteJobLog = nullptr;
+  JOBLOGDB_GETFIELDSET_FN GetFieldSet = nullptr;
+  JOBLOGDB_GETMERGEDFIELDSET_FN GetMergedFieldSet = nullptr;
+  JOBLOGDB_RELEASEJOBLOG_FN ReleaseJobLog = nullptr;
+  JOBLOGDB_RELEASEFIELDSET_FN ReleaseFieldSet = nullptr;
+  JOBLOGDB_RELEASEUSER_FN ReleaseUser = nullptr;
+  JOBLOGDB_CHANGEMANAGEPRINTER_FN ChangeManagePrinter = nullptr;
+  JOBLOGDB_RELEASESINGLEJOBLOG_FN ReleaseSingleJobLog = nullptr;
+  JOBLOGDB_GETFILTER_FN GetCurrentJobLogFilter = nullptr;
+  JOBLOGDB_RELEASEFILTER_FN ReleaseJobLogFilter = nullptr;
+  JOBLOGDB_GETRANGE_FN GetRange = nullptr;
+  JOBLOGDB_RELEASERANGE_FN ReleaseRange = nullptr;
+  JOBLOGDB_CREATEITERATOR_FN CreateJobLogIterator = nullptr;
+  JOBLOGDB_DISPOSEITERATOR_FN DisposeJobLogIterator = nullptr;
+  JOBLOGDB_NEXTPRINTERID_FN GetNextPrinterId = nullptr;
+  JOBLOGDB_NEXTJOBLOG_FN GetNextJobLogOfCurrentPrinter = nullptr;
+  JOBLOGDB_CURRENTJOBLOGDATA_FN GetCurrentJobLogData = nullptr;
+  JOBLOGDB_OWNERID_FN GetOwnerInternalIdWithName = nullptr;
+  JOBLOGDB_ACCOUNTID_FN GetAccoutId1InternalIdWithName = nullptr;
+  JOBLOGDB_ACCOUNTID_FN GetAccoutId2InternalIdWithName = nullptr;
+  JOBLOGDB_BUILDPRINTERLIST_FN BuildPrinterList = nullptr;
+  JOBLOGDB_DESTROYPRINTERLIST_FN DestroyPrinterList = nullptr;
+};
+
+struct JobCostExporterFunctions {
+  DATAEXPORTER_CREATE_FN DataExporterCreate = nullptr;
+  DATAEXPORTER_DISPOSE_FN DataExporterDispose = nullptr;
+  DATAEXPORTER_OPEN_FN DataExporterOpen = nullptr;
+  DATAEXPORTER_CLOSE_FN DataExporterClose = nullptr;
+  DATAEXPORTER_WRITEVALUES_FN DataExporterWriteValues = nullptr;
+  DATAEXPORTER_WRITEBOM_FN DataExporterWriteBOM = nullptr;
+};
+
+// Binds every name of the table from a loaded module; false when a name is missing.
+bool BindJobLogDBFunctions(HMODULE module, JobLogDBFunctions* functions);
+bool BindJobCostExporterFunctions(HMODULE module, JobCostExporterFunctions* functions);
+
+class CJobCostMaker {
+ public:
+  // Reads the database folder and the volume-limit text; false when they cannot be read.
+  using SettingsReader = std::function<bool(std::string* folder, std::string* volumeText)>;
+
+  static CJobCostMaker* GetJobCostMaker();
+  // Tests hand the exports a maker of their own; null restores the process's one.
+  static void SetJobCostMakerForTesting(CJobCostMaker* maker);
+
+  // Loads and binds zarvetDbdrv and zarvetExporter from the suite's plug-in paths.
+  CJobCostMaker();
+  // With functions bound elsewhere (a null exporter: it did not load) and a settings reader.
+  CJobCostMaker(const JobLogDBFunctions& driver, const JobCostExporterFunctions* exporter, SettingsReader reader);
+  virtual ~CJobCostMaker();
+  CJobCostMaker(const CJobCostMaker&) = delete;
+  CJobCostMaker& operator=(const CJobCostMaker&) = delete;
+
+  // ---- plug-ins, settings and the use-counted open ----
+  int GetLoadJobCostMasterErrorIndex() const { return m_loadErrorIndex; }
+  const JobLogDBFunctions& Driver() const { return m_db; }
+  const JobCostExporterFunctions& Exporter() const { return m_exporter; }
+  bool StartJobLogDB();
+  bool EndJobLogDB();
+  void SetDBSettingData();
+  // The closing progress run the application shows while the core shuts down; 0.
+  int CloseJobCostMaker();
+  const std::string& GetDBFolderPath() const { return m_folderPath; }
+  uint64_t GetVolumeLimit() const { return m_volumeLimit; }
+
+  // ---- small queries ----
+  int64_t GetJobLogOldestTime();
+  int64_t GetJobLogLatestTime();
+  int ChangeManagePrinter(const tagJOBLOGDB_MNGPRINTER_t* list);
+  int GetJobLogExportCount(const tagJOBLOGDB_FILTER_t* filter);
+  int GetSectionID(tagJOBLOGDB_USERLIST_t* list);
+  int GetAccountId2ID(tagJOBLOGDB_USERLIST_t* list);
+  int GetOwnerID(tagJOBLOGDB_USERLIST_t* list);
+  int ReleaseUser(tagJOBLOGDB_USERLIST_t* list);
+  int BuildJobLogDBPrinterList(tagJOBLOGDB_PRINTERLIST_t* list);
+  int DestroyJobLogDBPrinterList(tagJOBLOGDB_PRINTERLIST_t* list);
+  void SetJobEventName(const char* name) { m_jobEventName = name ? name : ""; }
+  const std::string& GetJobEventName() const { return m_jobEventName; }
+
+  // ---- field sets, price books, filter ----
+  CFieldSetProvider& FieldSets() { return m_fieldSets; }
+  CPrinterCostDataProvider& PriceBooks() { return m_priceBooks; }
+  void ClearPrinterCache() { m_priceBooks.Clear(); }
+  int SetCurrentJobLogFilter(const tagJOBLOGDB_FILTER_t* filter);
+  const tagFILTER_JOBLOG_t& CurrentJobLogFilter() const { return m_filter; }
+
+  // ---- the page cache ----
+  using SortValueCallback = JOBCOST_SORT_VALUE_CALLBACK;
+  int CreateCache(int start, int pageSize, int* count, LANG_NUM language, const char* sortKey,
+                  JOBLOG_SORT_ORDER order, SortValueCallback callback);
+  void createRangedJobCostDataCache(tagJOBLOGDB_VIEWDATA_t* views, int count, LANG_NUM language);
+  void CreateInkDetailFieldList(const std::vector<unsigned>& fieldSetIds);
+  void clearJobCostCache();
+  int GetCachedCount() const { return m_cachedCount; }
+  void ParseCostData(int index, tagCCJOBCOST_DATA_t* record);
+  CJobCostData* GetJobCostDataAt(int index);
+  std::map<std::string, std::string> GetUnKnownDataMap(int index);
+  int GetUnKnownDataCount(int index);
+  virtual int GetCostSetAt(int index, CCostSet* out) const;
+  virtual int GetUsedAmountSetAt(int index, CUsedAmountSet* out);
+  virtual bool CopyJobCostData(const tagCCJOBCOST_DATA_t& source, tagCCJOBCOST_DATA_t* target) const;
+  bool CopyInkDetail(unsigned count, const tagCCMapPair_t* pairs, tagCCMapPair_t** copy) const;
+  void PrinterCostDataChanged(const std::string& printerId, std::shared_ptr<CPrinterCostData> book);
+  std::vector<std::string> GetUnknownVec() const { return m_unknownNames; }
+  const std::vector<std::string>& GetInkUsedVec() const { return m_inkUsedNames; }
+  const std::vector<std::string>& GetInkCostVec() const { return m_inkCostNames; }
+  static int Compare(const char* a, const char* b, bool numeric);
+
+ private:
+  bool ValidIndex(int index) const { return index >= 0 && index < m_cachedCount; }
+  std::string IllegalIndexTail(int index) const;
+  void ApplyDBSetting(const std::string& folder, const std::string& volumeText);
+
+  std::string m_folderPath;
+  uint64_t m_volumeLimit = 0;
+  HMODULE m_driverModule = nullptr;
+  HMODULE m_exporterModule = nullptr;
+  CFieldSetProvider m_fieldSets;
+  CPrinterInfoProvider m_printerInfos;
+  CPrinterCostDataProvider m_priceBooks;
+  JobLogDBFunctions m_db;
+  JobCostExporterFunctions m_exporter;
+  SettingsReader m_settingsReader;
+  int32_t m_openCount = 0;
+  int32_t m_loadErrorIndex = 0;
+  std::string m_jobEventName;
+  tagFILTER_JOBLOG_t m_filter{};
+  std::vector<CJobCostData> m_cache;
+  int32_t m_cachedCount = 0;
+  std::vector<std::string> m_unknownNames;
+  std::vector<std::string> m_inkUsedNames;
+  std::vector<std::string> m_inkCostNames;
+};

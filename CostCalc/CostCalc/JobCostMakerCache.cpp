@@ -1,0 +1,318 @@
+// The job-cost maker's page: one page of set-up jobs of the current filter, priced on first read.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ActionLogWriter.h"
+#include "CostCalcEventManager.h"
+#include "CoreNumberText.h"
+#include "JobCostMaker.h"
+
+namespace {
+
+constexpr int kCountBlock = 10000;
+constexpr size_t kSortValueSize = 256;
+constexpr int kEventJobRepriced = 0;
+
+void LogDebug(const std::string& message, int line) {
+  CActionLogWriter::getInstance()->WriteErr(__FILE_NAME__, message.c_str(), static_cast<unsigned>(line), 0, 'd');
+}
+
+struct SortEntry {
+  tagJOBLOGDB_VIEWDATA_t view;
+  char* value;
+};
+
+void ShellSort(std::vector<SortEntry>* entries, JOBLOG_SORT_ORDER order, bool numeric) {
+  const size_t n = entries->size();
+  size_t h = 0;
+  while (h < n) h = static_cast<size_t>(static_cast<double>(h) * 2.25 + 1);
+  auto& e = *entries;
+  while (h > 1) {
+    h = static_cast<size_t>(static_cast<double>(h) / 2.25);
+    if (h >= n) continue;
+    for (size_t i = h; i < n; ++i) {
+      SortEntry taken = e[i];
+      size_t j = i;
+      while (j >= h && order * CJobCostMaker::Compare(e[j - h].value, taken.value, numeric) > 0) {
+        e[j] = e[j - h];
+        j -= h;
+      }
+      e[j] = taken;
+    }
+  }
+}
+
+}  // namespace
+
+int CJobCostMaker::Compare(const char* a, const char* b, bool numeric) {
+  if (!a || !b) return 0;
+  if (numeric) {
+    const unsigned long long x = std::strtoull(a, nullptr, 10), y = std::strtoull(b, nullptr, 10);
+    return x > y ? 1 : (x < y ? -1 : 0);
+  }
+  const int result = std::strncmp(a, b, kSortValueSize);
+  return result > 0 ? 1 : (result < 0 ? -1 : 0);
+}
+
+int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM language, const char* sortKey,
+                               JOBLOG_SORT_ORDER order, SortValueCallback callback) {
+  if (!count || start < 0 || pageSize < 0 || !m_db.GetRange || !m_db.ReleaseRange) return -1;
+  if (!StartJobLogDB()) return -1;
+  const bool sorting = sortKey && std::strcmp(sortKey, "NONE") != 0;
+  if (sorting && !callback) {
+    EndJobLogDB();
+    return -1;
+  }
+  if (!sorting && m_filter.printer.allNames && m_filter.printer.allTerms) {
+    std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(pageSize));
+    *count = 0;
+    if (m_db.GetRange(&m_filter, static_cast<unsigned>(start), static_cast<unsigned>(pageSize), views.data(), count,
+                      false) != 0) {
+      m_db.ReleaseRange(views.data(), *count);
+      EndJobLogDB();
+      return -1;
+    }
+    createRangedJobCostDataCache(views.data(), *count, language);
+    m_db.ReleaseRange(views.data(), *count);
+    EndJobLogDB();
+    return 0;
+  }
+
+  // Count first, so that the full read is allocated once.
+  int n = 0;
+  int result = 0;
+  {
+    std::vector<tagJOBLOGDB_VIEWDATA_t> block(kCountBlock);
+    for (;;) {
+      int32_t c = 0;
+      result = m_db.GetRange(&m_filter, static_cast<unsigned>(n), kCountBlock, block.data(), &c, true);
+      if (result != 0 || c < 1) break;
+      n += c;
+      m_db.ReleaseRange(block.data(), c);
+    }
+  }
+  if (n == 0) {
+    EndJobLogDB();
+    return result;
+  }
+  std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(n));
+  int32_t m = 0;
+  if (m_db.GetRange(&m_filter, 0, static_cast<unsigned>(n), views.data(), &m, false) != 0) {
+    m_db.ReleaseRange(views.data(), m);
+    EndJobLogDB();
+    return -1;
+  }
+  m = std::clamp(m, 0, n);
+  if (sorting) {
+    std::vector<char> values(static_cast<size_t>(m) * kSortValueSize, '\0');
+    bool numeric = true;
+    std::vector<SortEntry> entries(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      const tagJOBLOGDB_VIEWDATA_t& view = views[static_cast<size_t>(i)];
+      char* value = &values[static_cast<size_t>(i) * kSortValueSize];
+      entries[static_cast<size_t>(i)] = {view, value};
+      auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
+      const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+      auto book = m_priceBooks.FindPrinterCostData(printerId, language);
+      CJobCostData job;
+      job.SetUp(i, view.data, view.fieldSetId, fieldSet, book);
+      auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
+      std::memset(record.get(), 0, sizeof *record);
+      job.GetJobCostData(record.get());
+      const auto unknown = job.GetUnKnownDataMap();
+      callback(*record, sortKey, &unknown, value, kSortValueSize, &numeric);
+      value[kSortValueSize - 1] = '\0';
+      std::free(record->inkCostDetails.pairs);
+      std::free(record->inkUsedDetails.pairs);
+    }
+    ShellSort(&entries, order, numeric);
+    for (int i = 0; i < m; ++i) views[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].view;
+  }
+  // The page is cut only when it starts within the jobs read: `views + start` past the end would
+  // point outside the array.
+  const int k = std::min(pageSize, m - start);
+  *count = k;
+  if (k > 0)
+    createRangedJobCostDataCache(views.data() + start, k, language);
+  else
+    createRangedJobCostDataCache(nullptr, k, language);
+  m_db.ReleaseRange(views.data(), n);
+  EndJobLogDB();
+  return 0;
+}
+
+void CJobCostMaker::createRangedJobCostDataCache(tagJOBLOGDB_VIEWDATA_t* views, int count, LANG_NUM language) {
+  if (count <= 0 || !views) {
+    LogDebug("in_count is less or equal to (0). in_count=" + corenumber::Format(count), __LINE__);
+    return;
+  }
+  if (!StartJobLogDB()) return;
+  clearJobCostCache();
+  try {
+    m_cache = std::vector<CJobCostData>(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    CORE_LOG_ERROR(0, ("new CJobCostData[] failed. in_count=" + corenumber::Format(count)).c_str());
+    EndJobLogDB();
+    return;
+  }
+  m_cachedCount = count;
+  std::vector<unsigned> fieldSetIds;
+  for (int i = 0; i < count; ++i) {
+    const tagJOBLOGDB_VIEWDATA_t& view = views[i];
+    if (std::find(fieldSetIds.begin(), fieldSetIds.end(), view.fieldSetId) == fieldSetIds.end())
+      fieldSetIds.push_back(view.fieldSetId);
+    auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
+    const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+    auto book = m_priceBooks.FindPrinterCostData(printerId, language);
+    m_cache[static_cast<size_t>(i)].SetUp(i, view.data, view.fieldSetId, fieldSet, book);
+    if (!fieldSet) continue;
+    for (const auto& field : fieldSet->GetUnrecognisedFields())
+      if (std::find(m_unknownNames.begin(), m_unknownNames.end(), field->GetFieldName()) == m_unknownNames.end())
+        m_unknownNames.push_back(field->GetFieldName());
+  }
+  CreateInkDetailFieldList(fieldSetIds);
+  EndJobLogDB();
+}
+
+void CJobCostMaker::CreateInkDetailFieldList(const std::vector<unsigned>& fieldSetIds) {
+  m_inkUsedNames.clear();
+  m_inkCostNames.clear();
+  for (unsigned id : fieldSetIds) {
+    auto fieldSet = m_fieldSets.FindFieldSet(id);
+    if (!fieldSet) {
+      CORE_LOG_ERROR(0, "pFieldSet is NULL.");
+      continue;
+    }
+    for (const auto& field : fieldSet->GetInkUsedFields()) {
+      if (!field) {
+        CORE_LOG_ERROR(0, "pField is NULL.");
+        continue;
+      }
+      const std::string& name = field->GetFieldName();
+      if (std::find(m_inkUsedNames.begin(), m_inkUsedNames.end(), name) != m_inkUsedNames.end()) continue;
+      m_inkUsedNames.push_back(name);
+      m_inkCostNames.push_back(kInkCostDetailPrefix + name.substr(std::min(name.size(), kInkUsedPrefixLength)));
+    }
+  }
+}
+
+void CJobCostMaker::clearJobCostCache() {
+  for (auto& job : m_cache) job.Reset();
+  m_cache.clear();
+  m_cache.shrink_to_fit();
+  m_cachedCount = 0;
+}
+
+std::string CJobCostMaker::IllegalIndexTail(int index) const {
+  return corenumber::Format(index) + " m_cachedCount=" + corenumber::Format(m_cachedCount);
+}
+
+void CJobCostMaker::ParseCostData(int index, tagCCJOBCOST_DATA_t* record) {
+  if (ValidIndex(index)) {
+    m_cache[static_cast<size_t>(index)].GetJobCostData(record);
+    return;
+  }
+  CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. in_index=" + IllegalIndexTail(index)).c_str());
+  if (record) std::memset(record, 0, sizeof *record);
+}
+
+CJobCostData* CJobCostMaker::GetJobCostDataAt(int index) {
+  if (ValidIndex(index)) return &m_cache[static_cast<size_t>(index)];
+  CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. index=" + IllegalIndexTail(index)).c_str());
+  return nullptr;
+}
+
+std::map<std::string, std::string> CJobCostMaker::GetUnKnownDataMap(int index) {
+  if (ValidIndex(index)) return m_cache[static_cast<size_t>(index)].GetUnKnownDataMap();
+  CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. in_Index=" + IllegalIndexTail(index)).c_str());
+  return {};
+}
+
+int CJobCostMaker::GetUnKnownDataCount(int index) {
+  if (ValidIndex(index)) return m_cache[static_cast<size_t>(index)].GetUnKnownDataCount();
+  CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. in_Index=" + IllegalIndexTail(index)).c_str());
+  return -1;
+}
+
+int CJobCostMaker::GetCostSetAt(int index, CCostSet* out) const {
+  if (!ValidIndex(index) || !out) {
+    CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. index=" + IllegalIndexTail(index)).c_str());
+    return -1;
+  }
+  *out = m_cache[static_cast<size_t>(index)].GetCostSet();
+  return 0;
+}
+
+int CJobCostMaker::GetUsedAmountSetAt(int index, CUsedAmountSet* out) {
+  if (!ValidIndex(index) || !out) {
+    CORE_LOG_ERROR(0, ("m_jobCostDataCache is NULL or illegal index. index=" + IllegalIndexTail(index)).c_str());
+    return -1;
+  }
+  *out = m_cache[static_cast<size_t>(index)].GetUsedAmountSet();
+  return 0;
+}
+
+bool CJobCostMaker::CopyInkDetail(unsigned count, const tagCCMapPair_t* pairs, tagCCMapPair_t** copy) const {
+  if (!pairs || !copy) {
+    CORE_LOG_ERROR(0, "invalid parameter.");
+    return false;
+  }
+  auto* target = static_cast<tagCCMapPair_t*>(std::calloc(count ? count : 1, sizeof(tagCCMapPair_t)));
+  if (!target) {
+    CORE_LOG_ERROR(0, "new CCMapPair[] failed.");
+    return false;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t keyLength = strnlen(pairs[i].key, sizeof pairs[i].key);
+    const size_t valueLength = strnlen(pairs[i].value, sizeof pairs[i].value);
+    if (keyLength >= sizeof target[i].key || valueLength >= sizeof target[i].value) {
+      CORE_LOG_ERROR(0, keyLength >= sizeof target[i].key ? "U_STRCPY_S(key) failed." : "U_STRCPY_S(value) failed.");
+      std::free(target);
+      *copy = nullptr;
+      return false;
+    }
+    std::memcpy(target[i].key, pairs[i].key, keyLength);
+    std::memcpy(target[i].value, pairs[i].value, valueLength);
+  }
+  *copy = target;
+  return true;
+}
+
+bool CJobCostMaker::CopyJobCostData(const tagCCJOBCOST_DATA_t& source, tagCCJOBCOST_DATA_t* target) const {
+  if (!target) {
+    CORE_LOG_ERROR(0, "invalid parameter.");
+    return false;
+  }
+  std::memcpy(target, &source, sizeof source);
+  tagCCMapPair_t* copy = nullptr;
+  if (!CopyInkDetail(source.inkCostDetails.count, source.inkCostDetails.pairs, &copy)) {
+    CORE_LOG_ERROR(0, "CopyInkDetail(cost) failed.");
+    copy = nullptr;
+  }
+  target->inkCostDetails.pairs = copy;
+  target->inkCostDetails.count = copy ? source.inkCostDetails.count : 0;
+  copy = nullptr;
+  if (!CopyInkDetail(source.inkUsedDetails.count, source.inkUsedDetails.pairs, &copy)) {
+    CORE_LOG_ERROR(0, "CopyInkDetail(used) failed.");
+    copy = nullptr;
+  }
+  target->inkUsedDetails.pairs = copy;
+  target->inkUsedDetails.count = copy ? source.inkUsedDetails.count : 0;
+  return true;
+}
+
+void CJobCostMaker::PrinterCostDataChanged(const std::string& printerId, std::shared_ptr<CPrinterCostData> book) {
+  if (m_cachedCount <= 0) {
+    CORE_LOG_ERROR(0, "m_jobCostDataCache is NULL.");
+    return;
+  }
+  for (int i = 0; i < m_cachedCount; ++i) {
+    CJobCostData& job = m_cache[static_cast<size_t>(i)];
+    if (job.GetPrinterID() != printerId) continue;
+    job.SetPrinterCostData(book);
+    int index = i;
+    CCostCalcEventManager::GetEventManager()->Fire(kEventJobRepriced, &index);
+  }
+}

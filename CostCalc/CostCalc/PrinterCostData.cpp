@@ -1,0 +1,97 @@
+#include "PrinterCostData.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return FieldText(field, N);
+}
+
+bool Equals(const std::string& text, const char* other) { return other && text == other; }
+
+}  // namespace
+
+std::string OtherCostName(const tagPRINTER_ETC_t& item, LANG_NUM language) {
+  size_t slot = 0;
+  for (size_t i = 0; i < std::size(kLangNums); ++i)
+    if (kLangNums[i] == language) slot = i;
+  return FieldText(item.names.names[slot]);
+}
+
+void CPrinterCostData::SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNIT_COST_t& cost,
+                                  const tagPRINTER_CAPS_t&, int inkCount, int paperCount, int otherCount, int, int,
+                                  int, LANG_NUM language) {
+  m_printerId = FieldText(printer.printerId);
+  m_printerName = FieldText(printer.name);
+  m_inks.clear();
+  m_papers.clear();
+  m_others.clear();
+  for (int i = 0; cost.inks && i < inkCount; ++i) {
+    const tagPRINTER_INK_t& ink = cost.inks[i];
+    auto price = std::make_shared<CInkUnitPrice>();
+    price->color = FieldText(ink.color);
+    price->tankSize = ink.tankSize;
+    price->cost = ink.cost;
+    m_inks.push_back(price);
+  }
+  for (int i = 0; cost.papers && i < paperCount; ++i) {
+    const tagPRINTER_PAPER_t& paper = cost.papers[i];
+    auto price = std::make_shared<CPaperUnitPrice>();
+    price->mediaSizeId = FieldText(paper.mediaSizeId);
+    price->mediaTypeId = FieldText(paper.mediaTypeId);
+    price->width = paper.width;
+    price->length = paper.length;
+    price->cost = paper.cost;
+    price->needNumber = paper.needNumber;
+    price->paperType = paper.paperKind;
+    m_papers.push_back(price);
+  }
+  // Items of one name are all kept: records imported before their names were known have none.
+  for (int i = 0; cost.etcs && i < otherCount; ++i)
+    m_others.emplace_back(OtherCostName(cost.etcs[i], language), cost.etcs[i]);
+}
+
+std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSizeID(const char* sizeName,
+                                                                                     const char* mediaType) {
+  for (const auto& price : m_papers)
+    if (Equals(price->mediaSizeId, sizeName) && Equals(price->mediaTypeId, mediaType)) return price;
+  auto unset = std::shared_ptr<CPaperUnitPrice>(new (std::nothrow) CPaperUnitPrice);
+  if (!unset) return nullptr;
+  unset->mediaSizeId = sizeName ? sizeName : "";
+  unset->mediaTypeId = mediaType ? mediaType : "";
+  unset->unset = true;
+  m_papers.push_back(unset);
+  return unset;
+}
+
+std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidth(const char* mediaType, int width,
+                                                                                  const char* sizeName) {
+  for (const auto& price : m_papers)
+    if (Equals(price->mediaTypeId, mediaType) && price->paperType == kPaperTypeRoll && price->width == width)
+      return price;
+  auto unset = std::shared_ptr<CPaperUnitPrice>(new (std::nothrow) CPaperUnitPrice);
+  if (!unset) return nullptr;
+  unset->mediaSizeId = sizeName ? sizeName : "";
+  unset->mediaTypeId = mediaType ? mediaType : "";
+  unset->width = width;
+  unset->paperType = kPaperTypeRoll;
+  unset->unset = true;
+  m_papers.push_back(unset);
+  return unset;
+}
+
+std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) {
+  for (const auto& price : m_inks)
+    if (Equals(price->color, color)) return price;
+  auto unset = std::shared_ptr<CInkUnitPrice>(new (std::nothrow) CInkUnitPrice);
+  if (!unset) return nullptr;
+  unset->color = color ? color : "";
+  unset->unset = true;
+  m_inks.push_back(unset);
+  return unset;
+}

@@ -1,0 +1,192 @@
+// The page of priced jobs: counting, the full and the direct read, sorting by the application's
+// values, cutting the page, pricing on first read and repricing with a new book.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "CostCalcEventManager.h"
+#include "FakeJobLogDB.h"
+
+namespace zarvet::test {
+namespace {
+
+class PageCache : public FakeMakerTest {
+ protected:
+  void AddNamedJobs(const std::vector<std::string>& names, const std::string& printer = "P") {
+    for (const std::string& name : names) {
+      Job job;
+      job.name = name;
+      AddJob(printer, job);
+    }
+  }
+  std::vector<std::string> PageNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < maker_->GetCachedCount(); ++i) names.push_back(ReadRow(i)->data.jobName);
+    return names;
+  }
+};
+
+// Sort values: the job name; a name that is not a number clears the numeric flag.
+bool ByName(const tagCCJOBCOST_DATA_t& job, const char*, const std::map<std::string, std::string>*, char* value,
+            unsigned long size, bool* numeric) {
+  std::snprintf(value, size, "%s", job.jobName);
+  if (job.jobName[0] < '0' || job.jobName[0] > '9') *numeric = false;
+  return true;
+}
+
+// Sorting by an unrecognised field, as the application does for variable columns.
+bool ByVendor(const tagCCJOBCOST_DATA_t&, const char*, const std::map<std::string, std::string>* unknown, char* value,
+              unsigned long size, bool* numeric) {
+  std::snprintf(value, size, "%s", unknown->at("vendor_x").c_str());
+  *numeric = false;
+  return true;
+}
+
+TEST_F(PageCache, CountsInBlocksAndCutsTheSortedPage) {
+  BookBuilder().Push(*maker_, "P");
+  std::vector<std::string> names;
+  for (int i = 24999; i >= 0; --i) names.push_back(std::to_string(i));
+  AddNamedJobs(names);
+  ASSERT_EQ(BuildPage(20000, 10000, "job_name", 1, ByName), 5000);
+  std::vector<std::pair<unsigned, unsigned>> counting;
+  int fullReads = 0;
+  for (const RangeCall& call : Fake().ranges) {
+    if (call.countOnly) counting.emplace_back(call.start, call.count);
+    else ++fullReads;
+  }
+  EXPECT_EQ(counting, (std::vector<std::pair<unsigned, unsigned>>{{0, 10000}, {10000, 10000}, {20000, 10000},
+                                                                  {25000, 10000}}));
+  EXPECT_EQ(fullReads, 1);
+  ASSERT_EQ(maker_->GetCachedCount(), 5000);
+  EXPECT_STREQ(ReadRow(0)->data.jobName, "20000");
+  EXPECT_STREQ(ReadRow(4999)->data.jobName, "24999");
+  EXPECT_EQ(ReadRow(4999)->data.index, 4999);
+  EXPECT_EQ(Fake().outstandingLines, 0);
+}
+
+TEST_F(PageCache, PageStartingPastTheLastJobKeepsThePreviousPage) {
+  BookBuilder().Push(*maker_, "P");
+  AddNamedJobs({"3", "1", "2"});
+  ASSERT_EQ(BuildPage(0, 10, "job_name", 1, ByName), 3);
+  LogRecorder recorder;
+  tagJOBLOGDB_FILTER_t filter = AllFilter();
+  maker_->SetCurrentJobLogFilter(&filter);
+  int count = 0;
+  EXPECT_EQ(maker_->CreateCache(5003, 10, &count, 1041, "job_name", 1, ByName), 0);
+  EXPECT_EQ(count, -5000);
+  EXPECT_TRUE(Logged(recorder, "in_count is less or equal to (0). in_count=-5000"));
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Fake().outstandingLines, 0);
+}
+
+TEST_F(PageCache, SortsNumbersAsNumbersUntilACallbackClearsTheFlagAndHonoursTheOrder) {
+  BookBuilder().Push(*maker_, "P");
+  AddNamedJobs({"100", "9", "10"});
+  BuildPage(0, 10, "job_name", 1, ByName);
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"9", "10", "100"}));
+  AddNamedJobs({"x"});
+  BuildPage(0, 10, "job_name", 1, ByName);
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"10", "100", "9", "x"}));
+
+  Fake().jobs.clear();
+  AddNamedJobs({"1", "3", "2"});
+  BuildPage(0, 10, "job_name", -1, ByName);
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"3", "2", "1"}));
+}
+
+TEST_F(PageCache, SortCallbackSeesTheUnrecognisedFields) {
+  BookBuilder().Push(*maker_, "P");
+  for (const char* vendor : {"b", "c", "a"}) {
+    Job job;
+    job.name = vendor;
+    job.vendor = vendor;
+    AddJob("P", job);
+  }
+  BuildPage(0, 10, "vendor_x", 1, ByVendor);
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(maker_->GetUnknownVec(), (std::vector<std::string>{"vendor_x"}));
+}
+
+TEST_F(PageCache, SortingWithoutACallbackFailsAndNoneMeansUnsorted) {
+  AddNamedJobs({"2", "1"});
+  tagJOBLOGDB_FILTER_t filter = AllFilter();
+  maker_->SetCurrentJobLogFilter(&filter);
+  int count = 0;
+  EXPECT_EQ(maker_->CreateCache(0, 10, &count, 1041, "job_name", 1, nullptr), -1);
+  EXPECT_EQ(maker_->CreateCache(0, 10, &count, 1041, "NONE", 1, nullptr), 0);
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(PageCache, DirectPageReadsOnlyThePageAndPricesRowsOnFirstRead) {
+  BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 5000).Push(*maker_, "P");
+  AddNamedJobs({"a", "b", "c", "d"});
+  ASSERT_EQ(BuildPage(1, 2), 2);
+  ASSERT_EQ(Fake().ranges.size(), 1u);
+  EXPECT_FALSE(Fake().ranges[0].countOnly);
+  EXPECT_EQ(Fake().ranges[0].start, 1u);
+  EXPECT_EQ(Fake().ranges[0].count, 2u);
+  CCostSet set;
+  ASSERT_EQ(maker_->GetCostSetAt(0, &set), 0);
+  EXPECT_FALSE(set.paper().isFixed());
+  EXPECT_STREQ(ReadRow(0)->data.jobName, "b");
+  ASSERT_EQ(maker_->GetCostSetAt(0, &set), 0);
+  EXPECT_TRUE(set.paper().isFixed());
+  EXPECT_EQ(set.paper().value(), 4971u);
+  EXPECT_EQ(Fake().outstandingLines, 0);
+}
+
+TEST_F(PageCache, FilteredPageGoesThroughTheFullRead) {
+  AddNamedJobs({"a", "b"});
+  tagJOBLOGDB_FILTER_t filter = AllFilter();
+  filter.allTerms = false;
+  maker_->SetCurrentJobLogFilter(&filter);
+  int count = 0;
+  ASSERT_EQ(maker_->CreateCache(0, 10, &count, 1041, nullptr, 1, nullptr), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_TRUE(Fake().ranges.front().countOnly);
+}
+
+std::vector<int> g_repriced;
+void RecordRepriced(int event, void* data, void*) {
+  if (event == 0) g_repriced.push_back(*static_cast<int*>(data));
+}
+
+TEST_F(PageCache, PushedBookRepricesThatPrintersRowsAndNamesThem) {
+  BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 5000).Push(*maker_, "P");
+  BookBuilder().Push(*maker_, "Q");
+  AddJob("P", Job());
+  AddJob("Q", Job());
+  AddJob("P", Job());
+  ASSERT_EQ(BuildPage(), 3);
+  EXPECT_STREQ(ReadRow(0)->data.paperCost, "4971");
+  g_repriced.clear();
+  CCostCalcEventManager::GetEventManager()->RegisterEventHandler(RecordRepriced, nullptr);
+  BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 10000).Push(*maker_, "P");
+  CCostCalcEventManager::GetEventManager()->UnregisterEventHandler(RecordRepriced, nullptr);
+  EXPECT_EQ(g_repriced, (std::vector<int>{0, 2}));
+  EXPECT_STREQ(ReadRow(2)->data.paperCost, "9941");
+  EXPECT_STREQ(ReadRow(1)->data.paperCost, "0");
+}
+
+TEST_F(PageCache, InkNameListsFollowTheFieldSetsOfThePage) {
+  Fake().fieldSets[1] = {{"job_used_ink_C", "uint", ""}};
+  Fake().fieldSets[2] = {{"job_used_ink_C", "uint", ""}, {"job_used_ink_Y", "uint", ""}};
+  BookBuilder().Push(*maker_, "P");
+  FakeJob one{"P", 1, "5"}, two{"P", 2, "5,6"};
+  Fake().jobs = {one, two};
+  ASSERT_EQ(BuildPage(), 2);
+  EXPECT_EQ(maker_->GetInkUsedVec(), (std::vector<std::string>{"job_used_ink_C", "job_used_ink_Y"}));
+  EXPECT_EQ(maker_->GetInkCostVec(), (std::vector<std::string>{"InkCostDetail_C", "InkCostDetail_Y"}));
+}
+
+TEST_F(PageCache, JobsOfAPrinterWithoutABookReadAsZeroRecords) {
+  AddJob("unknown", Job());
+  ASSERT_EQ(BuildPage(), 1);
+  auto row = ReadRow(0);
+  EXPECT_EQ(row->data.jobName[0], '\0');
+  EXPECT_EQ(row->data.inkCostDetails.pairs, nullptr);
+}
+
+}  // namespace
+}  // namespace zarvet::test

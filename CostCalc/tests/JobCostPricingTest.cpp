@@ -1,0 +1,345 @@
+// Pricing of one job from its printer's price book, the price-book lookups, the field model and
+// the flat record a priced job becomes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CostSet.h"
+#include "FakeJobLogDB.h"
+#include "Field.h"
+#include "FieldSet.h"
+#include "JobCostData.h"
+#include "PrinterCostData.h"
+
+namespace zarvet::test {
+namespace {
+
+struct PaperCase {
+  int64_t cost, area, need, width, length;
+  int64_t expected;
+  bool determined, overflowed;
+};
+
+TEST(PaperPricing, CostIsTheExactCeilingAndOverflowsOnlyPastTheLimit) {
+  const PaperCase cases[] = {
+      {5000, 620, 1, 210000, 297000, 4971, true, false},
+      {10000000, 1000000, 1, 210000, 297000, 16033349367, true, false},
+      // The 64-bit steps give 294 here.
+      {1000000000, 274, 100, 1524000, 200000000, 899, true, false},
+      {9999999999, 20000, 1, 210000, 297000, 0, false, true},
+      // The limit: A * 10^5 against floor((2^64 - 1) / C) = 1844674407.
+      {10000000000, 18446, 1, 210000, 297000, 295751162418, true, false},
+      {10000000000, 18447, 1, 210000, 297000, 0, false, true},
+      {0, 620, 1, 210000, 297000, 0, true, false},
+      {-5, 620, 1, 210000, 297000, 0, true, false},
+      {5000, 620, 0, 210000, 297000, 0, true, false},
+      {5000, 620, 1, -1, 297000, 0, true, false},
+      {5000, 620, 1, 210000, 0, 0, true, false},
+      {5000, -620, 1, 210000, 297000, 0, true, false},
+  };
+  for (const PaperCase& c : cases) {
+    auto book = BookBuilder().Paper("A4", "plain", c.width, c.length, c.need, c.cost).Build("P");
+    bool undetermined = false, overflowed = false;
+    const int64_t cost = CJobCostData::CalcPaperCost(book.get(), "plain", "A4", static_cast<int32_t>(c.area), false,
+                                                     false, -1, &undetermined, &overflowed, nullptr);
+    SCOPED_TRACE(testing::Message() << "C=" << c.cost << " A=" << c.area);
+    EXPECT_EQ(cost, c.expected);
+    EXPECT_EQ(!undetermined, c.determined);
+    EXPECT_EQ(overflowed, c.overflowed);
+  }
+}
+
+TEST(InkPricing, ColourCostsAreCeilingsAndUnusablePricesGiveZeroDetermined) {
+  struct Case {
+    int32_t amount;
+    int64_t tank, cost;
+    int64_t expected;
+  } cases[] = {{1500, 130, 12000, 139}, {7, 130, 12000, 1}, {0, 130, 12000, 0},
+               {1500, 0, 12000, 0},     {1500, 130, 0, 0},  {1500, -1, 12000, 0}};
+  for (const Case& c : cases) {
+    auto book = BookBuilder().Ink("C", c.tank, c.cost).Build("P");
+    std::map<std::string, int64_t> details;
+    bool undetermined = false;
+    const int64_t total = CJobCostData::CalcInkCostSingleDetail(book.get(), {{"job_used_ink_C", c.amount}}, &details,
+                                                                &undetermined, nullptr);
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(total, c.expected);
+    EXPECT_EQ(details.at("InkCostDetail_C"), c.expected);
+    EXPECT_FALSE(undetermined);
+  }
+}
+
+TEST(InkPricing, UnpricedColourIsUndeterminedOnlyWhenItWasUsed) {
+  auto book = BookBuilder().Build("P");
+  MissingInkList missing;
+  bool undetermined = false;
+  CJobCostData::CalcInkCostSingleDetail(book.get(), {{"job_used_ink_Y", 0}}, nullptr, &undetermined, &missing);
+  EXPECT_FALSE(undetermined);
+  CJobCostData::CalcInkCostSingleDetail(book.get(), {{"job_used_ink_Y", 5}}, nullptr, &undetermined, &missing);
+  CJobCostData::CalcInkCostSingleDetail(book.get(), {{"job_used_ink_Y", 9}}, nullptr, &undetermined, &missing);
+  EXPECT_TRUE(undetermined);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0]->color, "Y");
+
+  // A price whose cost lies past the range of a cost cannot be shown as one.
+  auto huge = BookBuilder().Ink("C", 1, INT64_MAX).Build("P");
+  undetermined = false;
+  EXPECT_EQ(CJobCostData::CalcInkCostSingleDetail(huge.get(), {{"job_used_ink_C", 2000}}, nullptr, &undetermined,
+                                                  nullptr), 0);
+  EXPECT_TRUE(undetermined);
+}
+
+TEST(OtherCosts, OnlyNonNegativeItemsFlaggedExactlyOneAddUpAndNamelessOnesAllCount) {
+  EXPECT_EQ(CJobCostData::CalcOtherCostSum(
+                BookBuilder().Other(300, "1", {{0, "a"}}).Other(-1, "1", {{0, "b"}}).Other(500, "0", {{0, "c"}})
+                    .Other(700, "11", {{0, "d"}}).Build("P").get()),
+            300);
+  // Records imported before their names were known: none may replace another.
+  EXPECT_EQ(CJobCostData::CalcOtherCostSum(
+                BookBuilder().Other(100, "1").Other(200, "1").Other(300, "0").Build("P").get()),
+            300);
+}
+
+TEST(CostAddition, NotFixedWinsThenOverflowThenACarryOverflows) {
+  struct Case {
+    CCost a, b;
+    bool fixed, overflowed;
+    uint64_t value;
+  } cases[] = {
+      {CCost(5, true, false), CCost(7, true, false), true, false, 12},
+      {CCost(5, false, false), CCost(7, true, true), false, false, 0},
+      {CCost(5, true, false), CCost(7, true, true), true, true, 0},
+      {CCost(UINT64_MAX, true, false), CCost(1, true, false), true, true, 0},
+  };
+  for (const Case& c : cases) {
+    CCost sum = c.a;
+    sum += c.b;
+    EXPECT_EQ(sum.isFixed(), c.fixed);
+    EXPECT_EQ(sum.isOverflowed(), c.overflowed);
+    EXPECT_EQ(sum.value(), c.value);
+  }
+}
+
+// ---- price selection and books ------------------------------------------------------------------
+
+TEST(PaperSelection, RollNeedsARollBinAndAWidthElseCutSheetThenGeneralPurpose) {
+  struct Case {
+    const char* bin;
+    int32_t width;
+    const char* size;
+    int64_t expected;  // roll 1000, A4 2000, general-purpose 3000
+  } cases[] = {{"Roll_1", 610000, "A4", 1000}, {"roll_2", 610000, "A4", 1000}, {"rolls", 610000, "A4", 2000},
+               {"", 610000, "A4", 2000},       {"Roll_1", -1, "A4", 3000},     {"tray", -1, "A3", 3000},
+               {"tray", -1, "UserDefinitionSize", 3000}};
+  for (const Case& c : cases) {
+    auto book = BookBuilder()
+                    .Paper("R", "matte", 610000, 1000000, 1, 610, kPaperTypeRoll)
+                    .Paper("A4", "matte", 1000000, 1000000, 1, 2000)
+                    .Paper("general-purpose", "matte", 1000000, 1000000, 1, 3000)
+                    .Paper("UserDefinitionSize", "matte", 1000000, 1000000, 1, 9999)
+                    .Build("P");
+    ParsedData parsed;
+    parsed.inputBinLogicalName = c.bin;
+    SCOPED_TRACE(c.bin);
+    bool undetermined = false;
+    const int64_t cost = CJobCostData::CalcPaperCost(book.get(), "matte", c.size, 10000, parsed.IsRollPaper(),
+                                                     std::string(c.size) == "UserDefinitionSize", c.width,
+                                                     &undetermined, nullptr, nullptr);
+    EXPECT_FALSE(undetermined);
+    EXPECT_EQ(cost, c.expected);
+  }
+}
+
+TEST(PaperSelection, WithNeitherPriceSetBothAreMissingOnceAndUserDefinitionSizeNever) {
+  auto book = BookBuilder().Build("P");
+  MissingPaperList missing;
+  bool undetermined = false;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(CJobCostData::CalcPaperCost(book.get(), "plain", "A4", 620, false, false, -1, &undetermined, nullptr,
+                                          &missing), 0);
+  EXPECT_TRUE(undetermined);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0]->mediaSizeId, "A4");
+  EXPECT_EQ(missing[1]->mediaSizeId, "general-purpose");
+
+  MissingPaperList userDefined;
+  ParsedData parsed;
+  parsed.dataSizeName = "UserDefinitionSize";
+  CJobCostData::CalcPaperCost(book.get(), "plain", "UserDefinitionSize", 620, false, false, -1, &undetermined, nullptr,
+                              &userDefined);
+  ASSERT_EQ(userDefined.size(), 1u);
+  EXPECT_EQ(userDefined[0]->mediaSizeId, "general-purpose");
+}
+
+TEST(PriceBook, FailedLookupsAddOneUnsetEntryThatTheNextLookupFinds) {
+  auto book = BookBuilder().Paper("A3", "plain", 1, 1, 1, 1).Paper("A3", "plain", 2, 2, 2, 2).Build("P");
+  EXPECT_EQ(book->GetPaperUnitPriceWithMediaSizeID("A3", "plain")->width, 1);  // the first in record order
+  auto a3 = book->GetPaperUnitPriceWithMediaSizeID("A3", "glossy");
+  ASSERT_TRUE(a3 && a3->unset);
+  EXPECT_EQ(book->PaperPrices().size(), 3u);
+  EXPECT_EQ(book->GetPaperUnitPriceWithMediaSizeID("A3", "glossy"), a3);
+  EXPECT_EQ(book->PaperPrices().size(), 3u);
+
+  auto roll = book->GetRollPaperUnitPriceFromWidth("matte", 610000, "R");
+  ASSERT_TRUE(roll && roll->unset);
+  EXPECT_EQ(book->GetRollPaperUnitPriceFromWidth("matte", 610000, "R"), roll);
+  EXPECT_EQ(book->PaperPrices().size(), 4u);
+  EXPECT_NE(book->GetRollPaperUnitPriceFromWidth("matte", 914000, "R"), roll);
+  EXPECT_EQ(book->PaperPrices().size(), 5u);
+
+  auto ink = book->GetInkUnitPrice("K");
+  EXPECT_EQ(book->GetInkUnitPrice("K"), ink);
+  EXPECT_EQ(book->InkPrices().size(), 1u);
+}
+
+TEST(PriceBook, OtherCostsAreNamedInTheBooksLanguageWithJapaneseForOthers) {
+  BookBuilder builder;
+  builder.Other(10, "1", {{0, "Rodo"}, {1, "Labour"}, {4, "Lavoro"}});
+  EXPECT_EQ(builder.Build("P", 1040)->OtherCosts().at(0).first, "Lavoro");
+  EXPECT_EQ(builder.Build("P", 1033)->OtherCosts().at(0).first, "Labour");
+  EXPECT_EQ(builder.Build("P", 1055)->OtherCosts().at(0).first, "Rodo");
+}
+
+// ---- fields and field sets ------------------------------------------------------------------------
+
+tagIMPORT_FIELD_t FieldRecord(const char* name, const char* type = "", const char* unit = "", uint32_t factor = 0) {
+  tagIMPORT_FIELD_t f{};
+  std::strcpy(f.name, name);
+  std::strcpy(f.type, type);
+  std::strcpy(f.unit, unit);
+  f.factor = factor;
+  return f;
+}
+
+std::vector<std::string> Names(const CFieldSet::FieldList& list) {
+  std::vector<std::string> names;
+  for (const auto& f : list) names.push_back(f->GetFieldName());
+  return names;
+}
+
+TEST(FieldSets, FieldsAreSortedIntoNamedUnrecognisedAndInkLists) {
+  std::vector<tagIMPORT_FIELD_t> records = {FieldRecord("job_name"), FieldRecord("job_used_ink_M"),
+                                            FieldRecord("vendor_x"), FieldRecord("job_used_ink_total"),
+                                            FieldRecord("job_time_at_processing")};
+  CFieldSet set;
+  set.SetField({static_cast<int32_t>(records.size()), records.data()});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names(set.GetAllFields()),
+            (V{"job_name", "job_used_ink_M", "vendor_x", "job_used_ink_total", "job_time_at_processing"}));
+  EXPECT_EQ(Names(set.GetNamedFields()), (V{"job_name", "job_time_at_processing", "job_used_ink_total"}));
+  EXPECT_EQ(Names(set.GetUnrecognisedFields()), (V{"vendor_x"}));
+  EXPECT_EQ(Names(set.GetInkUsedFields()), (V{"job_used_ink_M"}));
+  EXPECT_EQ(CField::NameToFieldId("JOB_NAME"), -1);
+  EXPECT_EQ(CField::NameToFieldId("Job_Used_Ink_Y"), 13);
+  EXPECT_TRUE(CField(FieldRecord("Job_Used_Ink_Y")).IsInkUsedField());
+}
+
+TEST(FieldSets, NormalizeValueKeepsTheIntegerRescaling) {
+  struct Case {
+    const char* type;
+    const char* unit;
+    uint32_t factor;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"uint", "m", 1, "2", "2000000"},     {"uint", "mm", 10, "12", "1200"},    {"uint", "ft2", 1, "1", "929"},
+      {"uint", "ml", 1000, "15", "15"},     {"uint", "mm", 1000, "0012", "0012"}, {"uint", "mm", 100, "0012", "120"},
+      {"uint", "mm", 1000, "abc", "abc"},   {"uint", "mm", 3, "7", "2331"},       {"uint", "mm", 1500, "3000", "3000"},
+      {"uint", "cm", 0, "5", "5"},          {"string", "mm", 10, "5", "5"},       {"uint", "inch", 1, "1", "25400"},
+  };
+  for (const Case& c : cases) {
+    CField field(FieldRecord("job_used_size_width", c.type, c.unit, c.factor));
+    std::string text = c.in;
+    field.NormalizeValue(&text);
+    EXPECT_EQ(text, c.out) << c.unit << " f=" << c.factor << " " << c.in;
+  }
+}
+
+class FieldSetCache : public FakeMakerTest {};
+
+TEST_F(FieldSetCache, TwoLookupsOfOneIdFetchItOnce) {
+  auto first = maker_->FieldSets().FindFieldSet(1);
+  auto second = maker_->FieldSets().FindFieldSet(1);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(Fake().fieldSetFetches, 1);
+  EXPECT_EQ(first->GetAllFields().size(), 13u);
+  EXPECT_TRUE(maker_->FieldSets().FindFieldSet(7)->GetAllFields().empty());
+}
+
+// ---- the priced record ------------------------------------------------------------------------------
+
+class PricedRecord : public FakeMakerTest {
+ protected:
+  void SetUp() override {
+    FakeMakerTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+};
+
+TEST_F(PricedRecord, RecordCarriesFormattedValuesAndFallsBackToTheDataWidth) {
+  BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 5000).Ink("C", 130, 12000).Other(300, "1").Push(*maker_, "P");
+  Job job;
+  job.start = "1000";
+  job.end = std::to_string(1000 + 90061);
+  job.inkC = "1500";
+  job.inkM = "7";
+  job.vendor = std::string(256, 'v');
+  AddJob("P", job);
+  job.name = std::string(256, 'n');
+  AddJob("P", job);
+  ASSERT_EQ(BuildPage(), 2);
+  auto row = ReadRow(0);
+  const tagCCJOBCOST_DATA_t& r = row->data;
+  EXPECT_STREQ(r.jobName, "job");
+  EXPECT_STREQ(ReadRow(1)->data.jobName, "");  // 256 bytes do not fit with the terminator
+  EXPECT_STREQ(r.paperCost, "4971");
+  EXPECT_STREQ(r.inkCost, "139");
+  EXPECT_STREQ(r.otherCost, "300");
+  EXPECT_STREQ(r.totalCost, "5410");
+  EXPECT_STREQ(r.processingTimeText, "1970/01/01 00:16:40");
+  EXPECT_STREQ(r.durationText, "25:01:01");
+  EXPECT_EQ(r.duration, 90061);
+  EXPECT_STREQ(r.width, "210000");
+  EXPECT_STREQ(r.inkUsedTotal, "1507");
+  EXPECT_EQ(r.paperCostFixed, 1);
+  EXPECT_EQ(r.inkCostFixed, 0);  // M has no price
+  EXPECT_EQ(r.otherCostFixed, 1);
+  EXPECT_EQ(r.paperCostOverflowed, 0);
+  ASSERT_EQ(r.inkUsedDetails.count, 2u);
+  EXPECT_STREQ(r.inkUsedDetails.pairs[0].key, "job_used_ink_C");
+  EXPECT_STREQ(r.inkCostDetails.pairs[0].key, "InkCostDetail_C");
+  EXPECT_STREQ(r.inkCostDetails.pairs[0].value, "139");
+  // The 256-byte vendor text does not fit its pair either: the map keeps it, the export empties it.
+  EXPECT_EQ(maker_->GetUnKnownDataMap(0).at("vendor_x").size(), 256u);
+}
+
+TEST_F(PricedRecord, InkTotalFieldWinsOverTheSumOfTheColours) {
+  Fake().fieldSets[2] = {{"job_used_ink_total", "uint", ""}, {"job_used_ink_C", "uint", ""}, {"job_used_ink_M", "uint", ""}};
+  auto fieldSet = maker_->FieldSets().FindFieldSet(2);
+  ParsedData parsed;
+  CJobCostData::ParseJobLog("40,10,15", fieldSet.get(), &parsed);
+  EXPECT_EQ(parsed.inkUsedTotal, 40);
+  CJobCostData::ParseJobLog("", maker_->FieldSets().FindFieldSet(1).get(), &parsed);
+  EXPECT_EQ(parsed.usedWidth, -1);
+  EXPECT_EQ(parsed.inkUsedTotal, 0);
+}
+
+TEST_F(PricedRecord, OverflowedPaperIsFixedAndOverflowedInTheCostSet) {
+  BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 9999999999).Push(*maker_, "P");
+  Job job;
+  job.area = "20000";
+  AddJob("P", job);
+  ASSERT_EQ(BuildPage(), 1);
+  auto row = ReadRow(0);
+  EXPECT_EQ(row->data.paperCostOverflowed, 1);
+  EXPECT_EQ(row->data.paperCostFixed, 0);
+  CCostSet set;
+  ASSERT_EQ(maker_->GetCostSetAt(0, &set), 0);
+  EXPECT_TRUE(set.paper().isFixed());
+  EXPECT_TRUE(set.paper().isOverflowed());
+  EXPECT_EQ(set.paper().value(), 0u);
+}
+
+}  // namespace
+}  // namespace zarvet::test

@@ -1,0 +1,241 @@
+// 1 000 000 stored records of 10 printers. A page build sorted by job name prices every record
+// (jobs/s, with the process's peak memory) against a plain loop that only splits the same CSV
+// lines; the first 10 000-row page read directly against SQLite's LIMIT over the same rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CJobLogDB.h"
+#include "CStringUtils.h"
+#include "JobCostMaker.h"
+#include "JoblogFieldRecord.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPrinters = 10;
+constexpr int kRecords = 1000000;
+constexpr int kBatch = 10000;
+constexpr int kPage = 10000;
+
+std::string PrinterId(int p) { return "00:80:92:AA:BB:" + std::to_string(10 + p); }
+
+std::string Line(int r) {
+  return std::to_string((r * 7919) % kRecords) + ",plain,A4," + std::to_string(600 + r % 40) + "," +
+         std::to_string(r % 2000) + "," + std::to_string(r % 1700) + "," + std::to_string(1700000000 + r) +
+         ",owner" + std::to_string(r % 37);
+}
+
+const char* const kColumns[] = {"job_name",       "job_media_type_name", "job_data_size_name",
+                                "job_used_area",  "job_used_ink_C",      "job_used_ink_M",
+                                "job_time_at_processing", "job_owner"};
+const char* const kTypes[] = {"string", "string", "string", "uint", "uint", "uint", "uint", "string"};
+
+// ---- the driver, bound in-process -----------------------------------------------------------------
+
+std::unique_ptr<CJobLogDB> g_db;
+int Start(const char* folder, unsigned long long volume) {
+  g_db = std::make_unique<CJobLogDB>(folder, volume);
+  return 0;
+}
+int End() {
+  g_db.reset();
+  return 0;
+}
+int GetFieldSet(unsigned id, tagJOBLOGDB_FIELDSET_t* out) { return g_db->GetFieldSet(id, out); }
+int GetFilter(const tagJOBLOGDB_FILTER_t* in, tagFILTER_JOBLOG_t* out) { return g_db->GetCurrentJobLogFilter(in, out); }
+int GetRange(const tagFILTER_JOBLOG_t* filter, unsigned start, unsigned count, tagJOBLOGDB_VIEWDATA_t* views,
+             int32_t* read, bool countOnly) {
+  return g_db->GetRange(filter, start, static_cast<int32_t>(count), views, read, nullptr, countOnly);
+}
+
+JobLogDBFunctions Driver() {
+  JobLogDBFunctions f;
+  f.StartJobLogDB = Start;
+  f.EndJobLogDB = End;
+  f.GetFieldSet = GetFieldSet;
+  f.ReleaseFieldSet = CJobLogDB::ReleaseFieldSet;
+  f.GetCurrentJobLogFilter = GetFilter;
+  f.ReleaseJobLogFilter = CJobLogDB::ReleaseFilter;
+  f.GetRange = GetRange;
+  f.ReleaseRange = CJobLogDB::ReleaseRange;
+  return f;
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost").string();
+    fs::remove_all(f);
+    std::vector<tagJoblogField_t> fields(std::size(kColumns));
+    std::vector<tagJOBLOGDB_FIELD_t> columns(std::size(kColumns));
+    std::memset(fields.data(), 0, fields.size() * sizeof fields[0]);
+    std::memset(columns.data(), 0, columns.size() * sizeof columns[0]);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      std::strcpy(fields[i].name, kColumns[i]);
+      std::strcpy(fields[i].type, kTypes[i]);
+      std::strcpy(columns[i].name, kColumns[i]);
+      std::strcpy(columns[i].type, kTypes[i]);
+    }
+    tagJOBLOGDB_FIELDSET_t set{static_cast<int32_t>(columns.size()), columns.data()};
+    for (int batch = 0; batch < kRecords / kBatch; ++batch) {
+      CJobLogDB db(f, 0);
+      const uint32_t setId = db.GetFieldSetId(&set);
+      for (int i = 0; i < kBatch; ++i) {
+        const int r = batch * kBatch + i;
+        const std::string line = Line(r);
+        tagJOBLOGDB_DATA_t data{};
+        std::strcpy(data.printerId, PrinterId(r % kPrinters).c_str());
+        data.execTime = 1700000000 + r;
+        data.fieldSetId = setId;
+        data.size = line.size() + 1;
+        data.data = line.c_str();
+        if (db.AddJobLog(&data, "utf8", fields.data(), fields.size()) != 0) std::abort();
+      }
+      if (db.Commit() != 0) std::abort();
+    }
+    return f;
+  }();
+  return folder;
+}
+
+std::unique_ptr<CJobCostMaker> MakeMaker(bool allNamesAndPeriods) {
+  auto maker = std::make_unique<CJobCostMaker>(Driver(), nullptr, [](std::string* f, std::string* v) {
+    *f = Folder();
+    *v = "0";
+    return true;
+  });
+  for (int p = 0; p < kPrinters; ++p) {
+    tagPRINTER_INFO_t info{};
+    std::strcpy(info.printerId, PrinterId(p).c_str());
+    tagPRINTER_PAPER_t paper{};
+    std::strcpy(paper.mediaSizeId, "A4");
+    std::strcpy(paper.mediaTypeId, "plain");
+    paper.width = 210000;
+    paper.length = 297000;
+    paper.needNumber = 1;
+    paper.cost = 5000;
+    tagPRINTER_INK_t inks[2] = {};
+    std::strcpy(inks[0].color, "C");
+    std::strcpy(inks[1].color, "M");
+    inks[0].tankSize = inks[1].tankSize = 130;
+    inks[0].cost = inks[1].cost = 12000;
+    tagUNIT_COST_t cost{&paper, inks, nullptr, 0};
+    tagPRINTER_CAPS_t caps{};
+    maker->PriceBooks().SetPrinterCostData(info, cost, caps, 2, 1, 0, 0, 0, 0, 1041);
+  }
+  tagJOBLOGDB_FILTER_t filter{};
+  filter.allPrinters = true;
+  filter.allNames = true;
+  filter.allTerms = allNamesAndPeriods;
+  tagJOBLOGDB_TERM_t all{0, INT64_MAX};
+  filter.termCount = 1;
+  filter.terms = &all;
+  if (maker->SetCurrentJobLogFilter(&filter) != 0) std::abort();
+  return maker;
+}
+
+bool ByJobName(const tagCCJOBCOST_DATA_t& job, const char*, const std::map<std::string, std::string>*, char* value,
+               unsigned long size, bool*) {
+  std::snprintf(value, size, "%s", job.jobName);
+  return true;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_SortedPageBuild(benchmark::State& state) {
+  auto maker = MakeMaker(true);
+  for (auto _ : state) {
+    int count = 0;
+    if (maker->CreateCache(0, kPage, &count, 1041, "job_name", 1, ByJobName) != 0 || count != kPage) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_SplitLinesOnly(benchmark::State& state) {
+  std::vector<std::string> lines;
+  lines.reserve(kRecords);
+  for (int r = 0; r < kRecords; ++r) lines.push_back(Line(r));
+  size_t values = 0;
+  for (auto _ : state)
+    for (const std::string& line : lines) values += CStringUtils::SplitCsv(line.c_str(), line.size()).size();
+  benchmark::DoNotOptimize(values);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_DirectFirstPage(benchmark::State& state) {
+  Folder();
+  auto maker = MakeMaker(true);
+  for (auto _ : state) {
+    int count = 0;
+    if (maker->CreateCache(0, kPage, &count, 1041, nullptr, 1, nullptr) != 0 || count != kPage) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+
+const std::string& Sqlite() {
+  static const std::string file = [] {
+    const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost.sqlite").string();
+    fs::remove(f);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE joblog(printer TEXT, time INTEGER, fieldset INTEGER, data BLOB);"
+                 "CREATE INDEX joblog_printer_time ON joblog(printer, time); BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO joblog VALUES(?,?,1,?)", -1, &insert, nullptr);
+    for (int r = 0; r < kRecords; ++r) {
+      const std::string printer = PrinterId(r % kPrinters), line = Line(r);
+      sqlite3_bind_text(insert, 1, printer.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 2, 1700000000 + r);
+      sqlite3_bind_blob(insert, 3, line.c_str(), static_cast<int>(line.size() + 1), SQLITE_TRANSIENT);
+      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return f;
+  }();
+  return file;
+}
+
+void BM_SQLite_FirstPage(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(Sqlite().c_str(), &db) != SQLITE_OK) std::abort();
+  sqlite3_stmt* page = nullptr;
+  sqlite3_prepare_v2(db, "SELECT printer, fieldset, data FROM joblog ORDER BY printer, time LIMIT ?", -1, &page, nullptr);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int(page, 1, kPage);
+    while (sqlite3_step(page) == SQLITE_ROW) {
+      std::string text(static_cast<const char*>(sqlite3_column_blob(page, 2)));
+      bytes += text.size();
+    }
+    sqlite3_reset(page);
+  }
+  benchmark::DoNotOptimize(bytes);
+  sqlite3_finalize(page);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortedPageBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SplitLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DirectFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_FirstPage)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
