@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SimDeviceServices.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -41,6 +42,7 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  SimDeviceConfig device;        // the print, counter and maintenance services
 };
 
 struct SimConfig {
@@ -90,6 +92,8 @@ class CPrinterSim {
   size_t Count(const std::string& address, const std::string& operation) const;
   // The application data of the last command a printer received.
   std::string LastAppData(const std::string& address) const;
+  // Every command a printer received, oldest first, with its parameters and data.
+  std::vector<SimRecordedCommand> Commands(const std::string& address) const { return m_recorder.Commands(address); }
   // Adds generated jobs to a printer's job log (and to the state file).
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
@@ -134,4 +138,5 @@ class CPrinterSim {
   mutable std::mutex m_mutex;       // the request log, the last data and the connections
   std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
+  SimCommandRecorder m_recorder;
 };

@@ -175,6 +175,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
+    else if (LoadSimDeviceSetting(key, value, &printer->device, &ok)) {}
     else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -459,6 +460,7 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     std::lock_guard<std::mutex> logGuard(m_mutex);
     m_lastAppData[p.address] = reader.Data();
   }
+  m_recorder.Record(p.address, command, reader.Data());
   std::string jobId = param("zeph:jobID");
   std::string echo = jobId.empty() ? "" : Element("zeph:jobID", jobId);
   std::vector<std::string> frames;
@@ -471,7 +473,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     answer(Ng("NotSupportService"));
   } else if (service == "joblog") {
     frames = JobLogAnswer(index, command);
-  } else if (operation == "StartJob" || operation == "StartResource" || operation == "EndJob" ||
+  } else if (operation == "StartJob") {
+    answer(Ok() + Element("zeph:jobID", m_recorder.NewJobId()));
+  } else if (std::string body; SimDeviceAnswer(p.device, p.model, p.status, command, &body)) {
+    answer(body);
+  } else if (operation == "StartResource" || operation == "EndJob" ||
              operation == "EndResource" || operation == "SendData" || operation == "Cleaning" ||
              operation == "CancelJob") {
     answer(Ok() + echo);
@@ -493,25 +499,6 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     } else {
       answer(Ng("ParameterError"));
     }
-  } else if (service == "print" && operation == "GetStatus") {
-    std::string inks;
-    const char* colours[] = {"Cyan", "Magenta", "Yellow", "Black"};
-    for (int i = 0; i < 4; ++i)
-      inks += "<zeph:ink>" + Element("zeph:model", "T" + std::to_string(700 + i)) + Element("zeph:color", colours[i]) +
-              Element("zeph:icon", std::string(1, "CMYK"[i])) + Element("zeph:capacity", "700") +
-              Element("zeph:level", std::to_string(90 - 15 * i)) + Element("zeph:order", std::to_string(i + 1)) +
-              "</zeph:ink>";
-    answer(Ok() + Element("zeph:status", p.status) + "<zeph:status_detail_list/>" + "<zeph:marker_info>" + inks +
-           "</zeph:marker_info>");
-  } else if (service == "print" && operation == "GetCapability") {
-    answer(Ok() + Element("zeph:model", p.model) + "<zeph:papersize_list>" + Element("zeph:papersize", "A0") +
-           Element("zeph:papersize", "A1") + Element("zeph:papersize", "roll_914") + "</zeph:papersize_list>" +
-           Element("zeph:inputbin", "roll1"));
-  } else if (service == "counter") {
-    const size_t jobs = m_models[index]->state().records.size();
-    answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + jobs)) +
-           Element("zeph:total_area", std::to_string(2500 + 3 * jobs)) +
-           Element("zeph:total_ink", std::to_string(90000 + 500 * jobs)));
   } else if (service == "media" && operation == "GetCapability") {
     answer(Ok() + "<zeph:media_list>" + Element("zeph:media", "Plain Paper") + Element("zeph:media", "Glossy Photo Paper") +
            Element("zeph:media", "Matte Film") + Element("zeph:media", "Canvas") + "</zeph:media_list>");
