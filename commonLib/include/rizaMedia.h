@@ -7,15 +7,24 @@
 //   hmnData of ReadHmnFile           -> ReleaseHmnData
 //   hmnData2 of ReadHmnFile2         -> ReleaseHmnData2
 //   records the caller builds for WritePopHeaderFile / WriteHmnFile stay the caller's.
+//   calibrationInfo array of ReceiveCalibrationInfo              -> ReleaseCalibrationInfo
+//   capmediainfo array of ReceiveCapMediaInfo                    -> ReleaseCapMediaInfo
+//   _tagOPERATION_FORMAT_CAP array of GetAvailableOperationFormat -> ReleaseAvailableOperationFormat
+//   mediaDataItem arrays passed to SendMediaDataList stay the caller's.
 //
 // Result codes: 0 done, 1 failure (also when the XML parser plug-in cannot be bound), 6 parameter
 // error, 7 no memory, 8 unreadable file (or, for the POP header writer, not exactly one
 // zeph:param_set; for ReleasePopHeaderData an inconsistent record), 10 an expected element is
 // missing, 11 an expected value is empty, 3003 a media-name file cannot be written.
+// The printer operations add: 8 an answer that is not XML or not a calibration-target block, 9 a
+// buffer too small, 3001 a received file cannot be written, 3003 a calibration-target file cannot
+// be written, 3009 the printer holds no such file; other codes are the protocol library's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "RizaConfig.h"
 
 extern "C" {
 
@@ -90,6 +99,39 @@ struct hmnLanguage {
   uint32_t bit;
 };
 
+// One medium for SendMediaDataList: three texts, all required.
+struct mediaDataItem {
+  const char* paperType;      // the paper type id
+  const char* popHeaderPath;  // POP header file
+  const char* miniPopPath;    // MiniPOP package file
+};
+
+// One calibration entry of the printer; texts new[]'d, the empty text when absent.
+struct calibrationInfo {
+  uint32_t kind;   // 0 for type "common", 1 otherwise
+  uint32_t level;  // zeph:level; 0 when absent or empty
+  char* customPaperType;  // kind 1 only
+  char* executedMedia;    // kind 0 only
+  char* appliedMedia;     // kind 1 only
+  char* latestDatetime;
+};
+
+// One zeph:media_info entry; texts new[]'d, the empty text when absent.
+struct capmediainfo {
+  char* paperType;
+  char* customPaperType;
+  char* calibrationSupport;
+  char* targetDatetime;
+  char* inkRank;
+};
+
+// The data formats one answer element supports; all allocated with malloc/strdup.
+struct _tagOPERATION_FORMAT_CAP {
+  char* elementName;
+  char** formats;
+  uint32_t formatCount;
+};
+
 #pragma pack(pop)
 
 constexpr size_t kHmnLanguageCount = 22;
@@ -122,6 +164,49 @@ uint32_t ReleaseHmnData2(hmnData2* record);
 // file's items; on 0, *languages holds the languages written, otherwise 0.
 uint32_t WriteHmnFile(const char* path, const hmnData* record, unsigned int* languages);
 
+// Printer operations of the "media" service; `config` is the connection, passed through unchanged.
+uint32_t ReceivePopHeader(const _tagRizaConfig* config, const char* path, bool tempBuffer);
+uint32_t ReceiveHMNFile(const _tagRizaConfig* config, const char* path, const char* paperType);
+// hmiNumber 0 tries hmi1 to hmi4 while the printer has no such file.
+uint32_t ReceiveHMIFile(const _tagRizaConfig* config, const char* path, const char* paperType, int hmiNumber);
+uint32_t ReceiveMiniPOP(const _tagRizaConfig* config, const char* path, const char* paperType);
+uint32_t ReceiveMitFile(const _tagRizaConfig* config, const char* path, const char* paperType);
+// Refuses (33) a path where a file exists.
+uint32_t ReceiveIccProfile(const _tagRizaConfig* config, const char* path, const char* paperType,
+                           const char* iccName);
+uint32_t ReceiveLFAdjustResult(const _tagRizaConfig* config, const char* path);
+uint32_t ReceiveBaseMediaDistinctionResult(const _tagRizaConfig* config, const char* path);
+uint32_t ReceiveMitMapFile(const _tagRizaConfig* config, const char* path);
+uint32_t ReceiveCreateCalibTargetResult(const _tagRizaConfig* config, const char* targetPath,
+                                        const char* inkSpectrumPath);
+uint32_t ReceiveCalibrationInfo(const _tagRizaConfig* config, calibrationInfo** out,
+                                int* count);  // free: ReleaseCalibrationInfo
+uint32_t ReleaseCalibrationInfo(calibrationInfo* array, int count);
+uint32_t ReceiveCalibrationLinkGroup(const _tagRizaConfig* config, unsigned int* group);
+uint32_t ReceiveConversionGroup(const _tagRizaConfig* config, unsigned int* group);
+// A length under 8 gives 9 and sets it to 8 before anything is sent; a version that does not fit
+// gives 9 and sets the length it needs.
+uint32_t ReceiveMitFormatVersion(const _tagRizaConfig* config, char* buffer, unsigned int* length);
+uint32_t ReceiveCapMediaInfo(const _tagRizaConfig* config, capmediainfo** out,
+                             int* count);  // free: ReleaseCapMediaInfo
+uint32_t ReleaseCapMediaInfo(capmediainfo* array, int count);
+uint32_t GetAvailableOperationFormat(const _tagRizaConfig* config, _tagOPERATION_FORMAT_CAP** out,
+                                     unsigned int* count);  // free: ReleaseAvailableOperationFormat
+void ReleaseAvailableOperationFormat(_tagOPERATION_FORMAT_CAP* array, unsigned int count);
+
+// Send operations: one job each, then a wait for the printer to finish it (up to 900 status
+// queries 2 s apart); 1 unless the job completed with success.
+uint32_t SendMediaData(const _tagRizaConfig* config, const char* miniPopPath, const char* popHeaderPath,
+                       const char* paperType);
+// As SendMediaData without the update request.
+uint32_t SendTempMediaData(const _tagRizaConfig* config, const char* miniPopPath, const char* popHeaderPath,
+                           const char* paperType);
+uint32_t SendPopHeader(const _tagRizaConfig* config, const char* popHeaderPath);
+// deleteType 0 or 1; sends the POP header only (the paper type is logged).
+uint32_t DeleteMedia(const _tagRizaConfig* config, unsigned int deleteType, const char* paperType,
+                     const char* popHeaderPath);
+uint32_t SendMediaDataList(const _tagRizaConfig* config, const mediaDataItem* items, int count);
+
 }  // extern "C"
 
 constexpr const char* kMediaPluginName = "molvinMedia.plugin";
@@ -151,3 +236,18 @@ static_assert(offsetof(hmnData2, entries) == 8);
 static_assert(offsetof(hmnData2, entryCount) == 520);
 static_assert(sizeof(hmnLanguage) == 12);
 static_assert(offsetof(hmnLanguage, bit) == 8);
+static_assert(sizeof(mediaDataItem) == 24);
+static_assert(offsetof(mediaDataItem, popHeaderPath) == 8);
+static_assert(offsetof(mediaDataItem, miniPopPath) == 16);
+static_assert(sizeof(calibrationInfo) == 40);
+static_assert(offsetof(calibrationInfo, level) == 4);
+static_assert(offsetof(calibrationInfo, customPaperType) == 8);
+static_assert(offsetof(calibrationInfo, executedMedia) == 16);
+static_assert(offsetof(calibrationInfo, appliedMedia) == 24);
+static_assert(offsetof(calibrationInfo, latestDatetime) == 32);
+static_assert(sizeof(capmediainfo) == 40);
+static_assert(offsetof(capmediainfo, customPaperType) == 8);
+static_assert(offsetof(capmediainfo, inkRank) == 32);
+static_assert(sizeof(_tagOPERATION_FORMAT_CAP) == 20);
+static_assert(offsetof(_tagOPERATION_FORMAT_CAP, formats) == 8);
+static_assert(offsetof(_tagOPERATION_FORMAT_CAP, formatCount) == 16);

@@ -176,7 +176,7 @@ void FakeDeallocate(DNSServiceRef) {
 }
 
 const ResolverSystem kFake = {FakeGetaddrinfo, FakeFreeaddrinfo, FakeGetnameinfo, FakeGetifaddrs, FakeFreeifaddrs,
-                              FakeResolve,     FakeSockFD,       FakeProcess,     FakeDeallocate};
+                              FakeResolve,     FakeSockFD,       FakeProcess,     FakeDeallocate, nullptr};
 
 const Interface kV4Up{AF_INET, IFF_UP};
 const Interface kV6Up{AF_INET6, IFF_UP};

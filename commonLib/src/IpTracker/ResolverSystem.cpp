@@ -7,6 +7,7 @@ namespace {
 const ResolverSystem kSystem = {
     ::getaddrinfo, ::freeaddrinfo,       ::getnameinfo,           ::getifaddrs,           ::freeifaddrs,
     ::DNSServiceResolve, ::DNSServiceRefSockFD, ::DNSServiceProcessResult, ::DNSServiceRefDeallocate,
+    ::DNSServiceBrowse,
 };
 
 std::mutex g_mutex;

@@ -20,6 +20,9 @@ struct ResolverSystem {
   int (*DNSServiceRefSockFD)(DNSServiceRef ref);
   DNSServiceErrorType (*DNSServiceProcessResult)(DNSServiceRef ref);
   void (*DNSServiceRefDeallocate)(DNSServiceRef ref);
+  DNSServiceErrorType (*DNSServiceBrowse)(DNSServiceRef* ref, DNSServiceFlags flags, uint32_t interfaceIndex,
+                                          const char* type, const char* domain, DNSServiceBrowseReply callback,
+                                          void* context);
 };
 
 // The table in use: the system's unless a test installed one.

@@ -11,9 +11,12 @@ constexpr uint32_t kFailure = 1;
 constexpr uint32_t kParameterError = 6;
 constexpr uint32_t kNoMemory = 7;
 constexpr uint32_t kUnreadable = 8;  // also: not exactly one zeph:param_set, an inconsistent record
+constexpr uint32_t kBufferTooSmall = 9;
 constexpr uint32_t kMissing = 10;
 constexpr uint32_t kEmpty = 11;
 constexpr uint32_t kNotWritten = 3003;
+constexpr uint32_t kReceivedNotWritten = 3001;  // a file the printer sent cannot be written
+constexpr uint32_t kNoSuchFile = 3009;          // the printer holds no such file
 
 // The XML access layer (besides 0, 1 and the parser's own codes).
 constexpr unsigned int kNullArgument = 2;

@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "SnmpResponder.h"
+#include "MediaService.h"
 #include "SimDeviceServices.h"
+#include "SimJobRecorder.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -42,8 +45,16 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  // SNMP agent: the community it answers and the device id it reports (empty: built from model
+  // and serial, as the device service reports it).
+  std::string snmpCommunity = "public";
+  std::string deviceId;
+  SimMediaConfig media;          // the media service's files and switches
   SimDeviceConfig device;        // the print, counter and maintenance services
 };
+
+// The IEEE 1284 device id a printer reports over SNMP and through the device service.
+std::string SimDeviceId(const SimPrinterConfig& printer);
 
 struct SimConfig {
   uint16_t port = 0;  // 0: any free port, the same for every printer
@@ -51,6 +62,7 @@ struct SimConfig {
   // SimStateFolder(); empty: none.
   std::string stateFile;
   uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
+  int32_t snmpPort = -1;  // UDP port of the SNMP agents; -1: none, 0: any free port
   std::vector<SimPrinterConfig> printers;
 };
 
@@ -78,6 +90,8 @@ class CPrinterSim {
   bool Start(std::string* error);
   void Stop();
   uint16_t Port() const { return m_port; }
+  uint16_t SnmpPort() const { return m_snmp ? m_snmp->Port() : 0; }
+  size_t SnmpRequests(const std::string& address) const { return m_snmp ? m_snmp->Requests(address) : 0; }
 
   // Changes a printer's settings (fault switches included) while it runs.
   template <typename F>
@@ -93,11 +107,13 @@ class CPrinterSim {
   // The application data of the last command a printer received.
   std::string LastAppData(const std::string& address) const;
   // Every command a printer received, oldest first, with its parameters and data.
-  std::vector<SimRecordedCommand> Commands(const std::string& address) const { return m_recorder.Commands(address); }
+  std::vector<SimCommand> Commands(const std::string& address) const;
   // Adds generated jobs to a printer's job log (and to the state file).
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
   std::vector<std::string> Records(size_t printer) const;
+  // The media service: what each printer was sent over "media".
+  MediaService& Media() { return m_mediaService; }
 
  private:
   struct Listener {
@@ -138,5 +154,7 @@ class CPrinterSim {
   mutable std::mutex m_mutex;       // the request log, the last data and the connections
   std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
-  SimCommandRecorder m_recorder;
+  std::vector<std::unique_ptr<SimJobRecorder>> m_recorders;  // one per printer
+  std::unique_ptr<CSnmpResponder> m_snmp;
+  MediaService m_mediaService;
 };

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,31 +80,6 @@ struct SimDeviceConfig {
 // Reads one "key=value" setting of these services; false when the key is not theirs. Sets *ok to
 // false for a value that cannot be read.
 bool LoadSimDeviceSetting(const std::string& key, const std::string& value, SimDeviceConfig* config, bool* ok);
-
-// One command a printer received, with each parameter's text and attributes.
-struct SimRecordedParam {
-  std::string name, text;
-  std::vector<std::pair<std::string, std::string>> attributes;
-};
-struct SimRecordedCommand {
-  std::string address, service, operation;
-  std::vector<SimRecordedParam> params;
-  std::string data;
-  std::string Param(const std::string& name) const;
-};
-
-// Every command received, and the job ids the printers hand out.
-class SimCommandRecorder {
- public:
-  void Record(const std::string& address, const _tagCmdSpec& command, const std::string& data);
-  std::vector<SimRecordedCommand> Commands(const std::string& address) const;
-  std::string NewJobId();
-
- private:
-  mutable std::mutex m_mutex;
-  std::vector<SimRecordedCommand> m_commands;
-  uint32_t m_nextJobId = 1;
-};
 
 // The answer body (after the result) of a print, counter, device GetCapability or maintenance
 // command; false when these services do not answer it. `model` and `status` are the printer's.

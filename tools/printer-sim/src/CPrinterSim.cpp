@@ -19,6 +19,7 @@
 #include "MacUtility.h"
 #include "MessageSpec.h"
 #include "PrinterModel.h"
+#include "SimSocket.h"
 #include "ZephNamespace.h"
 #include "ZephWire.h"
 
@@ -150,6 +151,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     if (!printer) {
       if (key == "port") ok = number_(0, 65535, &v), config.port = static_cast<uint16_t>(v);
       else if (key == "stateFile") config.stateFile = value;
+      else if (key == "snmpPort") ok = number_(0, 65535, &v), config.snmpPort = static_cast<int32_t>(v);
       else if (key == "newJobEverySeconds") ok = number_(0, 86400, &v), config.newJobEverySeconds = static_cast<uint32_t>(v);
       else ok = false;
     } else if (key == "address") ok = IsLoopbackAddress(value), printer->address = value;
@@ -175,8 +177,11 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
-    else if (LoadSimDeviceSetting(key, value, &printer->device, &ok)) {}
-    else if (key == "services") {
+    else if (key == "snmpCommunity") printer->snmpCommunity = value;
+    else if (key == "deviceId") printer->deviceId = value;
+    else if (ReadMediaConfigKey(key, value, &printer->media, &ok)) {
+    } else if (LoadSimDeviceSetting(key, value, &printer->device, &ok)) {
+    } else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
       for (std::string name; std::getline(names, name, ',');)
@@ -237,6 +242,12 @@ std::string SimStateFolder() {
   return CreatePrivateFolder(folder) ? folder : std::string();
 }
 
+std::string SimDeviceId(const SimPrinterConfig& p) {
+  if (!p.deviceId.empty()) return p.deviceId;
+  return "MFG:Quorix;CMD:ZEPH,ESCPL2;SOJ:PRXA;MDL:" + p.model + ";CLS:PRINTER;DES:Quorix " + p.model +
+         ";SERIALNUMBER:" + p.serial + ";";
+}
+
 CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
   for (const SimPrinterConfig& p : m_config.printers) {
     printer_model::PrinterState state;
@@ -248,6 +259,7 @@ CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
     state.oldestRecord = p.firstRecord >= 1 && p.firstRecord <= state.maxRecordNumber ? p.firstRecord : 1;
     m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
     m_printerLocks.push_back(std::make_unique<std::mutex>());
+    m_recorders.push_back(std::make_unique<SimJobRecorder>());
   }
   LoadState();
   bool generated = false;
@@ -277,39 +289,30 @@ bool CPrinterSim::Start(std::string* error) {
       Stop();
       return false;
     }
-    bool v6 = address.find(':') != std::string::npos;
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (v6) {
-      auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-      a->sin6_family = AF_INET6;
-      a->sin6_port = htons(port);
-      inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
-      length = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-      a->sin_family = AF_INET;
-      a->sin_port = htons(port);
-      inet_pton(AF_INET, address.c_str(), &a->sin_addr);
-      length = sizeof *a;
-    }
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || listen(fd, 16) != 0) {
-      *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    int fd = OpenLoopbackSocket(address, SOCK_STREAM, &port, error);
+    if (fd < 0 || listen(fd, 16) != 0) {
+      if (fd >= 0) *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
       if (fd >= 0) close(fd);
       Stop();
       return false;
     }
-    if (port == 0) {
-      getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
-      port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                      : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
-    }
     m_listeners.push_back({fd, i});
   }
   m_port = port;
+  if (m_config.snmpPort >= 0) {
+    std::vector<std::string> addresses;
+    for (const SimPrinterConfig& printer : m_config.printers) addresses.push_back(printer.address);
+    m_snmp = std::make_unique<CSnmpResponder>([this](size_t i) {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      const SimPrinterConfig& p = m_config.printers.at(i);
+      return SnmpAgentData{p.snmpCommunity, SimDeviceId(p), p.model, p.serial};
+    });
+    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error)) {
+      m_snmp.reset();
+      Stop();
+      return false;
+    }
+  }
   for (const Listener& l : m_listeners) m_acceptors.emplace_back(&CPrinterSim::Accept, this, l);
   if (m_config.newJobEverySeconds) m_ticker = std::thread(&CPrinterSim::Ticker, this);
   return true;
@@ -317,6 +320,7 @@ bool CPrinterSim::Start(std::string* error) {
 
 void CPrinterSim::Stop() {
   m_stopping = true;
+  if (m_snmp) m_snmp->Stop();
   if (m_stopPipe[1] >= 0 && write(m_stopPipe[1], "x", 1) < 0) {
   }
   for (auto& t : m_acceptors) t.join();
@@ -460,7 +464,8 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     std::lock_guard<std::mutex> logGuard(m_mutex);
     m_lastAppData[p.address] = reader.Data();
   }
-  m_recorder.Record(p.address, command, reader.Data());
+  const SimCommand recorded = SimJobRecorder::FromSpec(command, reader.Data());
+  m_recorders[index]->Record(recorded);
   std::string jobId = param("zeph:jobID");
   std::string echo = jobId.empty() ? "" : Element("zeph:jobID", jobId);
   std::vector<std::string> frames;
@@ -473,8 +478,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     answer(Ng("NotSupportService"));
   } else if (service == "joblog") {
     frames = JobLogAnswer(index, command);
+  } else if (service == "media") {
+    for (const auto& [xml, data] : m_mediaService.Answer(index, p.media, p.chunkSize, command, reader.Data()))
+      answer(xml, data);
   } else if (operation == "StartJob") {
-    answer(Ok() + Element("zeph:jobID", m_recorder.NewJobId()));
+    answer(Ok() + Element("zeph:jobID", m_recorders[index]->StartJob(recorded)));
   } else if (std::string body; SimDeviceAnswer(p.device, p.model, p.status, command, &body)) {
     answer(body);
   } else if (operation == "StartResource" || operation == "EndJob" ||
@@ -484,9 +492,7 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   } else if (service == "device" && operation == "GetConfiguration") {
     std::string item = param("zeph:config_item");
     if (item == "deviceid") {
-      answer(Ok() + Element("zeph:deviceid", "MFG:Quorix;CMD:ZEPH,ESCPL2;SOJ:PRXA;MDL:" + p.model +
-                                                  ";CLS:PRINTER;DES:Quorix " + p.model + ";SERIALNUMBER:" +
-                                                  p.serial + ";"));
+      answer(Ok() + Element("zeph:deviceid", SimDeviceId(p)));
     } else if (item == "mac") {
       answer(Ok() + "<zeph:mac_address_list><zeph:item>" + Element("zeph:interface", "en0") +
              Element("zeph:mac_address", p.mac) + "</zeph:item></zeph:mac_address_list>");
@@ -499,9 +505,6 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     } else {
       answer(Ng("ParameterError"));
     }
-  } else if (service == "media" && operation == "GetCapability") {
-    answer(Ok() + "<zeph:media_list>" + Element("zeph:media", "Plain Paper") + Element("zeph:media", "Glossy Photo Paper") +
-           Element("zeph:media", "Matte Film") + Element("zeph:media", "Canvas") + "</zeph:media_list>");
   } else {
     answer(Ng("NotSupportOperation"));
   }
@@ -526,6 +529,12 @@ size_t CPrinterSim::Count(const std::string& address, const std::string& operati
     return line.rfind(prefix, 0) == 0 && line.size() >= operation.size() &&
            line.compare(line.size() - operation.size(), operation.size(), operation) == 0;
   }));
+}
+
+std::vector<SimCommand> CPrinterSim::Commands(const std::string& address) const {
+  for (size_t i = 0; i < m_config.printers.size(); ++i)
+    if (m_config.printers[i].address == address) return m_recorders[i]->Commands();
+  return {};
 }
 
 std::string CPrinterSim::LastAppData(const std::string& address) const {

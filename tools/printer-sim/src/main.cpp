@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("port=%u\n", static_cast<unsigned>(sim.Port()));
+  if (sim.SnmpPort()) std::printf("snmpPort=%u\n", static_cast<unsigned>(sim.SnmpPort()));
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

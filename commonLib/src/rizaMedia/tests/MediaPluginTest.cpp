@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "PluginSymbols.h"
 
 namespace {
 
@@ -48,27 +49,21 @@ TEST_F(MediaPlugin, CallsOnSeveralThreadsAreIndependent) {
   EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
-// The names the staged module defines for the dynamic linker.
-std::set<std::string> DefinedDynamicSymbols(const std::string& module) {
-  std::set<std::string> names;
-  FILE* nm = popen(("nm -D --defined-only " + module).c_str(), "r");
-  if (!nm) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string text(line);
-    size_t last = text.find_last_of(' ');
-    if (last != std::string::npos) names.insert(text.substr(last + 1, text.find_last_not_of("\n") - last));
-  }
-  pclose(nm);
-  return names;
-}
+using zarvet::test::DefinedDynamicSymbols;
 
 TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
   // Like every plug-in built on the protocol library, it also exports the library's KNOWN_TAGS_ORDER.
   EXPECT_EQ(DefinedDynamicSymbols(TEST_MEDIA_PLUGIN),
             (std::set<std::string>{"KNOWN_TAGS_ORDER", "ReadPopHeaderFile", "ReleasePopHeaderData", "WritePopHeaderFile", "ReadHmnFile",
                                    "ReleaseHmnData", "ReadHmnFile2", "ReleaseHmnData2", "WriteHmnFile",
-                                   "hmnLanguageTable"}));
+                                   "hmnLanguageTable", "ReceivePopHeader", "ReceiveHMNFile", "ReceiveHMIFile",
+                                   "ReceiveMiniPOP", "ReceiveMitFile", "ReceiveIccProfile", "ReceiveLFAdjustResult",
+                                   "ReceiveBaseMediaDistinctionResult", "ReceiveMitMapFile",
+                                   "ReceiveCreateCalibTargetResult", "ReceiveCalibrationInfo", "ReleaseCalibrationInfo",
+                                   "ReceiveCalibrationLinkGroup", "ReceiveConversionGroup", "ReceiveMitFormatVersion",
+                                   "ReceiveCapMediaInfo", "ReleaseCapMediaInfo", "GetAvailableOperationFormat",
+                                   "ReleaseAvailableOperationFormat", "SendMediaData", "SendTempMediaData",
+                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.

@@ -44,17 +44,17 @@ TEST_F(MaintenancePlugin, TestPrintSendsJobConfigurationOnlyWhenThePrinterCanSki
     operations.erase(operations.begin(), operations.begin() + static_cast<long>(before));
     EXPECT_EQ(operations, c.operations) << c.modes;
 
-    std::vector<SimRecordedCommand> commands;
+    std::vector<SimCommand> commands;
     for (const auto& command : sim->Commands(kFirst))
       if (command.service == "maintenance") commands.push_back(command);
-    const SimRecordedCommand& start = commands[before + 1];
-    const SimRecordedCommand& testPrint = commands[commands.size() - 2];
+    const SimCommand& start = commands[before + 1];
+    const SimCommand& testPrint = commands[commands.size() - 2];
     EXPECT_EQ(testPrint.Param("zeph:type"), "nozzle_check");
     EXPECT_FALSE(testPrint.Param("zeph:jobID").empty());
     EXPECT_EQ(jobId, testPrint.Param("zeph:jobID")) << "the caller gets the printer's job id";
     (void)start;
     if (c.operations.size() == 5) {
-      const SimRecordedCommand& conf = commands[before + 2];
+      const SimCommand& conf = commands[before + 2];
       EXPECT_EQ(conf.Param("zeph:jobID"), testPrint.Param("zeph:jobID"));
       const std::string stamp = conf.Param("zeph:datetime");
       EXPECT_EQ(stamp.size(), 14u);
@@ -73,14 +73,14 @@ TEST_F(MaintenancePlugin, TestPrintParametersFollowTheirRules) {
   param.paperSize = size;
   int response = -1;
   ASSERT_EQ(TestPrint(param, &response), 0u);
-  SimRecordedCommand sent = sim->Commands(kFirst).rbegin()[1];
+  SimCommand sent = sim->Commands(kFirst).rbegin()[1];
   ASSERT_EQ(sent.operation, "TestPrint");
   EXPECT_EQ(sent.Param("zeph:type"), "status");
   EXPECT_EQ(sent.Param("zeph:papersize"), "A4");
   EXPECT_EQ(sent.Param("zeph:temp_buffer"), "ON");
   for (const auto& p : sent.params) {
-    EXPECT_NE(p.name, "zeph:custom_papertype") << "no custom paper type without a paper type";
-    EXPECT_NE(p.name, "zeph:inputbin");
+    EXPECT_NE(p.first, "zeph:custom_papertype") << "no custom paper type without a paper type";
+    EXPECT_NE(p.first, "zeph:inputbin");
   }
 }
 
@@ -123,10 +123,10 @@ TEST_F(MaintenancePlugin, JobStateFromProgressOrCompletion) {
     EXPECT_EQ(status, c.status) << c.job;
     EXPECT_EQ(response, 0) << c.job;
   }
-  const SimRecordedCommand asked = sim->Commands(kFirst).back();
+  const SimCommand asked = sim->Commands(kFirst).back();
   ASSERT_EQ(asked.params.size(), 2u);
-  EXPECT_EQ(asked.params[0].name, "zeph:jobinfo");
-  EXPECT_EQ(asked.params[0].attributes, (std::vector<std::pair<std::string, std::string>>{{"jobID", "unknown"}}));
+  EXPECT_EQ(asked.params[0].first, "zeph:jobinfo");
+  EXPECT_EQ(asked.params[1].first, "zeph:jobcompletion_info");
 }
 
 TEST_F(MaintenancePlugin, CapabilitiesOnlyWithTheTestPrintFlag) {

@@ -235,7 +235,7 @@ TEST_F(PrintRawAndFirmware, FirmwareArrivesWholeWithItsParameters) {
   for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>((i * 131) >> 3);
   ASSERT_TRUE(zarvet::test::WriteFile(dir + "/fw.bin", firmware));
   ASSERT_EQ(PPUpdateFirmware(&config, (dir + "/fw.bin").c_str(), nullptr, nullptr, 0), 0u);
-  const std::vector<SimRecordedCommand> commands = sim->Commands(kFirst);
+  const std::vector<SimCommand> commands = sim->Commands(kFirst);
   auto send = std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.operation == "SendData"; });
   ASSERT_NE(send, commands.end());
   EXPECT_EQ(send->service, "print");

@@ -105,7 +105,7 @@ class OverSimulator : public transport_test::TransportTest, public Exports {
   // Operations the first printer received on a service, in order.
   std::vector<std::string> Operations(const std::string& service) const {
     std::vector<std::string> out;
-    for (const SimRecordedCommand& c : sim->Commands(kFirst))
+    for (const SimCommand& c : sim->Commands(kFirst))
       if (c.service == service) out.push_back(c.operation);
     return out;
   }
