@@ -255,3 +255,72 @@ TEST_F(PrintRawAndFirmware, FirmwareArrivesWholeWithItsParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plugin_test;
+
+class PrintStatusScripted : public OverScript {};
+
+// Answers the simulator does not give: malformed and unusual status parts.
+TEST_F(PrintStatusScripted, ReaderResultsDecideTheCallAndTheDeliveredFlags) {
+  struct Case {
+    const char* name;
+    uint32_t request;
+    std::string body;
+    unsigned result;
+    uint32_t delivered;
+  } cases[] = {
+      {"no marker info", 0x5, "<zeph:status>idle</zeph:status>", 0, 0x1},
+      {"blank marker info", 0x4, "<zeph:marker_info/>", 0, 0},
+      {"marker info without inks", 0x4, "<zeph:marker_info><zeph:other>1</zeph:other></zeph:marker_info>", 0, 0},
+      {"bad capacity", 0x4, "<zeph:marker_info><zeph:ink><zeph:capacity>7x</zeph:capacity></zeph:ink></zeph:marker_info>",
+       8, 0},
+      {"bad severity", 0x2,
+       "<zeph:status_detail_list><zeph:item id=\"1\"><zeph:severity>G1</zeph:severity></zeph:item></zeph:status_detail_list>",
+       8, 0},
+      {"paper type with two attributes", 0x8,
+       "<zeph:currentpapertype physicalinputbin=\"roll1\" extra=\"1\">Plain</zeph:currentpapertype>", 0, 0},
+      {"custom paper type", 0x20,
+       "<zeph:current_custom_papertype physicalinputbin=\"roll1\">Mine</zeph:current_custom_papertype>", 0, 0x20},
+  };
+  for (const Case& c : cases) {
+    script->reset();
+    Answer("print", "GetStatus", c.body, 2);
+    _tagRizaConfig config{};
+    config.connectInfo.portType = 1;
+    std::strcpy(config.connectInfo.portName, "127.0.0.9");
+    _tagPPStatusInfo* info = nullptr;
+    uint32_t flags = c.request;
+    EXPECT_EQ(PPGetStatusInfo(&config, &info, &flags), c.result) << c.name;
+    EXPECT_EQ(flags, c.delivered) << c.name;
+    EXPECT_EQ(info != nullptr, c.result == 0) << c.name;
+    PPReleaseStatusInfo(info);
+  }
+}
+
+class PrintConcurrency : public OverSimulator {};
+
+TEST_F(PrintConcurrency, ManyCallersAtOnceEachGetTheirOwnPrintersRecord) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      _tagRizaConfig own = Config(t % 2 ? transport_test::kSecond : kFirst);
+      for (int i = 0; i < 5; ++i) {
+        _tagPPStatusInfo* info = nullptr;
+        uint32_t flags = PP_GET_STATUS_MARKERINFO;
+        if (PPGetStatusInfo(&own, &info, &flags) != 0 || !info || info->markerCount != 4) ++wrong;
+        PPReleaseStatusInfo(info);
+        _tagPCStatusInfo* counters = nullptr;
+        unsigned counterFlags = 4;
+        if (PCGetStatusInfo(&own, &counters, &counterFlags) != 0 || counters->totalSheetsA4 != 1234) ++wrong;
+        PCReleaseStatusInfo(counters);
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(sim->Count(transport_test::kSecond, "GetStatus"), 40u);
+}
+
+}  // namespace
