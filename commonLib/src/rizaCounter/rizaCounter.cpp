@@ -7,6 +7,7 @@
 
 #include "CResponseCounterGetStatusFilter.h"
 #include "CounterOutputInfo.h"
+#include "InformationExport.h"
 #include "PluginExport.h"
 #include "ServiceExchange.h"
 #include "comlog.h"
@@ -62,58 +63,37 @@ void FreeCounters(_tagPCStatusInfo* info) {
 }  // namespace
 
 ZARVET_EXPORT unsigned PCGetStatusInfo(const _tagRizaConfig* config, _tagPCStatusInfo** info, unsigned* flags) {
-  if (!config || !info || !flags || *flags == 0) {
-    COMLOG('e', 6, "parameter error");
-    return pipico::RIZA_INVALID_ARGUMENT;
-  }
-  ServiceExchange exchange("counter", ZEPHOP_GETSTATUS, ZEPHSEQ_START);
-  if (!exchange.hasSequence()) {
-    COMLOG('e', 1, "fail generate sequence");
-    return pipico::RIZA_FAILURE;
-  }
-  *info = static_cast<_tagPCStatusInfo*>(std::calloc(1, sizeof(_tagPCStatusInfo)));
-  if (!*info || !exchange.ready()) {
-    // No record to hand out: the caller sees a null record and no part filled.
-    COMLOG('e', 7, "fail memory allocation");
-    std::free(*info);
-    *info = nullptr;
-    *flags = 0;
-    return pipico::RIZA_NO_MEMORY;
-  }
-  CResponseCounterGetStatusFilter reader;
-  unsigned result = exchange.run(config, &reader);
-  const unsigned requested = *flags;
-  if (result != 0) {
-    COMLOG('e', result, "fail sequence start");
-  } else {
-    COMLOG('i', 0, "PCGetStatusInfo sequence start success (RequestFlag = %#x)", requested);
-    uint32_t delivered = 0;
+  auto readParts = [config](CResponseCounterGetStatusFilter& reader, _tagPCStatusInfo* record, uint32_t requested,
+                            uint32_t& delivered) -> unsigned {
     if (requested & PC_GET_STATUS_MEDIUMACCUMULATEDINFO) {
       std::string model;
-      result = getModelName(config, &model);
-      if (result == 0) {
-        result = CMediumAccumulatedInfoOutputInfo().get_error(
-            reader.get_medium_accumulated_info(*info, area_denominator(model)), delivered);
-        if (result != 0) COMLOG('e', result, "fail PC_GET_STATUS_MEDIUMACCUMULATEDINFO");
+      if (unsigned result = getModelName(config, &model); result != 0) return result;
+      unsigned result = CMediumAccumulatedInfoOutputInfo().get_error(
+          reader.get_medium_accumulated_info(record, area_denominator(model)), delivered);
+      if (result != 0) {
+        COMLOG('e', result, "fail PC_GET_STATUS_MEDIUMACCUMULATEDINFO");
+        return result;
       }
     }
-    if (result == 0 && (requested & PC_GET_STATUS_INKACCUMULATEDINFO)) {
-      result = CInkAccumulatedInfoOutputInfo().get_error(reader.get_ink_accumulated_info(*info), delivered);
-      if (result != 0) COMLOG('e', result, "fail PC_GET_STATUS_INKACCUMULATEDINFO");
+    if (requested & PC_GET_STATUS_INKACCUMULATEDINFO) {
+      unsigned result = CInkAccumulatedInfoOutputInfo().get_error(reader.get_ink_accumulated_info(record), delivered);
+      if (result != 0) {
+        COMLOG('e', result, "fail PC_GET_STATUS_INKACCUMULATEDINFO");
+        return result;
+      }
     }
-    if (result == 0 && (requested & PC_GET_STATUS_TOTALSHEETSA4)) {
-      result = CTotalSheetsA4OutputInfo().get_error(reader.get_total_sheets_a4(*info), delivered);
-      if (result != 0) COMLOG('e', result, "fail PC_GET_STATUS_TOTALSHEETSA4");
+    if (requested & PC_GET_STATUS_TOTALSHEETSA4) {
+      unsigned result = CTotalSheetsA4OutputInfo().get_error(reader.get_total_sheets_a4(record), delivered);
+      if (result != 0) {
+        COMLOG('e', result, "fail PC_GET_STATUS_TOTALSHEETSA4");
+        return result;
+      }
     }
-    *flags = delivered;
-  }
-  if (result != 0) {
-    FreeCounters(*info);
-    *info = nullptr;
-    *flags = 0;
-  }
-  COMLOG('i', 0, "PPGetStatusInfo end (result = %lu, flag = %#x)", static_cast<unsigned long>(result), *flags);
-  return result;
+    return 0;
+  };
+  return RunInformationExport<_tagPCStatusInfo, CResponseCounterGetStatusFilter>(
+      config, info, flags, "counter", ZEPHOP_GETSTATUS, readParts, FreeCounters,
+      "PCGetStatusInfo sequence start success (RequestFlag = %#x)", "PPGetStatusInfo end (result = %lu, flag = %#x)");
 }
 
 ZARVET_EXPORT unsigned PCReleaseStatusInfo(_tagPCStatusInfo* info) {

@@ -15,6 +15,7 @@
 #include "CResponsePrintGetStatusFilter.h"
 #include "PluginExport.h"
 #include "ServiceExchange.h"
+#include "InformationExport.h"
 #include "PrintOutputInfo.h"
 #include "admbase.h"
 #include "comlog.h"
@@ -109,51 +110,19 @@ const FlagReader<_tagPPCapabilityInfo, CapabilityReader> kCapabilityReaders[] = 
      &CapabilityReader::get_papersize, Decide<CPaperSizeOutputInfo>},
 };
 
-// The information exports' shared course: one exchange, then each requested part in table order.
+// Each requested part in table order, until one fails.
 template <typename Record, typename Filter, size_t N>
-unsigned ReadInformation(const _tagRizaConfig* config, Record** info, uint32_t* flags, E_ZEPHOP_TYPE operation,
-                         const FlagReader<Record, Filter> (&readers)[N], void (*release)(Record*),
-                         const char* startLog, const char* endLog) {
-  if (!config || !info || !flags || *flags == 0) {
-    COMLOG('e', 6, "parameter error");
-    return pipico::RIZA_INVALID_ARGUMENT;
-  }
-  ServiceExchange exchange(kService, operation, ZEPHSEQ_START);
-  if (!exchange.hasSequence()) {
-    COMLOG('e', 1, "fail generate sequence");
-    return pipico::RIZA_FAILURE;
-  }
-  *info = static_cast<Record*>(std::calloc(1, sizeof(Record)));
-  if (!*info || !exchange.ready()) {
-    COMLOG('e', 7, "fail memory allocation");
-    std::free(*info);
-    *info = nullptr;
-    return pipico::RIZA_NO_MEMORY;
-  }
-  Filter reader;
-  unsigned result = exchange.run(config, &reader);
-  const uint32_t requested = *flags;
-  if (result != 0) {
-    COMLOG('e', result, "fail sequence start");
-  } else {
-    COMLOG('i', 0, startLog, requested);
-    *flags = 0;
+auto ReadParts(const FlagReader<Record, Filter> (&readers)[N]) {
+  return [&readers](Filter& reader, Record* info, uint32_t requested, uint32_t& delivered) -> unsigned {
     for (const auto& part : readers) {
       if (!(requested & part.flag)) continue;
-      result = part.decide((reader.*part.read)(*info), *flags);
-      if (result != 0) {
+      if (unsigned result = part.decide((reader.*part.read)(info), delivered); result != 0) {
         COMLOG('e', result, "fail %s", part.name);
-        break;
+        return result;
       }
     }
-  }
-  if (result != 0) {
-    release(*info);
-    *info = nullptr;
-    *flags = 0;
-  }
-  COMLOG('i', 0, endLog, static_cast<unsigned long>(result), *flags);
-  return result;
+    return 0;
+  };
 }
 
 unsigned ReadRaw(const _tagRizaConfig* config, const char* path, E_ZEPHOP_TYPE operation) {
@@ -202,7 +171,8 @@ bool CapabilityExchange(const _tagRizaConfig* config, CResponsePrintGetCapabilit
 }  // namespace
 
 ZARVET_EXPORT unsigned PPGetStatusInfo(const _tagRizaConfig* config, _tagPPStatusInfo** info, uint32_t* flags) {
-  return ReadInformation(config, info, flags, ZEPHOP_GETSTATUS, kStatusReaders, FreeStatus,
+  return RunInformationExport<_tagPPStatusInfo, StatusReader>(config, info, flags, kService, ZEPHOP_GETSTATUS,
+                                                               ReadParts(kStatusReaders), FreeStatus,
                          "PPGetStatusInfo sequence start success (RequestFlag = %#x)",
                          "PPGetStatusInfo end (result = %lu, flag = %#x)");
 }
@@ -214,7 +184,8 @@ ZARVET_EXPORT unsigned PPReleaseStatusInfo(_tagPPStatusInfo* info) {
 
 ZARVET_EXPORT unsigned PPGetCapabilityInfo(const _tagRizaConfig* config, _tagPPCapabilityInfo** info,
                                            uint32_t* flags) {
-  return ReadInformation(config, info, flags, ZEPHOP_GETCAPABILITY, kCapabilityReaders, FreeCapability,
+  return RunInformationExport<_tagPPCapabilityInfo, CapabilityReader>(config, info, flags, kService, ZEPHOP_GETCAPABILITY,
+                                                                       ReadParts(kCapabilityReaders), FreeCapability,
                          "PPGetCapabilityInfo sequence start success (RequestFlag = %#x)",
                          "PPGeCapabilityInfo end (result = %lu, flag = %#x)");
 }
