@@ -64,8 +64,8 @@ struct SimDeviceConfig {
   std::map<std::string, SimPaperSize> paperSizeCaps;
   std::map<std::string, std::pair<std::string, std::string>> customRanges;  // bin: width "min:max", height
   // counter GetStatus
-  std::vector<SimMedium> media;
-  std::vector<SimCounterInk> counterInks;
+  std::vector<SimMedium> media = {{"1", "Plain Paper", "", "250000"}, {"2", "Glossy Photo Paper", "", "120000"}};
+  std::vector<SimCounterInk> counterInks = {{"Cyan", "1200"}, {"Magenta", "1100"}, {"Yellow", "1000"}, {"Black", "2100"}};
   std::string totalSheetsA4 = "1234";
   bool counterInkOnly = false;  // only the ink counters
   bool badTotal = false;        // the total comes as "12x"
