@@ -74,13 +74,20 @@ int CResponseCounterGetStatusFilter::get_medium_accumulated_info(_tagPCStatusInf
   info->mediumCount = static_cast<uint32_t>(items.size());
   std::stable_sort(items.begin(), items.end(), sort_by_item_number);
   for (size_t i = 0; i < items.size(); ++i) {
+    // The packed record's pointers are not aligned: values go through locals.
     tagPCMediumAccumulatedInfo& m = info->media[i];
-    if ((code = Text("zeph:papertype", items[i], &m.paperType)) ||
-        (code = Text("zeph:custom_papertype", items[i], &m.customPaperType)) ||
-        (code = Number("number", items[i], &m.number, true)) ||
-        (code = Number("zeph:area_square", items[i], &m.area, false)))
-      return code;
-    if (divisor) m.area /= divisor;
+    char* paperType = nullptr;
+    char* customPaperType = nullptr;
+    uint32_t number = 0, area = 0;
+    code = Text("zeph:papertype", items[i], &paperType);
+    m.paperType = paperType;
+    if (code == pipico::RIZA_OK) code = Text("zeph:custom_papertype", items[i], &customPaperType);
+    m.customPaperType = customPaperType;
+    if (code == pipico::RIZA_OK) code = Number("number", items[i], &number, true);
+    if (code == pipico::RIZA_OK) code = Number("zeph:area_square", items[i], &area, false);
+    if (code != pipico::RIZA_OK) return code;
+    m.number = number;
+    m.area = divisor ? area / divisor : area;
   }
   return pipico::RIZA_OK;
 }
@@ -93,16 +100,22 @@ int CResponseCounterGetStatusFilter::get_ink_accumulated_info(_tagPCStatusInfo* 
   info->inks = static_cast<tagPCInkAccumulatedInfo*>(std::calloc(items.size(), sizeof(tagPCInkAccumulatedInfo)));
   if (!info->inks) return pipico::RIZA_NO_MEMORY;
   info->inkCount = static_cast<uint32_t>(items.size());
-  for (size_t i = 0; i < items.size(); ++i)
-    if ((code = Text("zeph:color", items[i], &info->inks[i].color)) ||
-        (code = Number("zeph:amount", items[i], &info->inks[i].amount, false)))
-      return code;
+  for (size_t i = 0; i < items.size(); ++i) {
+    char* color = nullptr;
+    uint32_t amount = 0;
+    code = Text("zeph:color", items[i], &color);
+    info->inks[i].color = color;
+    if (code == pipico::RIZA_OK) code = Number("zeph:amount", items[i], &amount, false);
+    if (code != pipico::RIZA_OK) return code;
+    info->inks[i].amount = amount;
+  }
   return pipico::RIZA_OK;
 }
 
 int CResponseCounterGetStatusFilter::get_total_sheets_a4(_tagPCStatusInfo* info) {
   if (!info) return pipico::RIZA_INVALID_ARGUMENT;
   info->totalSheetsA4 = 0;
+  uint32_t total = 0;
   const char* text = getValueOf("zeph:total_sheets_a4");
   if (!text) {
     COMLOG('i', 0, "%s = %s", "zeph:total_sheets_a4", "not found");
@@ -110,5 +123,7 @@ int CResponseCounterGetStatusFilter::get_total_sheets_a4(_tagPCStatusInfo* info)
   }
   COMLOG('i', 0, "%s = %s", "zeph:total_sheets_a4", text);
   if (!*text) return pipico::RIZA_EMPTY_VALUE;
-  return admbase::string10_to_uint32(text, &info->totalSheetsA4) ? pipico::RIZA_OK : pipico::RIZA_NO_RESPONSE;
+  if (!admbase::string10_to_uint32(text, &total)) return pipico::RIZA_NO_RESPONSE;
+  info->totalSheetsA4 = total;
+  return pipico::RIZA_OK;
 }

@@ -51,6 +51,18 @@ int get_separated_int32(const char* text, char separator, uint32_t index, int32_
   return pipico::RIZA_OK;
 }
 
+// The record's pair pointers need not be 8-byte aligned: the reader fills locals.
+int CResponsePrintGetCapabilityFilter::readPairs(const char* element, const char* attribute,
+                                                 void* pairsField,
+                                                 uint32_t* count) {
+  ELEMENT_ATTRIBUTE_PAIR* local = nullptr;
+  uint32_t n = 0;
+  int code = get_element_attribute_1pair(element, attribute, &local, &n, true);
+  std::memcpy(pairsField, &local, sizeof local);
+  *count = n;
+  return code;
+}
+
 int CResponsePrintGetCapabilityFilter::get_inputbin(_tagPPCapabilityInfo* info) {
   return get_separated_value("zeph:inputbin", ',', &info->inputBins);
 }
@@ -58,19 +70,19 @@ int CResponsePrintGetCapabilityFilter::get_physical_inputbin(_tagPPCapabilityInf
   return get_separated_value("zeph:physicalinputbin", ',', &info->physicalInputBins);
 }
 int CResponsePrintGetCapabilityFilter::get_inputbin_logicalname(_tagPPCapabilityInfo* info) {
-  return get_element_attribute_1pair("zeph:inputbin_logical_name", "inputbin", &info->inputBinLogicalNames,
-                                     &info->inputBinLogicalNameCount, true);
+  return readPairs("zeph:inputbin_logical_name", "inputbin", &info->inputBinLogicalNames,
+                   &info->inputBinLogicalNameCount);
 }
 int CResponsePrintGetCapabilityFilter::get_physical_inputbin_logicalname(_tagPPCapabilityInfo* info) {
-  return get_element_attribute_1pair("zeph:inputbin_logical_name", "physicalinputbin",
-                                     &info->physicalInputBinLogicalNames, &info->physicalInputBinLogicalNameCount, true);
+  return readPairs("zeph:inputbin_logical_name", "physicalinputbin", &info->physicalInputBinLogicalNames,
+                   &info->physicalInputBinLogicalNameCount);
 }
 int CResponsePrintGetCapabilityFilter::get_inputbin_id(_tagPPCapabilityInfo* info) {
-  return get_element_attribute_1pair("zeph:inputbinid", "inputbin", &info->inputBinIds, &info->inputBinIdCount, true);
+  return readPairs("zeph:inputbinid", "inputbin", &info->inputBinIds, &info->inputBinIdCount);
 }
 int CResponsePrintGetCapabilityFilter::get_physical_inputbin_id(_tagPPCapabilityInfo* info) {
-  return get_element_attribute_1pair("zeph:physicalinputbinid", "physicalinputbin", &info->physicalInputBinIds,
-                                     &info->physicalInputBinIdCount, true);
+  return readPairs("zeph:physicalinputbinid", "physicalinputbin", &info->physicalInputBinIds,
+                   &info->physicalInputBinIdCount);
 }
 int CResponsePrintGetCapabilityFilter::get_roll_media_width(_tagPPCapabilityInfo* info) {
   return get_separated_value("zeph:roll_media_width", ',', &info->rollMediaWidths);

@@ -46,6 +46,9 @@ class CResponsePrintGetCapabilityFilter : public CSimpleElementFilter {
   static void freePapercap(_t_papercap* cap);
 
  private:
+  // The strict pair reader into a record's (possibly unaligned) pointer and count.
+  int readPairs(const char* element, const char* attribute, void* pairsField,
+                uint32_t* count);
   // Values `first`.. of the matched text split at the separator into `out`.
   int readPair(const char* key, const char* element, const char* attribute, char separator, uint32_t* first,
                uint32_t* second, _t_papercap* cap);

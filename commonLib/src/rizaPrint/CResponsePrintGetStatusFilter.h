@@ -11,4 +11,7 @@ class CResponsePrintGetStatusFilter : public CSimpleElementFilter {
   virtual int get_current_paper_type(_tagPPStatusInfo* info);
   virtual int get_inputbin_status(_tagPPStatusInfo* info);
   virtual int get_current_custom_paper_type(_tagPPStatusInfo* info);
+
+ private:
+  int readDetail(const _tagXmlElemKeyValue* item, uint32_t index, tagPPStatusDetail* entry);
 };

@@ -211,29 +211,34 @@ ZARVET_EXPORT unsigned PPGetPapersizeCap(const _tagRizaConfig* config, const cha
   unsigned result = 0;
   if (!CapabilityExchange(config, &reader, &result)) return result;
   std::memset(cap, 0, sizeof *cap);
-  using Part = int (CResponsePrintGetCapabilityFilter::*)(const char*, _t_papercap*);
-  const Part parts[] = {&CResponsePrintGetCapabilityFilter::get_papersize_size,
-                        &CResponsePrintGetCapabilityFilter::get_printarea_border,
-                        &CResponsePrintGetCapabilityFilter::get_printarea_borderless,
-                        &CResponsePrintGetCapabilityFilter::get_printarea_duplex,
-                        &CResponsePrintGetCapabilityFilter::get_margin_border,
-                        &CResponsePrintGetCapabilityFilter::get_margin_borderless};
-  uint32_t* sizes[] = {&cap->width, cap->printAreaBorder, cap->printAreaBorderless, cap->printAreaDuplex};
-  int32_t* margins[] = {cap->marginBorder, cap->marginBorderless};
+  using Filter = CResponsePrintGetCapabilityFilter;
+  struct Part {
+    int (Filter::*read)(const char*, _t_papercap*);
+    uint32_t* first;   // width and height, or the two values of a printable area
+    uint32_t* second;
+    int32_t* margins;  // four, or null
+  };
+  const Part parts[] = {
+      {&Filter::get_papersize_size, &cap->width, &cap->height, nullptr},
+      {&Filter::get_printarea_border, &cap->printAreaBorder[0], &cap->printAreaBorder[1], nullptr},
+      {&Filter::get_printarea_borderless, &cap->printAreaBorderless[0], &cap->printAreaBorderless[1], nullptr},
+      {&Filter::get_printarea_duplex, &cap->printAreaDuplex[0], &cap->printAreaDuplex[1], nullptr},
+      {&Filter::get_margin_border, nullptr, nullptr, cap->marginBorder},
+      {&Filter::get_margin_borderless, nullptr, nullptr, cap->marginBorderless}};
   bool found = false;
-  for (size_t i = 0; i < 6; ++i) {
+  for (const Part& part : parts) {
     _t_papercap working{};
-    int code = (reader.*parts[i])(paperSize, &working);
+    int code = (reader.*part.read)(paperSize, &working);
     if (code == pipico::RIZA_OK) {
       found = true;
-      if (i < 4) {
-        sizes[i][0] = working.width;
-        sizes[i][1] = working.height;
+      if (part.margins) {
+        std::memcpy(part.margins, working.margins, sizeof working.margins);
       } else {
-        std::memcpy(margins[i - 4], working.margins, sizeof working.margins);
+        *part.first = working.width;
+        *part.second = working.height;
       }
     }
-    CResponsePrintGetCapabilityFilter::freePapercap(&working);
+    Filter::freePapercap(&working);
     if (code != pipico::RIZA_OK && code != pipico::RIZA_NOT_FOUND && code != pipico::RIZA_EMPTY_VALUE)
       return static_cast<unsigned>(code);
   }

@@ -152,31 +152,35 @@ int CMaintenanceCapabilityFilter::getTestPrintCap(tag_TESTPRINT_CAP_t** list, un
     if (!child.name || std::strcmp(child.name, "zeph:type") != 0) continue;
     tag_TESTPRINT_CAP_t& record = records[i];
     record.type = GetTestPrintTypeNo(Attribute(&child, "value"));
-    struct {
-      const char* name;
-      char** target;
-    } texts[] = {{"zeph:papertype", &record.paperType},
-                 {"zeph:custom_papertype", &record.customPaperType},
-                 {"zeph:inputbin", &record.inputBin},
-                 {"zeph:papersize", &record.paperSize}};
+    // The packed record's pointers are not aligned: the texts are taken in locals first.
+    const char* names[] = {"zeph:papertype", "zeph:custom_papertype", "zeph:inputbin", "zeph:papersize"};
+    char* copies[4] = {};
+    uint32_t paperNum = 0, id = 0;
     for (uint32_t k = 0; child.children && k < child.childCount; ++k) {
       const _tagXmlElemKeyValue& field = child.children[k];
       if (!field.name) continue;
-      for (auto& text : texts)
-        if (std::strcmp(field.name, text.name) == 0 && !*text.target &&
-            CVeruduMng::AllocAndCopyMemory(field.text ? field.text : "", text.target) != pipico::PIPICO_OK) {
+      for (size_t t = 0; t < 4; ++t)
+        if (std::strcmp(field.name, names[t]) == 0 && !copies[t] &&
+            CVeruduMng::AllocAndCopyMemory(field.text ? field.text : "", &copies[t]) != pipico::PIPICO_OK) {
           COMLOG('e', 7, "ppDest is NULL.");
+          for (char* copy : copies) std::free(copy);
           FreeTestPrintCaps(records, n);
           return pipico::RIZA_NO_MEMORY;
         }
-      uint32_t* number = std::strcmp(field.name, "zeph:papernum") == 0 ? &record.paperNum
-                         : std::strcmp(field.name, "zeph:id") == 0     ? &record.id
+      uint32_t* number = std::strcmp(field.name, "zeph:papernum") == 0 ? &paperNum
+                         : std::strcmp(field.name, "zeph:id") == 0     ? &id
                                                                        : nullptr;
       if (number && !admbase::string10_to_uint32(field.text ? field.text : "", number)) {
         COMLOG('e', 0, "failed to string10_to_uint32. (%s)", field.text ? field.text : "");
         *number = 0;
       }
     }
+    record.paperType = copies[0];
+    record.customPaperType = copies[1];
+    record.inputBin = copies[2];
+    record.paperSize = copies[3];
+    record.paperNum = paperNum;
+    record.id = id;
   }
   *list = records;
   *count = n;

@@ -127,6 +127,7 @@ class OverScript : public ::testing::Test, public Exports {
     Bind(modules[0], modules[1], modules[2]);
   }
   void TearDown() override {
+    if (script) script->reset();  // answers left in the queue
     for (void* m : modules)
       if (m) dlclose(m);
   }
