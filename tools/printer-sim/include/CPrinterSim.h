@@ -15,6 +15,8 @@
 
 #include "SnmpResponder.h"
 #include "MediaService.h"
+#include "SimDeviceServices.h"
+#include "SimJobRecorder.h"
 #include "VeruduTransport.h"
 
 struct SimPrinterConfig {
@@ -48,6 +50,7 @@ struct SimPrinterConfig {
   std::string snmpCommunity = "public";
   std::string deviceId;
   SimMediaConfig media;          // the media service's files and switches
+  SimDeviceConfig device;        // the print, counter and maintenance services
 };
 
 // The IEEE 1284 device id a printer reports over SNMP and through the device service.
@@ -103,6 +106,8 @@ class CPrinterSim {
   size_t Count(const std::string& address, const std::string& operation) const;
   // The application data of the last command a printer received.
   std::string LastAppData(const std::string& address) const;
+  // Every command a printer received, oldest first, with its parameters and data.
+  std::vector<SimCommand> Commands(const std::string& address) const;
   // Adds generated jobs to a printer's job log (and to the state file).
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
@@ -149,6 +154,7 @@ class CPrinterSim {
   mutable std::mutex m_mutex;       // the request log, the last data and the connections
   std::deque<std::string> m_log;
   std::map<std::string, std::string> m_lastAppData;
+  std::vector<std::unique_ptr<SimJobRecorder>> m_recorders;  // one per printer
   std::unique_ptr<CSnmpResponder> m_snmp;
   MediaService m_mediaService;
 };

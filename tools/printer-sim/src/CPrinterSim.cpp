@@ -180,6 +180,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "snmpCommunity") printer->snmpCommunity = value;
     else if (key == "deviceId") printer->deviceId = value;
     else if (ReadMediaConfigKey(key, value, &printer->media, &ok)) {
+    } else if (LoadSimDeviceSetting(key, value, &printer->device, &ok)) {
     } else if (key == "services") {
       printer->services.clear();
       std::stringstream names(value);
@@ -258,6 +259,7 @@ CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
     state.oldestRecord = p.firstRecord >= 1 && p.firstRecord <= state.maxRecordNumber ? p.firstRecord : 1;
     m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
     m_printerLocks.push_back(std::make_unique<std::mutex>());
+    m_recorders.push_back(std::make_unique<SimJobRecorder>());
   }
   LoadState();
   bool generated = false;
@@ -462,6 +464,8 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     std::lock_guard<std::mutex> logGuard(m_mutex);
     m_lastAppData[p.address] = reader.Data();
   }
+  const SimCommand recorded = SimJobRecorder::FromSpec(command, reader.Data());
+  m_recorders[index]->Record(recorded);
   std::string jobId = param("zeph:jobID");
   std::string echo = jobId.empty() ? "" : Element("zeph:jobID", jobId);
   std::vector<std::string> frames;
@@ -477,7 +481,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   } else if (service == "media") {
     for (const auto& [xml, data] : m_mediaService.Answer(index, p.media, p.chunkSize, command, reader.Data()))
       answer(xml, data);
-  } else if (operation == "StartJob" || operation == "StartResource" || operation == "EndJob" ||
+  } else if (operation == "StartJob") {
+    answer(Ok() + Element("zeph:jobID", m_recorders[index]->StartJob(recorded)));
+  } else if (std::string body; SimDeviceAnswer(p.device, p.model, p.status, command, &body)) {
+    answer(body);
+  } else if (operation == "StartResource" || operation == "EndJob" ||
              operation == "EndResource" || operation == "SendData" || operation == "Cleaning" ||
              operation == "CancelJob") {
     answer(Ok() + echo);
@@ -497,25 +505,6 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     } else {
       answer(Ng("ParameterError"));
     }
-  } else if (service == "print" && operation == "GetStatus") {
-    std::string inks;
-    const char* colours[] = {"Cyan", "Magenta", "Yellow", "Black"};
-    for (int i = 0; i < 4; ++i)
-      inks += "<zeph:ink>" + Element("zeph:model", "T" + std::to_string(700 + i)) + Element("zeph:color", colours[i]) +
-              Element("zeph:icon", std::string(1, "CMYK"[i])) + Element("zeph:capacity", "700") +
-              Element("zeph:level", std::to_string(90 - 15 * i)) + Element("zeph:order", std::to_string(i + 1)) +
-              "</zeph:ink>";
-    answer(Ok() + Element("zeph:status", p.status) + "<zeph:status_detail_list/>" + "<zeph:marker_info>" + inks +
-           "</zeph:marker_info>");
-  } else if (service == "print" && operation == "GetCapability") {
-    answer(Ok() + Element("zeph:model", p.model) + "<zeph:papersize_list>" + Element("zeph:papersize", "A0") +
-           Element("zeph:papersize", "A1") + Element("zeph:papersize", "roll_914") + "</zeph:papersize_list>" +
-           Element("zeph:inputbin", "roll1"));
-  } else if (service == "counter") {
-    const size_t jobs = m_models[index]->state().records.size();
-    answer(Ok() + Element("zeph:total_prints", std::to_string(1000 + jobs)) +
-           Element("zeph:total_area", std::to_string(2500 + 3 * jobs)) +
-           Element("zeph:total_ink", std::to_string(90000 + 500 * jobs)));
   } else {
     answer(Ng("NotSupportOperation"));
   }
@@ -540,6 +529,12 @@ size_t CPrinterSim::Count(const std::string& address, const std::string& operati
     return line.rfind(prefix, 0) == 0 && line.size() >= operation.size() &&
            line.compare(line.size() - operation.size(), operation.size(), operation) == 0;
   }));
+}
+
+std::vector<SimCommand> CPrinterSim::Commands(const std::string& address) const {
+  for (size_t i = 0; i < m_config.printers.size(); ++i)
+    if (m_config.printers[i].address == address) return m_recorders[i]->Commands();
+  return {};
 }
 
 std::string CPrinterSim::LastAppData(const std::string& address) const {

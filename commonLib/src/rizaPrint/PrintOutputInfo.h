@@ -1,0 +1,21 @@
+// The output-information class of every request flag of the print plug-in.
+#pragma once
+
+#include "COutputInfoFilter.h"
+#include "rizaPrint.h"
+
+ZARVET_OUTPUT_INFO(CStatusOutputInfo, COutputInfoFilter, PP_GET_STATUS_STATUS);
+ZARVET_OUTPUT_INFO(CStatusDetailListOutputInfo, COutputInfoFilter, PP_GET_STATUS_STATUSDETAILLIST);
+ZARVET_OUTPUT_INFO(CMarkerInfoOutputInfo, COutputInfoFilter, PP_GET_STATUS_MARKERINFO);
+ZARVET_OUTPUT_INFO(CCurrentPaperTypeOutputInfo, COutputInfoFilterNoValue, PP_GET_STATUS_CURRENTPAPERTYPE);
+ZARVET_OUTPUT_INFO(CInputBinStatusOutputInfo, COutputInfoFilter, PP_GET_STATUS_INPUTBINSTATUS);
+ZARVET_OUTPUT_INFO(CCurrentCustomPaperTypeOutputInfo, COutputInfoFilterNoValue, PP_GET_STATUS_CURRENT_CUSTOM_PAPERTYPE);
+ZARVET_OUTPUT_INFO(CInputbinOutputInfo, COutputInfoFilter, PP_GET_CAPABILITY_BINCAP_INPUTBIN);
+ZARVET_OUTPUT_INFO(CPhysicalInputbinOutputInfo, COutputInfoFilter, PP_GET_CAPABILITY_BINCAP_PHYSICALINPUTBIN);
+ZARVET_OUTPUT_INFO(CInputbinLogicalNameOutputInfo, COutputInfoFilterNoValue, PP_GET_CAPABILITY_BINCAP_INPUTBIN_LOGICALNAME);
+ZARVET_OUTPUT_INFO(CPhysicalInputbinLogicalNameOutputInfo, COutputInfoFilterNoValue,
+                   PP_GET_CAPABILITY_BINCAP_PHYSICALINPUTBIN_LOGICALNAME);
+ZARVET_OUTPUT_INFO(CInputbinIdOutputInfo, COutputInfoFilterNoValue, PP_GET_CAPABILITY_BINCAP_INPUTBINID);
+ZARVET_OUTPUT_INFO(CPhysicalInputbinIdOutputInfo, COutputInfoFilterNoValue, PP_GET_CAPABILITY_BINCAP_PHYSICALINPUTBINID);
+ZARVET_OUTPUT_INFO(CRollMediaWidthOutputInfo, COutputInfoFilter, PP_GET_CAPABILITY_MEDIACAP_SUPPORTROLLMEDIA);
+ZARVET_OUTPUT_INFO(CPaperSizeOutputInfo, COutputInfoFilter, PP_GET_CAPABILITY_MEDIACAP_SUPPORTPAPERSIZE);
