@@ -186,3 +186,127 @@ TEST_F(Workers, SuiteOwnStartCommandMakesEveryScheduledExportEndWithResult4) {
 
 }  // namespace
 }  // namespace zarvet::test::bnt
+
+namespace zarvet::test::bnt {
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+// A task whose start command carries the scheduled-export keys, with the fake as export program.
+class ScheduledExports : public Workers {
+ protected:
+  void SetUp() override {
+    Workers::SetUp();
+    SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
+    if (!xmlReady_) xmlReady_ = xml_.InitializeXmlPxd("CMSystemSetting.cfg", "/opt/zarvet", XMLPXD_PLUGIN, false);
+    ASSERT_TRUE(xmlReady_);
+    destination_ = MakeDir("csv");
+    settingPath_ = folder_ + "/schedule.xml";
+    logPath_ = folder_ + "/exportlog.xml";
+    command_->bntinfo["tedi_path"] = kFake;
+    command_->bntinfo["schedulesetting_path"] = settingPath_;
+    command_->bntinfo["scheduledexportlog_path"] = logPath_;
+    command_->bntinfo["resource_dirpath"] = folder_ + "/resources";
+    command_->tediinfo["costcalc_path"] = TEST_PLUGINS_DIR "/corestandin.so";
+  }
+  // A daily schedule from `days` days before now.
+  void Schedule(int days, const char* language = "EN") {
+    COMMONXMLPXD_SCHEDULE_SETTING s;
+    s.cycle = "D";
+    s.day = "0";
+    s.deep_recovery = "no";
+    s.destination_dirpath = destination_;
+    s.update_time = std::to_string(static_cast<int64_t>(time(nullptr)) - days * kDay);
+    s.language = language;
+    s.costsetting_dirpath = folder_ + "/costs";
+    ASSERT_TRUE(xml_.CreateScheduledExportSettingFile(settingPath_.c_str(), s, "1.0"));
+  }
+  void Request(const std::string& printers = "P1,P2") {
+    auto agent = Open("communame_cmsIn", "communame_cmsOut");
+    CBntMessage request = Of(BNT_MESSAGE_TYPE_SCHEDULED_EXPORT);
+    request.SetPrinterId(printers);
+    ASSERT_EQ(agent->Ask(request), "ok");
+  }
+  std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> LogEntries() {
+    std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> entries;
+    if (Exists(logPath_)) xml_.ReadScheduledExportLogFile(logPath_.c_str(), &entries);
+    return entries;
+  }
+  bool LoggedRuns(size_t n) {
+    return Eventually([&] { return LogEntries().size() >= n; }, 8000) && LogEntries().size() == n;
+  }
+
+  CCommonXmlPxd xml_;
+  bool xmlReady_ = false;
+  std::string destination_, settingPath_, logPath_;
+};
+
+TEST_F(ScheduledExports, DuePeriodsRunAtOnceAndAreRecordedSoTheyAreNotExportedAgain) {
+  Schedule(3);
+  StartTask({{"FAKE_SLEEP_MS", "600"}});
+  Request();
+  ASSERT_TRUE(Eventually([&] { return ReadTrace(fakeDir_ + "/trace").started.size() == 3; }));
+  Request();  // while the three runs are still going
+  ASSERT_TRUE(LoggedRuns(3));
+  EXPECT_EQ(ReadTrace(fakeDir_ + "/trace").most, 3) << "three export programs at once";
+  EXPECT_NE(ReadFile(logPath_).find("version=\"1.0\""), std::string::npos) << "the missing log was created";
+
+  const auto runs = FakeRuns(fakeDir_);
+  ASSERT_EQ(runs.size(), 3u) << "a period still running is not started again";
+  std::set<std::string> destinations;
+  for (const auto& run : runs) {
+    std::vector<std::string> keys;
+    std::stringstream items(run.argument);
+    for (std::string item; std::getline(items, item, ',');) keys.push_back(item.substr(0, item.find('=')));
+    EXPECT_EQ(keys, (std::vector<std::string>{"execlog_path", "execlog_level", "applogger_path", "costcalc_path",
+                                              "destination_path", "end_time", "start_time", "resource_path",
+                                              "language", "costsetting_path", "printerid"}));
+    EXPECT_EQ(run.items.at("printerid"), "P1_P2");
+    EXPECT_EQ(run.items.at("language"), "") << "the core offers no language resource";
+    EXPECT_EQ(run.items.at("resource_path"), "");
+    EXPECT_EQ(run.items.at("costsetting_path"), folder_ + "/costs");
+    EXPECT_EQ(std::stoll(run.items.at("end_time")) - std::stoll(run.items.at("start_time")), kDay - 1);
+    destinations.insert(run.items.at("destination_path"));
+  }
+  EXPECT_EQ(destinations.size(), 3u);
+  for (const auto& entry : LogEntries()) {
+    EXPECT_EQ(entry.err_code, "0");
+    EXPECT_TRUE(destinations.count(entry.file_path)) << entry.file_path;
+    EXPECT_TRUE(Exists(entry.file_path));
+    EXPECT_EQ(entry.printer_id, "P1,P2") << "the log keeps the commas";
+    EXPECT_EQ(entry.cycle, "D");
+  }
+  EXPECT_EQ(Records("GetLanguageResourcePath() failed.").size(), 2u) << "one per request for \"EN\"";
+
+  Request();
+  ASSERT_TRUE(Eventually([&] { return Records("GetLanguageResourcePath() failed.").size() == 3; }));
+  Sleep(300);
+  EXPECT_EQ(FakeRuns(fakeDir_).size(), 3u) << "exported periods are not exported again";
+  EXPECT_EQ(End(), 0);
+}
+
+TEST_F(ScheduledExports, AFailedRunIsRecordedWithItsCodeAndNoFile) {
+  struct Case {
+    const char* name;
+    std::string program;
+    const char* exitCode;
+    const char* errCode;
+  } cases[] = {{"exit 3", kFake, "3", "3"}, {"no program", "/nonexistent/exporter", "0", "1"}};
+  for (const Case& c : cases) {
+    SetUp();
+    command_->bntinfo["tedi_path"] = c.program;
+    Schedule(1, "FR");
+    StartTask({{"FAKE_EXPORT_EXIT", c.exitCode}});
+    Request();
+    ASSERT_TRUE(LoggedRuns(1)) << c.name;
+    const auto entry = LogEntries().at(0);
+    EXPECT_EQ(entry.err_code, c.errCode) << c.name;
+    EXPECT_EQ(entry.file_path, "") << c.name;
+    EXPECT_EQ(Records("GetLanguageResourcePath() failed.").size(), 2u) << "\"FR\", then \"EN\"";
+    EXPECT_TRUE(std::filesystem::is_empty(destination_)) << c.name;
+    EXPECT_EQ(End(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace zarvet::test::bnt
