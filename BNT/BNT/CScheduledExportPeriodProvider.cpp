@@ -36,6 +36,24 @@ XmlPxdPtr NewXmlPxd() {
   return XmlPxdPtr(xml, &CCommonBNTUtility::DeleteXmlPxd);
 }
 
+// Checks the arguments and that the file is there, and makes the XML access object.
+int OpenForReading(const char* path, bool hasOutput, XmlPxdPtr* xml) {
+  if (!path || !hasOutput) {
+    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "invalid parameter.");
+    return CScheduledExportPeriodProvider::kInvalidParameter;
+  }
+  if (!FileExists(path)) {
+    BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_INFO, ENOENT, std::string("file not found. pFilePath=") + path);
+    return CScheduledExportPeriodProvider::kNotFound;
+  }
+  *xml = NewXmlPxd();
+  if (!*xml) {
+    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "CCommonBNTUtility::CreateXmlPxd() failed.");
+    return CScheduledExportPeriodProvider::kFailed;
+  }
+  return CScheduledExportPeriodProvider::kDone;
+}
+
 bool ToUnixTime(const tm& date, int64_t* out) {
   const long t = CTimeUtility::ConvertFromLocalDateToUTCTime(date);
   if (t < 0) {
@@ -163,19 +181,8 @@ int CScheduledExportPeriodProvider::ExtractTargetPeriods(const std::vector<CJobL
 
 int CScheduledExportPeriodProvider::ReadScheduleSettingFile(const char* path,
                                                             COMMONXMLPXD_SCHEDULE_SETTING* setting) const {
-  if (!path || !setting) {
-    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "invalid parameter.");
-    return kInvalidParameter;
-  }
-  if (!FileExists(path)) {
-    BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_INFO, ENOENT, std::string("file not found. pFilePath=") + path);
-    return kNotFound;
-  }
-  XmlPxdPtr xml = NewXmlPxd();
-  if (!xml) {
-    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "CCommonBNTUtility::CreateXmlPxd() failed.");
-    return kFailed;
-  }
+  XmlPxdPtr xml(nullptr, &CCommonBNTUtility::DeleteXmlPxd);
+  if (const int opened = OpenForReading(path, setting != nullptr, &xml); opened != kDone) return opened;
   COMMONXMLPXD_SCHEDULE_SETTING read;
   if (!xml->ReadScheduleSettingFile(path, &read)) {
     BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "ReadScheduleSettingFile() failed.");
@@ -187,19 +194,8 @@ int CScheduledExportPeriodProvider::ReadScheduleSettingFile(const char* path,
 
 int CScheduledExportPeriodProvider::ReadScheduledExportLogFile(
     const char* path, std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG>* entries) const {
-  if (!path || !entries) {
-    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "invalid parameter.");
-    return kInvalidParameter;
-  }
-  if (!FileExists(path)) {
-    BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_INFO, ENOENT, std::string("file not found. pFilePath=") + path);
-    return kNotFound;
-  }
-  XmlPxdPtr xml = NewXmlPxd();
-  if (!xml) {
-    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "CCommonBNTUtility::CreateXmlPxd() failed.");
-    return kFailed;
-  }
+  XmlPxdPtr xml(nullptr, &CCommonBNTUtility::DeleteXmlPxd);
+  if (const int opened = OpenForReading(path, entries != nullptr, &xml); opened != kDone) return opened;
   CNamedLock lock;
   if (lock.Lock(CScheduledExportHistory::kLockName, CScheduledExportHistory::LockTimeoutMs()) != CNamedLock::kLocked) {
     BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "Lock() failed.");

@@ -116,17 +116,11 @@ bool RequestAll(Link& app) {
   }
   ok = ok && app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_END, false)) &&
        app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_RESULT, false));
-  CBntMessage okReply(BNT_MESSAGE_TYPE_REPLY, false);
-  okReply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
-  for (bool last = false; ok && !last;) {
-    std::string text;
-    CBntMessage result;
-    ok = app.Receive(&text) && result.DeserializeResult(text, &app.Xml()) && app.Send(okReply) &&
-         result.GetMessageResult() == BNT_MESSAGE_RESULT_SUCCESS_NEW;
-    last = result.IsLastResult();
-    if (!ok) std::fprintf(stderr, "%s: result %d\n", result.GetPrinterId().c_str(), result.GetMessageResult());
-  }
-  return ok;
+  return ok && ReceiveAllResults(app, [](const CBntMessage& result) {
+           if (result.GetMessageResult() == BNT_MESSAGE_RESULT_SUCCESS_NEW) return true;
+           std::fprintf(stderr, "%s: result %d\n", result.GetPrinterId().c_str(), result.GetMessageResult());
+           return false;
+         });
 }
 
 void BM_FetchEightPrinters(benchmark::State& state) {

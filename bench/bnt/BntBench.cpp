@@ -62,14 +62,7 @@ void BM_BntRequestOf500Gets(benchmark::State& state) {
       for (int i = 0; ok && i < kGets; ++i) ok = app.Ask(Get(i));
       ok = ok && app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_END, false)) &&
            app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_RESULT, false));
-      CBntMessage okReply(BNT_MESSAGE_TYPE_REPLY, false);
-      okReply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
-      for (bool last = false; ok && !last;) {
-        std::string text;
-        CBntMessage result;
-        ok = app.Receive(&text) && result.DeserializeResult(text, &app.Xml()) && app.Send(okReply);
-        last = result.IsLastResult();
-      }
+      ok = ok && ReceiveAllResults(app, [](const CBntMessage&) { return true; });
       if (!ok) state.SkipWithError("the conversation broke off");
     }
     app.Send(Request(BNT_MESSAGE_TYPE_END, false));

@@ -55,4 +55,20 @@ inline CBntMessage Request(BNT_MESSAGE_TYPE type, bool reply) {
   return m;
 }
 
+// Receives the results of a session, answering each with "ok", until the last; `accept` may
+// refuse a result. False when the conversation broke off or a result was refused.
+template <typename Accept>
+bool ReceiveAllResults(Link& app, Accept accept) {
+  CBntMessage okReply(BNT_MESSAGE_TYPE_REPLY, false);
+  okReply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
+  bool ok = true;
+  for (bool last = false; ok && !last;) {
+    std::string text;
+    CBntMessage result;
+    ok = app.Receive(&text) && result.DeserializeResult(text, &app.Xml()) && app.Send(okReply) && accept(result);
+    last = result.IsLastResult();
+  }
+  return ok;
+}
+
 }  // namespace bntbench
