@@ -8,6 +8,7 @@
 
 #include "BntTestSupport.h"
 #include "CCommonBNTUtility.h"
+#include "CNamedLock.h"
 
 namespace zarvet::test::bnt {
 namespace {
@@ -306,6 +307,23 @@ TEST_F(ScheduledExports, AFailedRunIsRecordedWithItsCodeAndNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(destination_)) << c.name;
     EXPECT_EQ(End(), 0);
   }
+}
+
+TEST_F(ScheduledExports, ALogThatCannotBeLockedExportsNothingUntilItCanBeRead) {
+  Schedule(2);
+  ASSERT_TRUE(xml_.CreateScheduledExportLogFile(logPath_.c_str(), "1.0"));
+  CNamedLock held;
+  ASSERT_EQ(held.Lock("T5M3XW8QKR.KW.zarvet/EXPTLOG", 0), CNamedLock::kLocked);
+  StartTask({{"ZARVET_EXPTLOG_LOCK_WAIT_MS", "50"}});
+  Request();
+  ASSERT_TRUE(Eventually([&] { return !Records("Lock() failed.").empty(); }));
+  Sleep(300);
+  EXPECT_TRUE(FakeRuns(fakeDir_).empty()) << "the log may hold successes it could not show";
+  held.Unlock();
+  Request();
+  ASSERT_TRUE(LoggedRuns(2));
+  EXPECT_EQ(FakeRuns(fakeDir_).size(), 2u);
+  EXPECT_EQ(End(), 0);
 }
 
 }  // namespace
