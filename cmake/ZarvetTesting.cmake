@@ -3,7 +3,7 @@
 # (for tests that need a second process) and every <dir>/plugins/*.cpp a loadable module; the test
 # executable finds them through TEST_HELPERS_DIR and TEST_PLUGINS_DIR.
 function(zarvet_add_test_suite name)
-  cmake_parse_arguments(T "" "DIR" "LIBS;PLUGIN_LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR" "LIBS;PLUGIN_LIBS;TEST_PROPERTIES" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${T_DIR}/helpers/*.cpp)
   file(GLOB plugin_sources CONFIGURE_DEPENDS ${T_DIR}/plugins/*.cpp)
@@ -38,5 +38,5 @@ function(zarvet_add_test_suite name)
   endforeach()
 
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ${T_TEST_PROPERTIES})
 endfunction()

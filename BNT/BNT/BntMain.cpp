@@ -143,6 +143,9 @@ int BntMain(int argc, char** argv) {
   }
   std::string command;
   for (int i = 1; i < argc; ++i) command += std::string(argv[i]) + " ";
+  // The blank after the last argument belongs to no value: left in, it would end the last path or
+  // number of the start command (and reach the helpers with it).
+  command.pop_back();
 
   int status = kBntExitStartUpFailed;
   CBntStartCommandValue start;

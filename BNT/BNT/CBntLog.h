@@ -56,3 +56,6 @@ class CBntLog {
 // One record of `owner` from this source line, code 555.
 #define BNTLOG(owner, level, message) \
   CBntLog::getInstance()->WriteLog(__FILE__, (message), __LINE__, (owner), kBntLogCode, (level))
+// The same with a code of its own (a result or an exit status).
+#define BNTLOG_CODE(owner, level, code, message) \
+  CBntLog::getInstance()->WriteLog(__FILE__, (message), __LINE__, (owner), static_cast<unsigned>(code), (level))

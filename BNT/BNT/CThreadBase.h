@@ -11,7 +11,7 @@ class CThreadBase {
   CThreadBase& operator=(const CThreadBase&) = delete;
 
   // Starts the job; false when no thread could be made (the worker then has no handle).
-  bool Run();
+  virtual bool Run();
   // Null until started.
   void* GetThreadHandle() const { return m_thread; }
 

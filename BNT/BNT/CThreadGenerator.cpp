@@ -1,6 +1,7 @@
 #include "CThreadGenerator.h"
 
 #include "CBntLog.h"
+#include "MacUtility.h"
 
 int CThreadGenerator::Generate(const CBntMessage& message, const CBntStartCommandValue& start,
                                tagEXIT_EVENT_t* exitEvent, std::vector<CThreadBase*>* workers) {
@@ -27,4 +28,31 @@ int CThreadGenerator::Generate(const CBntMessage& message, const CBntStartComman
   }
   *workers = std::move(made);
   return kDone;
+}
+
+int CThreadGenerator::GetLanguageResourcePath(const char* costCalcPath, const char* resourceFolder,
+                                              const char* languageShortSymbol, std::string* resourcePath) {
+  if (!costCalcPath || !resourceFolder || !languageShortSymbol || !resourcePath) {
+    BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "invalid parameter.");
+    return kInvalidParameter;
+  }
+  HMODULE module = LoadLibrary(costCalcPath);
+  if (!module) {
+    BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, GetLastError(),
+                std::string("LoadLibrary() failed. pCostCalcPath=") + costCalcPath);
+    return 1;
+  }
+  int result = 0;
+  for (const char* name : {"AdmUtil_GetSupportedLanguagesIF", "GetLanguageDllNameIF", "ReleaseUnKnownDataMapIF"}) {
+    if (!GetProcAddress(module, name)) {
+      BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, GetLastError(), std::string("GetProcAddress() failed. ") + name);
+      result = 1;
+      break;
+    }
+  }
+  // The core exports no GetLanguageDllNameIF, so no resource name can be asked for: a core that
+  // offers all three is not known, and the step gives no resource path either.
+  if (result == 0) result = 1;
+  FreeLibrary(module);
+  return result;
 }

@@ -1,6 +1,7 @@
 // Turns a queued message into the workers that carry it out.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "BntMessage.h"
@@ -20,4 +21,8 @@ class CThreadGenerator {
                                      tagEXIT_EVENT_t* exitEvent, std::vector<CThreadBase*>* workers);
   static int GenerateJobLogExportThread(const CBntMessage& message, const CBntStartCommandValue& start,
                                         tagEXIT_EVENT_t* exitEvent, std::vector<CThreadBase*>* workers);
+  // The language resource of the export program from the core plug-in: 0 done, 1 failed, 2 an
+  // argument missing.
+  static int GetLanguageResourcePath(const char* costCalcPath, const char* resourceFolder,
+                                     const char* languageShortSymbol, std::string* resourcePath);
 };

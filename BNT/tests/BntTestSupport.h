@@ -40,6 +40,7 @@ inline std::string PipePath(const std::string& name) {
 struct StartCommand {
   std::map<std::string, std::string> bntinfo;
   std::map<std::string, std::string> detchinfo;
+  std::map<std::string, std::string> tediinfo;  // written only when it holds a key
 
   StartCommand(const std::string& folder, const std::string& level) {
     bntinfo = {{"detch_path", "/nonexistent/zarvetDetch"},
@@ -58,6 +59,8 @@ struct StartCommand {
     for (const auto& [k, v] : bntinfo) text += "," + k + "=" + CStringUtils::EncodeCommandValue(v);
     text += ",section=detchinfo";
     for (const auto& [k, v] : detchinfo) text += "," + k + "=" + CStringUtils::EncodeCommandValue(v);
+    if (!tediinfo.empty()) text += ",section=tediinfo";
+    for (const auto& [k, v] : tediinfo) text += "," + k + "=" + CStringUtils::EncodeCommandValue(v);
     return text;
   }
   std::string LogPath() const { return bntinfo.at("execlog_path"); }

@@ -17,52 +17,16 @@
 #include "CNamedPipeServer.h"
 #include "CStringUtils.h"
 #include "CommonXmlPxd.h"
+#include "BntBenchLink.h"
 #include "MacUtility.h"
 
 extern char** environ;
 
 namespace {
 
+using namespace bntbench;
+
 constexpr int kGets = 500;
-
-std::string PipePath(const std::string& name) {
-  std::string path;
-  CCommonUtility::CreatePipeName(name, &path);
-  return path;
-}
-
-class Link {
- public:
-  Link(const std::string& serverIn, const std::string& serverOut)
-      : pipe_(serverOut.c_str(), serverIn.c_str(), true, 0, kBntMessageMaxBytes, kBntMessageMaxBytes, nullptr, 10000,
-              60000) {
-    xml_.InitializeXmlPxd("CMSystemSetting.cfg", "/opt/zarvet", XMLPXD_PLUGIN, false);
-  }
-  bool Open() { return pipe_.Open(); }
-  bool Send(const CBntMessage& m) {
-    std::string text;
-    CPipeData data(kBntMessageMaxBytes);
-    unsigned written = 0;
-    return m.Serialize(&text, &xml_) &&
-           data.SetData(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size())) &&
-           pipe_.Send(data, &written);
-  }
-  bool Receive(std::string* text) {
-    CPipeData data(kBntMessageMaxBytes);
-    if (!pipe_.Receive(&data)) return false;
-    text->assign(reinterpret_cast<const char*>(data.GetData()), data.GetNumberOfEffectiveBytes());
-    return true;
-  }
-  bool Ask(const CBntMessage& m) {
-    std::string reply;
-    return Send(m) && Receive(&reply);
-  }
-  CCommonXmlPxd& Xml() { return xml_; }
-
- private:
-  CNamedPipeClient pipe_;
-  CCommonXmlPxd xml_;
-};
 
 CBntMessage Get(int i) {
   CBntMessage get(BNT_MESSAGE_TYPE_GET, false);
@@ -70,12 +34,6 @@ CBntMessage Get(int i) {
   get.SetIfTypeString("ipv4");
   get.SetPrinterPort("127.0.0.2");
   return get;
-}
-
-CBntMessage Request(BNT_MESSAGE_TYPE type, bool reply) {
-  CBntMessage m(type, reply);
-  m.SetEventName("bench");
-  return m;
 }
 
 void BM_BntRequestOf500Gets(benchmark::State& state) {
@@ -104,14 +62,7 @@ void BM_BntRequestOf500Gets(benchmark::State& state) {
       for (int i = 0; ok && i < kGets; ++i) ok = app.Ask(Get(i));
       ok = ok && app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_END, false)) &&
            app.Ask(Request(BNT_MESSAGE_TYPE_REQUEST_RESULT, false));
-      CBntMessage okReply(BNT_MESSAGE_TYPE_REPLY, false);
-      okReply.SetReplyResult(BNT_MESSAGE_RETURN_OK);
-      for (bool last = false; ok && !last;) {
-        std::string text;
-        CBntMessage result;
-        ok = app.Receive(&text) && result.DeserializeResult(text, &app.Xml()) && app.Send(okReply);
-        last = result.IsLastResult();
-      }
+      ok = ok && ReceiveAllResults(app, [](const CBntMessage&) { return true; });
       if (!ok) state.SkipWithError("the conversation broke off");
     }
     app.Send(Request(BNT_MESSAGE_TYPE_END, false));

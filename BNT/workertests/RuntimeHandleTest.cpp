@@ -31,9 +31,8 @@ TEST(StagedTask, OpenStartsItSecondHandleFindsItAndEndStopsIt) {
   EXPECT_TRUE(already);
   EXPECT_EQ(second.GetProcessId(), pid);
 
-  // This program has no fetch workers yet: a requested printer fails at once, and its client
-  // still receives the result.
-  Client app(start.communame_cmaIn, start.communame_cmaOut);
+  // The staged fetch helper finds no printer at the address: the client receives the failure.
+  Client app(start.communame_cmaIn, start.communame_cmaOut, 20000);
   ASSERT_TRUE(app.Open());
   ASSERT_EQ(app.Ask(Start(true)), "ok");
   ASSERT_EQ(app.Ask(Get("00:11:22:33:44:55")), "ok");
