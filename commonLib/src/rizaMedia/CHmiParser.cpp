@@ -76,18 +76,6 @@ bool DoneOrNotFound(unsigned int rc) { return rc == kDone || rc == kNotFound; }
 
 }  // namespace
 
-void* CHmiParser::OpenDocument(const char* path, unsigned int* code) const {
-  unsigned int err = 0;
-  void* document = m_xml->XdCreateDocByFile(path, &err);
-  if (!document || err != 0) {
-    if (document) m_xml->XdDeleteDoc(document);
-    *code = err != 0 ? err : kFailure;
-    return nullptr;
-  }
-  *code = kDone;
-  return document;
-}
-
 bool CHmiParser::ConvertMediumCategory(const char* text, unsigned char* category) {
   uint32_t value = 0;
   if (!text || !category || !admbase::string10_to_uint32(text, &value)) return false;

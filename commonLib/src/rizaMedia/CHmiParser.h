@@ -43,8 +43,6 @@ class CHmiParser : public CMediaFileParser {
   unsigned int ParsePrintQualityEx(const void* element, _tagPRINT_QUALITY_EX* out) const;
 
  private:
-  // The parser's document of the file, or null with *code the parser's code (1 when it gave none).
-  void* OpenDocument(const char* path, unsigned int* code) const;
   template <typename Level>
   unsigned int ParseLevel(const void* element, typename Level::Slot* slot) const;
   template <typename Level>

@@ -57,11 +57,8 @@ bool CMitMapParser::ReadParam(void* param, std::vector<tagItemTemplate>& templat
 unsigned int CMitMapParser::GetDataFromFile(const char* mapPath, std::vector<tagItemTemplate>& templates) const {
   if (!mapPath || !m_xml) return media::kParameterError;
   unsigned int err = 0;
-  void* document = m_xml->XdCreateDocByFile(mapPath, &err);
-  if (!document || err != 0) {
-    if (document) m_xml->XdDeleteDoc(document);
-    return media::kNotXml;
-  }
+  void* document = OpenDocument(mapPath, &err);
+  if (!document) return media::kNotXml;
   void** params = nullptr;
   unsigned long count = 0;
   unsigned int rc = media::kUnreadable;

@@ -5,28 +5,14 @@
 #include "CHmiParser.h"
 #include "CHmiSweeper.h"
 #include "CXmlpxdWrapper.h"
+#include "ExportSupport.h"
 #include "HmiRelease.h"
 #include "MediaResultCodes.h"
 #include "PluginExport.h"
 #include "comlog.h"
 #include "rizaMedia.h"
 
-namespace {
-
 using namespace media;
-
-bool InitializeParser(CXmlpxdWrapper* xml) {
-  if (xml->Initialize()) return true;
-  COMLOG('e', kFailure, "fail xmlparser initiallize");
-  return false;
-}
-
-uint32_t End(const char* name, uint32_t result) {
-  COMLOG('d', 0, "%s end (result = %lu)", name, static_cast<unsigned long>(result));
-  return result;
-}
-
-}  // namespace
 
 ZARVET_EXPORT uint32_t ReleaseHmiData(hmiData* record) {
   if (!record) return kParameterError;
@@ -49,10 +35,7 @@ ZARVET_EXPORT uint32_t ReleaseHmiData(hmiData* record) {
 }
 
 ZARVET_EXPORT uint32_t ReadHmiFile(const char* path, hmiData** out) {
-  if (!path || !out) {
-    COMLOG('e', kParameterError, "parameter error");
-    return kParameterError;
-  }
+  if (!path || !out) return ParameterError();
   COMLOG('d', 0, "ReadHmiFile sequence start success");
   CXmlpxdWrapper xml;
   if (!InitializeParser(&xml)) return kFailure;
@@ -88,20 +71,14 @@ ZARVET_EXPORT uint32_t ReadDefaultPrintQuality(const char* path, uint32_t colorM
 }
 
 ZARVET_EXPORT uint32_t WriteHmiFile(const char* path, const hmiData* record) {
-  if (!path || !record) {
-    COMLOG('e', kParameterError, "parameter error");
-    return kParameterError;
-  }
+  if (!path || !record) return ParameterError();
   CXmlpxdWrapper xml;
   if (!InitializeParser(&xml)) return kFailure;
   return CHmiParser(&xml).WriteDataToFile(path, record);
 }
 
 ZARVET_EXPORT uint32_t ReadHmiFileEx(const char* path, _tagHMI_DATA_EX** out) {
-  if (!path || !out) {
-    COMLOG('e', kParameterError, "parameter error");
-    return kParameterError;
-  }
+  if (!path || !out) return ParameterError();
   COMLOG('d', 0, "ReadHmiFileEx sequence start success");
   CXmlpxdWrapper xml;
   if (!InitializeParser(&xml)) return kFailure;

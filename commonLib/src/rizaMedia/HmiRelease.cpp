@@ -15,6 +15,19 @@ bool ReleaseArray(T*& array, uint32_t& count, Inner inner) {
   return true;
 }
 
+// Releases the nested array of one entry through the next level's release. The records are
+// packed, so the array and count are copied out and back rather than bound by reference.
+template <typename Entry, typename Next, Next* Entry::*Array, uint32_t Entry::*Count,
+          bool (*Release)(Next*&, uint32_t&)>
+bool ReleaseNested(Entry& entry) {
+  Next* array = entry.*Array;
+  uint32_t count = entry.*Count;
+  bool ok = Release(array, count);
+  entry.*Array = array;
+  entry.*Count = count;
+  return ok;
+}
+
 }  // namespace
 
 bool ReleasePrintQualities(printQuality*& array, uint32_t& count) {
@@ -26,34 +39,19 @@ bool ReleasePrintQualities(printQuality*& array, uint32_t& count) {
 }
 
 bool ReleasePrintPurposes(printPurpose*& array, uint32_t& count) {
-  return ReleaseArray(array, count, [](printPurpose& p) {
-    printQuality* a = p.printQualities;
-    uint32_t n = p.printQualityCount;
-    bool ok = ReleasePrintQualities(a, n);
-    p.printQualities = a;
-    p.printQualityCount = n;
-    return ok;
-  });
+  return ReleaseArray(array, count,
+                      ReleaseNested<printPurpose, printQuality, &printPurpose::printQualities,
+                                    &printPurpose::printQualityCount, ReleasePrintQualities>);
 }
 
 bool ReleaseBorderlessPrints(borderlessPrint*& array, uint32_t& count) {
-  return ReleaseArray(array, count, [](borderlessPrint& b) {
-    printPurpose* a = b.printPurposes;
-    uint32_t n = b.printPurposeCount;
-    bool ok = ReleasePrintPurposes(a, n);
-    b.printPurposes = a;
-    b.printPurposeCount = n;
-    return ok;
-  });
+  return ReleaseArray(array, count,
+                      ReleaseNested<borderlessPrint, printPurpose, &borderlessPrint::printPurposes,
+                                    &borderlessPrint::printPurposeCount, ReleasePrintPurposes>);
 }
 
 bool ReleasePrintColorModes(printColorMode*& array, uint32_t& count) {
-  return ReleaseArray(array, count, [](printColorMode& c) {
-    borderlessPrint* a = c.borderlessPrints;
-    uint32_t n = c.borderlessPrintCount;
-    bool ok = ReleaseBorderlessPrints(a, n);
-    c.borderlessPrints = a;
-    c.borderlessPrintCount = n;
-    return ok;
-  });
+  return ReleaseArray(array, count,
+                      ReleaseNested<printColorMode, borderlessPrint, &printColorMode::borderlessPrints,
+                                    &printColorMode::borderlessPrintCount, ReleaseBorderlessPrints>);
 }

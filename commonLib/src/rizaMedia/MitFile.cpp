@@ -10,6 +10,7 @@
 #include "CMitMapParser.h"
 #include "CMitParam.h"
 #include "CXmlpxdWrapper.h"
+#include "ExportSupport.h"
 #include "MediaNameData.h"
 #include "MediaResultCodes.h"
 #include "FileLayer.h"
@@ -121,20 +122,17 @@ void StoreField(mitData* r, const Field& f, INTEGER v) {
 bool Selected(uint64_t mask, const char* name) { return (mask & CMitParam::GetParamID(name)) != 0; }
 
 // What ReadMitFile and WriteMitFile share up to the laid-out block: the checks, the binding,
-// the map and the file. On a non-zero result `maskCleared` says whether the mask is to be zeroed.
+// the map and the file. A failure once the buffer was had clears the mask and logs the end line.
 struct MitSession {
   CXmlpxdWrapper xml;
   std::vector<tagItemTemplate> templates;
   CMitData data;
 
-  uint32_t Open(const char* name, const char* mitPath, const char* mapPath, const char* layoutFailure,
-                bool* maskCleared) {
-    *maskCleared = false;
+  uint32_t Open(const char* name, const char* mitPath, const char* mapPath, bool recordGiven,
+                unsigned long long* mask, const char* layoutFailure) {
+    if (!mitPath || !mapPath || !recordGiven || !mask || mask[0] == 0) return ParameterError();
     COMLOG('d', 0, "%s sequence start success", name);
-    if (!xml.Initialize()) {
-      COMLOG('e', kFailure, "fail xmlparser initiallize");
-      return kFailure;
-    }
+    if (!InitializeParser(&xml)) return kFailure;
     uint32_t rc = CMitMapParser(&xml).GetDataFromFile(mapPath, templates);
     if (rc != kDone) {
       COMLOG('e', rc, "fail get data mit");
@@ -145,13 +143,12 @@ struct MitSession {
       COMLOG('e', kNotLaidOut, "fail get size mit");
       return kNotLaidOut;
     }
-    // calloc of at least one byte, so an empty file reaches the read (and fails the layout).
+    // At least one byte, so an empty file reaches the read (and fails the layout).
     unsigned char* buffer = static_cast<unsigned char*>(std::calloc(size ? size : 1, 1));
     if (!buffer) {
       COMLOG('e', kFailure, "fail memory allocation mit");
       return kFailure;
     }
-    *maskCleared = true;
     rc = kDone;
     if (!CFileIO::ReadBinaryData(mitPath, buffer, &size)) {
       COMLOG('e', kNotLaidOut, "fail read mit");
@@ -161,14 +158,13 @@ struct MitSession {
       rc = kNotLaidOut;
     }
     std::free(buffer);
+    if (rc != kDone) {
+      mask[0] = 0;
+      End(name, rc);
+    }
     return rc;
   }
 };
-
-uint32_t End(const char* name, uint32_t result) {
-  COMLOG('d', 0, "%s end (result = %lu)", name, static_cast<unsigned long>(result));
-  return result;
-}
 
 bool HasItem(const CMitData& data, const char* name) { return data.GetItemData(name) != nullptr; }
 
@@ -239,21 +235,10 @@ ZARVET_EXPORT uint32_t ReleaseMitData(mitData* record) {
 }
 
 ZARVET_EXPORT uint32_t ReadMitFile(const char* mitPath, const char* mapPath, mitData** out, unsigned long long* mask) {
-  if (!mitPath || !mapPath || !out || !mask || mask[0] == 0) {
-    COMLOG('e', kParameterError, "parameter error");
-    return kParameterError;
-  }
   const char* name = "ReadMitFile";
   MitSession session;
-  bool maskCleared = false;
-  uint32_t rc = session.Open(name, mitPath, mapPath, "fail parse read mit", &maskCleared);
-  if (rc != kDone) {
-    if (maskCleared) {
-      mask[0] = 0;
-      return End(name, rc);
-    }
-    return rc;
-  }
+  uint32_t rc = session.Open(name, mitPath, mapPath, out != nullptr, mask, "fail parse read mit");
+  if (rc != kDone) return rc;
   const CMitData& data = session.data;
   mitData* record = static_cast<mitData*>(std::calloc(1, sizeof(mitData)));
   if (!record) {
@@ -328,21 +313,10 @@ ZARVET_EXPORT uint32_t ReadMitFile(const char* mitPath, const char* mapPath, mit
 
 ZARVET_EXPORT uint32_t WriteMitFile(const char* mitPath, const char* mapPath, const mitData* record,
                                     unsigned long long* mask) {
-  if (!mitPath || !mapPath || !record || !mask || mask[0] == 0) {
-    COMLOG('e', kParameterError, "parameter error");
-    return kParameterError;
-  }
   const char* name = "WriteMitFile";
   MitSession session;
-  bool maskCleared = false;
-  uint32_t rc = session.Open(name, mitPath, mapPath, "fail parse mit", &maskCleared);
-  if (rc != kDone) {
-    if (maskCleared) {
-      mask[0] = 0;
-      return End(name, rc);
-    }
-    return rc;
-  }
+  uint32_t rc = session.Open(name, mitPath, mapPath, record != nullptr, mask, "fail parse mit");
+  if (rc != kDone) return rc;
   CMitData& data = session.data;
   uint64_t result = 0;
   for (const Field& f : kFields) {
