@@ -28,3 +28,10 @@ class CBlackInkParam : public CHmiParam { public: CBlackInkParam(); };
 class CPrintQualityParam : public CHmiParam { public: CPrintQualityParam(); };
 class CLocaleParam : public CHmiParam { public: CLocaleParam(); };
 class CClearCoat : public CHmiParam { public: CClearCoat(); };
+
+// The flags of a keyword list, for storing straight into a packed record's field.
+inline uint16_t ToFlags(const CHmiParam& table, const std::string& text) {
+  uint16_t flags = 0;
+  table.ConvertStringToInt(text, flags, nullptr);
+  return flags;
+}

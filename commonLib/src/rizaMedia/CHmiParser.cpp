@@ -144,10 +144,10 @@ unsigned int CHmiParser::ParsePrintQuality(const void* element, printQuality* sl
   if (!DoneOrNotFound(rc)) return rc;
   char* copy = strdup(icc.c_str());
   if (!copy) return kFailure;
-  CPrintQualityParam().ConvertStringToInt(type, slot->type, nullptr);
+  slot->type = ToFlags(CPrintQualityParam(), type);
   CResolutionParam resolution;
-  resolution.ConvertStringToInt(resolutions, slot->availableResolutions, nullptr);
-  resolution.ConvertStringToInt(defaultResolution, slot->defaultResolution, nullptr);
+  slot->availableResolutions = ToFlags(resolution, resolutions);
+  slot->defaultResolution = ToFlags(resolution, defaultResolution);
   slot->outputIcc = copy;
   return rc;
 }
@@ -193,7 +193,7 @@ unsigned int CHmiParser::GetDataFromFile(const char* path, hmiData* record) cons
     if (!record->defaultInputBinId) rc = kFailure;
   }
   if (rc == kDone) rc = GetElementValueByXPath(document, "/medium/availableprintcolormode", text);
-  if (rc == kDone) CPrintColorModeParam().ConvertStringToInt(text, record->availablePrintColorModes, nullptr);
+  if (rc == kDone) record->availablePrintColorModes = ToFlags(CPrintColorModeParam(), text);
   if (rc == kDone) rc = GetNodes(document, "/medium/printcolormode", modes, modeCount);
   if (rc == kDone) {
     record->printColorModes = static_cast<printColorMode*>(std::calloc(modeCount, sizeof(printColorMode)));

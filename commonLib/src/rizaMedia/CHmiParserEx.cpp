@@ -129,7 +129,7 @@ unsigned int CHmiParser::ParsePrintQualityEx(const void* element, _tagPRINT_QUAL
   uint32_t bit = 0;
   do {
     if (GetAttributeValue(element, "type", text) != kDone) break;
-    CPrintQualityParam().ConvertStringToInt(text, local.type, nullptr);
+    local.type = ToFlags(CPrintQualityParam(), text);
     if (GetElementValueInElementByXPath(element, "operationflag", text) != kDone || !ParseHex(text, &flag)) break;
     local.operationFlag = flag;
     uint16_t a = 0, d = 0;
@@ -236,7 +236,7 @@ unsigned int CHmiParser::ParsePrintPurposeEx(const void* element, _tagPRINT_PURP
   unsigned int rc = kUnreadable;
   do {
     if (GetAttributeValue(element, "type", text) != kDone) break;
-    CPrintPurposeParam().ConvertStringToInt(text, local.type, nullptr);
+    local.type = ToFlags(CPrintPurposeParam(), text);
     if (GetElementValueInElementByXPath(element, "operationflag", text) != kDone || !ParseHex(text, &flag)) break;
     local.operationFlag = flag;
     struct {
@@ -289,7 +289,7 @@ unsigned int CHmiParser::ParseLevelEx(const void* element, typename Level::Recor
   typename Level::Record local{};
   std::string type;
   if (GetAttributeValue(element, "type", type) != kDone) return kUnreadable;
-  typename Level::TypeTable().ConvertStringToInt(type, local.type, nullptr);
+  local.type = ToFlags(typename Level::TypeTable(), type);
   uint16_t available = 0, chosen = 0;
   if (ReadFlags<typename Level::AvailableTable>(*this, element, Level::kAvailable, Level::kAvailableDefault,
                                                 &available, &chosen, nullptr) != kDone)
@@ -403,8 +403,8 @@ unsigned int CHmiParser::GetDataFromFileEx(const char* path, _tagHMI_DATA_EX* re
     std::string def;
     if (!DoneOrNotFound(GetAttributeValueByXPath(document, "/medium/availableprintcolormode/@default", def))) break;
     CPrintColorModeParam table;
-    table.ConvertStringToInt(text, local.availablePrintColorModes, nullptr);
-    if (!def.empty()) table.ConvertStringToInt(def, local.defaultPrintColorMode, nullptr);
+    local.availablePrintColorModes = ToFlags(table, text);
+    if (!def.empty()) local.defaultPrintColorMode = ToFlags(table, def);
     void** modes = nullptr;
     unsigned long count = 0;
     if (GetNodes(document, "/medium/printcolormode", modes, count) != kDone) break;

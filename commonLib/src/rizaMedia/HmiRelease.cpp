@@ -1,6 +1,7 @@
 #include "HmiRelease.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,15 +17,19 @@ bool ReleaseArray(T*& array, uint32_t& count, Inner inner) {
 }
 
 // Releases the nested array of one entry through the next level's release. The records are
-// packed, so the array and count are copied out and back rather than bound by reference.
+// packed, so the array and count are copied out and back as bytes, never loaded in place.
 template <typename Entry, typename Next, Next* Entry::*Array, uint32_t Entry::*Count,
           bool (*Release)(Next*&, uint32_t&)>
 bool ReleaseNested(Entry& entry) {
-  Next* array = entry.*Array;
-  uint32_t count = entry.*Count;
+  unsigned char* arrayBytes = reinterpret_cast<unsigned char*>(&(entry.*Array));
+  unsigned char* countBytes = reinterpret_cast<unsigned char*>(&(entry.*Count));
+  Next* array;
+  uint32_t count;
+  std::memcpy(&array, arrayBytes, sizeof array);
+  std::memcpy(&count, countBytes, sizeof count);
   bool ok = Release(array, count);
-  entry.*Array = array;
-  entry.*Count = count;
+  std::memcpy(arrayBytes, &array, sizeof array);
+  std::memcpy(countBytes, &count, sizeof count);
   return ok;
 }
 
