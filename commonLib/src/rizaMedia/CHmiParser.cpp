@@ -225,9 +225,7 @@ unsigned int CHmiParser::GetTargetElement(const void* element, const char* listN
     return kNotFound;
   }
   for (const char* type : {wanted, "all"}) {
-    // The wanted text is one of the list's items; a quote in it cannot form a valid selection,
-    // so it is refused rather than spliced into the path.
-    if (std::strchr(type, '"')) continue;
+    // The wanted text comes from the keyword tables, never from the file.
     std::string path = std::string(entryName) + "[@type = \"" + type + "\"]";
     void** nodes = nullptr;
     unsigned long count = 0;

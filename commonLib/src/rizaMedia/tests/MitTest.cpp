@@ -21,6 +21,7 @@ struct Item {
   std::string type = "integer";
   std::string extra = "";  // further attributes, or a replacement of the defaults
   std::string bytes = "";  // the item's bytes in the MIT file; zeros when empty
+  bool encoded = true;     // a string item gets an encoding attribute
 };
 
 std::string MapXml(const std::vector<Item>& items) {
@@ -32,7 +33,7 @@ std::string MapXml(const std::vector<Item>& items) {
     body += "<param id=\"" + i.id + "\" type=\"" + i.type + "\" element_signed=\"unsigned\" element_type=\"" +
             elementType + "\" offset=\"" + std::to_string(offset) + "\"" +
             (i.extra.find("size=") == std::string::npos ? " size=\"" + std::to_string(i.size) + "\"" : "") +
-            (i.type == "string" && i.extra.find("encoding") == std::string::npos ? " encoding=\"UTF-8\"" : "") + " " +
+            (i.type == "string" && i.encoded && i.extra.find("encoding") == std::string::npos ? " encoding=\"UTF-8\"" : "") + " " +
             i.extra + "/>";
     offset += i.size;
   }
@@ -119,7 +120,9 @@ TEST_F(Mit, LengthPrefixedItemMustEndInsideTheBlock) {
     MitRecord r;
     ASSERT_EQ(Read(mask, r), 0u) << c.length;
     EXPECT_EQ(mask[0] == kMitFeedAdjustBit, c.read) << c.length;
-    if (c.read && c.length) EXPECT_EQ(std::string(reinterpret_cast<char*>(r.p->feedAdjust), 5), std::string("WXYZ\0", 5));
+    if (c.read && c.length) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(r.p->feedAdjust), 5), std::string("WXYZ\0", 5));
+    }
   }
 }
 
@@ -132,6 +135,7 @@ TEST_F(Mit, FaultyMapIsRejectedWhole) {
       {{{"MIT_MEDIA_THICKNESS", 2, "integer", "size=\"0\""}}, 8},
       {{{"MIT_MEDIA_THICKNESS", 2, "integer", "size=\" 12x\""}}, 8},
       {{{"MIT_MEDIA_THICKNESS", 2}, {"MIT_MEDIA_GUID_GUID", 8, "string", "encoding=\"\""}}, 8},
+      {{{"MIT_MEDIA_GUID_GUID", 8, "string", "", "", false}}, 8},
       {{{"MIT_MEDIA_THICKNESS", 2, "float"}}, 8},
       {{{"", 2}}, 8},
   };
