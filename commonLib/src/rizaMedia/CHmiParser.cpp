@@ -271,7 +271,22 @@ unsigned int CHmiParser::GetDefaultPrintQuality(const char* path, uint32_t color
     rc = GetTargetElement(border, "availableprint_purpose", purposeText.c_str(), "print_purpose", &purpose);
   uint32_t result = kDone;
   std::string text;
-  if (rc == kDone) rc = GetAttributeValueInElementByXPath(purpose, "availableprintquality_rgb/@default", text);
+  const char* defaultPath = "availableprintquality_rgb/@default";
+  if (rc == kDone) rc = GetAttributeValueInElementByXPath(purpose, defaultPath, text);
+  if (rc == kFailure) {
+    // The binding refuses an empty attribute value; an attribute that is there but empty is
+    // told apart from a failed read by its length.
+    void** nodes = nullptr;
+    unsigned long count = 0;
+    if (GetNodesInElement(purpose, defaultPath, nodes, count) == kDone) {
+      unsigned int lengthErr = 0;
+      if (m_xml->XdGetAttributeValue(nodes[0], nullptr, 0, &lengthErr) == 0 && lengthErr == 0) {
+        rc = kDone;
+        text.clear();
+      }
+      ReleaseNodes(nodes, count);
+    }
+  }
   if (rc == kDone && text.empty()) {
     COMLOG('e', 0, "Value is empty. element[%s] attribute[%s]", "availableprintquality_rgb", "default");
     result = kEmpty;

@@ -145,6 +145,9 @@ TEST_F(Hmi, DefaultPrintQualityFollowsTheSettings) {
       {"two colour modes are no single item", DefaultTree(), 0x3, 10, 0},
       {"only an all entry", DefaultTree("all"), 0x1, 0, 0x4},
       {"two colour entries", DefaultTree() + DefaultTree(), 0x1, 1, 0},
+      {"default 7 is no keyword", ColorMode("color", Borderless("OFF", Purpose("photo", "7", "3", Quality("3")))),
+       0x1, 0, 0},
+      {"empty default", ColorMode("color", Borderless("OFF", Purpose("photo", "", "3", Quality("3")))), 0x1, 11, 0},
   };
   for (const Case& c : cases) {
     HmiFile f;
