@@ -217,6 +217,36 @@ TEST_F(Mit, WriteChangesExactlyTheSelectedItem) {
   EXPECT_EQ(ReadFile(file_), expected);
 }
 
+TEST_F(Mit, FeedAdjustAreaWritesBackThroughEachLayout) {
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    std::string tail;
+  } cases[] = {
+      {"20 feed items", FeedItems(), ""},
+      {"length-prefixed item", {{"MIT_MECHA_DEF_LF", 4, "integer", "", Le(6, 4)}}, "abcdef"},
+      {"whole area item", {{"MIT_ENGINE_FEEDADJ_ALL", 12, "string", "", "0123456789AB"}}, ""},
+  };
+  for (const Case& c : cases) {
+    Files(c.items, c.tail);
+    const std::string before = ReadFile(file_);
+    unsigned long long mask[1] = {kMitFeedAdjustBit};
+    MitRecord r;
+    ASSERT_EQ(Read(mask, r), 0u) << c.name;
+    ASSERT_EQ(mask[0], kMitFeedAdjustBit) << c.name;
+    for (unsigned char& b : r.p->feedAdjust) b = static_cast<unsigned char>(b ^ 0x5A);
+    ASSERT_EQ(WriteMitFile(file_.c_str(), map_.c_str(), r.p, mask), 0u) << c.name;
+    EXPECT_EQ(mask[0], kMitFeedAdjustBit) << c.name;
+    unsigned long long again[1] = {kMitFeedAdjustBit};
+    MitRecord back;
+    ASSERT_EQ(Read(again, back), 0u) << c.name;
+    EXPECT_EQ(ReadFile(file_).size(), before.size()) << c.name << ": the block keeps its size";
+    // The bytes the layout holds come back changed; the rest of the area stays zero.
+    const size_t stored = c.tail.empty() ? Block(c.items).size() : c.tail.size();
+    EXPECT_EQ(std::memcmp(back.p->feedAdjust, r.p->feedAdjust, stored), 0) << c.name;
+  }
+}
+
 TEST_F(Mit, WriteOfAMissingFileGives3002AndKeepsTheMask) {
   Files({{"MIT_MEDIA_THICKNESS", 2}});
   mitData record{};
