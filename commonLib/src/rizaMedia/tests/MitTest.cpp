@@ -241,7 +241,7 @@ TEST_F(Mit, FeedAdjustAreaWritesBackThroughEachLayout) {
     MitRecord back;
     ASSERT_EQ(Read(again, back), 0u) << c.name;
     EXPECT_EQ(ReadFile(file_).size(), before.size()) << c.name << ": the block keeps its size";
-    // The bytes the layout holds come back changed; the rest of the area stays zero.
+    // The bytes the layout holds come back as written.
     const size_t stored = c.tail.empty() ? Block(c.items).size() : c.tail.size();
     EXPECT_EQ(std::memcmp(back.p->feedAdjust, r.p->feedAdjust, stored), 0) << c.name;
   }
