@@ -11,6 +11,9 @@
 //   capmediainfo array of ReceiveCapMediaInfo                    -> ReleaseCapMediaInfo
 //   _tagOPERATION_FORMAT_CAP array of GetAvailableOperationFormat -> ReleaseAvailableOperationFormat
 //   mediaDataItem arrays passed to SendMediaDataList stay the caller's.
+//   mitData of ReadMitFile -> ReleaseMitData; hmiData of ReadHmiFile -> ReleaseHmiData;
+//   _tagHMI_DATA_EX of ReadHmiFileEx -> ReleaseHmiDataEx; records given to WriteMitFile /
+//   WriteHmiFile stay the caller's.
 //
 // Result codes: 0 done, 1 failure (also when the XML parser plug-in cannot be bound), 6 parameter
 // error, 7 no memory, 8 unreadable file (or, for the POP header writer, not exactly one
@@ -132,6 +135,169 @@ struct _tagOPERATION_FORMAT_CAP {
   uint32_t formatCount;
 };
 
+
+// The media parameters of one MIT file (ReadMitFile / WriteMitFile); strings strdup'd, the
+// integer fields in the machine's byte order. Field comments give the MIT parameter.
+struct mitData {
+  char* guid;                        // MIT_MEDIA_GUID_GUID
+  uint16_t customYn;                 // MIT_MDT_CUSTOM_YN
+  char* parentGuid;                  // MIT_MDT_PARENT_GUID
+  char* parentCategory;              // MIT_MDT_PARENT_CATEGORY
+  mediaNameData names;               // MIT_MEDIA_GLOSSARY_PANEL_LCD_NAME_*
+  uint8_t supportedUndeletable;      // MIT_MEDIA_SUPPORTED_UNDELETABLE
+  uint16_t customMedia;              // MIT_PROCESS_PRINT_MODE_MDTCUSTOMMEDIA
+  uint8_t lfHasDone;                 // MIT_MDT_LF_HASDONE
+  uint8_t dropRank;                  // MIT_PROCESS_PRINT_MODE_MDTDROPRANK
+  char* usedBk;                      // MIT_PROCESS_PRINT_MODE_USEDBK
+  uint8_t paperGapDef;               // MIT_ENGINE_PAPERGAP_DEF
+  int64_t dutyPrintUser;             // MIT_MECHA_DUTY_PRINT_USER (32-bit value)
+  uint16_t pageDelay;                // MIT_PROCESS_PRINT_MODE_PAGEDELEY, else MIT_PROCESS_DRY_PAGE
+  uint8_t feedAdjust[360];           // MIT_ENGINE_FEEDADJ_ALL, MIT_MECHA_DEF_LF or the 20 feed items
+  uint16_t thickness;                // MIT_MEDIA_THICKNESS
+  uint16_t weight;                   // MIT_MEDIA_WEIGHT
+  uint8_t colorCalibration;          // MIT_IMAGE_PROCESS_MANAGE_COLOR_CALIBRATION
+  uint8_t colorCalibrationCustom;    // ..._COLOR_CALIBRATION_CUSTOM
+  uint16_t calibrationExec[5];       // ..._EXEC_YEAR, MONTH, DAY, HOUR, MINUTE
+  uint8_t calibPatch;                // MIT_PROCESS_PRINT_MODE_CALIBPATCH
+  uint8_t mediaGroup;                // MIT_IMAGE_PROCESS_MANAGE_MEDIA_GROUP
+  int64_t dryBand;                   // MIT_PROCESS_DRY_BAND (32-bit value)
+  int64_t ejectCut;                  // MIT_MECHA_EJECTCUT (32-bit value)
+  uint16_t liftLever;                // MIT_MECHA_LIFTLEVER
+  int64_t slantLevel;                // MIT_MECHA_SLANT_LEVEL (16-bit value)
+  int64_t cutDust;                   // MIT_MECHA_CUTDUST (32-bit value)
+  uint16_t loadTension;              // MIT_MECHA_LOAD_TENSION_LEVEL
+  uint16_t printTension;             // MIT_MECHA_PRINT_TENSION_LEVEL
+  uint16_t rewindTension;            // MIT_MECHA_REWIND_TENSION_LEVEL
+  uint8_t mechaGeneral;              // MIT_MECHA_GENERAL
+  int64_t paperFlangeSize;           // MIT_MECHA_PAPER_FLANGE_SIZE (32-bit value)
+  uint8_t regi;                      // MIT_PROCESS_PRINT_MODE_REGI
+  uint8_t visibleJp;                 // MIT_MEDIA_DISPLAY_INFO_DISP_VISIBLE_JP
+  uint8_t visibleEu;                 // ..._EU
+  uint8_t visibleUs;                 // ..._US
+  uint8_t ctlaType;                  // MIT_MEDIA_DISPLAY_INFO_CTLA_TYPE
+  uint16_t guidTypeEx;               // MIT_MEDIA_GUID_TYPE_EX
+  uint8_t banHidden;                 // MIT_MDT_BAN_HIDDEN
+  uint32_t mediaLength;              // MIT_MEDIA_LENGTH (second mask word, bit 0)
+  uint32_t mdtDrop;                  // MIT_IMAGE_PROCESS_MANAGE_MDT_DROP (second mask word, bit 1)
+};
+
+// One print quality of the basic HMI record.
+struct printQuality {
+  uint16_t type;                  // CPrintQualityParam flags
+  uint16_t defaultResolution;     // CResolutionParam flags
+  uint16_t availableResolutions;  // CResolutionParam flags
+  char* outputIcc;                // never null after a read
+};
+
+// Colour mode, borderless setting and print purpose share one layout: type flags, the flags of
+// the next level's available list, and the next level's array.
+struct printPurpose {
+  uint16_t type;
+  uint16_t availablePrintQualities;
+  printQuality* printQualities;
+  uint32_t printQualityCount;
+};
+struct borderlessPrint {
+  uint16_t type;
+  uint16_t availablePrintPurposes;
+  printPurpose* printPurposes;
+  uint32_t printPurposeCount;
+};
+struct printColorMode {
+  uint16_t type;
+  uint16_t availableBorderlessPrints;
+  borderlessPrint* borderlessPrints;
+  uint32_t borderlessPrintCount;
+};
+
+// The basic HMI record (ReadHmiFile / WriteHmiFile).
+struct hmiData {
+  char* formatVersion;
+  uint8_t mediumCategory;
+  char** inputBinIds;
+  uint32_t inputBinCount;
+  char* defaultInputBinId;
+  uint16_t reserved;
+  uint16_t availablePrintColorModes;
+  printColorMode* printColorModes;
+  uint32_t printColorModeCount;
+};
+
+// A string list with its default (which points at one of the items, never a copy).
+struct _tagPM_STRING_LIST {
+  char** items;
+  char* defaultItem;
+  uint32_t count;
+};
+
+struct _tagPRINT_QUALITY_EX {
+  uint16_t type;
+  uint64_t operationFlag;
+  uint16_t availableResolutions;
+  uint16_t defaultResolution;
+  uint32_t resolutionCount;
+  uint16_t bit;
+  char* outputIcc;  // null when absent
+  uint16_t availableClearCoats;
+  uint16_t defaultClearCoat;
+  uint32_t clearCoatCount;
+  char* appFilterId;  // null when absent
+};
+
+struct _tagPM_PRINTQUALITY_LIST {
+  uint16_t availablePrintQualities;
+  uint16_t defaultPrintQuality;
+  uint32_t count;
+  _tagPRINT_QUALITY_EX* entries;
+};
+
+struct _tagPRINT_PURPOSE_EX {
+  uint16_t type;
+  uint64_t operationFlag;
+  _tagPM_STRING_LIST availableCartridges;
+  _tagPM_STRING_LIST availableDuplexPrints;
+  _tagPM_STRING_LIST availableAppPostcardMedia;
+  _tagPM_STRING_LIST availableHagakiAutoDuplexModes;
+  _tagPM_PRINTQUALITY_LIST printQualitiesRgb;
+  _tagPM_PRINTQUALITY_LIST printQualitiesCmyk4DLut;  // the 4DLUT group lies before the 1DLUT one
+  _tagPM_PRINTQUALITY_LIST printQualitiesCmyk1DLut;
+  _tagPM_PRINTQUALITY_LIST printQualitiesIndex;
+};
+
+struct _tagBORDERLESS_PRINT_EX {
+  uint16_t type;
+  uint16_t availablePrintPurposes;
+  uint16_t defaultPrintPurpose;
+  uint32_t printPurposeCount;
+  _tagPRINT_PURPOSE_EX* printPurposes;
+};
+
+struct _tagPRINT_COLOR_MODE_EX {
+  uint16_t type;
+  uint16_t availableBorderlessPrints;
+  uint16_t defaultBorderlessPrint;
+  uint32_t borderlessPrintCount;
+  _tagBORDERLESS_PRINT_EX* borderlessPrints;
+};
+
+// The extended HMI record (ReadHmiFileEx).
+struct _tagHMI_DATA_EX {
+  uint32_t reserved1;
+  uint64_t operationFlag;
+  char* formatVersion;
+  char* mediumCategory;  // the file's text, unconverted
+  _tagPM_STRING_LIST availableInputBinIds;
+  _tagPM_STRING_LIST unsupportedPaperSizes;
+  _tagPM_STRING_LIST recommendedPaperSizes;
+  uint32_t printArea[4];  // the file's numbers 1, 3, 2, 4 (second and third crosswise)
+  _tagPM_STRING_LIST bkInkTypes;
+  uint16_t availablePrintColorModes;
+  uint16_t defaultPrintColorMode;
+  uint32_t printColorModeCount;
+  _tagPRINT_COLOR_MODE_EX* printColorModes;
+  uint64_t reserved2;
+};
+
 #pragma pack(pop)
 
 constexpr size_t kHmnLanguageCount = 22;
@@ -207,6 +373,24 @@ uint32_t DeleteMedia(const _tagRizaConfig* config, unsigned int deleteType, cons
                      const char* popHeaderPath);
 uint32_t SendMediaDataList(const _tagRizaConfig* config, const mediaDataItem* items, int count);
 
+// MIT files laid out by an MIT map. mask points to one word, or two when bit 63 of the first is
+// set; on return it holds the parameters read or written.
+uint32_t ReadMitFile(const char* mitPath, const char* mapPath, mitData** out,
+                     unsigned long long* mask);  // free: ReleaseMitData
+uint32_t WriteMitFile(const char* mitPath, const char* mapPath, const mitData* record, unsigned long long* mask);
+uint32_t ReleaseMitData(mitData* record);
+
+// HMI files.
+uint32_t ReadHmiFile(const char* path, hmiData** out);  // free: ReleaseHmiData
+uint32_t ReleaseHmiData(hmiData* record);
+uint32_t ConvertHmiMediumCategory(const char* text, unsigned char* category);
+uint32_t ReadDefaultPrintQuality(const char* path, uint32_t colorModes, uint32_t borderless, uint32_t purposes,
+                                 uint32_t* quality);
+// Rewrites the values of an existing HMI file; the file changes only when the result is 0.
+uint32_t WriteHmiFile(const char* path, const hmiData* record);
+uint32_t ReadHmiFileEx(const char* path, _tagHMI_DATA_EX** out);  // free: ReleaseHmiDataEx
+uint32_t ReleaseHmiDataEx(_tagHMI_DATA_EX* record);
+
 }  // extern "C"
 
 constexpr const char* kMediaPluginName = "molvinMedia.plugin";
@@ -251,3 +435,58 @@ static_assert(offsetof(capmediainfo, inkRank) == 32);
 static_assert(sizeof(_tagOPERATION_FORMAT_CAP) == 20);
 static_assert(offsetof(_tagOPERATION_FORMAT_CAP, formats) == 8);
 static_assert(offsetof(_tagOPERATION_FORMAT_CAP, formatCount) == 16);
+static_assert(sizeof(mitData) == 669);
+static_assert(offsetof(mitData, customYn) == 8);
+static_assert(offsetof(mitData, names) == 26);
+static_assert(offsetof(mitData, supportedUndeletable) == 202);
+static_assert(offsetof(mitData, usedBk) == 207);
+static_assert(offsetof(mitData, dutyPrintUser) == 216);
+static_assert(offsetof(mitData, pageDelay) == 224);
+static_assert(offsetof(mitData, feedAdjust) == 226);
+static_assert(offsetof(mitData, thickness) == 586);
+static_assert(offsetof(mitData, calibrationExec) == 592);
+static_assert(offsetof(mitData, dryBand) == 604);
+static_assert(offsetof(mitData, slantLevel) == 622);
+static_assert(offsetof(mitData, paperFlangeSize) == 645);
+static_assert(offsetof(mitData, visibleEu) == 655);
+static_assert(offsetof(mitData, guidTypeEx) == 658);
+static_assert(offsetof(mitData, mediaLength) == 661);
+static_assert(offsetof(mitData, mdtDrop) == 665);
+static_assert(sizeof(printQuality) == 14);
+static_assert(offsetof(printQuality, outputIcc) == 6);
+static_assert(sizeof(printPurpose) == 16 && sizeof(borderlessPrint) == 16 && sizeof(printColorMode) == 16);
+static_assert(offsetof(printColorMode, borderlessPrints) == 4 && offsetof(printColorMode, borderlessPrintCount) == 12);
+static_assert(sizeof(hmiData) == 45);
+static_assert(offsetof(hmiData, inputBinIds) == 9);
+static_assert(offsetof(hmiData, inputBinCount) == 17);
+static_assert(offsetof(hmiData, defaultInputBinId) == 21);
+static_assert(offsetof(hmiData, availablePrintColorModes) == 31);
+static_assert(offsetof(hmiData, printColorModes) == 33);
+static_assert(offsetof(hmiData, printColorModeCount) == 41);
+static_assert(sizeof(_tagPM_STRING_LIST) == 20);
+static_assert(sizeof(_tagPRINT_QUALITY_EX) == 44);
+static_assert(offsetof(_tagPRINT_QUALITY_EX, availableResolutions) == 10);
+static_assert(offsetof(_tagPRINT_QUALITY_EX, bit) == 18);
+static_assert(offsetof(_tagPRINT_QUALITY_EX, outputIcc) == 20);
+static_assert(offsetof(_tagPRINT_QUALITY_EX, availableClearCoats) == 28);
+static_assert(offsetof(_tagPRINT_QUALITY_EX, appFilterId) == 36);
+static_assert(sizeof(_tagPM_PRINTQUALITY_LIST) == 16);
+static_assert(sizeof(_tagPRINT_PURPOSE_EX) == 154);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, availableCartridges) == 10);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, availableHagakiAutoDuplexModes) == 70);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, printQualitiesRgb) == 90);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, printQualitiesCmyk4DLut) == 106);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, printQualitiesCmyk1DLut) == 122);
+static_assert(offsetof(_tagPRINT_PURPOSE_EX, printQualitiesIndex) == 138);
+static_assert(sizeof(_tagBORDERLESS_PRINT_EX) == 18 && sizeof(_tagPRINT_COLOR_MODE_EX) == 18);
+static_assert(offsetof(_tagPRINT_COLOR_MODE_EX, borderlessPrintCount) == 6);
+static_assert(offsetof(_tagPRINT_COLOR_MODE_EX, borderlessPrints) == 10);
+static_assert(sizeof(_tagHMI_DATA_EX) == 148);
+static_assert(offsetof(_tagHMI_DATA_EX, operationFlag) == 4);
+static_assert(offsetof(_tagHMI_DATA_EX, availableInputBinIds) == 28);
+static_assert(offsetof(_tagHMI_DATA_EX, printArea) == 88);
+static_assert(offsetof(_tagHMI_DATA_EX, bkInkTypes) == 104);
+static_assert(offsetof(_tagHMI_DATA_EX, availablePrintColorModes) == 124);
+static_assert(offsetof(_tagHMI_DATA_EX, printColorModeCount) == 128);
+static_assert(offsetof(_tagHMI_DATA_EX, printColorModes) == 132);
+static_assert(offsetof(_tagHMI_DATA_EX, reserved2) == 140);

@@ -21,25 +21,12 @@ constexpr const char* kLanguageAttribute = "language";
 
 bool DoneOrNotFound(unsigned int rc) { return (rc & ~kNotFound) == 0; }
 
-// The parser's document of the file, or null; *code is 0 or the parser's code (1 when it gave none).
-void* OpenDocument(const CXmlpxdWrapper* xml, const char* path, unsigned int* code) {
-  unsigned int err = 0;
-  void* document = xml->XdCreateDocByFile(path, &err);
-  if (!document || err != 0) {
-    if (document) xml->XdDeleteDoc(document);
-    *code = err != 0 ? err : kFailure;
-    return nullptr;
-  }
-  *code = kDone;
-  return document;
-}
-
 }  // namespace
 
 unsigned int CHmnParser::GetDataFromFile(const char* path, hmnData* record) const {
   if (!path || !record || !m_xml) return kNullArgument;
   unsigned int rc = kDone;
-  void* document = OpenDocument(m_xml, path, &rc);
+  void* document = OpenDocument(path, &rc);
   if (!document) return kFailure;
 
   std::string version;
@@ -104,7 +91,7 @@ bool CHmnParser::SetMediaName(const char* name, const char* code, hmnData* recor
 unsigned int CHmnParser::GetDataFromFile2(const char* path, hmnData2* record) const {
   if (!path || !record || !m_xml) return kNullArgument;
   unsigned int rc = kDone;
-  void* document = OpenDocument(m_xml, path, &rc);
+  void* document = OpenDocument(path, &rc);
   if (!document) return rc;
 
   std::string version;
@@ -162,7 +149,7 @@ unsigned int CHmnParser::WriteDataToFile(const char* path, const hmnData* record
   const uint32_t requested = *languages;
   *languages = 0;
   unsigned int rc = kDone;
-  void* document = OpenDocument(m_xml, path, &rc);
+  void* document = OpenDocument(path, &rc);
   if (!document) {
     COMLOG('e', rc, "fail xmlparser CreateDocByFile");
   } else {

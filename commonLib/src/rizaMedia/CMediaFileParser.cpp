@@ -179,3 +179,15 @@ char* CMediaFileParser::NewText(const std::string& text) {
   if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
 }
+
+void* CMediaFileParser::OpenDocument(const char* path, unsigned int* code) const {
+  unsigned int err = 0;
+  void* document = m_xml->XdCreateDocByFile(path, &err);
+  if (!document || err != 0) {
+    if (document) m_xml->XdDeleteDoc(document);
+    *code = err != 0 ? err : kFailure;
+    return nullptr;
+  }
+  *code = kDone;
+  return document;
+}

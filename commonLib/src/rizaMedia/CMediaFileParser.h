@@ -40,6 +40,9 @@ class CMediaFileParser {
                                          char** text) const;
 
  protected:
+  // The parser's document of the file (free with XdDeleteDoc), or null with *code the parser's
+  // code (1 when it gave none).
+  void* OpenDocument(const char* path, unsigned int* code) const;
   // A new copy of the text (free with delete[]); null when memory runs out.
   static char* NewText(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "PluginExport.h"
 
@@ -36,14 +37,18 @@ uint32_t GetLanguageID(const char* code) {
   return index < 0 ? 0 : hmnLanguageTable[index].bit;
 }
 
+// The block may lie at any offset of a packed record, so its slots are copied, never loaded.
 char* MediaNameAt(const mediaNameData* names, size_t index) {
-  return names && index < kHmnLanguageCount ? names->*kSlots[index] : nullptr;
+  if (!names || index >= kHmnLanguageCount) return nullptr;
+  char* name;
+  std::memcpy(&name, reinterpret_cast<const unsigned char*>(&(names->*kSlots[index])), sizeof name);
+  return name;
 }
 
 void ReplaceMediaNameAt(mediaNameData* names, size_t index, char* name) {
   if (!names || index >= kHmnLanguageCount) return;
-  std::free(names->*kSlots[index]);
-  names->*kSlots[index] = name;
+  std::free(MediaNameAt(names, index));
+  std::memcpy(reinterpret_cast<unsigned char*>(&(names->*kSlots[index])), &name, sizeof name);
 }
 
 bool GetMediaName(const hmnData* record, uint32_t bit, char** out) {

@@ -17,6 +17,8 @@ constexpr uint32_t kEmpty = 11;
 constexpr uint32_t kNotWritten = 3003;
 constexpr uint32_t kReceivedNotWritten = 3001;  // a file the printer sent cannot be written
 constexpr uint32_t kNoSuchFile = 3009;          // the printer holds no such file
+constexpr uint32_t kNotXml = 3001;         // an MIT map or HMI file that cannot be opened as XML
+constexpr uint32_t kNotLaidOut = 3002;     // an MIT file that cannot be sized, read or laid out
 
 // The XML access layer (besides 0, 1 and the parser's own codes).
 constexpr unsigned int kNullArgument = 2;

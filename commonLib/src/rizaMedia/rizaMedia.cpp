@@ -8,6 +8,7 @@
 #include "CHmnParser.h"
 #include "CPopHeaderParser.h"
 #include "CXmlpxdWrapper.h"
+#include "ExportSupport.h"
 #include "MediaNameData.h"
 #include "MediaResultCodes.h"
 #include "PluginExport.h"
@@ -16,22 +17,6 @@
 namespace {
 
 using namespace media;
-
-uint32_t ParameterError() {
-  COMLOG('e', kParameterError, "parameter error");
-  return kParameterError;
-}
-
-bool InitializeParser(CXmlpxdWrapper* xml) {
-  if (xml->Initialize()) return true;
-  COMLOG('e', kFailure, "fail xmlparser initiallize");
-  return false;
-}
-
-uint32_t End(const char* name, uint32_t result) {
-  COMLOG('d', 0, "%s end (result = %lu)", name, static_cast<unsigned long>(result));
-  return result;
-}
 
 // The readers: the same steps over each record. `read` gives the export's result; 0, 10 and 11
 // hand the record out.

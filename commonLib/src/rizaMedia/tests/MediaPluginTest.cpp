@@ -63,7 +63,10 @@ TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
                                    "ReceiveCalibrationLinkGroup", "ReceiveConversionGroup", "ReceiveMitFormatVersion",
                                    "ReceiveCapMediaInfo", "ReleaseCapMediaInfo", "GetAvailableOperationFormat",
                                    "ReleaseAvailableOperationFormat", "SendMediaData", "SendTempMediaData",
-                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList"}));
+                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList",
+                                   "ReadMitFile", "WriteMitFile", "ReleaseMitData", "ReadHmiFile", "ReleaseHmiData",
+                                   "ConvertHmiMediumCategory", "ReadDefaultPrintQuality", "WriteHmiFile",
+                                   "ReadHmiFileEx", "ReleaseHmiDataEx"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.
