@@ -63,7 +63,11 @@ TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
                                    "ReceiveCalibrationLinkGroup", "ReceiveConversionGroup", "ReceiveMitFormatVersion",
                                    "ReceiveCapMediaInfo", "ReleaseCapMediaInfo", "GetAvailableOperationFormat",
                                    "ReleaseAvailableOperationFormat", "SendMediaData", "SendTempMediaData",
-                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList"}));
+                                   "SendPopHeader", "DeleteMedia", "SendMediaDataList",
+                                   "ReadMiniPOPInfo", "ReleaseMiniPopInfo", "ReleaseMiniPopInfoEx", "SpreadMiniPOP",
+                                   "ArchiveMiniPOP", "ReadArchivedPaths", "ReleaseArchivedPaths",
+                                   "SortFileOrderOnMiniPOP", "CompressMiniPOP", "UncompressMiniPOP",
+                                   "ReceiveMediaQualityParamFiles", "SearchFileInMediaQualityParamFiles"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.
