@@ -55,10 +55,15 @@ std::string Framed(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at < size) {
     tarLib::HEADERINFO header{};
-    const size_t nameLength = std::min<size_t>(data[at++] % 100, size - at);
+    const size_t wanted = data[at++] % 100;
+    const size_t nameLength = std::min<size_t>(wanted, size - at);
     std::memcpy(header.name, data + at, nameLength);
     at += nameLength;
-    const size_t dataLength = at < size ? std::min<size_t>(data[at++] * 4u, size - at) : 0;
+    size_t dataLength = 0;
+    if (at < size) {
+      const size_t claimed = data[at++] * 4u;
+      dataLength = std::min<size_t>(claimed, size - at);
+    }
     std::memcpy(header.mode, nameLength % 2 ? "0100666" : "0100777", 7);
     std::snprintf(header.size, sizeof header.size, "%011zo", dataLength);
     std::memcpy(header.mtime, "13727410000", 11);
