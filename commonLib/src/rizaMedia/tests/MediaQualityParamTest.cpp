@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "CCommonUtility.h"
 #include "MediaQualityParam.h"
@@ -142,6 +143,31 @@ TEST_F(MediaQuality, SearchTriesTheNamesInOrderAndReportsTheNeededSize) {
   for (const char* bad : {"custom-media-type-quorix-../x", "..", "a/b"})
     EXPECT_EQ(SearchFileInMediaQualityParamFiles(folder.c_str(), bad, 0, path, &size), 6u) << bad;
   EXPECT_EQ(SearchFileInMediaQualityParamFiles(nullptr, paper, 0, path, &size), 6u);
+}
+
+TEST_F(MediaQuality, ReceivesOnSeveralThreadsEachUseTheirOwnTemporaryArchive) {
+  Hold("media_block_header_all", Block("miniPOP_A", "0102ab12") + Block("miniPOP_B", "0102ab12"));
+  constexpr int kThreads = 4;
+  const _tagRizaConfig config = Config();
+  std::vector<uint32_t> results(kThreads, 99), counts(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    fs::create_directories(target_ + std::to_string(i));
+    threads.emplace_back([&, i] {
+      MINIPOP_INFO_EX* out = nullptr;
+      unsigned count = 0;
+      results[i] = ReceiveMediaQualityParamFiles(&config, (target_ + std::to_string(i)).c_str(), &out, &count);
+      counts[i] = count;
+      if (out) ReleaseMiniPopInfoEx(out, static_cast<int>(count));
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], 0u) << i;
+    EXPECT_EQ(counts[i], 2u) << i;
+    EXPECT_EQ(zarvet::test::ReadFile(target_ + std::to_string(i) + "/miniPOP_A/HMN.xml"), std::string(600, 'n'));
+  }
+  EXPECT_EQ(TemporaryArchives(), 0u);
 }
 
 }  // namespace
