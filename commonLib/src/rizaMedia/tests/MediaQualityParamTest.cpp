@@ -56,10 +56,10 @@ TEST_F(MediaQuality, TwoPackagesAreExtractedAndListedWithoutTheirSlash) {
   ASSERT_EQ(count, 2u);
   EXPECT_STREQ(out[0].archivedPath, "miniPOP_A");
   EXPECT_STREQ(out[1].archivedPath, "miniPOP_B");
-  EXPECT_EQ(out[0].info.type, 1);
-  EXPECT_EQ(out[0].info.usbId, 0xAB12);
-  EXPECT_EQ(out[1].info.minipopFormatVersion, 5);
-  EXPECT_EQ(out[1].info.calibLinkGroup, 6);
+  EXPECT_EQ(static_cast<unsigned>(out[0].info.type), 1u);
+  EXPECT_EQ(static_cast<unsigned>(out[0].info.usbId), 0xAB12u);
+  EXPECT_EQ(static_cast<unsigned>(out[1].info.minipopFormatVersion), 5u);
+  EXPECT_EQ(static_cast<unsigned>(out[1].info.calibLinkGroup), 6u);
   ReleaseMiniPopInfoEx(out, static_cast<int>(count));
   EXPECT_EQ(zarvet::test::ReadFile(target_ + "/miniPOP_B/MIT.bin"), "mit of miniPOP_B");
   EXPECT_EQ(TemporaryArchives(), 0u);

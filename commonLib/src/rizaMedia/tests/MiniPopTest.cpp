@@ -50,11 +50,11 @@ TEST_F(MiniPop, TypeTextFieldsAreReadFromTheFirstHeader) {
       continue;
     }
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->type, c.kind) << c.type;
-    EXPECT_EQ(info->minipopVersion, c.version) << c.type;
-    EXPECT_EQ(info->usbId, c.usb) << c.type;
-    EXPECT_EQ(info->minipopFormatVersion, c.format) << c.type;
-    EXPECT_EQ(info->calibLinkGroup, c.group) << c.type;
+    EXPECT_EQ(static_cast<unsigned>(info->type), static_cast<unsigned>(c.kind)) << c.type;
+    EXPECT_EQ(static_cast<unsigned>(info->minipopVersion), static_cast<unsigned>(c.version)) << c.type;
+    EXPECT_EQ(static_cast<unsigned>(info->usbId), static_cast<unsigned>(c.usb)) << c.type;
+    EXPECT_EQ(static_cast<unsigned>(info->minipopFormatVersion), static_cast<unsigned>(c.format)) << c.type;
+    EXPECT_EQ(static_cast<unsigned>(info->calibLinkGroup), static_cast<unsigned>(c.group)) << c.type;
     EXPECT_STREQ(info->prefix, c.type);
     EXPECT_EQ(ReleaseMiniPopInfo(info), 0u);
   }
@@ -78,7 +78,7 @@ TEST_F(MiniPop, SortPutsTheFolderThenMitHmiAndHmnAndRefusesOtherVersions) {
                                                   "miniPOP_Q/HMN.xml", "miniPOP_Q/other"}));
   miniPOPInfo* info = nullptr;
   ASSERT_EQ(ReadMiniPOPInfo(dst.c_str(), &info), 0u) << "the rewritten first header still carries the type";
-  EXPECT_EQ(info->usbId, 0xAB12);
+  EXPECT_EQ(static_cast<unsigned>(info->usbId), 0xAB12u);
   ReleaseMiniPopInfo(info);
   EXPECT_EQ(ReadFile(dst).substr(358, 10), std::string("4853\0\0\0\0" "01", 10)) << "the folder and three files: 3584 bytes";
   EXPECT_EQ(SortFileOrderOnMiniPOP((dir_ + "/missing").c_str(), dst.c_str(), 1), 3010u);
