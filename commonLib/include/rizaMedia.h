@@ -490,3 +490,56 @@ static_assert(offsetof(_tagHMI_DATA_EX, availablePrintColorModes) == 124);
 static_assert(offsetof(_tagHMI_DATA_EX, printColorModeCount) == 128);
 static_assert(offsetof(_tagHMI_DATA_EX, printColorModes) == 132);
 static_assert(offsetof(_tagHMI_DATA_EX, reserved2) == 140);
+
+// MiniPOP packages (tar archives with a type text in the first header) and the media-quality
+// parameter data, a run of them.
+//   miniPOPInfo of ReadMiniPOPInfo                              -> ReleaseMiniPopInfo
+//   archivedPathInfo array of ReadArchivedPaths                 -> ReleaseArchivedPaths
+//   MINIPOP_INFO_EX array of ReceiveMediaQualityParamFiles      -> ReleaseMiniPopInfoEx
+// Codes besides 0, 1, 6, 7: 8 received data not laid out as packages, 9 buffer too small,
+// 10 an archive without entries, 31 no such archive or file, 3001 the temporary archive cannot be
+// written, 3005 packing failed, 3006 extraction failed, 3010 the rewrite failed.
+extern "C" {
+#pragma pack(push, 1)
+struct miniPOPInfo {
+  uint8_t type;
+  uint8_t minipopVersion;
+  uint16_t usbId;
+  uint16_t minipopFormatVersion;
+  char* prefix;  // the whole type text (array new)
+  uint8_t calibLinkGroup;
+};
+struct MINIPOP_INFO_EX {
+  miniPOPInfo info;
+  char* archivedPath;  // malloc'ed; the package's folder without its trailing "/"
+};
+struct archivedPathInfo {
+  char* path;  // malloc'ed
+  uint64_t index;
+};
+#pragma pack(pop)
+
+uint32_t ReadMiniPOPInfo(const char* tarFilePath, miniPOPInfo** out);  // free: ReleaseMiniPopInfo
+uint32_t ReleaseMiniPopInfo(miniPOPInfo* info);
+void ReleaseMiniPopInfoEx(MINIPOP_INFO_EX* array, int count);
+uint32_t SpreadMiniPOP(const char* tarFilePath, const char* directoryPath);
+uint32_t ArchiveMiniPOP(const char* sourceFolder, const char* tarFilePath, const char* PaperType);
+uint32_t ReadArchivedPaths(const char* FilePath, archivedPathInfo** out, unsigned* count);  // free: ReleaseArchivedPaths
+void ReleaseArchivedPaths(archivedPathInfo* array, int count);
+uint32_t SortFileOrderOnMiniPOP(const char* sourcePath, const char* destPath, int zephCmdTarVersion);
+// No codec: both give 1 and write nothing.
+uint32_t CompressMiniPOP(const char* sourcePath, const char* destPath);
+uint32_t UncompressMiniPOP(const char* sourcePath, const char* destPath);
+// out may be null; count is required with out. free: ReleaseMiniPopInfoEx
+uint32_t ReceiveMediaQualityParamFiles(const _tagRizaConfig* config, const char* pDirPath, MINIPOP_INFO_EX** out,
+                                       unsigned* count);
+uint32_t SearchFileInMediaQualityParamFiles(const char* folder, const char* paperType, unsigned fileType,
+                                            char* filePath, unsigned* buffersize);
+}  // extern "C"
+
+static_assert(sizeof(miniPOPInfo) == 15);
+static_assert(offsetof(miniPOPInfo, prefix) == 6);
+static_assert(offsetof(miniPOPInfo, calibLinkGroup) == 14);
+static_assert(sizeof(MINIPOP_INFO_EX) == 23);
+static_assert(offsetof(MINIPOP_INFO_EX, archivedPath) == 15);
+static_assert(sizeof(archivedPathInfo) == 16);

@@ -8,6 +8,7 @@
 //   <paper type id>/media_name, hmi1 .. hmi4, media_unique_block, mit: files of one paper type
 //   <paper type id>/icc_profile/<ICC profile name>
 //   mit_map, lf_adjust, auto_distinction, calibration_target: files of the printer
+//   media_block_header_all: the media-quality data (a run of rewritten MiniPOP packages)
 #pragma once
 
 #include <cstdint>

@@ -66,7 +66,11 @@ TEST_F(MediaPlugin, StagedPluginExportsOnlyItsInterface) {
                                    "SendPopHeader", "DeleteMedia", "SendMediaDataList",
                                    "ReadMitFile", "WriteMitFile", "ReleaseMitData", "ReadHmiFile", "ReleaseHmiData",
                                    "ConvertHmiMediumCategory", "ReadDefaultPrintQuality", "WriteHmiFile",
-                                   "ReadHmiFileEx", "ReleaseHmiDataEx"}));
+                                   "ReadHmiFileEx", "ReleaseHmiDataEx",
+                                   "ReadMiniPOPInfo", "ReleaseMiniPopInfo", "ReleaseMiniPopInfoEx", "SpreadMiniPOP",
+                                   "ArchiveMiniPOP", "ReadArchivedPaths", "ReleaseArchivedPaths",
+                                   "SortFileOrderOnMiniPOP", "CompressMiniPOP", "UncompressMiniPOP",
+                                   "ReceiveMediaQualityParamFiles", "SearchFileInMediaQualityParamFiles"}));
   void* module = dlopen(TEST_MEDIA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   // The table's entries: code pointer at 0, bit at 8, 12 bytes each.
