@@ -85,6 +85,18 @@ ZARVET_EXPORT bool GetNormPaperSizeNameListIF(const char* id, tagCCVector_t* lis
 ZARVET_EXPORT void ReleaseRollPaperSizeNameListIF(tagCCVector_t* list) { CCostCalcPrinter::ReleaseSizeNameList(list); }
 ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list) { CCostCalcPrinter::ReleaseSizeNameList(list); }
 
+// ---- device information ---------------------------------------------------------------------------
+
+ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList,
+                                   tagCCVector_t* serviceList, char* serviceText, int serviceTextSize,
+                                   unsigned locationId, int nicIndex, unsigned* macResult, unsigned* serviceResult) {
+  Manager().GetDeviceInfo(connectionType, address, macList, serviceList, serviceText, serviceTextSize, locationId,
+                          static_cast<uint32_t>(nicIndex), macResult, serviceResult);
+}
+ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password) {
+  return Manager().CheckPassword(connection, password);
+}
+
 // ---- unit costs -------------------------------------------------------------------------------------
 
 ZARVET_EXPORT int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount,

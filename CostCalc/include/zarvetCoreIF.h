@@ -244,6 +244,15 @@ struct tagCCVector_t {
 };
 static_assert(sizeof(tagCCVector_t) == 16);
 
+// The printer a password is tested on.
+struct tagPRINTER_CONNECTION_INFO_t {
+  char* address;
+  char* connectionType;  // "ipv4", "ipv6", "usb", "bonjour", ...
+  uint32_t locationId;
+  uint32_t nicIndex;
+};
+static_assert(sizeof(tagPRINTER_CONNECTION_INFO_t) == 24);
+
 // A flat text map handed out by the core; the entries are one calloc block the caller frees.
 struct tagCCMapPair_t {
   char key[256];
@@ -610,6 +619,13 @@ ZARVET_EXPORT bool GetRollPaperSizeNameListIF(const char* id, tagCCVector_t* lis
 ZARVET_EXPORT bool GetNormPaperSizeNameListIF(const char* id, tagCCVector_t* list);
 ZARVET_EXPORT void ReleaseRollPaperSizeNameListIF(tagCCVector_t* list);
 ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list);
+// The printer's MAC address (one slot) and services (256-byte slots); free both lists with a size
+// name list release. The results are 1 until the device plug-in answers, then its result.
+ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList,
+                                   tagCCVector_t* serviceList, char* serviceText, int serviceTextSize,
+                                   unsigned locationId, int nicIndex, unsigned* macResult, unsigned* serviceResult);
+// 0 accepted, 1 wrong password, 2 the printer needs an authentication setting, -1 no answer.
+ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
 
 // ---- unit costs -------------------------------------------------------------------------------------
 // Changes give 0 done (also when the model refused it: read the price back to know), 4 a null
