@@ -13,6 +13,7 @@
 #include "CStringUtils.h"
 #include "CommonXmlPxd.h"
 #include "CoreNumberText.h"
+#include "CostCalcPrinterSearch.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ CCostCalcPrinter::CCostCalcPrinter() {
 }
 
 CCostCalcPrinter::~CCostCalcPrinter() {
+  // A search that outlives the wait keeps its state: its thread may still call into it.
+  if (MonitoringFindPrinter() != 0)
+    for (auto& search : m_searches) {
+      search->thread.detach();
+      (void)search.release();
+    }
   IpTracker_Terminate();
   for (HMODULE& module : m_plugIns) {
     FreeLibrary(module);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,16 @@ class CCostCalcPrinter final {
   static bool SearchSupportZephService(const _tagPDSupportService& services, std::string* text);
   int CheckPassword(const tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
 
+  // ---- printer search: each search owns a copy of the parameters, its callbacks and its stop
+  // flag, so a later search never changes what an earlier one reports or to whom ----
+  void SetSearchInfo(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName);
+  const _tagPDSearchInfo& SearchInfo() const { return m_searchInfo; }
+  int FindPrinter(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result);
+  long FindPrinterStop();
+  // 0 when every search ended within the time, -1 otherwise.
+  int MonitoringFindPrinter(int timeoutMs = kSearchWaitMs);
+  static constexpr int kSearchWaitMs = 600000;
+
   // ---- managed list ----
   long AddPrinter(const tagPRINTER_ADD_INFO_t* info);
   long DelPrinter(const char* id);
@@ -221,10 +232,18 @@ class CCostCalcPrinter final {
   std::vector<std::string> m_exportIds;
   std::vector<std::string> m_filterIds;
   void BindPlugInFunctions();
+  struct Search;
+  static void RunSearch(Search* search);
+  static int OnPrinterFound(const _tagPDPrinterInfo* printers, int32_t count, void* context);
+  static int OnSearchCancelQuery(int reason, int* cancel, void* context);
+  void ReportPrinter(const Search& search, const _tagPDPrinterInfo& printer);
 
   HMODULE m_plugIns[kPlugInCount] = {};
   PrinterPlugInFunctions m_fn;
   void* m_tracker = nullptr;  // what the IP tracker's initialisation returned
+  _tagPDSearchInfo m_searchInfo{};
+  std::unique_ptr<std::string> m_searchCommunity;  // taken over by the next search
+  std::vector<std::unique_ptr<Search>> m_searches;
   std::map<std::string, void*> m_usageFunctions;
   PrinterRetrySettings m_retry;
   int m_loadErrorIndex = 0;

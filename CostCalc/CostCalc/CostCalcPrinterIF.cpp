@@ -93,6 +93,15 @@ ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVecto
   Manager().GetDeviceInfo(connectionType, address, macList, serviceList, serviceText, serviceTextSize, locationId,
                           static_cast<uint32_t>(nicIndex), macResult, serviceResult);
 }
+ZARVET_EXPORT void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval,
+                                   const char* communityName) {
+  Manager().SetSearchInfo(kind, address, notifyEach, interval, communityName);
+}
+ZARVET_EXPORT int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result) {
+  return Manager().FindPrinter(end, result);
+}
+ZARVET_EXPORT long FindPrinterStopIF() { return Manager().FindPrinterStop(); }
+ZARVET_EXPORT int WaitForPrinterSearchEnds() { return Manager().MonitoringFindPrinter(); }
 ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password) {
   return Manager().CheckPassword(connection, password);
 }

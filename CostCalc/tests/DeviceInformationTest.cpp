@@ -71,14 +71,6 @@ class DeviceQueries : public PrinterTree {
     manager_.reset();
     PrinterTree::TearDown();
   }
-  template <typename Fn>
-  Fn StandIn(const char* plugIn, const char* name) const {
-    void* module = dlopen(PlugInFile(plugIn).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(module, nullptr);
-    Fn fn = reinterpret_cast<Fn>(dlsym(module, name));
-    dlclose(module);
-    return fn;
-  }
   void Answer(const char* plugIn, int result, uint32_t verdict) const {
     StandIn<void (*)(int, uint32_t)>(plugIn, "StandInAnswer")(result, verdict);
   }

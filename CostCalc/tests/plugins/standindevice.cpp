@@ -15,6 +15,8 @@ uint32_t g_verdict = 0;
 const char* g_macKeys[] = {"en1", "en0", "en0"};
 const char* g_macs[] = {"AA:00:00:00:00:01", "AA:00:00:00:00:00", "AA:00:00:00:00:02"};
 const char* g_services[] = {"joblog", "media"};
+char g_deviceId[1024] = "MFG:Q;CMD:ZEPH;";
+uint32_t g_deviceIdSize = 0;
 
 void Keep(const _tagRizaConfig* config) {
   g_last = *config;
@@ -35,9 +37,15 @@ ZARVET_EXPORT void StandInAnswer(int result, uint32_t verdict) {
   g_verdict = verdict;
 }
 
+ZARVET_EXPORT void StandInDeviceId(const char* text, uint32_t* lastSize) {
+  if (text) std::strncpy(g_deviceId, text, sizeof g_deviceId - 1);
+  if (lastSize) *lastSize = g_deviceIdSize;
+}
+
 ZARVET_EXPORT uint32_t PDGetDeviceId(_tagRizaConfig* config, char* buffer, uint32_t size, uint32_t) {
   Keep(config);
-  std::strncpy(buffer, "MFG:Q;CMD:ZEPH;", size);
+  g_deviceIdSize = size;
+  std::strncpy(buffer, g_deviceId, size);
   return static_cast<uint32_t>(g_result);
 }
 ZARVET_EXPORT uint32_t PDGetMacAddress(_tagRizaConfig* config, _tagPDMacAddressInfo** list, uint32_t* count) {
