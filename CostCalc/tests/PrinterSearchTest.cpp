@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CPrinterSim.h"
 #include "CostCalcPrinter.h"
 #include "PrinterTestTree.h"
 
@@ -166,6 +168,43 @@ TEST_F(PrinterSearch, SecondSearchReportsOnlyToItsOwnCallbacks) {
   EXPECT_EQ(g_second.ends, std::vector<int>{0});
   EXPECT_TRUE(g_first.printers.empty()) << "a stopped search reports nothing";
   EXPECT_EQ(g_first.ends, std::vector<int>{0});
+}
+
+TEST_F(PrinterSearch, SimulatedPrintersAreFoundThroughTheRealPlugInsUnlessTheyLackPrxa) {
+  namespace fs = std::filesystem;
+  SimConfig config;
+  config.snmpPort = 0;
+  for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+    SimPrinterConfig p;
+    p.address = address;
+    p.model = std::string("ZX-") + address[8];
+    p.serial = std::string("SN-") + address[8];
+    p.jobs = 0;
+    config.printers.push_back(p);
+  }
+  config.printers[1].deviceId = "MFG:Quorix;CMD:ZEPH;MDL:ZX-3;SERIALNUMBER:SN-3;";
+  CPrinterSim sim(config);
+  std::string error;
+  ASSERT_TRUE(sim.Start(&error)) << error;
+  fs::remove_all(PlugInFolder("molvinPDiscovery"));
+  fs::create_directory_symlink(ZARVET_STAGE_CONTENTS "/PlugIns/molvinPDiscovery.plugin",
+                               PlugInFolder("molvinPDiscovery"));
+  fs::create_directory_symlink(ZARVET_STAGE_CONTENTS "/PlugIns/qrvidsd.plugin", PlugInFolder("qrvidsd"));
+  ASSERT_TRUE(WriteFile(contents_ + "/PlugIns/qrvidsd.conf", "SnmpPort=" + std::to_string(sim.SnmpPort()) + "\n"));
+  {
+    CCostCalcPrinter manager;
+    for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+      manager.SetSearchInfo(1, address, 0, 0, "public");
+      ASSERT_EQ(manager.FindPrinter(OnEnd<g_first>, OnResult<g_first>), 0);
+      ASSERT_EQ(manager.MonitoringFindPrinter(), 0);
+    }
+  }
+  sim.Stop();
+  ASSERT_EQ(Names(g_first), std::vector<std::string>{"ZX-2"});
+  EXPECT_STREQ(g_first.printers[0].serialNumber, "SN-2");
+  EXPECT_STREQ(g_first.printers[0].connection, "127.0.0.2");
+  EXPECT_STREQ(g_first.printers[0].connectIF, "ipv4");
+  EXPECT_EQ(g_first.ends, (std::vector<int>{0, 0}));
 }
 
 }  // namespace
