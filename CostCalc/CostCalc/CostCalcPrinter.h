@@ -119,6 +119,12 @@ class CCostCalcPrinter final {
   static bool SearchSupportZephService(const _tagPDSupportService& services, std::string* text);
   int CheckPassword(const tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
 
+  // ---- consumption: the number of rows (inks first), -1 without the counter function or memory,
+  // else the negated plug-in result; the rows are freed with free() ----
+  int GetAccumulatedInfo(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                         uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea, uint32_t locationId,
+                         uint32_t nicIndex);
+
   // ---- printer search: each search owns a copy of the parameters, its callbacks and its stop
   // flag, so a later search never changes what an earlier one reports or to whom ----
   void SetSearchInfo(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName);

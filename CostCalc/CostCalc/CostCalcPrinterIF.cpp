@@ -102,6 +102,17 @@ ZARVET_EXPORT int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_
 }
 ZARVET_EXPORT long FindPrinterStopIF() { return Manager().FindPrinterStop(); }
 ZARVET_EXPORT int WaitForPrinterSearchEnds() { return Manager().MonitoringFindPrinter(); }
+ZARVET_EXPORT int GetAccumulatedInfoIF(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                                       uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea,
+                                       unsigned locationId, int nicIndex) {
+  return Manager().GetAccumulatedInfo(address, connectionType, rows, totalSheets, totalInk, totalArea, locationId,
+                                      static_cast<uint32_t>(nicIndex));
+}
+ZARVET_EXPORT void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows) {
+  if (!rows) return;
+  std::free(*rows);
+  *rows = nullptr;
+}
 ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password) {
   return Manager().CheckPassword(connection, password);
 }

@@ -653,6 +653,12 @@ ZARVET_EXPORT int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_
 ZARVET_EXPORT long FindPrinterStopIF();
 // Waits for every search to end: 0, -1 after 10 minutes.
 ZARVET_EXPORT int WaitForPrinterSearchEnds();
+// A printer's accumulated consumption: rows (inks first, then media with area x 100), or a negative
+// result; free the rows with ReleaseAccumulatedInfoIF.
+ZARVET_EXPORT int GetAccumulatedInfoIF(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                                       uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea,
+                                       unsigned locationId, int nicIndex);
+ZARVET_EXPORT void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows);
 ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
 
 // ---- unit costs -------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // against stand-in device and job-log plug-ins.
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <string>
 
 #include "CostCalcPrinter.h"
@@ -182,6 +184,66 @@ TEST_F(DeviceQueries, PasswordVerdictIsPassedOnAndPlugInFailureIsMinusOne) {
     EXPECT_EQ(c.nicIndex, 1u);
   }
   EXPECT_EQ(manager_->CheckPassword(nullptr, "secret"), -1);
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+class Consumption : public DeviceQueries {
+ protected:
+  void SetUp() override {
+    PrinterTree::SetUp();
+    for (const char* name : kPrinterPlugIns) UseStandIn(name, "standinfunctions");
+    UseStandIn("molvinCounter", "standincounter");
+    manager_ = std::make_unique<CCostCalcPrinter>();
+  }
+  void Counter(unsigned result, unsigned* flags = nullptr, int* outstanding = nullptr) const {
+    StandIn<void (*)(unsigned, unsigned*, int*)>("molvinCounter", "StandInCounter")(result, flags, outstanding);
+  }
+};
+
+TEST_F(Consumption, InksComeFirstAndAreasAreTimesAHundredIn64Bits) {
+  tagPRINTER_USED_t* rows = nullptr;
+  uint64_t sheets = 0, ink = 0, area = 0;
+  ASSERT_EQ(manager_->GetAccumulatedInfo("192.0.2.7", "ipv4", &rows, &sheets, &ink, &area, 0, 0), 5);
+  const std::tuple<int, const char*, const char*, uint32_t> expected[] = {
+      {0, "C", "10", 0}, {0, "M", "20", 0}, {0, "Y", "30", 0}, {1, "Glossy", "1200", 7}, {1, "Matte", "5000000000", 8}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(rows[i].kind, std::get<0>(expected[i])) << i;
+    EXPECT_STREQ(rows[i].name, std::get<1>(expected[i])) << i;
+    EXPECT_STREQ(rows[i].value, std::get<2>(expected[i])) << i;
+    EXPECT_EQ(rows[i].number, std::get<3>(expected[i])) << i;
+  }
+  EXPECT_EQ(sheets, 321u);
+  EXPECT_EQ(ink, 60u);
+  EXPECT_EQ(area, 5000001200u);
+  ReleaseAccumulatedInfoIF(&rows);
+  EXPECT_EQ(rows, nullptr);
+  ReleaseAccumulatedInfoIF(nullptr);
+  unsigned flags = 0;
+  int outstanding = -1;
+  Counter(0, &flags, &outstanding);
+  EXPECT_EQ(flags, 7u);
+  EXPECT_EQ(outstanding, 0) << "the counter's record is released";
+
+  ASSERT_EQ(manager_->GetAccumulatedInfo("192.0.2.7", "ipv4", &rows, nullptr, nullptr, nullptr, 0, 0), 5)
+      << "null totals still give rows";
+  std::free(rows);
+}
+
+TEST_F(Consumption, PlugInFailureIsNegatedAndAMissingCounterIsMinusOne) {
+  tagPRINTER_USED_t* rows = nullptr;
+  Counter(6);
+  EXPECT_EQ(manager_->GetAccumulatedInfo("192.0.2.7", "ipv4", &rows, nullptr, nullptr, nullptr, 0, 0), -6);
+  EXPECT_EQ(rows, nullptr);
+  manager_.reset();
+  UseStandIn("molvinCounter", "standincounterrelease");
+  CCostCalcPrinter manager;
+  EXPECT_EQ(manager.GetLoadErrorIndex(), 0);
+  EXPECT_EQ(manager.GetAccumulatedInfo("192.0.2.7", "ipv4", &rows, nullptr, nullptr, nullptr, 0, 0), -1);
 }
 
 }  // namespace
