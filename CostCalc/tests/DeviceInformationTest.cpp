@@ -98,14 +98,14 @@ TEST_F(DeviceQueries, DeviceInformationReachesThePlugInAsTheRecordGivesIt) {
                             &serviceResult);
     int cancelAnswer = 0;
     const _tagRizaConfig c = Last("molvinDevice", &cancelAnswer);
-    EXPECT_EQ(c.connectInfo.portType, portType) << connection;
+    EXPECT_EQ(uint32_t{c.connectInfo.portType}, portType) << connection;
     EXPECT_STREQ(c.connectInfo.portName, "192.0.2.7");
-    EXPECT_EQ(c.locationId, 11u);
-    EXPECT_EQ(c.nicIndex, 2u);
-    EXPECT_EQ(c.commRetryCount, 3u);
-    EXPECT_EQ(c.commRetryInterval, 1000u);
-    EXPECT_EQ(c.usbRetryCount, 3u);
-    EXPECT_EQ(c.usbRetryInterval, 1000u);
+    EXPECT_EQ(uint32_t{c.locationId}, 11u);
+    EXPECT_EQ(uint32_t{c.nicIndex}, 2u);
+    EXPECT_EQ(uint32_t{c.commRetryCount}, 3u);
+    EXPECT_EQ(uint32_t{c.commRetryInterval}, 1000u);
+    EXPECT_EQ(uint32_t{c.usbRetryCount}, 3u);
+    EXPECT_EQ(uint32_t{c.usbRetryInterval}, 1000u);
     EXPECT_EQ(cancelAnswer, -1) << "device queries carry no cancel query";
     EXPECT_EQ(macResult, 0u);
     EXPECT_EQ(serviceResult, 0u);
@@ -178,10 +178,10 @@ TEST_F(DeviceQueries, PasswordVerdictIsPassedOnAndPlugInFailureIsMinusOne) {
     int cancelAnswer = -1;
     const _tagRizaConfig c = Last("molvinJoblog", &cancelAnswer);
     EXPECT_EQ(cancelAnswer, cancel ? 1 : 0) << "the cancel query follows the progress-cancel flag";
-    EXPECT_EQ(c.connectInfo.portType, 6u);
+    EXPECT_EQ(uint32_t{c.connectInfo.portType}, 6u);
     EXPECT_STREQ(c.connectInfo.portName, "printer.local");
-    EXPECT_EQ(c.locationId, 5u);
-    EXPECT_EQ(c.nicIndex, 1u);
+    EXPECT_EQ(uint32_t{c.locationId}, 5u);
+    EXPECT_EQ(uint32_t{c.nicIndex}, 1u);
   }
   EXPECT_EQ(manager_->CheckPassword(nullptr, "secret"), -1);
 }

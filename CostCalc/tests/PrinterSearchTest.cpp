@@ -116,11 +116,12 @@ TEST_F(PrinterSearch, KindsGiveSearchTypesAndNetworkKindsKeepTheCommunity) {
   for (const auto& [kind, type, keepsCommunity] : kinds) {
     manager.SetSearchInfo(kind, "none", 1, 99, "public");
     const _tagPDSearchInfo& info = manager.SearchInfo();
-    EXPECT_EQ(info.searchType, type) << kind;
-    EXPECT_EQ(info.cancelInterval, 500) << "from the settings file, not the argument";
-    EXPECT_EQ(info.searchTimeout, 5000u);
-    EXPECT_EQ(info.ttl, 4u);
-    EXPECT_EQ(info.isEachNotify, 1u);
+    // Packed fields are read through copies.
+    EXPECT_EQ(uint32_t{info.searchType}, type) << kind;
+    EXPECT_EQ(uint16_t{info.cancelInterval}, 500) << "from the settings file, not the argument";
+    EXPECT_EQ(uint32_t{info.searchTimeout}, 5000u);
+    EXPECT_EQ(uint32_t{info.ttl}, 4u);
+    EXPECT_EQ(uint32_t{info.isEachNotify}, 1u);
     ASSERT_EQ(manager.FindPrinter(OnEnd<g_first>, OnResult<g_first>), 0);
     ASSERT_EQ(manager.MonitoringFindPrinter(), 0);
     EXPECT_EQ(LastCommunity(), keepsCommunity ? "public" : "(none)") << kind;
