@@ -32,7 +32,8 @@ function(zarvet_add_test_suite name)
     set_target_properties(${name}_plugin_${stem} PROPERTIES
       PREFIX "" OUTPUT_NAME ${stem} LIBRARY_OUTPUT_DIRECTORY ${plugins_dir})
     target_include_directories(${name}_plugin_${stem} PRIVATE
-      ${CMAKE_SOURCE_DIR}/AppLogger/include ${CMAKE_SOURCE_DIR}/CostCountCommon/include)
+      ${CMAKE_SOURCE_DIR}/AppLogger/include ${CMAKE_SOURCE_DIR}/CostCountCommon/include
+      ${CMAKE_SOURCE_DIR}/commonLib/include)
     target_link_libraries(${name}_plugin_${stem} PRIVATE ${T_PLUGIN_LIBS})
     add_dependencies(${name} ${name}_plugin_${stem})
   endforeach()

@@ -13,6 +13,7 @@
 #include "CStringUtils.h"
 #include "CommonXmlPxd.h"
 #include "CoreNumberText.h"
+#include "CostCalcPrinterSearch.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void FillInfo(const CPrinterData& p, tagPRINTER_INFO_t* info) {
 }  // namespace
 
 CCostCalcPrinter::CCostCalcPrinter() {
+  CActionLogWriter::getInstance();  // constructed first so that it outlives the manager, whose end logs
   for (int i = 0; i < static_cast<int>(std::size(kPrinterPlugInPaths)); ++i) {
     m_plugIns[i] = LoadLibrary(CCommonUtility::GetLibPath(kPrinterPlugInPaths[i]).c_str());
     if (!m_plugIns[i]) {
@@ -69,15 +71,83 @@ CCostCalcPrinter::CCostCalcPrinter() {
       return;  // nothing is bound and no setting read
     }
   }
-  // The printer plug-ins' functions are bound here, once all of them loaded.
+  BindPlugInFunctions();
   GetRetryData();
+  IpTracker_Initialize();
 }
 
 CCostCalcPrinter::~CCostCalcPrinter() {
+  // A search that outlives the wait keeps its state: its thread may still call into it.
+  if (MonitoringFindPrinter() != 0)
+    for (auto& search : m_searches) {
+      search->thread.detach();
+      (void)search.release();
+    }
+  IpTracker_Terminate();
   for (HMODULE& module : m_plugIns) {
     FreeLibrary(module);
     module = nullptr;
   }
+}
+
+namespace {
+
+template <typename Fn>
+void Bind(HMODULE module, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
+}
+
+}  // namespace
+
+void CCostCalcPrinter::BindPlugInFunctions() {
+  PrinterPlugInFunctions& f = m_fn;
+  Bind(m_plugIns[kJobLog], "rizaJoblogTestAuthentication", f.testAuthentication);
+  Bind(m_plugIns[kJobLog], "rizaJoblogGetDefaultFieldDisclosure", f.getDefaultFieldDisclosure);
+  Bind(m_plugIns[kDiscovery], "PDSearchPrinter", f.searchPrinter);
+  Bind(m_plugIns[kDevice], "PDGetMacAddress", f.getMacAddress);
+  Bind(m_plugIns[kDevice], "PDReleaseMacAddress", f.releaseMacAddress);
+  Bind(m_plugIns[kDevice], "PDQuerySupportService", f.querySupportService);
+  Bind(m_plugIns[kDevice], "PDReleaseSupportService", f.releaseSupportService);
+  Bind(m_plugIns[kDevice], "PDGetDeviceId", f.getDeviceId);
+  Bind(m_plugIns[kPrint], "PPGetStatusInfo", f.getStatusInfo);
+  Bind(m_plugIns[kPrint], "PPReleaseStatusInfo", f.releaseStatusInfo);
+  Bind(m_plugIns[kPrint], "PPGetCapabilityInfo", f.getCapabilityInfo);
+  Bind(m_plugIns[kPrint], "PPReleaseCapabilityInfo", f.releaseCapabilityInfo);
+  Bind(m_plugIns[kMedia], "ReceivePopHeader", f.receivePopHeader);
+  Bind(m_plugIns[kMedia], "ReadPopHeaderFile", f.readPopHeaderFile);
+  Bind(m_plugIns[kMedia], "ReceiveHMNFile", f.receiveHmnFile);
+  Bind(m_plugIns[kMedia], "ReadHmnFile", f.readHmnFile);
+  Bind(m_plugIns[kMedia], "ReleaseHmnData", f.releaseHmnData);
+  Bind(m_plugIns[kMedia], "ReleasePopHeaderData", f.releasePopHeaderData);
+  Bind(m_plugIns[kCounter], "PCGetStatusInfo", f.pcGetStatusInfo);
+  Bind(m_plugIns[kCounter], "PCReleaseStatusInfo", f.pcReleaseStatusInfo);
+  if (HMODULE tracker = m_plugIns[kIpTracker]) {  // never loaded; its place is kept
+    Bind(tracker, "IptGetTrackingName", f.iptGetTrackingName);
+    Bind(tracker, "IptInitialize", f.iptInitialize);
+    Bind(tracker, "IptTerminate", f.iptTerminate);
+    Bind(tracker, "IptTrack", f.iptTrack);
+  }
+}
+
+bool CCostCalcPrinter::CheckDllMethodPointer() const {
+  const PrinterPlugInFunctions& f = m_fn;
+  return m_plugIns[kDiscovery] && m_plugIns[kDevice] && f.getMacAddress && f.releaseMacAddress &&
+         f.querySupportService && f.releaseSupportService && f.testAuthentication &&
+         f.getDefaultFieldDisclosure && f.getDeviceId;
+}
+
+// The tracking plug-in is never loaded, so these only note that and keep the handle empty.
+bool CCostCalcPrinter::IpTracker_Initialize() {
+  if (!m_fn.iptInitialize) CORE_LOG_INFO(0, "ipTracker_IptInitializeIF is NULL");
+  return false;
+}
+
+void CCostCalcPrinter::IpTracker_Terminate() {
+  if (m_fn.iptTerminate)
+    m_fn.iptTerminate(m_tracker);
+  else
+    CORE_LOG_INFO(0, "ipTracker_IptTerminateIF is NULL");
+  m_tracker = nullptr;
 }
 
 CCostCalcPrinter* GetCostCalcPrinterInstance() {
@@ -263,11 +333,11 @@ bool CCostCalcPrinter::GetTrackingName(const char* text, uint32_t value, char* b
     CORE_LOG_ERROR(0, "pTrackingName is NULL or lenTrackingName == 0");
     return false;
   }
-  if (!m_iptGetTrackingName) {
+  if (!m_fn.iptGetTrackingName) {
     CORE_LOG_INFO(0, "ipTracker_GetTrackingNameIF is NULL");
     return false;
   }
-  int rc = m_iptGetTrackingName(text, value, buffer, bufferSize);
+  int rc = m_fn.iptGetTrackingName(text, value, buffer, bufferSize);
   if (rc != 1000) {
     CORE_LOG_INFO(rc, "ipTracker_GetTrackingNameIF() failed.");
     return false;

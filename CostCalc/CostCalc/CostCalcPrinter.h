@@ -12,12 +12,19 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CCapsPaperNameUtility.h"
 #include "MacUtility.h"
+#include "PDDevice.h"
+#include "PDDiscovery.h"
 #include "PrinterData.h"
+#include "rizaCounter.h"
+#include "rizaJoblog.h"
+#include "rizaMedia.h"
+#include "rizaPrint.h"
 #include "molvinadmutil.h"
 #include "zarvetCoreIF.h"
 
@@ -33,6 +40,35 @@ struct PrinterRetrySettings {
   int cancelInterval = 0;      // "CancelInterval"
   int searchTimeOut = 0;       // "SearchTimeOut"
   int searchTtl = 0;           // "SearchTTL"
+};
+
+// The functions bound from the printer plug-ins once all of them loaded; a name a plug-in does not
+// export stays null. The IP-tracking plug-in is never loaded, so its four stay null.
+struct PrinterPlugInFunctions {
+  RIZAJOBLOG_TESTAUTHENTICATION testAuthentication = nullptr;                // job log
+  RIZAJOBLOG_GETDEFAULTFIELDDISCLOSURE getDefaultFieldDisclosure = nullptr;  // job log
+  PD_SEARCHPRINTER searchPrinter = nullptr;                                  // discovery
+  PD_GETMACADDRESS getMacAddress = nullptr;                                  // device
+  PD_RELEASEMACADDRESS releaseMacAddress = nullptr;
+  PD_QUERYSUPPORTSERVICE querySupportService = nullptr;
+  PD_RELEASESUPPORTSERVICE releaseSupportService = nullptr;
+  PD_GETDEVICEID getDeviceId = nullptr;
+  decltype(&PPGetStatusInfo) getStatusInfo = nullptr;  // print
+  decltype(&PPReleaseStatusInfo) releaseStatusInfo = nullptr;
+  decltype(&PPGetCapabilityInfo) getCapabilityInfo = nullptr;
+  decltype(&PPReleaseCapabilityInfo) releaseCapabilityInfo = nullptr;
+  decltype(&ReceivePopHeader) receivePopHeader = nullptr;  // media
+  RIZAMEDIA_READPOPHEADERFILE readPopHeaderFile = nullptr;
+  decltype(&ReceiveHMNFile) receiveHmnFile = nullptr;
+  RIZAMEDIA_READHMNFILE readHmnFile = nullptr;
+  RIZAMEDIA_RELEASEHMNDATA releaseHmnData = nullptr;
+  RIZAMEDIA_RELEASEPOPHEADERDATA releasePopHeaderData = nullptr;
+  decltype(&PCGetStatusInfo) pcGetStatusInfo = nullptr;  // counter
+  decltype(&PCReleaseStatusInfo) pcReleaseStatusInfo = nullptr;
+  int (*iptGetTrackingName)(const char*, uint32_t, char*, uint32_t) = nullptr;  // IP tracker
+  void* (*iptInitialize)(const char*, const char*, int) = nullptr;
+  void (*iptTerminate)(void*) = nullptr;
+  uint32_t (*iptTrack)(void*, _tagRizaConfig*) = nullptr;
 };
 
 class CCostCalcPrinter final {
@@ -54,6 +90,50 @@ class CCostCalcPrinter final {
   // Initialise a caller-owned accessor from the registry's three paths.
   bool InitXmlpxd(CCommonXmlPxd* accessor);
   virtual bool GetXmlAccessorInstance(CCommonXmlPxd* accessor);
+  // Whether the printer search can run: discovery and device loaded and the functions it needs bound.
+  bool CheckDllMethodPointer() const;
+  const PrinterPlugInFunctions& PlugInFunctions() const { return m_fn; }
+  bool IpTracker_Initialize();
+  void IpTracker_Terminate();
+  // Lets the IP tracker correct the settings before a printer call; the call goes ahead either way.
+  bool IpTracker_Track(_tagRizaConfig* settings);
+
+  // ---- device information ----
+  static uint32_t ConnectTypeStrToInt(const char* text);
+  // Connection settings of a printer call: retries of the settings file, and the cancel query
+  // answering the progress-cancel flag when asked. False when the address does not fit.
+  bool MakeSettings(uint32_t portType, const char* address, uint32_t locationId, uint32_t nicIndex,
+                    bool withCancel, _tagRizaConfig* settings);
+  bool GetDeviceID(uint32_t portType, const char* address, uint32_t locationId, uint32_t nicIndex, char* buffer,
+                   uint32_t size, uint32_t flags);
+  void GetDeviceInfo(int connectionType, const char* address, tagCCVector_t* macList, tagCCVector_t* serviceList,
+                     char* serviceText, int serviceTextSize, uint32_t locationId, uint32_t nicIndex,
+                     unsigned* macResult, unsigned* serviceResult);
+  void GetMacAddress(uint32_t portType, const char* address, tagCCVector_t* list, uint32_t locationId,
+                     uint32_t nicIndex, unsigned* result);
+  // Also gives the names for the service text.
+  void GetSupportService(uint32_t portType, const char* address, tagCCVector_t* list, uint32_t locationId,
+                         uint32_t nicIndex, unsigned* result, std::vector<std::string>* names);
+  // The names joined with ","; true when both "joblog" and "media" are among them.
+  static bool SearchSupportZephService(const std::vector<std::string>& names, std::string* text);
+  static bool SearchSupportZephService(const _tagPDSupportService& services, std::string* text);
+  int CheckPassword(const tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
+
+  // ---- consumption: the number of rows (inks first), -1 without the counter function or memory,
+  // else the negated plug-in result; the rows are freed with free() ----
+  int GetAccumulatedInfo(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                         uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea, uint32_t locationId,
+                         uint32_t nicIndex);
+
+  // ---- printer search: each search owns a copy of the parameters, its callbacks and its stop
+  // flag, so a later search never changes what an earlier one reports or to whom ----
+  void SetSearchInfo(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName);
+  const _tagPDSearchInfo& SearchInfo() const { return m_searchInfo; }
+  int FindPrinter(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result);
+  long FindPrinterStop();
+  // 0 when every search ended within the time, -1 otherwise.
+  int MonitoringFindPrinter(int timeoutMs = kSearchWaitMs);
+  static constexpr int kSearchWaitMs = 600000;
 
   // ---- managed list ----
   long AddPrinter(const tagPRINTER_ADD_INFO_t* info);
@@ -157,9 +237,19 @@ class CCostCalcPrinter final {
   CapsPaperNameMap m_mediaTypePaperNames;  // printer id -> (media type id -> paper name)
   std::vector<std::string> m_exportIds;
   std::vector<std::string> m_filterIds;
+  void BindPlugInFunctions();
+  struct Search;
+  static void RunSearch(Search* search);
+  static int OnPrinterFound(const _tagPDPrinterInfo* printers, int32_t count, void* context);
+  static int OnSearchCancelQuery(int reason, int* cancel, void* context);
+  void ReportPrinter(const Search& search, const _tagPDPrinterInfo& printer);
+
   HMODULE m_plugIns[kPlugInCount] = {};
-  // Functions of the IP-tracking plug-in, which the core never loads: they stay null.
-  int (*m_iptGetTrackingName)(const char*, uint32_t, char*, uint32_t) = nullptr;
+  PrinterPlugInFunctions m_fn;
+  void* m_tracker = nullptr;  // what the IP tracker's initialisation returned
+  _tagPDSearchInfo m_searchInfo{};
+  std::unique_ptr<std::string> m_searchCommunity;  // taken over by the next search
+  std::vector<std::unique_ptr<Search>> m_searches;
   std::map<std::string, void*> m_usageFunctions;
   PrinterRetrySettings m_retry;
   int m_loadErrorIndex = 0;

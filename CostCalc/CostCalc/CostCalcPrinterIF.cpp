@@ -85,6 +85,38 @@ ZARVET_EXPORT bool GetNormPaperSizeNameListIF(const char* id, tagCCVector_t* lis
 ZARVET_EXPORT void ReleaseRollPaperSizeNameListIF(tagCCVector_t* list) { CCostCalcPrinter::ReleaseSizeNameList(list); }
 ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list) { CCostCalcPrinter::ReleaseSizeNameList(list); }
 
+// ---- device information ---------------------------------------------------------------------------
+
+ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList,
+                                   tagCCVector_t* serviceList, char* serviceText, int serviceTextSize,
+                                   unsigned locationId, int nicIndex, unsigned* macResult, unsigned* serviceResult) {
+  Manager().GetDeviceInfo(connectionType, address, macList, serviceList, serviceText, serviceTextSize, locationId,
+                          static_cast<uint32_t>(nicIndex), macResult, serviceResult);
+}
+ZARVET_EXPORT void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval,
+                                   const char* communityName) {
+  Manager().SetSearchInfo(kind, address, notifyEach, interval, communityName);
+}
+ZARVET_EXPORT int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result) {
+  return Manager().FindPrinter(end, result);
+}
+ZARVET_EXPORT long FindPrinterStopIF() { return Manager().FindPrinterStop(); }
+ZARVET_EXPORT int WaitForPrinterSearchEnds() { return Manager().MonitoringFindPrinter(); }
+ZARVET_EXPORT int GetAccumulatedInfoIF(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                                       uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea,
+                                       unsigned locationId, int nicIndex) {
+  return Manager().GetAccumulatedInfo(address, connectionType, rows, totalSheets, totalInk, totalArea, locationId,
+                                      static_cast<uint32_t>(nicIndex));
+}
+ZARVET_EXPORT void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows) {
+  if (!rows) return;
+  std::free(*rows);
+  *rows = nullptr;
+}
+ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password) {
+  return Manager().CheckPassword(connection, password);
+}
+
 // ---- unit costs -------------------------------------------------------------------------------------
 
 ZARVET_EXPORT int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount,

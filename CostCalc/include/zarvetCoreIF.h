@@ -244,6 +244,33 @@ struct tagCCVector_t {
 };
 static_assert(sizeof(tagCCVector_t) == 16);
 
+// The printer a password is tested on.
+struct tagPRINTER_CONNECTION_INFO_t {
+  char* address;
+  char* connectionType;  // "ipv4", "ipv6", "usb", "bonjour", ...
+  uint32_t locationId;
+  uint32_t nicIndex;
+};
+static_assert(sizeof(tagPRINTER_CONNECTION_INFO_t) == 24);
+
+// A printer the search found, handed to the application's result callback; valid during the call.
+struct tagPRINTER_SEARCH_RESULT_t {
+  char printerName[256];
+  char serialNumber[256];
+  char connection[256];  // address or port name; Bonjour: the service name
+  bool driverUseFlag;
+  bool unUseDriverFlag;
+  uint32_t portType;
+  char connectIF[256];  // "ipv4", "ipv6", "bonjour", "frnd" or "usb"
+  uint32_t locationId;
+  int32_t nicIndex;
+};
+static_assert(offsetof(tagPRINTER_SEARCH_RESULT_t, portType) == 772);
+static_assert(offsetof(tagPRINTER_SEARCH_RESULT_t, locationId) == 1032);
+static_assert(sizeof(tagPRINTER_SEARCH_RESULT_t) == 1040);
+typedef void (*PRINTER_SEARCH_END_CALLBACK)(int result);
+typedef void (*PRINTER_SEARCH_RESULT_CALLBACK)(const tagPRINTER_SEARCH_RESULT_t* printer);
+
 // A flat text map handed out by the core; the entries are one calloc block the caller frees.
 struct tagCCMapPair_t {
   char key[256];
@@ -610,6 +637,29 @@ ZARVET_EXPORT bool GetRollPaperSizeNameListIF(const char* id, tagCCVector_t* lis
 ZARVET_EXPORT bool GetNormPaperSizeNameListIF(const char* id, tagCCVector_t* list);
 ZARVET_EXPORT void ReleaseRollPaperSizeNameListIF(tagCCVector_t* list);
 ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list);
+// The printer's MAC address (one slot) and services (256-byte slots); free both lists with a size
+// name list release. The results are 1 until the device plug-in answers, then its result.
+ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList,
+                                   tagCCVector_t* serviceList, char* serviceText, int serviceTextSize,
+                                   unsigned locationId, int nicIndex, unsigned* macResult, unsigned* serviceResult);
+// 0 accepted, 1 wrong password, 2 the printer needs an authentication setting, -1 no answer.
+// Printer search. Kinds: 0 network (both), 1 IPv4, 2 IPv6, 3 USB, 4 Bonjour; others as 0. The
+// community name is kept for network kinds only; the fourth argument is not used.
+ZARVET_EXPORT void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval,
+                                   const char* communityName);
+// 0 the search started, -1 not (plug-in functions missing); the callbacks run on search threads.
+ZARVET_EXPORT int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result);
+// Stops every search still running; 0.
+ZARVET_EXPORT long FindPrinterStopIF();
+// Waits for every search to end: 0, -1 after 10 minutes.
+ZARVET_EXPORT int WaitForPrinterSearchEnds();
+// A printer's accumulated consumption: rows (inks first, then media with area x 100), or a negative
+// result; free the rows with ReleaseAccumulatedInfoIF.
+ZARVET_EXPORT int GetAccumulatedInfoIF(const char* address, const char* connectionType, tagPRINTER_USED_t** rows,
+                                       uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea,
+                                       unsigned locationId, int nicIndex);
+ZARVET_EXPORT void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows);
+ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
 
 // ---- unit costs -------------------------------------------------------------------------------------
 // Changes give 0 done (also when the model refused it: read the price back to know), 4 a null

@@ -1,6 +1,9 @@
 // The printer manager's plug-in loading and the capabilities of its printers.
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "CostCalcPrinter.h"
 #include "PrinterTestTree.h"
@@ -42,6 +45,89 @@ TEST_F(PrinterManager, LoadingStopsAtTheFirstMissingPlugIn) {
   EXPECT_EQ(r.searchTtl, 4);
   EXPECT_EQ(manager.GetNowLangId(), 1041);
   EXPECT_FALSE(Loaded("molvinadmutil"));  // loaded by the first usage call only
+}
+
+// The names of the bound functions that stayed empty.
+std::set<std::string> Unbound(const PrinterPlugInFunctions& f) {
+  const std::pair<const char*, const void*> all[] = {
+      {"rizaJoblogTestAuthentication", reinterpret_cast<const void*>(f.testAuthentication)},
+      {"rizaJoblogGetDefaultFieldDisclosure", reinterpret_cast<const void*>(f.getDefaultFieldDisclosure)},
+      {"PDSearchPrinter", reinterpret_cast<const void*>(f.searchPrinter)},
+      {"PDGetMacAddress", reinterpret_cast<const void*>(f.getMacAddress)},
+      {"PDReleaseMacAddress", reinterpret_cast<const void*>(f.releaseMacAddress)},
+      {"PDQuerySupportService", reinterpret_cast<const void*>(f.querySupportService)},
+      {"PDReleaseSupportService", reinterpret_cast<const void*>(f.releaseSupportService)},
+      {"PDGetDeviceId", reinterpret_cast<const void*>(f.getDeviceId)},
+      {"PPGetStatusInfo", reinterpret_cast<const void*>(f.getStatusInfo)},
+      {"PPReleaseStatusInfo", reinterpret_cast<const void*>(f.releaseStatusInfo)},
+      {"PPGetCapabilityInfo", reinterpret_cast<const void*>(f.getCapabilityInfo)},
+      {"PPReleaseCapabilityInfo", reinterpret_cast<const void*>(f.releaseCapabilityInfo)},
+      {"ReceivePopHeader", reinterpret_cast<const void*>(f.receivePopHeader)},
+      {"ReadPopHeaderFile", reinterpret_cast<const void*>(f.readPopHeaderFile)},
+      {"ReceiveHMNFile", reinterpret_cast<const void*>(f.receiveHmnFile)},
+      {"ReadHmnFile", reinterpret_cast<const void*>(f.readHmnFile)},
+      {"ReleaseHmnData", reinterpret_cast<const void*>(f.releaseHmnData)},
+      {"ReleasePopHeaderData", reinterpret_cast<const void*>(f.releasePopHeaderData)},
+      {"PCGetStatusInfo", reinterpret_cast<const void*>(f.pcGetStatusInfo)},
+      {"PCReleaseStatusInfo", reinterpret_cast<const void*>(f.pcReleaseStatusInfo)},
+      {"IptGetTrackingName", reinterpret_cast<const void*>(f.iptGetTrackingName)},
+      {"IptInitialize", reinterpret_cast<const void*>(f.iptInitialize)},
+      {"IptTerminate", reinterpret_cast<const void*>(f.iptTerminate)},
+      {"IptTrack", reinterpret_cast<const void*>(f.iptTrack)},
+  };
+  std::set<std::string> unbound;
+  for (const auto& [name, fn] : all)
+    if (!fn) unbound.insert(name);
+  return unbound;
+}
+
+const std::set<std::string> kTracker = {"IptGetTrackingName", "IptInitialize", "IptTerminate", "IptTrack"};
+
+std::set<std::string> With(std::set<std::string> names, const std::set<std::string>& more) {
+  names.insert(more.begin(), more.end());
+  return names;
+}
+
+TEST_F(PrinterManager, BindsWhatThePlugInsExportAndTheSearchNeedsItsSeven) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> plugIns;  // plug-in -> stand-in module
+    std::set<std::string> unbound;
+    bool searchable;
+  };
+  const std::set<std::string> kDeviceFunctions = {"PDGetMacAddress", "PDReleaseMacAddress", "PDQuerySupportService",
+                                                  "PDReleaseSupportService", "PDGetDeviceId"};
+  const Case cases[] = {
+      {"every function", {}, kTracker, true},
+      {"counter without its status query",
+       {{"molvinCounter", "standincounterrelease"}},
+       With(kTracker, {"PCGetStatusInfo"}),
+       true},
+      {"device without functions", {{"molvinDevice", "standinprinter"}}, With(kTracker, kDeviceFunctions), false},
+      {"job log without functions",
+       {{"molvinJoblog", "standinprinter"}},
+       With(kTracker, {"rizaJoblogTestAuthentication", "rizaJoblogGetDefaultFieldDisclosure"}),
+       false},
+      {"discovery without its search", {{"molvinPDiscovery", "standinprinter"}}, With(kTracker, {"PDSearchPrinter"}),
+       true},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : kPrinterPlugIns) UseStandIn(name, "standinfunctions");
+    for (const auto& [name, module] : c.plugIns) UseStandIn(name, module);
+    CCostCalcPrinter manager;
+    EXPECT_EQ(manager.GetLoadErrorIndex(), 0) << c.what;
+    EXPECT_EQ(Unbound(manager.PlugInFunctions()), c.unbound) << c.what;
+    EXPECT_EQ(manager.CheckDllMethodPointer(), c.searchable) << c.what;
+  }
+}
+
+TEST_F(PrinterManager, PartlyLoadedManagerBindsNothing) {
+  for (const char* name : kPrinterPlugIns) UseStandIn(name, "standinfunctions");
+  std::filesystem::remove(PlugInFile("molvinPrint"));
+  CCostCalcPrinter manager;
+  EXPECT_EQ(manager.GetLoadErrorIndex(), 4);
+  EXPECT_EQ(Unbound(manager.PlugInFunctions()).size(), 24u);
+  EXPECT_FALSE(manager.CheckDllMethodPointer());
 }
 
 class WithoutDiscovery : public PrinterTree {

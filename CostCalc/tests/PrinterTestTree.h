@@ -45,6 +45,20 @@ class PrinterTree : public CoreTree {
                           "<plist><dict><key>CFBundleVersion</key><string>1.0.2</string></dict></plist>"));
   }
 
+  // Puts a stand-in module of the tests in the plug-in's place, a copy of its own.
+  void UseStandIn(const std::string& name, const std::string& module) const {
+    std::filesystem::copy_file(TEST_PLUGINS_DIR "/" + module + ".so", PlugInFile(name),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // A function of the stand-in module loaded in the plug-in's place.
+  template <typename Fn>
+  Fn StandIn(const char* plugIn, const char* name) const {
+    void* module = dlopen(PlugInFile(plugIn).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(module, nullptr);
+    Fn fn = reinterpret_cast<Fn>(dlsym(module, name));
+    dlclose(module);
+    return fn;
+  }
   std::string PlugInFolder(const std::string& name) const { return contents_ + "/PlugIns/" + name + ".plugin"; }
   std::string PlugInFile(const std::string& name) const { return PlugInFolder(name) + "/" + name + ".so"; }
   // Whether this process has the plug-in loaded (it is not loaded by asking).
