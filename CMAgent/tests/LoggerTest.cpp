@@ -58,7 +58,8 @@ TEST_F(AgentLog, FirstSetUpHolds) {
   EXPECT_EQ(std::string(logger->getLoggerInfo().path), logFile_);
   EXPECT_EQ(std::string(logger->getLoggerInfo().AppId), "zarvetAgent1.0.0");
   EXPECT_EQ(std::string(logger->getLoggerInfo().level), "e");
-  EXPECT_EQ(logger->getLoggerInfo().rotation, 1u);
+  const uint32_t rotation = logger->getLoggerInfo().rotation;  // packed: read through a local
+  EXPECT_EQ(rotation, 1u);
 }
 
 TEST(AgentLogLevels, NumbersGiveTheirLetters) {
