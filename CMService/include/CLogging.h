@@ -2,11 +2,9 @@
 // category "CMService" and the writing part's owner name as sub-category.
 #pragma once
 
-#include <map>
 #include <string>
 
-#include "AppLoggerInfo.h"
-#include "MacUtility.h"
+#include "CServiceLog.h"
 
 enum _CMSERVICE_LOGOWNER_TYPE : int {
   CMSERVICE_LOGOWNER_TMAIN = 0,
@@ -31,18 +29,11 @@ class CLogging {
   void WriteLog(const char* sourceFile, const std::string& message, unsigned line, _CMSERVICE_LOGOWNER_TYPE owner,
                 unsigned code, _CMSERVICE_LOGLEVEL_TYPE level);
 
-  ~CLogging();
   CLogging(const CLogging&) = delete;
   CLogging& operator=(const CLogging&) = delete;
 
  private:
   CLogging(const std::string& pluginPath, const std::string& logFilePath, const std::string& level);
 
-  std::map<_CMSERVICE_LOGOWNER_TYPE, std::string> m_ownerNames;
-  std::string m_pluginPath;
-  std::string m_logFilePath;
-  std::string m_level;
-  HMODULE m_module = nullptr;
-  ALWRITE_FN m_alWrite = nullptr;
-  tagAPPLOGGER_INFO_t m_info;
+  CServiceLog m_log;
 };
