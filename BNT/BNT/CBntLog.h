@@ -2,11 +2,9 @@
 // the category "BNT" and the writing part's owner name as sub-category.
 #pragma once
 
-#include <map>
 #include <string>
 
-#include "AppLoggerInfo.h"
-#include "MacUtility.h"
+#include "CServiceLog.h"
 
 enum _BNT_LOGOWNER_TYPE : int {
   BNT_LOGOWNER_MAIN = 0,
@@ -37,20 +35,13 @@ class CBntLog {
   void WriteLog(const char* sourceFile, const std::string& message, unsigned line, _BNT_LOGOWNER_TYPE owner,
                 unsigned code, _BNT_LOGLEVEL_TYPE level);
 
-  ~CBntLog();
   CBntLog(const CBntLog&) = delete;
   CBntLog& operator=(const CBntLog&) = delete;
 
  private:
   CBntLog(const std::string& pluginPath, const std::string& logFilePath, const std::string& level);
 
-  std::map<_BNT_LOGOWNER_TYPE, std::string> m_ownerNames;
-  std::string m_pluginPath;
-  std::string m_logFilePath;
-  std::string m_level;
-  HMODULE m_module = nullptr;
-  ALWRITE_FN m_alWrite = nullptr;
-  tagAPPLOGGER_INFO_t m_info;
+  CServiceLog m_log;
 };
 
 // One record of `owner` from this source line, code 555.
