@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "CDBFile.h"
@@ -9,28 +12,51 @@
 #include "MacUtility.h"
 
 namespace {
-thread_local int t_deferring = 0;
-thread_local std::vector<std::string> t_deferred;
-thread_local bool t_renamed = false;
+// Deferred syncs are kept per thread in a table, not in thread_local objects: the driver is a
+// plug-in unloaded at run time, and a thread_local with a destructor in an unloaded module made
+// LeakSanitizer's exit check crash in the fetch helpers.
+struct Deferral {
+  int depth = 0;
+  std::vector<std::string> paths;
+  bool renamed = false;
+};
+
+std::mutex g_deferralsMutex;
+std::unordered_map<std::thread::id, Deferral> g_deferrals;
+
+// Caller holds g_deferralsMutex; null when no scope is alive on this thread.
+Deferral* CurrentDeferral() {
+  auto it = g_deferrals.find(std::this_thread::get_id());
+  return it == g_deferrals.end() ? nullptr : &it->second;
+}
 }  // namespace
 
 CDBFileWriter::DeferSyncs::DeferSyncs() {
-  if (t_deferring++ == 0) {
-    t_deferred.clear();
-    t_renamed = false;
-  }
+  std::lock_guard<std::mutex> lock(g_deferralsMutex);
+  ++g_deferrals[std::this_thread::get_id()].depth;
 }
 
-bool CDBFileWriter::DeferSyncs::Renamed() const { return t_renamed; }
+bool CDBFileWriter::DeferSyncs::Renamed() const {
+  std::lock_guard<std::mutex> lock(g_deferralsMutex);
+  const Deferral* d = CurrentDeferral();
+  return d && d->renamed;
+}
 
 CDBFileWriter::DeferSyncs::~DeferSyncs() {
-  if (--t_deferring == 0) t_deferred.clear();
+  std::lock_guard<std::mutex> lock(g_deferralsMutex);
+  auto it = g_deferrals.find(std::this_thread::get_id());
+  if (it != g_deferrals.end() && --it->second.depth == 0) g_deferrals.erase(it);
 }
 
 bool CDBFileWriter::DeferSyncs::SyncAll() {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard<std::mutex> lock(g_deferralsMutex);
+    if (Deferral* d = CurrentDeferral()) paths.swap(d->paths);
+  }
   bool ok = true;
   int error = 0;
-  for (const auto& path : t_deferred) {
+  for (const auto& path : paths) {
     const int fd = zfile::Files().Open(path.c_str(), O_RDONLY, 0);
     if (fd < 0 || zfile::Files().DataSync(fd) != 0) {
       ok = false;
@@ -38,14 +64,15 @@ bool CDBFileWriter::DeferSyncs::SyncAll() {
     }
     if (fd >= 0) zfile::Files().Close(fd);
   }
-  t_deferred.clear();
   errno = error;
   return ok;
 }
 
 bool CDBFileWriter::DeferSync(const std::string& path) {
-  if (t_deferring == 0) return false;
-  t_deferred.push_back(path);
+  std::lock_guard<std::mutex> lock(g_deferralsMutex);
+  Deferral* d = CurrentDeferral();
+  if (!d) return false;
+  d->paths.push_back(path);
   return true;
 }
 
@@ -113,7 +140,11 @@ bool CDBFileWriter::Finish() {
     errno = saved;
     return false;
   }
-  const bool deferred = t_deferring > 0;
+  bool deferred;
+  {
+    std::lock_guard<std::mutex> lock(g_deferralsMutex);
+    deferred = CurrentDeferral() != nullptr;
+  }
   bool ok = deferred || zfile::Files().DataSync(m_fd) == 0;
   int saved = errno;
   if (zfile::Files().Close(m_fd) != 0 && ok) {
@@ -134,8 +165,11 @@ bool CDBFileWriter::Finish() {
   }
   m_temp.clear();
   if (deferred) {
-    DeferSync(m_path);
-    t_renamed = true;
+    std::lock_guard<std::mutex> lock(g_deferralsMutex);
+    if (Deferral* d = CurrentDeferral()) {
+      d->paths.push_back(m_path);
+      d->renamed = true;
+    }
   }
   else
     zfile::SyncFolder(CDBFile::FolderOf(m_path));
