@@ -3,7 +3,8 @@
 // message; after "ReqResult" it sends the results of $FAKEBNT_SCRIPT, one per line:
 //   result <printer id> <result number> <last 0|1> <ip changed 0|1>
 //   raw <message text as it is sent>
-// and the line "ignoreend" makes it acknowledge "end" and run on. $FAKEBNT_RECORD gets a line per
+// the line "ignoreend" makes it acknowledge "end" and run on, and "enddelay <ms>" makes it run on
+// for that long after "end". $FAKEBNT_RECORD gets a line per
 // message received ("msg <type> <priority> <is-reply> <id> <auth> <interface> <port> <location>
 // <nic> <ms>"), per answer to a result ("answer <reply result> <ms>") and "end <ms>".
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CBntMessage.h"
@@ -62,11 +64,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> results;
   bool ignoreEnd = false;
+  unsigned endDelayMs = 0;
   if (const char* script = std::getenv("FAKEBNT_SCRIPT")) {
     std::ifstream in(script);
     for (std::string line; std::getline(in, line);) {
       if (line == "ignoreend") {
         ignoreEnd = true;
+      } else if (line.rfind("enddelay ", 0) == 0) {
+        endDelayMs = static_cast<unsigned>(std::stoul(line.substr(9)));
       } else if (line.rfind("raw ", 0) == 0) {
         results.push_back(line.substr(4));
       } else if (line.rfind("result ", 0) == 0) {
@@ -128,6 +133,7 @@ int main(int argc, char** argv) {
       if (!ignoreEnd) break;
     }
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(endDelayMs));
   CCommonBNTUtility::DeleteXmlPxd(xml);
   return 0;
 }
