@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BntTestSupport.h"
 #include "CCommonBNTUtility.h"
 #include "ChildProcess.h"
 #include "FakeJobLogDB.h"
@@ -23,21 +24,9 @@
 
 namespace zarvet::test {
 
-using Clock = std::chrono::steady_clock;
-
-inline long MsSince(Clock::time_point start) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-template <typename Condition>
-bool Eventually(Condition condition, long ms = 5000) {
-  const auto start = Clock::now();
-  while (MsSince(start) < ms) {
-    if (condition()) return true;
-    Sleep(10);
-  }
-  return condition();
-}
+using bnt::Clock;
+using bnt::Eventually;
+using bnt::MsSince;
 
 // One line of the fake task's record, split at blanks.
 using RecordLine = std::vector<std::string>;
