@@ -168,7 +168,7 @@ TEST_F(JobLogRequest, TaskKilledMidConversationEndsTheReceiveAtOnceAndListsThePr
   ASSERT_TRUE(Eventually([&] { return ReadFile(folder_ + "/trace").find("-A#0") != std::string::npos; }));
   Sleep(500);  // A's result reaches the core
   auto received = std::async(std::launch::async, [] { return RecvJobLogIF(nullptr); });
-  Sleep(200);
+  Sleep(500);  // A's result is answered, B's awaited
   const auto killed = Clock::now();
   task_->Kill();
   ASSERT_EQ(received.wait_for(std::chrono::seconds(10)), std::future_status::ready)
