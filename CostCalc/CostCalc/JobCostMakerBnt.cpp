@@ -229,13 +229,8 @@ bool CJobCostMaker::DisconnectBntModule(CCommonXmlPxd* xml, unsigned) {
   }
   if (!EnsurePipeConnected()) return false;
   Sleep(kEndDelayMs);
-  CBntMessage end(BNT_MESSAGE_TYPE_END, false);
-  end.SetMessagePriority(BNT_MESSAGE_PRIORITY_NORMAL);
-  std::string text;
-  if (!end.Serialize(&text, xml)) return false;
-  BNT_MESSAGE_RETURN reply = BNT_MESSAGE_RETURN_NONE;
-  std::string param;
-  const int answered = SendBntCommandAndReceiveReply(text, &reply, &param, xml);
+  const int answered = SendStopBntCommand(xml);
+  // Also when "end" could not be sent: no conversation is left half open.
   m_bnt->Close();
   ClosePipe();
   return answered == 0;
