@@ -102,6 +102,28 @@ TEST_F(JobLogRequest, ResultsDecideTheOutcomeAndTheFailedPrinters) {
   }
 }
 
+TEST_F(JobLogRequest, RefusedMessageEndsTheRequestThereWithItsCode) {
+  struct Case {
+    int refusedType;
+    std::vector<int> sent;
+  } cases[] = {{1, {0, 1}}, {0, {0}}, {2, {0, 1, 1, 2}}, {3, {0, 1, 1, 2, 3}}};
+  InstallFakeTask();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusedType);
+    std::filesystem::remove(folder_ + "/record");
+    Script("refuse " + std::to_string(c.refusedType) + "\n");
+    StartTask();
+    const auto printers = Printers({"A", "B"});
+    // A refused "get" gives the refusal's code; a refused request step gives -1.
+    EXPECT_EQ(ReqJobLogIF(printers.data(), 2), c.refusedType == 1 ? -4 : -1);
+    EXPECT_EQ(MessageTypes(), c.sent) << "nothing is sent after the refusal";
+    EXPECT_EQ(FailedPrinters(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(CCommonBNTUtility::IsRunningBNT()) << "a task found running is left running";
+    KillTasks();
+    task_.reset();
+  }
+}
+
 TEST_F(JobLogRequest, FailedPrintersBeforeAnyRequestAreNoneAndThePointerStays) {
   char** list = reinterpret_cast<char**>(0x1);
   EXPECT_EQ(GetFailedPrintersToGetJobLogIF(&list), 0);

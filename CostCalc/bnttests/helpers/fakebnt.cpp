@@ -3,10 +3,11 @@
 // message; after "ReqResult" it sends the results of $FAKEBNT_SCRIPT, one per line:
 //   result <printer id> <result number> <last 0|1> <ip changed 0|1>
 //   raw <message text as it is sent>
-// the line "ignoreend" makes it acknowledge "end" and run on, and "enddelay <ms>" makes it run on
-// for that long after "end". $FAKEBNT_RECORD gets a line per
+// the line "ignoreend" makes it acknowledge "end" and run on, "enddelay <ms>" makes it run on for
+// that long after "end", and "refuse <type>" refuses every message of that type. $FAKEBNT_RECORD gets a line per
 // message received ("msg <type> <priority> <is-reply> <id> <auth> <interface> <port> <location>
 // <nic> <ms>"), per answer to a result ("answer <reply result> <ms>") and "end <ms>".
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +66,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> results;
   bool ignoreEnd = false;
   unsigned endDelayMs = 0;
+  std::vector<int> refused;
   if (const char* script = std::getenv("FAKEBNT_SCRIPT")) {
     std::ifstream in(script);
     for (std::string line; std::getline(in, line);) {
       if (line == "ignoreend") {
         ignoreEnd = true;
+      } else if (line.rfind("refuse ", 0) == 0) {
+        refused.push_back(std::stoi(line.substr(7)));
       } else if (line.rfind("enddelay ", 0) == 0) {
         endDelayMs = static_cast<unsigned>(std::stoul(line.substr(9)));
       } else if (line.rfind("raw ", 0) == 0) {
@@ -116,7 +120,8 @@ int main(int argc, char** argv) {
          << message.GetLocationId() << " " << message.GetNicIndex();
     Record(line.str());
     CBntMessage reply(BNT_MESSAGE_TYPE_REPLY, false);
-    reply.SetReplyResult(read ? BNT_MESSAGE_RETURN_OK : BNT_MESSAGE_RETURN_NGCMD);
+    const bool refuse = std::find(refused.begin(), refused.end(), message.GetMessageType()) != refused.end();
+    reply.SetReplyResult(read && !refuse ? BNT_MESSAGE_RETURN_OK : BNT_MESSAGE_RETURN_NGCMD);
     std::string answer;
     if (!reply.Serialize(&answer, xml) || !Send(server, answer)) continue;
     if (!read) continue;
