@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ActionLogWriter.h"
+#include "CBnt.h"
 #include "CCommonUtility.h"
 #include "CommonXmlPxd.h"
 #include "CoreNumberText.h"
@@ -110,7 +111,10 @@ CJobCostMaker* CJobCostMaker::GetJobCostMaker() {
 void CJobCostMaker::SetJobCostMakerForTesting(CJobCostMaker* maker) { g_testMaker = maker; }
 
 CJobCostMaker::CJobCostMaker()
-    : m_fieldSets(this), m_priceBooks(&m_printerInfos, this), m_settingsReader(ReadDBSettingFromFiles) {
+    : m_fieldSets(this),
+      m_priceBooks(&m_printerInfos, this),
+      m_settingsReader(ReadDBSettingFromFiles),
+      m_bnt(std::make_unique<CBnt>()) {
   m_driverModule = LoadLibrary(CCommonUtility::GetLibPath(PATH_KIND_JOBLOGDRIVER).c_str());
   if (!m_driverModule) {
     m_loadErrorIndex = 1;
@@ -130,7 +134,11 @@ CJobCostMaker::CJobCostMaker()
 
 CJobCostMaker::CJobCostMaker(const JobLogDBFunctions& driver, const JobCostExporterFunctions* exporter,
                              SettingsReader reader)
-    : m_fieldSets(this), m_priceBooks(&m_printerInfos, this), m_db(driver), m_settingsReader(std::move(reader)) {
+    : m_fieldSets(this),
+      m_priceBooks(&m_printerInfos, this),
+      m_db(driver),
+      m_settingsReader(std::move(reader)),
+      m_bnt(std::make_unique<CBnt>()) {
   if (exporter)
     m_exporter = *exporter;
   else
@@ -139,6 +147,7 @@ CJobCostMaker::CJobCostMaker(const JobLogDBFunctions& driver, const JobCostExpor
 }
 
 CJobCostMaker::~CJobCostMaker() {
+  ClosePipe();
   if (m_openCount > 0) {
     m_openCount = 1;
     EndJobLogDB();

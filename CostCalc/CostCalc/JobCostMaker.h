@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "BntMessageTypes.h"
+#include "CPipeData.h"
 #include "CostSet.h"
 #include "DataExporter.h"
 #include "FieldSetProvider.h"
@@ -21,7 +23,12 @@
 #include "PrinterCostDataProvider.h"
 #include "PrinterInfoProvider.h"
 #include "UsedAmountSet.h"
+#include "ICommClient.h"
+#include "PipeResult.h"
 #include "zarvetCoreIF.h"
+
+class CBnt;
+class CCommonXmlPxd;
 
 // The driver's functions in binding order; a name the plug-in does not export stays null.
 struct JobLogDBFunctions {
@@ -147,6 +154,28 @@ class CJobCostMaker {
   const std::vector<std::string>& GetInkCostVec() const { return m_inkCostNames; }
   static int Compare(const char* a, const char* b, bool numeric);
 
+  // ---- job-log requests to the background task (one conversation at a time) ----
+  using PipeClient = ICommClient<void*, PIPE_RESULT>;
+  // Makes the application's pipe client to the task: read and write FIFO paths.
+  using PipeClientFactory = std::function<std::unique_ptr<PipeClient>(const std::string& readPipe,
+                                                                      const std::string& writePipe)>;
+  // Tests put a client of their own in the pipe's place; an empty factory restores the pipe.
+  void SetPipeClientFactoryForTesting(PipeClientFactory factory) { m_pipeFactory = std::move(factory); }
+  int ReqJobLog(const tagPRINTER_INFO_t* printers, int count);
+  int RecvJobLog(bool* ipChanged);
+  int GetFailedPrintersToGetJobLog(char**& list);
+  void ReleaseFailedPrintersToGetJobLog(char**& list, int count);
+  // Ends a running task (one started here, or one found running) and waits until it is gone;
+  // timeoutMs -1: no limit. False on time-out and when the user cancels.
+  bool WaitForEndOfBnt(CCommonXmlPxd* xml, unsigned timeoutMs);
+
+  // ---- job-log database operations ----
+  int ReqJobLogImport(const char* path, const tagJOBLOGDB_CALLBACK_t* callback);
+  int ReqJobLogExport(const char* path, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                      const tagJOBLOGDB_CALLBACK_t* callback);
+  int ReqJobLogDelete(const char* printerId, const tagJOBLOGDB_TERM_t* term, const tagJOBLOGDB_CALLBACK_t* callback);
+  int ReqJobLogMove(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* callback);
+
  private:
   bool ValidIndex(int index) const { return index >= 0 && index < m_cachedCount; }
   std::string IllegalIndexTail(int index) const;
@@ -171,4 +200,33 @@ class CJobCostMaker {
   std::vector<std::string> m_unknownNames;
   std::vector<std::string> m_inkUsedNames;
   std::vector<std::string> m_inkCostNames;
+
+  // The conversation with the background task.
+  bool ReadBntPipeNames(CCommonXmlPxd* xml);
+  int ConnectBntModule();
+  bool JobLogRequest(BNTCOMMAND_TYPE kind, const char* unused, CCommonXmlPxd* xml);
+  int SendBntCommand(const tagPRINTER_INFO_t* printers, CCommonXmlPxd* xml);
+  int SendBntCommandAndReceiveReply(const std::string& text, BNT_MESSAGE_RETURN* replyResult,
+                                    std::string* replyParam, CCommonXmlPxd* xml);
+  int RecvBntCommand(bool* ipChanged, CCommonXmlPxd* xml);
+  bool DisconnectBntModule(CCommonXmlPxd* xml, unsigned unused);
+  int SendStopBntCommand(CCommonXmlPxd* xml);
+  bool CreatePipe();
+  bool ConnectPipe();
+  void ClosePipe();
+  bool IsPipeConnected() const;
+  bool EnsurePipeConnected();
+  bool SendText(const std::string& text);
+  bool ReceiveText(std::string* text);
+  // False (logged) when the database setting file cannot be written with the current folder.
+  bool RewriteDBSettingFile();
+
+  std::unique_ptr<CBnt> m_bnt;
+  bool m_startedBnt = false;
+  std::unique_ptr<PipeClient> m_pipe;
+  PipeClientFactory m_pipeFactory;
+  std::string m_readPipeName, m_writePipeName;
+  CPipeData m_receiveData, m_sendData;
+  int m_requestedCount = 0;
+  std::map<std::string, BNT_MESSAGE_RESULT> m_requestResults;
 };

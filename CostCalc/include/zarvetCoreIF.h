@@ -778,6 +778,30 @@ ZARVET_EXPORT int UnitCostImportIF(const char* name, const char* location, tagCo
 ZARVET_EXPORT void FreeUnitCostImport(tagCostCalcUnitCostImport_t* out, int extraCount);
 ZARVET_EXPORT int CapsExportIF(const char* name, tagCostCalcPrinterCaps_t* caps);
 
+// ---- job-log requests to the background task and job-log database operations ----------------------
+
+// Asks the background task (found, or started for this one request) for the newest job logs of
+// the printers: 0 every message acknowledged, -2 no settings or pipe names, other negatives a
+// connection or message failure. Then RecvJobLogIF, once.
+ZARVET_EXPORT int ReqJobLogIF(const tagPRINTER_INFO_t* printers, int count);
+// Collects one result per printer and ends the conversation: 0 all succeeded, -2 a printer failed
+// or a result was unreadable, -1 the pipe failed. *ipChanged (may be null): 1 when the last result
+// said a printer's address changed.
+ZARVET_EXPORT int RecvJobLogIF(int* ipChanged);
+// The printers of the last request without a successful result: their count (0: none, *list
+// untouched), -1 for a null pointer. *list is freed with ReleaseFailedPrintersToGetJobLogIF.
+ZARVET_EXPORT int GetFailedPrintersToGetJobLogIF(char*** list);
+ZARVET_EXPORT void ReleaseFailedPrintersToGetJobLogIF(char*** list, int count);
+// 0, -1 when the database cannot be opened, else the driver's code (5200: cancelled).
+ZARVET_EXPORT int ReqJobLogImportIF(const char* importFilePath, const tagJOBLOGDB_CALLBACK_t* callback);
+ZARVET_EXPORT int ReqJobLogExportIF(const char* exportFilePath, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                                    const tagJOBLOGDB_CALLBACK_t* callback);
+ZARVET_EXPORT int ReqJobLogDeleteIF(const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                                    const tagJOBLOGDB_CALLBACK_t* callback);
+// Also 5100 when another move holds the move lock, and -1 when the background task was not ended
+// or the database setting file could not be rewritten (the core then uses the new folder).
+ZARVET_EXPORT int ReqJobLogMoveIF(const char* newDatabaseFolder, const tagJOBLOGDB_CALLBACK_t* callback);
+
 }  // extern "C"
 
 // Exported under its C++ name only, so a lookup by the plain name finds nothing.
