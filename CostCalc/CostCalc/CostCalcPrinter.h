@@ -28,6 +28,7 @@
 #include "molvinadmutil.h"
 #include "zarvetCoreIF.h"
 
+class CCommonPrinterInfo;
 class CCommonXmlPxd;
 
 // The retry settings of the system settings file; 0 when not read.
@@ -159,6 +160,36 @@ class CCostCalcPrinter final {
   // The printers read from a printer-list file for import.
   PrinterMap& ImportList() { return m_importList; }
 
+  // ---- the printer-list file: import, reload, export and comparison ----
+  class CCommonPrinterInfoParser;
+  // The record of a printer-list entry in that language, without capabilities and unit costs;
+  // false (logged) for a null argument.
+  bool SetPrinterDataFrom(const CCommonPrinterInfo* entry, const char* languageKey, CPrinterData* out) const;
+  // Reads the shared file into the managed list: 0, or 0xFFFFFFFF on failure. A full import
+  // takes each printer with its capability and unit-cost files (cost folder: prefix of the
+  // unit-cost files, null or empty for the default one); a reload only refreshes the printers
+  // already managed, keeping their unit costs, capabilities and disclosure. Managed printers that
+  // are not in the file stay.
+  uint32_t PrinterImport(const std::string& languageKey, const char* costFolder, bool reload);
+  // A reload in the current language.
+  bool ReLoadPrinterList();
+  // True when the entry's printer is managed and agrees with it.
+  bool DiffPrinterDatas(const std::string& languageKey, const CCommonPrinterInfo* entry) const;
+  // 1 the file (the shared one for an empty path) and the managed list differ, 0 they agree or
+  // the file does not exist, -1 it cannot be read.
+  int CompPrinterDatas(const std::string& languageKey, const std::string& path);
+  // Ids that limit every export until cleared.
+  void AddExportPrinterId(const char* id);
+  void ClearExportPrinterId() { m_exportIds.clear(); }
+  // Writes the managed list to the file at the path (the user's: registered printers without
+  // USB and passwords) or, without a path, to the shared file: 1 written or nothing to write,
+  // -1 failure.
+  int PrinterExport(const char* path, const char* languageKey);
+  // Reads the file at the path into the import list: the number of printers in it, -1 failure.
+  int PrinterImportUser(const char* path, const char* languageKey);
+  // A null id empties the import list; false when the id is not in it.
+  bool DeleteImportPrinter(const char* id);
+
   // ---- capabilities ----
   int GetPrinterCaps(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount,
                      int* mediaSizeCount);
@@ -228,6 +259,10 @@ class CCostCalcPrinter final {
                    int64_t width, int64_t length, int64_t used, int64_t needNumber, int64_t cost, bool fix,
                    void (CPrinterData::*change)(const CPaper&));
   bool GetSizeNameList(const char* id, bool roll, tagCCVector_t* list) const;
+  // The entry's names put into the ten language slots through the language map.
+  void NamesInSlotOrder(const std::map<std::string, std::string>& names, tagMEDIA_NAMES_t* slots) const;
+  void ApplyCapsFile(CCommonXmlPxd* accessor, CPrinterData* record) const;
+  void ApplyUnitCostFile(CCommonXmlPxd* accessor, const char* costFolder, CPrinterData* record) const;
   bool LoadUsagePlugIn();
   // The usage function `name`, looked up once it is found; null when missing.
   void* UsageFunction(const char* name);

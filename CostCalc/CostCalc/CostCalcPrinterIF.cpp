@@ -56,6 +56,24 @@ ZARVET_EXPORT bool GetTrackingNameIF(const char* text, unsigned value, char* buf
   return Manager().GetTrackingName(text, value, buffer, size);
 }
 
+// A null text is an empty one.
+ZARVET_EXPORT int ReLoadPrinterListIF() { return Manager().ReLoadPrinterList() ? 0 : -1; }
+ZARVET_EXPORT unsigned PrinterImportIF(const char* languageKey, const char* costFolder) {
+  return Manager().PrinterImport(languageKey ? languageKey : "", costFolder, false);
+}
+ZARVET_EXPORT int PrinterImportUserIF(const char* path, const char* languageKey) {
+  return Manager().PrinterImportUser(path, languageKey);
+}
+ZARVET_EXPORT int PrinterExportIF(const char* path, const char* languageKey) {
+  return Manager().PrinterExport(path, languageKey);
+}
+ZARVET_EXPORT int CompPrinterDatasIF(const char* languageKey, const char* path) {
+  return Manager().CompPrinterDatas(languageKey ? languageKey : "", path ? path : "");
+}
+ZARVET_EXPORT void AddExportPrinterIdIF(char* id) { Manager().AddExportPrinterId(id); }
+ZARVET_EXPORT void ClearExportPrinterIdIF() { Manager().ClearExportPrinterId(); }
+ZARVET_EXPORT int DeleteImportPrinterIF(const char* id) { return Manager().DeleteImportPrinter(id) ? 0 : -1; }
+
 // ---- capabilities -----------------------------------------------------------------------------------
 
 ZARVET_EXPORT int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount,

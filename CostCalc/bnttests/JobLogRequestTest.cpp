@@ -187,10 +187,11 @@ TEST_F(JobLogRequest, TaskKilledMidConversationEndsTheReceiveAtOnceAndListsThePr
   StartTask();
   const auto printers = Printers({"A#0", "B#60000"});
   ASSERT_EQ(ReqJobLogIF(printers.data(), 2), 0);
-  ASSERT_TRUE(Eventually([&] { return ReadFile(folder_ + "/trace").find("-A#0") != std::string::npos; }));
-  Sleep(500);  // A's result reaches the core
+  // The core is already receiving when A's result comes, so it answers it at once; the pause
+  // leaves room for a loaded machine before B's result is awaited.
   auto received = std::async(std::launch::async, [] { return RecvJobLogIF(nullptr); });
-  Sleep(500);  // A's result is answered, B's awaited
+  ASSERT_TRUE(Eventually([&] { return ReadFile(folder_ + "/trace").find("-A#0") != std::string::npos; }));
+  Sleep(1500);
   const auto killed = Clock::now();
   task_->Kill();
   ASSERT_EQ(received.wait_for(std::chrono::seconds(10)), std::future_status::ready)

@@ -620,6 +620,30 @@ ZARVET_EXPORT long CheckFileIF();
 ZARVET_EXPORT void GetUnknownJobLogViewingIF(void* buffer, int size);
 ZARVET_EXPORT bool GetTrackingNameIF(const char* text, unsigned value, char* buffer, unsigned size);
 
+// The printer-list file. The shared file (its path in the system settings) is read and written
+// under the lock "T5M3XW8QKR.KW.zarvet/PLACCES".
+// A reload of the shared file in the current language: the managed printers take its entries but
+// keep their unit costs and capabilities; it adds no printer. 0, or -1 on failure.
+ZARVET_EXPORT int ReLoadPrinterListIF();
+// Reads the shared file with each printer's capability and unit-cost files (cost folder: prefix of
+// the unit-cost file names, null or empty for the default folder); printers already managed that
+// are not in the file stay. 0, or 0xFFFFFFFF on failure (also for a null or empty language key).
+ZARVET_EXPORT unsigned PrinterImportIF(const char* languageKey, const char* costFolder);
+// Reads the file at the path into the import list (listed by GetPrinterListIF kind 2); the number
+// of printers in it (0 for a file that cannot be read), -1 on failure.
+ZARVET_EXPORT int PrinterImportUserIF(const char* path, const char* languageKey);
+// Writes the managed printers to the file at the path (registered ones only, without USB printers
+// and passwords) or, with a null or empty path, to the shared file. 1, or -1 on failure.
+ZARVET_EXPORT int PrinterExportIF(const char* path, const char* languageKey);
+// 1 when the file at the path (null or empty: the shared file) and the managed printers differ,
+// 0 when they agree or the file does not exist, -1 when it cannot be read.
+ZARVET_EXPORT int CompPrinterDatasIF(const char* languageKey, const char* path);
+// Ids that limit every PrinterExportIF until cleared.
+ZARVET_EXPORT void AddExportPrinterIdIF(char* id);
+ZARVET_EXPORT void ClearExportPrinterIdIF();
+// Removes a printer from the import list (null: all of them): 0, or -1 when it is not there.
+ZARVET_EXPORT int DeleteImportPrinterIF(const char* id);
+
 // ---- capabilities -----------------------------------------------------------------------------------
 
 // The three arrays of *caps are freed with ReleasePrinterCapsIF.

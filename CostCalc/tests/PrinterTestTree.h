@@ -22,8 +22,9 @@ enum class UsagePlugIn { kReal, kStandIn };
 
 class PrinterTree : public CoreTree {
  protected:
-  explicit PrinterTree(std::set<std::string> missing = {}, UsagePlugIn usage = UsagePlugIn::kReal)
-      : missing_(std::move(missing)), usage_(usage) {}
+  explicit PrinterTree(std::set<std::string> missing = {}, UsagePlugIn usage = UsagePlugIn::kReal,
+                       TreeLogger logger = TreeLogger::kReal)
+      : CoreTree(logger), missing_(std::move(missing)), usage_(usage) {}
 
   void SetUp() override {
     namespace fs = std::filesystem;
