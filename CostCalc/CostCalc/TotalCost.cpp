@@ -46,14 +46,9 @@ int CTotalCost::Calculate(LANG_NUM language, const tagJOBLOGDB_FILTER_t* filter,
   // A new calculation reports its own wraps only.
   m_anyOverflowed = m_paperOverflowed = m_inkOverflowed = false;
 
-  CJobCostDataIterator jobs(filter, callbacks, m_maker);
-  int result = jobs.Initialize();
-  if (result != 0) {
-    CORE_LOG_ERROR(result, "Initialize() failed.");
-    *csvStatus = -1;
-    return -1;
-  }
+  // The jobs are counted by a walk of their own before the totalling walk starts.
   uint64_t n = 0;
+  int result = 0;
   {
     CJobCostDataIterator counter(filter, nullptr, m_maker);
     if ((result = counter.Initialize()) != 0) {
@@ -62,6 +57,12 @@ int CTotalCost::Calculate(LANG_NUM language, const tagJOBLOGDB_FILTER_t* filter,
       return -1;
     }
     while (counter.GetNextJobCostData(language)) ++n;
+  }
+  CJobCostDataIterator jobs(filter, callbacks, m_maker);
+  if ((result = jobs.Initialize()) != 0) {
+    CORE_LOG_ERROR(result, "Initialize() failed.");
+    *csvStatus = -1;
+    return -1;
   }
   const uint64_t step = n < 10 ? n : n / 10;
 
@@ -171,16 +172,19 @@ int CTotalCost::CalculateSelectedData(const std::vector<int32_t>& indexes, tagPR
   };
   std::map<std::string, PaperTotal> papers;
   for (int32_t index : indexes) {
-    CCostSet jobCosts;
-    if (m_maker->GetCostSetAt(index, &jobCosts) != 0) continue;
-    costs += jobCosts;
-    CUsedAmountSet jobUsed;
-    if (m_maker->GetUsedAmountSetAt(index, &jobUsed) != 0) continue;
-    used += jobUsed;
+    // The row is read first: a job of the page is parsed and priced on its first read.
     std::unique_ptr<tagCCJOBCOST_DATA_t> record(new (std::nothrow) tagCCJOBCOST_DATA_t);
     if (!record) return -1;
     std::memset(record.get(), 0, sizeof *record);
     m_maker->ParseCostData(index, record.get());
+    CCostSet jobCosts;
+    CUsedAmountSet jobUsed;
+    if (m_maker->GetCostSetAt(index, &jobCosts) != 0 || (costs += jobCosts, false) ||
+        m_maker->GetUsedAmountSetAt(index, &jobUsed) != 0) {
+      ReleaseInkDetailInfoIF(record.get());
+      continue;
+    }
+    used += jobUsed;
     const std::string media(record->mediaTypeName, strnlen(record->mediaTypeName, sizeof record->mediaTypeName));
     auto [it, added] = papers.try_emplace(media, PaperTotal{jobCosts.paper(), jobUsed.paper()});
     if (!added) {
