@@ -486,42 +486,46 @@ int CJobCostMaker::ReqJobCostExportOnMainWindow(const char* path, const std::vec
   const int opened = exporter.Open(path);
   if (opened != 0) return opened;
   const size_t n = std::min(indexes.size(), sizeTexts.size());
-  std::vector<tagJOBCOST_RECORD_t> rows(1);
+  tagJOBCOST_RECORD_t headerRow{};
+  tagJOBCOST_RECORD_t row{};
   auto fail = [&](const char* message) {
     CORE_LOG_ERROR(-1, message);
     exporter.Close();
     zfile::Files().Remove(path);
-    for (auto& row : rows) destroyJobCostRecord(row);
+    destroyJobCostRecord(headerRow);
+    destroyJobCostRecord(row);
     return -1;
   };
-  createCsvHeader(header, rows[0]);
-  if (rows[0].count == 0) return fail("the CSV header has no columns.");
+  createCsvHeader(header, headerRow);
+  if (headerRow.count == 0) return fail("the CSV header has no columns.");
   JobCostCsvContext units = context;
   units.lengthUnit = header.lengthUnit;
   units.widthUnit = header.widthUnit;
   units.areaUnit = header.areaUnit;
+  // Each row is written as soon as it is built, so a large selection never sits in memory.
+  int result = exporter.WriteBOM();
+  if (result == 0) result = exporter.Write(headerRow);
   FieldIndexMap columns;
   std::vector<std::string> keys;
   bool haveMap = false;
   unsigned mapFieldSet = 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; result == 0 && i < n; ++i) {
     CJobCostData* job = ValidIndex(indexes[i]) ? GetJobCostDataAt(indexes[i]) : nullptr;
     if (!job) continue;
     if (!haveMap || job->GetFieldSetId() != mapFieldSet) {
-      haveMap = createFieldIndexMap(rows[0], job->GetFieldSetId(), &columns, &keys);
+      haveMap = createFieldIndexMap(headerRow, job->GetFieldSetId(), &columns, &keys);
       if (!haveMap) return fail("createFieldIndexMap() failed.");
       mapFieldSet = job->GetFieldSetId();
     }
-    rows.emplace_back();
-    buildJobCostRecord(&rows[0], &rows.back(), job, sizeTexts[i], units, keys, columns);
+    buildJobCostRecord(&headerRow, &row, job, sizeTexts[i], units, keys, columns);
+    result = exporter.Write(row);
+    destroyJobCostRecord(row);
   }
-  int result = exporter.WriteBOM();
-  for (size_t i = 0; result == 0 && i < rows.size(); ++i) result = exporter.Write(rows[i]);
   const int closed = exporter.Close();
   if (closed != 0) {
     CORE_LOG_ERROR(closed, "CDataExporter::Close() failed.");
     if (result == 0) result = closed;
   }
-  for (auto& row : rows) destroyJobCostRecord(row);
+  destroyJobCostRecord(headerRow);
   return result;
 }
