@@ -116,7 +116,13 @@ TEST(JobCostCsvValues, CostsLengthsAndAreasAreWrittenInTheirUnits) {
       {CJobCostMaker::convertAreaUnit, "12345", 3, "12345"},
       {CJobCostMaker::convertAreaUnit, "", 2, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.convert(c.input, c.unit), c.text) << c.input << " unit " << c.unit;
+  // The same texts whatever the process locale (a German one writes decimal commas).
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) continue;
+    for (const Case& c : cases)
+      EXPECT_EQ(c.convert(c.input, c.unit), c.text) << c.input << " unit " << c.unit << " in " << locale;
+  }
+  std::setlocale(LC_ALL, "C");
   for (auto [thousandths, text] : {std::pair{"0", "0.000"}, {"1", "0.001"}, {"12345", "12.345"}, {"", ""}})
     EXPECT_EQ(CJobCostMaker::convertCostUnit(thousandths), text);
   EXPECT_EQ(CJobCostMaker::convertInkUnit("1500"), "1.500");
