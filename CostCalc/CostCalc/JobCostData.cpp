@@ -102,6 +102,7 @@ void CJobCostData::SetUp(int index, const char* line, unsigned fieldSetId, const
   m_printerId = book->GetPrinterID();
   m_printerName = book->GetPrinterName();
   m_index = index;
+  m_fieldSetId = fieldSetId;
   auto pending = std::make_unique<PendingLine>();
   pending->text = line ? line : "";
   pending->fieldSetId = fieldSetId;
@@ -121,6 +122,7 @@ void CJobCostData::SetPrinterCostData(std::shared_ptr<CPrinterCostData> book) {
 
 void CJobCostData::Reset() {
   m_index = kResetIndex;
+  m_fieldSetId = 0;
   m_printerId.clear();
   m_printerName.clear();
   m_pending.reset();

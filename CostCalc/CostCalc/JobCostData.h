@@ -85,6 +85,9 @@ class CJobCostData {
                        bool* overflowed);
 
   int GetIndex() const { return m_index; }
+  // The field set of the job's line; an unpriced job keeps it too, so its CSV row has columns.
+  unsigned GetFieldSetId() const { return m_fieldSetId; }
+  void SetFieldSetId(unsigned id) { m_fieldSetId = id; }
   const std::string& GetPrinterID() const { return m_printerId; }
   bool HasPrinterCostData() const { return m_book != nullptr; }
   const CalcedData& GetCalcedData() const { return m_calced; }
@@ -118,6 +121,7 @@ class CJobCostData {
   std::string m_printerId;
   std::string m_printerName;
   int m_index = kNewIndex;
+  unsigned m_fieldSetId = 0;
   std::unique_ptr<PendingLine> m_pending;
   ParsedData m_parsed;
   CalcedData m_calced;

@@ -74,6 +74,7 @@ CJobCostData* CJobCostDataIterator::GetNextJobCostData(LANG_NUM language) {
                        fieldSet, m_book);
       } else {
         m_record.Reset();
+        m_record.SetFieldSetId(header->fieldSetId);
       }
       return &m_record;
     }

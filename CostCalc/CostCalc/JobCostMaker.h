@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BntMessageTypes.h"
@@ -81,6 +82,23 @@ struct JobCostExporterFunctions {
 // Binds every name of the table from a loaded module; false when a name is missing.
 bool BindJobLogDBFunctions(HMODULE module, JobLogDBFunctions* functions);
 bool BindJobCostExporterFunctions(HMODULE module, JobCostExporterFunctions* functions);
+
+// The application's tables and texts one CSV export writes its job rows with.
+struct JobCostCsvContext {
+  using TextMap = std::unordered_map<std::string, std::string>;
+  const std::map<std::string, std::string>* paperNameMap = nullptr;  // paper-size key -> name
+  TextMap resultMap;
+  TextMap purposeMap;
+  TextMap logicalNameMap;
+  CapsPaperNameMap capsMap;  // printer id -> (media type id -> paper name)
+  const char* missingPaperNameFormat = nullptr;
+  const char* maskText = nullptr;
+  const char* overflowText = nullptr;
+  std::unordered_map<std::string, PAPER_NAME_ID_DATA> paperIdMap;
+  unsigned lengthUnit = 0;
+  unsigned widthUnit = 0;
+  unsigned areaUnit = 0;
+};
 
 class CJobCostMaker {
  public:
@@ -175,6 +193,46 @@ class CJobCostMaker {
                       const tagJOBLOGDB_CALLBACK_t* callback);
   int ReqJobLogDelete(const char* printerId, const tagJOBLOGDB_TERM_t* term, const tagJOBLOGDB_CALLBACK_t* callback);
   int ReqJobLogMove(const char* newFolder, const tagJOBLOGDB_CALLBACK_t* callback);
+  // ---- CSV rows of priced jobs ----
+  using FieldIndexMap = std::map<unsigned, unsigned>;  // key position -> header column
+  // The selected rows of the page, header first; a header of no columns or a job whose columns
+  // cannot be found fails the whole export (-1, no file).
+  int ReqJobCostExportOnMainWindow(const char* path, const std::vector<int>& indexes,
+                                   const std::vector<const char*>& sizeTexts, const JobCostCsvContext& context,
+                                   const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& header);
+  // The header row of every column the stored field sets give; no columns when the database
+  // cannot be read.
+  void createCsvHeader(const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& localized, tagJOBCOST_RECORD_t& row);
+  bool createFieldIndexMap(const tagJOBCOST_RECORD_t& header, unsigned fieldSetId, FieldIndexMap* map,
+                           std::vector<std::string>* keys);
+  // The merged columns whose key begins with `prefix` (any case), keys as titles.
+  int GetMergedInkFields(const char* prefix, tagJOBCOST_RECORD_t* out);
+  static void createCsvFieldKeyList(const tagJOBLOGDB_FIELDSET_t& fieldSet, std::vector<std::string>* keys);
+  static void CreateCsvHeaderField(const char* key, const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& localized,
+                                   tagJOBCOST_ELEMENT_t* element);
+  static void AddInkCostKeyListDependOn(const char* fieldName, std::vector<std::string>& keys);
+  static void buildJobCostRecord(const tagJOBCOST_RECORD_t* header, tagJOBCOST_RECORD_t* row, CJobCostData* job,
+                                 const char* sizeText, const JobCostCsvContext& context,
+                                 const std::vector<std::string>& keys, const FieldIndexMap& columns);
+  static std::string GetFieldValueFromJobCostData(const char* key, CJobCostData* job, const char* sizeText,
+                                                  const JobCostCsvContext& context);
+  static std::string GetFieldValueType(const char* key);
+  static std::string GetCostCsvStringFrom(const CCost& cost, const char* maskText, const char* overflowText);
+  static std::string GetInkDetailCostCsvStringFrom(const std::string& color, const CCostSet& costs,
+                                                   const char* maskText, const char* overflowText);
+  static std::string convertCostUnit(const std::string& thousandths);
+  static std::string convertLengthUnit(const std::string& micrometres, unsigned unit);
+  static std::string convertAreaUnit(const std::string& squareCentimetres, unsigned unit);
+  static std::string convertInkUnit(const std::string& microlitres);
+  static void destroyJobCostRecord(tagJOBCOST_RECORD_t& record);
+  static void ConvertToPrinterResultStringMap(JobCostCsvContext::TextMap* map, const PRINTER_RESULT_STRING_DATA* data,
+                                              int count);
+  static void ConvertToPrinterPurposeStringMap(JobCostCsvContext::TextMap* map,
+                                               const PRINTER_PURPOSE_STRING_DATA* data, int count);
+  static void ConvertToLogicalNameStringMap(JobCostCsvContext::TextMap* map, const LOGICAL_NAME_STRING_DATA* data,
+                                            int count);
+  static void ConvertToPaperNameIdDataMap(std::unordered_map<std::string, PAPER_NAME_ID_DATA>* map,
+                                          const PAPER_NAME_ID_DATA* data, int count);
 
  private:
   bool ValidIndex(int index) const { return index >= 0 && index < m_cachedCount; }

@@ -14,6 +14,16 @@ std::string FieldText(const char (&field)[N]) {
 
 bool Equals(const std::string& text, const char* other) { return other && text == other; }
 
+template <typename Price>
+std::shared_ptr<Price> NewPrice(const std::string& printerId, const std::string& printerName) {
+  auto price = std::shared_ptr<Price>(new (std::nothrow) Price);
+  if (price) {
+    price->printerId = printerId;
+    price->printerName = printerName;
+  }
+  return price;
+}
+
 }  // namespace
 
 std::string OtherCostName(const tagPRINTER_ETC_t& item, LANG_NUM language) {
@@ -33,7 +43,8 @@ void CPrinterCostData::SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNI
   m_others.clear();
   for (int i = 0; cost.inks && i < inkCount; ++i) {
     const tagPRINTER_INK_t& ink = cost.inks[i];
-    auto price = std::make_shared<CInkUnitPrice>();
+    auto price = NewPrice<CInkUnitPrice>(m_printerId, m_printerName);
+    if (!price) continue;
     price->color = FieldText(ink.color);
     price->tankSize = ink.tankSize;
     price->cost = ink.cost;
@@ -41,7 +52,8 @@ void CPrinterCostData::SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNI
   }
   for (int i = 0; cost.papers && i < paperCount; ++i) {
     const tagPRINTER_PAPER_t& paper = cost.papers[i];
-    auto price = std::make_shared<CPaperUnitPrice>();
+    auto price = NewPrice<CPaperUnitPrice>(m_printerId, m_printerName);
+    if (!price) continue;
     price->mediaSizeId = FieldText(paper.mediaSizeId);
     price->mediaTypeId = FieldText(paper.mediaTypeId);
     price->width = paper.width;
@@ -60,7 +72,7 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSiz
                                                                                      const char* mediaType) {
   for (const auto& price : m_papers)
     if (Equals(price->mediaSizeId, sizeName) && Equals(price->mediaTypeId, mediaType)) return price;
-  auto unset = std::shared_ptr<CPaperUnitPrice>(new (std::nothrow) CPaperUnitPrice);
+  auto unset = NewPrice<CPaperUnitPrice>(m_printerId, m_printerName);
   if (!unset) return nullptr;
   unset->mediaSizeId = sizeName ? sizeName : "";
   unset->mediaTypeId = mediaType ? mediaType : "";
@@ -74,7 +86,7 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidt
   for (const auto& price : m_papers)
     if (Equals(price->mediaTypeId, mediaType) && price->paperType == kPaperTypeRoll && price->width == width)
       return price;
-  auto unset = std::shared_ptr<CPaperUnitPrice>(new (std::nothrow) CPaperUnitPrice);
+  auto unset = NewPrice<CPaperUnitPrice>(m_printerId, m_printerName);
   if (!unset) return nullptr;
   unset->mediaSizeId = sizeName ? sizeName : "";
   unset->mediaTypeId = mediaType ? mediaType : "";
@@ -88,7 +100,7 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidt
 std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) {
   for (const auto& price : m_inks)
     if (Equals(price->color, color)) return price;
-  auto unset = std::shared_ptr<CInkUnitPrice>(new (std::nothrow) CInkUnitPrice);
+  auto unset = NewPrice<CInkUnitPrice>(m_printerId, m_printerName);
   if (!unset) return nullptr;
   unset->color = color ? color : "";
   unset->unset = true;

@@ -1,5 +1,6 @@
 // Unit prices as a price book holds them. An unset entry has all numbers 0 and stands for a price
-// the user has not entered.
+// the user has not entered. Each carries its printer's id and name, so a list of missing prices
+// outlives the book it came from.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 inline constexpr int32_t kPaperTypeRoll = 2;
 
 struct CPaperUnitPrice {
+  std::string printerId;
+  std::string printerName;
   std::string mediaSizeId;
   std::string mediaTypeId;
   int64_t width = 0;   // micrometres
@@ -19,6 +22,8 @@ struct CPaperUnitPrice {
 };
 
 struct CInkUnitPrice {
+  std::string printerId;
+  std::string printerName;
   std::string color;
   int64_t tankSize = 0;  // millilitres
   int64_t cost = 0;

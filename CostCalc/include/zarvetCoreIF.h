@@ -830,3 +830,6 @@ ZARVET_EXPORT int ReqJobLogMoveIF(const char* newDatabaseFolder, const tagJOBLOG
 
 // Exported under its C++ name only, so a lookup by the plain name finds nothing.
 __attribute__((visibility("default"))) void CC_SetSystemCommonFilePath(const char* folder);
+
+// The CSV exports of priced jobs and the cost totals.
+#include "zarvetCoreCostCsvIF.h"

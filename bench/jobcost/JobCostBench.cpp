@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchJobLogDB.h"
 #include "CJobLogDB.h"
 #include "CStringUtils.h"
 #include "JobCostMaker.h"
@@ -73,34 +74,8 @@ JobLogDBFunctions Driver() {
 const std::string& Folder() {
   static const std::string folder = [] {
     const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost").string();
-    fs::remove_all(f);
-    std::vector<tagJoblogField_t> fields(std::size(kColumns));
-    std::vector<tagJOBLOGDB_FIELD_t> columns(std::size(kColumns));
-    std::memset(fields.data(), 0, fields.size() * sizeof fields[0]);
-    std::memset(columns.data(), 0, columns.size() * sizeof columns[0]);
-    for (size_t i = 0; i < fields.size(); ++i) {
-      std::strcpy(fields[i].name, kColumns[i]);
-      std::strcpy(fields[i].type, kTypes[i]);
-      std::strcpy(columns[i].name, kColumns[i]);
-      std::strcpy(columns[i].type, kTypes[i]);
-    }
-    tagJOBLOGDB_FIELDSET_t set{static_cast<int32_t>(columns.size()), columns.data()};
-    for (int batch = 0; batch < kRecords / kBatch; ++batch) {
-      CJobLogDB db(f, 0);
-      const uint32_t setId = db.GetFieldSetId(&set);
-      for (int i = 0; i < kBatch; ++i) {
-        const int r = batch * kBatch + i;
-        const std::string line = Line(r);
-        tagJOBLOGDB_DATA_t data{};
-        std::strcpy(data.printerId, PrinterId(r % kPrinters).c_str());
-        data.execTime = 1700000000 + r;
-        data.fieldSetId = setId;
-        data.size = line.size() + 1;
-        data.data = line.c_str();
-        if (db.AddJobLog(&data, "utf8", fields.data(), fields.size()) != 0) std::abort();
-      }
-      if (db.Commit() != 0) std::abort();
-    }
+    FillBenchJobLogDB(f, {std::begin(kColumns), std::end(kColumns)}, {std::begin(kTypes), std::end(kTypes)},
+                      kRecords, kBatch, [](int r) { return PrinterId(r % kPrinters); }, Line);
     return f;
   }();
   return folder;

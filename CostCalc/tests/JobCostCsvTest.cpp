@@ -1,0 +1,216 @@
+// The main window's CSV export of selected job-cost rows: column keys and titles, every value with
+// its units and cost texts, the masking of fields the engine does not interpret, and the exports
+// that must fail rather than write an incomplete file.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+#include "CostCalcPrinter.h"
+#include "CostCsvTestTree.h"
+#include "PrinterTestTree.h"
+
+namespace zarvet::test {
+namespace {
+
+using JobCostCsv = CsvMakerTestOn<RecordingCoreTree>;
+
+class JobCostCsvOfPrinters : public CsvMakerTestOn<PrinterTree> {
+ protected:
+  void SetUp() override {
+    CsvMakerTestOn<PrinterTree>::SetUp();
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    // P discloses the fields the engine does not interpret, Q does not, R never reported.
+    for (auto [id, disclosure] : {std::pair{"P", 0u}, std::pair{"Q", 1u}, std::pair{"R", 2u}}) {
+      ASSERT_EQ(Add(id, id), 0);
+      GetCostCalcPrinterInstance()->ManagedPrinter(id)->SetDefaultFieldDisclosure(disclosure);
+    }
+    PushBook(BookBuilder().Paper("A4", "plain", 10000, 10000, 1, 1).Ink("C", 1, 12345).Ink("M", 1, 1000), "P",
+             "Plotter \"East\"");
+    PushBook(BookBuilder(), "Q", "Plotter West");
+    PushBook(BookBuilder().Paper("A4", "huge", 10000, 10000, 1, INT64_MAX).Ink("C", 1, 1).Ink("M", 1, 1), "R",
+             "Plotter North");
+    Job a;
+    a.name = "\"Poster, \"\"A0\"\"\"";  // a quoted CSV value of the stored line
+    a.area = "1";
+    a.bin = "tray_1";
+    a.inkC = "1000";
+    a.vendor = "v1";
+    AddJob("P", a);
+    Job b;
+    b.name = "Flyer";
+    b.media = "photo";
+    b.bin = "cassette";
+    b.owner = "bob";
+    b.vendor = "v2";
+    AddJob("Q", b);
+    Job c;
+    c.name = "Banner";
+    c.media = "huge";
+    c.start = "1700000000";
+    c.end = "1700090061";
+    c.vendor = "v3";
+    AddJob("R", c);
+    ASSERT_EQ(BuildPage(), 3);
+    tables_.Title("cost", "Total").Title("PRINTERNAME", "Printer").Title("job_name", "Job").Title("JOB_NAME", "Twice");
+    tables_.Title("InkCostDetail_C", "Cyan cost");
+  }
+  // Heights in millimetres, widths in centimetres, areas in square feet.
+  int ExportThreeJobs(const std::string& path) {
+    return tables_.ExportPage(path, {0, 1, 7, 2}, {"A4 (210 x 297 mm)", nullptr, "gone", nullptr},
+                              tables_.Header(3, 1, 2));
+  }
+
+  CsvTables tables_{{{"P", {{"plain", "Plain Paper"}}}, {"R", {{"huge", ""}}}}};
+};
+
+TEST_F(JobCostCsvOfPrinters, PageExportMatchesItsGoldenFileInTheCAndAGermanLocale) {
+  const std::string folder = MakeDir("csv");
+  ASSERT_EQ(ExportThreeJobs(folder + "/c.csv"), 0);
+  ExpectMatchesGolden("jobcost-page.csv", ReadFile(folder + "/c.csv"));
+
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const char* locale = std::setlocale(LC_ALL, "");
+  const bool german = locale && std::string(std::localeconv()->decimal_point) == ",";
+  if (german) {
+    EXPECT_EQ(ExportThreeJobs(folder + "/de.csv"), 0);
+    EXPECT_EQ(ReadFile(folder + "/de.csv"), ReadFile(folder + "/c.csv"));
+  }
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LC_ALL");
+  if (!german) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+}
+
+TEST_F(JobCostCsvOfPrinters, UnknownFieldsShowOnlyForAPrinterThatDisclosesThem) {
+  CJobCostMaker::FieldIndexMap columns;
+  std::vector<std::string> keys;
+  JobCostCsvContext context;
+  context.missingPaperNameFormat = "%s";
+  context.maskText = "***";
+  context.overflowText = "!";
+  const char* expected[] = {"v1", "***", "***"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(CJobCostMaker::GetFieldValueFromJobCostData("vendor_x", maker_->GetJobCostDataAt(i), nullptr, context),
+              expected[i])
+        << i;
+}
+
+TEST(JobCostCsvValues, CostsLengthsAndAreasAreWrittenInTheirUnits) {
+  struct Case {
+    std::string (*convert)(const std::string&, unsigned);
+    const char* input;
+    unsigned unit;
+    const char* text;
+  } cases[] = {
+      {CJobCostMaker::convertLengthUnit, "2000000", 1, "200.000"},
+      {CJobCostMaker::convertLengthUnit, "2000000", 2, "2.000"},
+      {CJobCostMaker::convertLengthUnit, "2000000", 3, "2000.000"},
+      {CJobCostMaker::convertLengthUnit, "2000000", 4, "6.562"},
+      {CJobCostMaker::convertLengthUnit, "2000000", 5, "78.740"},
+      {CJobCostMaker::convertLengthUnit, "2000000", 6, "2000000"},
+      {CJobCostMaker::convertLengthUnit, "", 1, ""},
+      {CJobCostMaker::convertAreaUnit, "12345", 1, "1.234"},
+      {CJobCostMaker::convertAreaUnit, "12345", 2, "13.288"},
+      {CJobCostMaker::convertAreaUnit, "12345", 3, "12345"},
+      {CJobCostMaker::convertAreaUnit, "", 2, ""},
+  };
+  // The same texts whatever the process locale (a German one writes decimal commas).
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) continue;
+    for (const Case& c : cases)
+      EXPECT_EQ(c.convert(c.input, c.unit), c.text) << c.input << " unit " << c.unit << " in " << locale;
+  }
+  std::setlocale(LC_ALL, "C");
+  for (auto [thousandths, text] : {std::pair{"0", "0.000"}, {"1", "0.001"}, {"12345", "12.345"}, {"", ""}})
+    EXPECT_EQ(CJobCostMaker::convertCostUnit(thousandths), text);
+  EXPECT_EQ(CJobCostMaker::convertInkUnit("1500"), "1.500");
+  EXPECT_EQ(CJobCostMaker::GetCostCsvStringFrom(CCost(5, false, false), "mask", "over"), "mask");
+  EXPECT_EQ(CJobCostMaker::GetCostCsvStringFrom(CCost(5, true, true), "mask", "over"), "over");
+  EXPECT_EQ(CJobCostMaker::GetCostCsvStringFrom(CCost(5, true, false), nullptr, "over"), "");
+}
+
+TEST_F(JobCostCsv, FieldSetWithoutInkFieldsHasNoInkDetailColumns) {
+  Fake().fieldSets[1] = {{"job_name", "string", ""}, {"job_owner", "string", ""}};
+  tagJOBCOST_RECORD_t inkCosts{reinterpret_cast<tagJOBCOST_ELEMENT_t*>(&inkCosts), 5};
+  EXPECT_EQ(GetMergedInkCostFieldsIF(&inkCosts), 0);
+  EXPECT_EQ(inkCosts.count, 0u);
+  EXPECT_EQ(inkCosts.elements, nullptr);
+  tagJOBCOST_RECORD_t header{};
+  maker_->createCsvHeader(CsvTables().Header(), header);
+  std::vector<std::string> keys;
+  for (uint32_t i = 0; i < header.count; ++i) keys.push_back(header.elements[i].key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Cost", "PrinterName", "job_name", "job_owner", "PaperCost",
+                                            "InkCostTotal", "InkCostTotalEtc"}));
+  ReleaseJobCostRecordIF(&header);
+  EXPECT_EQ(header.elements, nullptr);
+}
+
+TEST_F(JobCostCsv, MergedInkColumnsComeInFieldOrderWithTheirKeysAsTitles) {
+  tagJOBCOST_RECORD_t used{}, costs{};
+  ASSERT_EQ(GetMergedInkUsedFieldsIF(&used), 0);
+  ASSERT_EQ(GetMergedInkCostFieldsIF(&costs), 0);
+  ASSERT_EQ(used.count, 2u);
+  ASSERT_EQ(costs.count, 2u);
+  EXPECT_STREQ(used.elements[1].key, "job_used_ink_M");
+  EXPECT_STREQ(used.elements[1].value, "job_used_ink_M");
+  EXPECT_STREQ(costs.elements[0].key, "InkCostDetail_C");
+  ReleaseJobCostRecordIF(&used);
+  ReleaseJobCostRecordIF(&costs);
+  EXPECT_EQ(GetMergedInkUsedFieldsIF(nullptr), -1);
+}
+
+TEST_F(JobCostCsv, PageWithoutJobsGivesTheMarkAndTheHeaderRow) {
+  Fake().fieldSets[1] = {{"job_name", "string", ""}};
+  CsvTables tables;
+  tables.Title("job_name", "Job");
+  const std::string path = MakeDir("csv") + "/empty.csv";
+  ASSERT_EQ(tables.ExportPage(path, {0, 1}, {nullptr, nullptr}, tables.Header()), 0);
+  EXPECT_EQ(ReadFile(path),
+            "\xEF\xBB\xBF\"Cost\",\"PrinterName\",\"Job\",\"PaperCost\",\"InkCostTotal\",\"InkCostTotalEtc\"");
+}
+
+TEST_F(JobCostCsv, ExportThatCannotBeCompleteFailsAndLeavesNoFile) {
+  BookBuilder().Push(*maker_, "P");
+  AddJob("P", Job());
+  FakeJob orphan;
+  orphan.printerId = "P";
+  orphan.fieldSetId = 9;  // a field set the database cannot give
+  orphan.line = "x";
+  Fake().jobs.push_back(orphan);
+  ASSERT_EQ(BuildPage(), 2);
+  CsvTables tables;
+  const std::string folder = MakeDir("csv");
+  struct Case {
+    const char* name;
+    std::vector<int> indexes;
+    int mergedResult;
+  } cases[] = {
+      {"header of no columns", {0}, static_cast<int>(JOBLOGDB_ERR_NOT_OPEN)},
+      {"job without its field set", {0, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    g_mergedResult = c.mergedResult;
+    const std::string path = folder + "/" + c.name + ".csv";
+    EXPECT_EQ(tables.ExportPage(path, c.indexes, std::vector<const char*>(c.indexes.size(), nullptr),
+                                tables.Header()),
+              -1)
+        << c.name;
+    EXPECT_FALSE(Exists(path)) << c.name;
+  }
+  g_mergedResult = 0;
+  EXPECT_EQ(tables.ExportPage(folder + "/good.csv", {0}, {nullptr}, tables.Header()), 0);
+  EXPECT_EQ(tables.ExportPage(folder + "/missing/x.csv", {0}, {nullptr}, tables.Header()), ENOENT);
+}
+
+TEST_F(JobCostCsv, MissingTableOrTextIsRefused) {
+  CsvTables tables;
+  const std::string path = MakeDir("csv") + "/x.csv";
+  tables.mask = nullptr;
+  EXPECT_EQ(tables.ExportPage(path, {}, {}, tables.Header()), -1);
+  EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace
+}  // namespace zarvet::test
