@@ -71,7 +71,12 @@ TEST_F(WebManual, HandlerThatStaysRunningCountsAsOpenedAndIsReapedLater) {
   setenv("FAKE_OPENER_SLEEP_MS", "300", 1);
   EXPECT_TRUE(OpenURLWithDefaultHandler("http://m.example/a", 20));
   unsetenv("FAKE_OPENER_SLEEP_MS");
-  Sleep(400);
+  // Until the first handler has exited (left unreaped, so the next call must reap it).
+  for (int i = 0; i < 1000; ++i) {
+    siginfo_t info{};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) break;
+    Sleep(10);
+  }
   EXPECT_TRUE(OpenURLWithDefaultHandler("http://m.example/b", 2000));
   EXPECT_EQ(Opened(), "http://m.example/a\nhttp://m.example/b\n");
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left unreaped
