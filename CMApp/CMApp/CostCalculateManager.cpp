@@ -85,34 +85,30 @@ void CCostCalculateManager::ALM_Terminate() {
   if (m_usageHandle) CORE_FN(m_costCalcLibWrapper, AdmUtil_TerminateIF)(&m_usageHandle);
 }
 
-void CCostCalculateManager::ALM_CountUp(const char* name) {
+// A usage call through the core when counting runs; a core that is not loaded, and a call that
+// fails, log `failure`.
+template <typename Call>
+void CCostCalculateManager::UsageCall(unsigned line, const char* failure, Call call) const {
   if (!m_costCalcLibWrapper.IsInitialized()) {
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.CountUp Load Failed.");
+    Log(line, 1, failure);
     return;
   }
-  if (!m_usageHandle) return;
-  if (CORE_FN(m_costCalcLibWrapper, AdmUtil_CountUpIF)(m_usageHandle, name) != 0)
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.CountUp Load Failed.");
+  if (m_usageHandle && call() != 0) Log(line, 1, failure);
+}
+
+void CCostCalculateManager::ALM_CountUp(const char* name) {
+  UsageCall(__LINE__, "Load molvinadmutil Lib Error.CountUp Load Failed.",
+            [&] { return CORE_FN(m_costCalcLibWrapper, AdmUtil_CountUpIF)(m_usageHandle, name); });
 }
 
 void CCostCalculateManager::ALM_SetString(const char* name, char* value) {
-  if (!m_costCalcLibWrapper.IsInitialized()) {
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.SetString Load Failed.");
-    return;
-  }
-  if (!m_usageHandle) return;
-  if (CORE_FN(m_costCalcLibWrapper, AdmUtil_SetStringIF)(m_usageHandle, name, value) != 0)
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.SetString Load Failed.");
+  UsageCall(__LINE__, "Load molvinadmutil Lib Error.SetString Load Failed.",
+            [&] { return CORE_FN(m_costCalcLibWrapper, AdmUtil_SetStringIF)(m_usageHandle, name, value); });
 }
 
 void CCostCalculateManager::ALM_SetCount(const char* name, unsigned count) {
-  if (!m_costCalcLibWrapper.IsInitialized()) {
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.SetCount Load Failed.");
-    return;
-  }
-  if (!m_usageHandle) return;
-  if (CORE_FN(m_costCalcLibWrapper, AdmUtil_SetCountIF)(m_usageHandle, name, count) != 0)
-    Log(__LINE__, 1, "Load molvinadmutil Lib Error.SetCount Load Failed.");
+  UsageCall(__LINE__, "Load molvinadmutil Lib Error.SetCount Load Failed.",
+            [&] { return CORE_FN(m_costCalcLibWrapper, AdmUtil_SetCountIF)(m_usageHandle, name, count); });
 }
 
 void CCostCalculateManager::ALM_SetCountEx(const char* name, unsigned a, unsigned b, unsigned c) const {

@@ -202,6 +202,8 @@ class CCostCalculateManager {
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
+  template <typename Call>
+  void UsageCall(unsigned line, const char* failure, Call call) const;
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,
                         decltype(&::GetInkUsedFieldNameIF) name, const char* failure);
 
