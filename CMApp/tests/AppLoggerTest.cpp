@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "AppTestTree.h"
 #include "CLogManager.h"
@@ -54,6 +56,25 @@ TEST_F(ActionLog, RecordsBeforeTheConfigurationAreHeldBoundedAndWrittenInOrder) 
   EXPECT_EQ(records[CLogManager::kHeldRecords - 1].message, "early[255]");
   EXPECT_STREQ(records[0].info.path, "/var/log/action.log");
   EXPECT_EQ(records.back().message, "5 records dropped before the action log was set up.");
+}
+
+TEST_F(ActionLog, NoRecordOfAWorkerThreadIsLostWhileTheConfigurationIsBuilt) {
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 6; ++t) {
+    writers.emplace_back([t] {
+      for (int i = 0; i < 30; ++i) CLogManager::getInstance()->WriteInt("w.cpp", 1, 0, "worker", t * 100 + i);
+    });
+  }
+  std::thread starter([] { CConfigManager::getInstance(); });
+  for (auto& w : writers) w.join();
+  starter.join();
+  std::set<std::string> messages;
+  for (const auto& r : log_.Records()) {
+    if (r.message.rfind("worker[", 0) == 0) {
+      EXPECT_TRUE(messages.insert(r.message).second) << r.message;
+    }
+  }
+  EXPECT_EQ(messages.size(), 180u);
 }
 
 TEST_F(ActionLog, MismatchedFormatIsLoggedAndUsedAsItStands) {
