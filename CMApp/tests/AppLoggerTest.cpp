@@ -31,8 +31,10 @@ TEST_F(ActionLog, TakesThePathAndLevelOfTheSettingsAndWritesNamedValues) {
   EXPECT_EQ(std::string(records[0].info.path), path);
   EXPECT_STREQ(records[0].info.level, "ew");
   EXPECT_STREQ(records[0].info.FieldSep, ",");
-  EXPECT_EQ(records[0].info.maxsize, 12582912u);
-  EXPECT_EQ(records[0].info.rotation, 2u);
+  const uint64_t maxSize = records[0].info.maxsize;  // packed fields: read by value
+  const uint32_t rotation = records[0].info.rotation;
+  EXPECT_EQ(maxSize, 12582912u);
+  EXPECT_EQ(rotation, 2u);
 }
 
 TEST_F(ActionLog, APathThatDoesNotFitLeavesThePathEmpty) {
@@ -125,8 +127,10 @@ TEST(ApplicationLog, WritesToItsOwnFolderCreatedOnFirstUse) {
   EXPECT_EQ(records[0].message, "window message");
   EXPECT_EQ(std::string(records[0].info.path), folder + "/CMActLog_App.log");
   EXPECT_STREQ(records[0].info.level, "iwe");
-  EXPECT_EQ(records[0].info.maxsize, 104857600u);
-  EXPECT_EQ(records[0].info.rotation, 1u);
+  const uint64_t maxSize = records[0].info.maxsize;
+  const uint32_t rotation = records[0].info.rotation;
+  EXPECT_EQ(maxSize, 104857600u);
+  EXPECT_EQ(rotation, 1u);
   SetMainExecutablePathForTesting("");
 }
 
