@@ -156,17 +156,15 @@ TEST_F(Manager, WindowStateTextsAndRefusedCommunityName) {
   CConfigManager::getInstance();
   CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   log_.Clear();
-  int x, y, w, h, m;
+  int x = 0, y = 0, w = 0, m = 0;
   manager->GetWindowInfo(&x, &y, &w, nullptr, &m);
   EXPECT_EQ(log_.Records().back().message, "GetWindowInfo Error.");
   manager->SetWindowInfo(1, 2, 3, 4, 5);
   EXPECT_EQ(log_.Records().back().message,
             "Setted WindowState LocaleX[1] LocaleY[2] SizeX[3] SizeX[4] MaxMinFlg[5]");
   EXPECT_EQ(log_.Records().back().level, 'i');
-  std::string name;
   EXPECT_FALSE(manager->GetCommunityName(nullptr));
   EXPECT_EQ(log_.Records().back().message, "pCommunityName is NULL.");
-  (void)x, (void)y, (void)w, (void)h;
 }
 
 }  // namespace
