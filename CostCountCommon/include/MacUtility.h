@@ -99,6 +99,9 @@ void SetPreferenceValue(const char* key, const char* value);
 void GetPreferenceValue(const char* key, std::string* out);
 // All bits set with the text of `key` from the main bundle's string table; 0 and empty otherwise.
 unsigned LoadResourceString(const char* key, std::string* out);
+// The localization id ("en", "de", "Base", ...) of the string table LoadResourceString reads;
+// empty when the main bundle has none.
+std::string StringTableLocalization();
 int localizationsCount();
 // The localization ids of the main bundle (its "<id>.lproj" resource folders), sorted by name.
 std::vector<std::string> BundleLocalizations();

@@ -413,29 +413,48 @@ std::vector<std::string> Localizations(const std::string& resources) {
 
 }  // namespace
 
-unsigned LoadResourceString(const char* key, std::string* out) {
-  if (!out) return 0;
-  out->clear();
+namespace {
+
+// The string table the runtime reads: that of the language of LANG, else "en", else "Base".
+// False when none of them exists.
+bool StringTableFile(std::string* file, std::string* localization) {
   std::string resources;
-  if (!key || !GetResourcesPath(&resources) || resources.empty()) return 0;
+  if (!GetResourcesPath(&resources) || resources.empty()) return false;
   std::vector<std::string> order;
   const char* lang = std::getenv("LANG");
   if (lang && *lang) {
     std::string l = lang;
-    order.push_back(l.substr(0, l.find_first_of("_.@")) + ".lproj");
+    order.push_back(l.substr(0, l.find_first_of("_.@")));
   }
-  order.push_back("en.lproj");
-  order.push_back("Base.lproj");
-  for (const auto& folder : order) {
-    std::string file = resources + "/" + folder + "/Localizable.strings";
-    if (!PathFileExists(file.c_str())) continue;
-    auto table = ReadStringTable(file);
-    auto it = table.find(key);
-    if (it == table.end()) return 0;
-    *out = it->second;
-    return ~0u;
+  order.push_back("en");
+  order.push_back("Base");
+  for (const auto& id : order) {
+    std::string candidate = resources + "/" + id + ".lproj/Localizable.strings";
+    if (!PathFileExists(candidate.c_str())) continue;
+    if (file) *file = candidate;
+    if (localization) *localization = id;
+    return true;
   }
-  return 0;
+  return false;
+}
+
+}  // namespace
+
+unsigned LoadResourceString(const char* key, std::string* out) {
+  if (!out) return 0;
+  out->clear();
+  std::string file;
+  if (!key || !StringTableFile(&file, nullptr)) return 0;
+  auto table = ReadStringTable(file);
+  auto it = table.find(key);
+  if (it == table.end()) return 0;
+  *out = it->second;
+  return ~0u;
+}
+
+std::string StringTableLocalization() {
+  std::string id;
+  return StringTableFile(nullptr, &id) ? id : std::string();
 }
 
 int localizationsCount() {

@@ -1,0 +1,7 @@
+#include "CCostCalcPlugIn.h"
+
+#include "MacUtility.h"
+
+void CCostCalcPlugIn::GetPath(std::string* path) {
+  if (path) *path = CreatePluginURLRef("zarvetCore.plugin");
+}

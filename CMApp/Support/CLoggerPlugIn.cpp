@@ -1,0 +1,7 @@
+#include "CLoggerPlugIn.h"
+
+#include "MacUtility.h"
+
+void CLoggerPlugIn::GetPath(std::string* out) {
+  if (out) *out = CreatePluginURLRef("molvinLogger.plugin");
+}

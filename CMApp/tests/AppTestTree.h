@@ -1,0 +1,169 @@
+// An application tree for one test: a string table, the recording logger under the logger's
+// name and a fake core (in the variant the test names) under the core's name, with the runtime's
+// main-bundle seam pointed into it. The fake is opened here first, so the application's loader
+// reaches this same instance and the test scripts it through its control functions.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LogRecorder.h"
+#include "MacUtility.h"
+#include "TestEnvironment.h"
+
+namespace zarvet::test {
+
+// The texts of the tests' string table (en), and a translation (de) that mismatches a format.
+inline const char* kEnglishTable = R"TBL(
+"IDS_APP_NAME" = "zarvet";
+"IDS_CM005" = "Cost (%@)";
+"IDS_CM006" = "Printer";
+"IDS_CM011" = "Size (%s)";
+"IDS_CM013" = "Width (%s)";
+"IDS_CM015" = "Ink used (%s)";
+"IDS_CM020" = "Paper (%s) per %s";
+"IDS_CM221" = "ml";
+"IDS_CM157" = "Year/Month/Day";
+"IDS_CM160" = "Period";
+"IDS_CM163" = "None";
+"IDS_CM164" = "Space";
+"IDS_CM165" = "m";
+"IDS_CM166" = "cm";
+"IDS_CM167" = "mm";
+"IDS_CM168" = "ft";
+"IDS_CM169" = "in";
+"IDS_CM170" = "sq m";
+"IDS_CM171" = "sq ft";
+)TBL";
+inline const char* kGermanTable = R"TBL(
+"IDS_CM005" = "Kosten (%d)";
+"IDS_CM164" = "Leerzeichen";
+)TBL";
+
+class FakeCore {
+ public:
+  explicit FakeCore(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) return;
+    reset_ = Bind<void (*)()>("FakeReset");
+    answer_ = Bind<void (*)(const char*, long)>("FakeSetAnswer");
+    text_ = Bind<void (*)(const char*, const char*)>("FakeSetText");
+    addColumn_ = Bind<void (*)(const char*, bool, int)>("FakeAddColumn");
+    failColumn_ = Bind<void (*)(int)>("FakeFailColumnRead");
+    column_ = Bind<bool (*)(int, int*, char*, int, bool*, int*)>("FakeColumn");
+    jobsPerPage_ = Bind<int (*)()>("FakeJobsPerPage");
+    addLanguage_ = Bind<void (*)(int, const char*, const char*)>("FakeAddLanguage");
+    addUnknown_ = Bind<void (*)(const char*, const char*)>("FakeAddUnknown");
+    addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
+    failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
+    callCount_ = Bind<int (*)()>("FakeCallCount");
+    call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
+    reset_();
+  }
+  ~FakeCore() {
+    if (handle_) dlclose(handle_);
+  }
+  FakeCore(const FakeCore&) = delete;
+  FakeCore& operator=(const FakeCore&) = delete;
+
+  bool Loaded() const { return handle_ != nullptr; }
+  void Reset() { reset_(); }
+  void Answer(const char* name, long value) { answer_(name, value); }
+  void Text(const char* getter, const char* text) { text_(getter, text); }
+  void AddColumn(const char* name, bool visible = true, int width = 80) { addColumn_(name, visible, width); }
+  void FailColumnRead(int position) { failColumn_(position); }
+  struct Column {
+    int id;
+    std::string name;
+    bool visible;
+    int width;
+  };
+  Column ColumnAt(int position) {
+    Column c{};
+    char name[256] = {};
+    EXPECT_TRUE(column_(position, &c.id, name, sizeof name, &c.visible, &c.width)) << position;
+    c.name = name;
+    return c;
+  }
+  int JobsPerPage() { return jobsPerPage_(); }
+  void AddLanguage(int list, const char* id, const char* text) { addLanguage_(list, id, text); }
+  void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
+  void AddInkUsedName(const char* name) { addInkUsedName_(name); }
+  void FailInkUsedName(int index) { failInkUsedName_(index); }
+  std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    std::vector<char> text(8192);
+    for (int i = 0, n = callCount_(); i < n; ++i)
+      if (call_(i, text.data(), static_cast<int>(text.size()))) calls.push_back(text.data());
+    return calls;
+  }
+  // The recorded calls that begin with `prefix`.
+  std::vector<std::string> CallsOf(const std::string& prefix) {
+    std::vector<std::string> matching;
+    for (const auto& c : Calls())
+      if (c.rfind(prefix, 0) == 0) matching.push_back(c);
+    return matching;
+  }
+
+ private:
+  template <typename Fn>
+  Fn Bind(const char* name) {
+    auto fn = reinterpret_cast<Fn>(dlsym(handle_, name));
+    EXPECT_NE(fn, nullptr) << name;
+    return fn;
+  }
+  void* handle_;
+  void (*reset_)() = nullptr;
+  void (*answer_)(const char*, long) = nullptr;
+  void (*text_)(const char*, const char*) = nullptr;
+  void (*addColumn_)(const char*, bool, int) = nullptr;
+  void (*failColumn_)(int) = nullptr;
+  bool (*column_)(int, int*, char*, int, bool*, int*) = nullptr;
+  int (*jobsPerPage_)() = nullptr;
+  void (*addLanguage_)(int, const char*, const char*) = nullptr;
+  void (*addUnknown_)(const char*, const char*) = nullptr;
+  void (*addInkUsedName_)(const char*) = nullptr;
+  void (*failInkUsedName_)(int) = nullptr;
+  int (*callCount_)() = nullptr;
+  bool (*call_)(int, char*, int) = nullptr;
+};
+
+inline std::string FakeCorePath(const std::string& variant) { return TEST_FAKE_CORE_DIR "/" + variant + ".so"; }
+
+// Makes an application tree and points the runtime at it; `variant` names the fake core placed
+// in it (empty: no core at all).
+inline std::string MakeAppTree(const std::string& hint, const std::string& variant) {
+  namespace fs = std::filesystem;
+  const std::string contents = MakeDir(hint) + "/zarvet.app/Contents";
+  for (const char* d : {"/MacOS", "/Resources/en.lproj", "/Resources/de.lproj", "/PlugIns/molvinLogger.plugin"})
+    fs::create_directories(contents + d);
+  WriteFile(contents + "/Resources/en.lproj/Localizable.strings", kEnglishTable);
+  WriteFile(contents + "/Resources/de.lproj/Localizable.strings", kGermanTable);
+  fs::create_symlink(TEST_RECORDING_LOGGER, contents + "/PlugIns/molvinLogger.plugin/molvinLogger.so");
+  if (!variant.empty()) {
+    fs::create_directories(contents + "/PlugIns/zarvetCore.plugin");
+    fs::create_symlink(FakeCorePath(variant), contents + "/PlugIns/zarvetCore.plugin/zarvetCore.so");
+  }
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  return contents;
+}
+
+// A test whose process gets its application singletons from the full fake core.
+class AppTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LANG", "en_US.UTF-8", 1);
+    contents_ = MakeAppTree("app", "all");
+  }
+  void TearDown() override { SetMainExecutablePathForTesting(""); }
+
+  std::string contents_;
+  FakeCore fake_{FakeCorePath("all")};
+  LogRecorder log_;
+};
+
+}  // namespace zarvet::test

@@ -1,0 +1,377 @@
+// A fake core plug-in for the application's tests: it exports every name the application binds,
+// keeps the settings the application reads and writes, answers as the test scripts it, and
+// records every call. The test opens the fake before the application's loader, so both reach the
+// same instance. Built in variants that each lack one export.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FakeCoreRecord.h"
+#include "zarvetCoreIF.h"
+
+#define FAKE_CONTROL extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::recursive_mutex g_mutex;
+std::vector<std::string> g_calls;
+std::map<std::string, long> g_answers;
+std::map<std::string, std::string> g_texts;
+std::vector<tagJOBCOST_VIEWDATA_t> g_columns;
+int g_failingColumn = -1;
+int g_jobsPerPage = 1000;
+std::vector<std::pair<std::string, std::string>> g_languages[3];
+std::vector<std::pair<std::string, std::string>> g_unknown;
+std::vector<std::string> g_inkUsedNames;
+int g_failingInkUsedName = -1;
+struct StoredFilter {
+  std::vector<std::string> texts, texts2;
+  std::vector<bool> selected;
+};
+std::map<std::string, StoredFilter> g_filters;
+OTHER_FILTER_TYPE g_otherFilter[2] = {OTHER_FILTER_TYPE_SECTION, OTHER_FILTER_TYPE_SECTION};
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+long Answer(const char* name, long fallback = 0) {
+  Lock lock(g_mutex);
+  auto it = g_answers.find(name);
+  return it == g_answers.end() ? fallback : it->second;
+}
+
+void Record(const std::string& call) { FakeRecordCall(call.c_str()); }
+
+void CopyOut(const std::string& text, char* destination, int size) {
+  if (!destination || size <= 0) return;
+  if (text.size() + 1 > static_cast<size_t>(size)) {
+    destination[0] = '\0';
+    return;
+  }
+  std::memcpy(destination, text.c_str(), text.size() + 1);
+}
+
+void CopyText(const char* getter, char* destination, int size) {
+  Lock lock(g_mutex);
+  Record(std::string(getter) + "()");
+  CopyOut(g_texts[getter], destination, size);
+}
+
+int StoreText(const char* setter, const char* getter, const char* text) {
+  Lock lock(g_mutex);
+  Record(std::string(setter) + "(" + (text ? text : "(null)") + ")");
+  long result = Answer(setter);
+  if (result == 0) g_texts[getter] = text ? text : "";
+  return static_cast<int>(result);
+}
+
+std::string FilterKey(const char* list, FILTERING_TYPE type) {
+  return std::string(list) + (type == FILTERING_TYPE_COST ? "1" : "0");
+}
+
+void SetBasic(const std::string& key, const tagBASIC_FILTER_t* entries, unsigned count) {
+  Lock lock(g_mutex);
+  StoredFilter f;
+  for (unsigned i = 0; i < count; ++i) {
+    f.texts.push_back(entries[i].name ? entries[i].name : "");
+    f.selected.push_back(entries[i].selected);
+  }
+  g_filters[key] = f;
+}
+
+void GetBasic(const std::string& key, tagBASIC_FILTER_t** entries, unsigned* count) {
+  Lock lock(g_mutex);
+  const StoredFilter& f = g_filters[key];
+  *count = static_cast<unsigned>(f.texts.size());
+  *entries = f.texts.empty() ? nullptr : static_cast<tagBASIC_FILTER_t*>(std::calloc(f.texts.size(), sizeof **entries));
+  for (size_t i = 0; i < f.texts.size(); ++i) (*entries)[i] = {f.texts[i].c_str(), f.selected[i]};
+}
+
+void FillMap(const std::vector<std::pair<std::string, std::string>>& pairs, tagCCMap_t* map) {
+  if (!map) return;
+  map->count = static_cast<int32_t>(pairs.size());
+  map->entries = pairs.empty() ? nullptr : static_cast<tagCCMapPair_t*>(std::calloc(pairs.size(), sizeof(tagCCMapPair_t)));
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    CopyOut(pairs[i].first, map->entries[i].key, sizeof map->entries[i].key);
+    CopyOut(pairs[i].second, map->entries[i].value, sizeof map->entries[i].value);
+  }
+}
+
+}  // namespace
+
+void FakeRecordCall(const char* call) {
+  Lock lock(g_mutex);
+  g_calls.push_back(call);
+}
+
+// ---- control ------------------------------------------------------------------------------------
+
+FAKE_CONTROL void FakeReset() {
+  Lock lock(g_mutex);
+  g_calls.clear();
+  g_answers.clear();
+  g_texts.clear();
+  g_columns.clear();
+  g_failingColumn = -1;
+  g_jobsPerPage = 1000;
+  for (auto& l : g_languages) l.clear();
+  g_unknown.clear();
+  g_inkUsedNames.clear();
+  g_failingInkUsedName = -1;
+  g_filters.clear();
+  g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
+}
+// The answer of an export (its result, or the index a load-error query reports).
+FAKE_CONTROL void FakeSetAnswer(const char* name, long value) {
+  Lock lock(g_mutex);
+  g_answers[name] = value;
+}
+// The text a CC_ copy-out getter hands out (its setter stores it too).
+FAKE_CONTROL void FakeSetText(const char* getter, const char* text) {
+  Lock lock(g_mutex);
+  g_texts[getter] = text;
+}
+FAKE_CONTROL void FakeAddColumn(const char* name, bool visible, int width) {
+  Lock lock(g_mutex);
+  tagJOBCOST_VIEWDATA_t c{};
+  c.id = static_cast<int32_t>(g_columns.size());
+  c.visible = visible;
+  std::strncpy(c.name, name, sizeof c.name - 1);
+  c.width = width;
+  g_columns.push_back(c);
+}
+FAKE_CONTROL void FakeFailColumnRead(int position) {
+  Lock lock(g_mutex);
+  g_failingColumn = position;
+}
+FAKE_CONTROL bool FakeColumn(int position, int* id, char* name, int size, bool* visible, int* width) {
+  Lock lock(g_mutex);
+  if (position < 0 || position >= static_cast<int>(g_columns.size())) return false;
+  const auto& c = g_columns[static_cast<size_t>(position)];
+  *id = c.id;
+  CopyOut(c.name, name, size);
+  *visible = c.visible;
+  *width = c.width;
+  return true;
+}
+FAKE_CONTROL int FakeJobsPerPage() { return g_jobsPerPage; }
+// list 0 codes, 1 names, 2 localizations.
+FAKE_CONTROL void FakeAddLanguage(int list, const char* id, const char* text) {
+  Lock lock(g_mutex);
+  g_languages[list].emplace_back(id, text);
+}
+FAKE_CONTROL void FakeAddUnknown(const char* name, const char* value) {
+  Lock lock(g_mutex);
+  g_unknown.emplace_back(name, value);
+}
+FAKE_CONTROL void FakeAddInkUsedName(const char* name) {
+  Lock lock(g_mutex);
+  g_inkUsedNames.push_back(name);
+}
+FAKE_CONTROL void FakeFailInkUsedName(int index) {
+  Lock lock(g_mutex);
+  g_failingInkUsedName = index;
+}
+FAKE_CONTROL int FakeCallCount() {
+  Lock lock(g_mutex);
+  return static_cast<int>(g_calls.size());
+}
+FAKE_CONTROL bool FakeCall(int i, char* text, int size) {
+  Lock lock(g_mutex);
+  if (i < 0 || i >= static_cast<int>(g_calls.size())) return false;
+  CopyOut(g_calls[static_cast<size_t>(i)].substr(0, static_cast<size_t>(size) - 1), text, size);
+  return true;
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+int GetLoadErrorIndexIF() {
+  Record("GetLoadErrorIndexIF()");
+  return static_cast<int>(Answer("GetLoadErrorIndexIF"));
+}
+int GetLoadJobCostMasterErrorIndexIF() {
+  Record("GetLoadJobCostMasterErrorIndexIF()");
+  return static_cast<int>(Answer("GetLoadJobCostMasterErrorIndexIF"));
+}
+
+// ---- usage, languages, help ---------------------------------------------------------------------
+
+long AdmUtil_InitializeIF(void** handle, const char* appName, const char* version, const char** counterNames,
+                          unsigned counterCount, const char** stringNames, unsigned stringCount) {
+  std::string call = std::string("AdmUtil_InitializeIF(") + appName + "," + version + "," + std::to_string(counterCount);
+  for (unsigned i = 0; i < counterCount; ++i) call += std::string(i ? "|" : ":") + counterNames[i];
+  call += "," + std::to_string(stringCount);
+  for (unsigned i = 0; i < stringCount; ++i) call += std::string(i ? "|" : ":") + "{" + stringNames[i] + "}";
+  Record(call + ")");
+  static int usage;
+  *handle = Answer("AdmUtil_InitializeIF") == 0 ? &usage : nullptr;
+  return Answer("AdmUtil_InitializeIF");
+}
+long AdmUtil_TerminateIF(void** handle) {
+  Record("AdmUtil_TerminateIF()");
+  *handle = nullptr;
+  return 0;
+}
+long AdmUtil_CountUpIF(void*, const char* name) {
+  Record(std::string("AdmUtil_CountUpIF(") + name + ")");
+  return Answer("AdmUtil_CountUpIF");
+}
+long AdmUtil_SetCountExIF(void*, const char* name, unsigned a, unsigned b, unsigned c) {
+  Record(std::string("AdmUtil_SetCountExIF(") + name + "," + std::to_string(a) + "," + std::to_string(b) + "," +
+         std::to_string(c) + ")");
+  return Answer("AdmUtil_SetCountExIF");
+}
+int AdmUtil_GetSupportedLanguagesIF(tagCCMap_t* codes, tagCCMap_t* names, tagCCMap_t* localizations) {
+  Lock lock(g_mutex);
+  Record("AdmUtil_GetSupportedLanguagesIF()");
+  FillMap(g_languages[0], codes);
+  FillMap(g_languages[1], names);
+  FillMap(g_languages[2], localizations);
+  return static_cast<int>(Answer("AdmUtil_GetSupportedLanguagesIF"));
+}
+void ReleaseUnKnownDataMapIF(tagCCMap_t* map) {
+  Record("ReleaseUnKnownDataMapIF()");
+  if (!map) return;
+  std::free(map->entries);
+  map->entries = nullptr;
+  map->count = 0;
+}
+int ShowHelpIF(int languageId, void*) {
+  Record("ShowHelpIF(" + std::to_string(languageId) + ")");
+  return static_cast<int>(Answer("ShowHelpIF"));
+}
+void GetVersionDataIF(void* buffer, int size) {
+  Record("GetVersionDataIF()");
+  CopyOut("1.2.3", static_cast<char*>(buffer), size);
+}
+void SetNowLangIdIF(int languageId) { Record("SetNowLangIdIF(" + std::to_string(languageId) + ")"); }
+void SetJobEventNameIF(const char* name) { Record(std::string("SetJobEventNameIF(") + name + ")"); }
+
+// ---- extra fields -------------------------------------------------------------------------------
+
+void GetUnKnownDataMapIF(int index, tagCCMap_t* out) {
+  Lock lock(g_mutex);
+  Record("GetUnKnownDataMapIF(" + std::to_string(index) + ")");
+  FillMap(g_unknown, out);
+}
+int GetInkUsedFieldNameListCountIF() {
+  Lock lock(g_mutex);
+  return static_cast<int>(g_inkUsedNames.size());
+}
+int GetInkUsedFieldNameIF(char* buffer, unsigned size, unsigned index) {
+  Lock lock(g_mutex);
+  if (index >= g_inkUsedNames.size() || static_cast<int>(index) == g_failingInkUsedName) return -1;
+  CopyOut(g_inkUsedNames[index], buffer, static_cast<int>(size));
+  return 0;
+}
+
+// ---- settings -----------------------------------------------------------------------------------
+
+bool CC_InitInstance() {
+  Record("CC_InitInstance()");
+  return Answer("CC_InitInstance", 1) != 0;
+}
+bool CC_InitInstance2ndEDIF(bool base, bool system, bool db, bool user, bool language) {
+  Record("CC_InitInstance2ndEDIF(" + std::to_string(base) + std::to_string(system) + std::to_string(db) +
+         std::to_string(user) + std::to_string(language) + ")");
+  return true;
+}
+int CC_GetJobCostColumnCountIF() {
+  Lock lock(g_mutex);
+  return static_cast<int>(g_columns.size());
+}
+int CC_GetJobCostIF(int id, tagJOBCOST_VIEWDATA_t* column) {
+  Lock lock(g_mutex);
+  if (id < 0 || id >= static_cast<int>(g_columns.size()) || id == g_failingColumn) return -1;
+  *column = g_columns[static_cast<size_t>(id)];
+  return 0;
+}
+int CC_SetJobCostIF(const tagJOBCOST_VIEWDATA_t* column) {
+  Lock lock(g_mutex);
+  Record("CC_SetJobCostIF(" + std::to_string(column->id) + "," + std::to_string(column->visible) + "," + column->name +
+         "," + std::to_string(column->width) + ")");
+  if (long refused = Answer("CC_SetJobCostIF"); refused != 0) return static_cast<int>(refused);
+  if (column->id < 0 || column->id > static_cast<int>(g_columns.size())) return -1;
+  if (column->id == static_cast<int>(g_columns.size())) g_columns.push_back(*column);
+  else g_columns[static_cast<size_t>(column->id)] = *column;
+  return 0;
+}
+int CC_SetJobCostCountIF(int count) {
+  Lock lock(g_mutex);
+  Record("CC_SetJobCostCountIF(" + std::to_string(count) + ")");
+  if (count != 500 && count != 1000 && count != 2500 && count != 5000 && count != 10000) return -1;
+  g_jobsPerPage = count;
+  return 0;
+}
+int CC_GetJobCostCountIF() { return g_jobsPerPage; }
+bool CC_GetJobLogErrorNotifyIF() { return Answer("CC_GetJobLogErrorNotifyIF") != 0; }
+int CC_SetJobLogErrorNotifyIF(bool notify) {
+  Record(std::string("CC_SetJobLogErrorNotifyIF(") + (notify ? "1" : "0") + ")");
+  FakeSetAnswer("CC_GetJobLogErrorNotifyIF", notify);
+  return 0;
+}
+
+#define FAKE_TEXT_SETTING(get, set)                                            \
+  void get(char* destination, int size) { CopyText(#get, destination, size); } \
+  int set(const char* text) { return StoreText(#set, #get, text); }
+FAKE_TEXT_SETTING(CC_GetDateIF, CC_SetDateIF)
+FAKE_TEXT_SETTING(CC_GetCurrencyIF, CC_SetCurrencyIF)
+FAKE_TEXT_SETTING(CC_GetSeparatorIF, CC_SetSeparatorIF)
+FAKE_TEXT_SETTING(CC_GetDecimalpointMarkIF, CC_SetDecimalpointMarkIF)
+FAKE_TEXT_SETTING(CC_GetPaperWidthIF, CC_SetPaperWidthIF)
+FAKE_TEXT_SETTING(CC_GetPaperLengthIF, CC_SetPaperLengthIF)
+FAKE_TEXT_SETTING(CC_GetAreaIF, CC_SetAreaIF)
+FAKE_TEXT_SETTING(CC_GetLanguageIF, CC_SetLanguageIF)
+#undef FAKE_TEXT_SETTING
+void CC_GetActionLogFilePathIF(char* destination, int size) { CopyText("CC_GetActionLogFilePathIF", destination, size); }
+void CC_GetActionLogLevelIF(char* destination, int size) { CopyText("CC_GetActionLogLevelIF", destination, size); }
+
+// ---- filters ------------------------------------------------------------------------------------
+
+void CC_SetPrinterFilterIF(FILTERING_TYPE type, const tagBASIC_FILTER_t* entries, unsigned count) {
+  SetBasic(FilterKey("printer", type), entries, count);
+}
+void CC_GetPrinterFilterIF(FILTERING_TYPE type, tagBASIC_FILTER_t** entries, unsigned* count) {
+  GetBasic(FilterKey("printer", type), entries, count);
+}
+void CC_SetOwnerFilterIF(FILTERING_TYPE type, const tagBASIC_FILTER_t* entries, unsigned count) {
+  SetBasic(FilterKey("owner", type), entries, count);
+}
+void CC_GetOwnerFilterIF(FILTERING_TYPE type, tagBASIC_FILTER_t** entries, unsigned* count) {
+  GetBasic(FilterKey("owner", type), entries, count);
+}
+void CC_SetSectionFilterIF(FILTERING_TYPE type, OTHER_FILTER_TYPE other, const tagBASIC_FILTER_t* entries,
+                           unsigned count) {
+  SetBasic(FilterKey(other == OTHER_FILTER_TYPE_ACCOUNTID2 ? "accountid2" : "section", type), entries, count);
+}
+void CC_GetSectionFilterIF(FILTERING_TYPE type, OTHER_FILTER_TYPE other, tagBASIC_FILTER_t** entries,
+                           unsigned* count) {
+  GetBasic(FilterKey(other == OTHER_FILTER_TYPE_ACCOUNTID2 ? "accountid2" : "section", type), entries, count);
+}
+void CC_SetSpanDateFilterIF(FILTERING_TYPE type, const tagSPAN_FILTER_t* entries, unsigned count) {
+  Lock lock(g_mutex);
+  StoredFilter f;
+  for (unsigned i = 0; i < count; ++i) {
+    f.texts.push_back(entries[i].from);
+    f.texts2.push_back(entries[i].to);
+    f.selected.push_back(entries[i].selected);
+  }
+  g_filters[FilterKey("span", type)] = f;
+}
+void CC_GetSpanDateFilterIF(FILTERING_TYPE type, tagSPAN_FILTER_t** entries, unsigned* count) {
+  Lock lock(g_mutex);
+  const StoredFilter& f = g_filters[FilterKey("span", type)];
+  *count = static_cast<unsigned>(f.texts.size());
+  *entries = f.texts.empty() ? nullptr : static_cast<tagSPAN_FILTER_t*>(std::calloc(f.texts.size(), sizeof **entries));
+  for (size_t i = 0; i < f.texts.size(); ++i) (*entries)[i] = {f.texts[i].c_str(), f.texts2[i].c_str(), f.selected[i]};
+}
+OTHER_FILTER_TYPE CC_GetSelectedOtherFilterTypeIF(FILTERING_TYPE type) {
+  return g_otherFilter[type == FILTERING_TYPE_COST ? 1 : 0];
+}
+void CC_SetSelectedOtherFilterTypeIF(FILTERING_TYPE type, OTHER_FILTER_TYPE other) {
+  g_otherFilter[type == FILTERING_TYPE_COST ? 1 : 0] = other;
+}
+void CC_FreeBasicFilterIF(tagBASIC_FILTER_t* entries) { std::free(entries); }
+void CC_FreeSpanFilterIF(tagSPAN_FILTER_t* entries) { std::free(entries); }
