@@ -5,6 +5,8 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -132,6 +134,54 @@ inline size_t Occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
+}
+
+// A program run by the test, with the test's environment and these additions; killed at the end
+// when still running.
+class Program {
+ public:
+  Program(const std::string& path, const std::vector<std::string>& args,
+          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(path.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Signal(int signal) const { return !reaped_ && kill(pid_, signal) == 0; }
+  // The exit status, or -1 when it has not ended within `ms` (or ended by a signal).
+  int WaitExit(long ms) {
+    int status = 0;
+    if (reaped_) return status_;
+    if (!Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, ms)) return -1;
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = -1;
+};
+
+inline std::string AutostartFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  return std::string(config ? config : "") + "/autostart";
 }
 
 // Kills with SIGKILL every live process of the user that runs `program` (children a test's
