@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "BntMessageTypes.h"
 #include "CBnt.h"
 #include "CMServiceShim.h"
 #include "CPipeData.h"
@@ -79,6 +80,8 @@ class CCMServiceCom {
  private:
   // One exchange of a serialised request; logs "... Send <what> Success." or "... Failed.".
   bool SendRequest(const std::string& text, const char* what, CCommonXmlPxd* xml);
+  // The request start or end, with the trace lines "<name> Started." and "<name> End.".
+  bool SendRequestMark(BNT_MESSAGE_TYPE type, const char* name, const char* what, CCommonXmlPxd* xml);
 
   std::mutex m_eventMutex;  // the stop event is posted from the application's thread
   std::atomic<void*> m_events[2] = {nullptr, nullptr};

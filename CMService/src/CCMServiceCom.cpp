@@ -9,6 +9,7 @@
 #include "CCommonUtility.h"
 #include "CMServiceLogLine.h"
 #include "CMServiceWaits.h"
+#include "CMServiceXml.h"
 #include "CNamedPipeClient.h"
 #include "CommonXmlPxd.h"
 #include "Win32Handles.h"
@@ -23,14 +24,6 @@ constexpr const char* kDefaultOutboundName = "cms2bntOut";
 #define COMLOG(level, message) CMSLOG(CMSERVICE_LOGOWNER_SERVICECOM, kCode, (level), (message))
 #define COMLOG0(level, message) CMSLOG(CMSERVICE_LOGOWNER_SERVICECOM, 0, (level), (message))
 #define SVCLOG(level, message) CMSLOG(CMSERVICE_LOGOWNER_SERVICE, kCode, (level), (message))
-
-using XmlPxdPtr = std::unique_ptr<CCommonXmlPxd, void (*)(CCommonXmlPxd*)>;
-
-XmlPxdPtr NewXmlPxd() {
-  CCommonXmlPxd* xml = nullptr;
-  CCommonBNTUtility::CreateXmlPxd(&xml);
-  return XmlPxdPtr(xml, &CCommonBNTUtility::DeleteXmlPxd);
-}
 
 std::string PrinterId(const CCommonPrinterInfo& printer) {
   std::string id;
@@ -278,19 +271,26 @@ bool CCMServiceCom::SendRequest(const std::string& text, const char* what, CComm
   return false;
 }
 
-bool CCMServiceCom::StartRequestGetJobLog(CCommonXmlPxd* xml) {
-  COMLOG('t', "StartRequestGetJobLog() Started.");
+bool CCMServiceCom::SendRequestMark(BNT_MESSAGE_TYPE type, const char* name, const char* what, CCommonXmlPxd* xml) {
+  COMLOG('t', std::string(name) + " Started.");
   bool result = false;
   if (!IsPipeConnected()) {
     SVCLOG('e', "RequestGetJobLog() Not Connected.");
   } else {
-    CBntMessage start(BNT_MESSAGE_TYPE_REQUEST_START, false);
-    start.SetMessagePriority(BNT_MESSAGE_PRIORITY_NORMAL);
+    CBntMessage mark(type, false);
+    mark.SetMessagePriority(BNT_MESSAGE_PRIORITY_NORMAL);
     std::string text;
-    if (start.Serialize(&text, xml)) result = SendRequest(text, "RequestGetJobLogStart", xml);
+    if (!mark.Serialize(&text, xml))
+      SVCLOG('e', "RequestGetJobLog() Command Serialize Failed.");
+    else
+      result = SendRequest(text, what, xml);
   }
-  COMLOG('t', "StartRequestGetJobLog() End.");
+  COMLOG('t', std::string(name) + " End.");
   return result;
+}
+
+bool CCMServiceCom::StartRequestGetJobLog(CCommonXmlPxd* xml) {
+  return SendRequestMark(BNT_MESSAGE_TYPE_REQUEST_START, "StartRequestGetJobLog()", "RequestGetJobLogStart", xml);
 }
 
 bool CCMServiceCom::RequestGetJobLog(const CCommonPrinterInfo* printer, CCommonXmlPxd* xml) {
@@ -329,21 +329,7 @@ bool CCMServiceCom::RequestGetJobLog(const CCommonPrinterInfo* printer, CCommonX
 }
 
 bool CCMServiceCom::EndRequestGetJobLog(CCommonXmlPxd* xml) {
-  COMLOG('t', "EndRequestGetJobLog() Started.");
-  bool result = false;
-  if (!IsPipeConnected()) {
-    SVCLOG('e', "RequestGetJobLog() Not Connected.");
-  } else {
-    CBntMessage end(BNT_MESSAGE_TYPE_REQUEST_END, false);
-    end.SetMessagePriority(BNT_MESSAGE_PRIORITY_NORMAL);
-    std::string text;
-    if (!end.Serialize(&text, xml))
-      SVCLOG('e', "RequestGetJobLog() Command Serialize Failed.");
-    else
-      result = SendRequest(text, "RequestGetJobLogEnd", xml);
-  }
-  COMLOG('t', "EndRequestGetJobLog() End.");
-  return result;
+  return SendRequestMark(BNT_MESSAGE_TYPE_REQUEST_END, "EndRequestGetJobLog()", "RequestGetJobLogEnd", xml);
 }
 
 bool CCMServiceCom::RequestScheduledExport(const CCommonPrinterInfo* printers, CCommonXmlPxd* xml) {

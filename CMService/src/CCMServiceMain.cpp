@@ -11,6 +11,7 @@
 #include "CCommonUtility.h"
 #include "CMServiceLogLine.h"
 #include "CMServiceWaits.h"
+#include "CMServiceXml.h"
 #include "CNamedLock.h"
 #include "CommonXmlPxd.h"
 
@@ -20,14 +21,6 @@ constexpr unsigned kCode = 666;
 constexpr const char* kPrinterListLockName = "T5M3XW8QKR.KW.zarvet/PLACCES";
 
 #define SVCLOG(level, message) CMSLOG(CMSERVICE_LOGOWNER_SERVICE, kCode, (level), (message))
-
-using XmlPxdPtr = std::unique_ptr<CCommonXmlPxd, void (*)(CCommonXmlPxd*)>;
-
-XmlPxdPtr NewXmlPxd() {
-  CCommonXmlPxd* xml = nullptr;
-  CCommonBNTUtility::CreateXmlPxd(&xml);
-  return XmlPxdPtr(xml, &CCommonBNTUtility::DeleteXmlPxd);
-}
 
 std::string Text(void (CCommonPrinterInfo::*getter)(std::string*) const, const CCommonPrinterInfo& printer) {
   std::string value;

@@ -71,16 +71,4 @@ BENCHMARK(BM_FetchEightPrinters)->Arg(1)->Arg(4)->ArgName("detch_max")->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  char root[] = "/tmp/bench-bnt-fetch-XXXXXX";
-  if (!mkdtemp(root)) return 1;
-  g_root = root;
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-    setenv(name, root, 1);
-  SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (!std::getenv("BENCH_KEEP")) fs::remove_all(root);
-  return 0;
-}
+int main(int argc, char** argv) { return bntbench::RunInPrivateHome(argc, argv, "/tmp/bench-bnt-fetch-XXXXXX", &g_root); }
