@@ -352,9 +352,10 @@ bool CCMServiceCom::RequestScheduledExport(const CCommonPrinterInfo* printers, C
       int replyResult = -1;
       std::string replyParam;
       result = SendBntCommandAndReceiveReply(text, &replyResult, &replyParam, xml) == 0;
-      COMLOG0(result ? 'i' : 'e', std::string("SendBntCommandAndReceiveReply() Send RequestScheduledExport ") +
-                                      (result ? "Success." : "Failed.") + " replyParam=" + replyParam);
-      (void)replyResult;
+      // The line carries the reply's result as its code (-1 when no reply was read).
+      CMSLOG(CMSERVICE_LOGOWNER_SERVICECOM, replyResult, result ? 'i' : 'e',
+             std::string("SendBntCommandAndReceiveReply() Send RequestScheduledExport ") +
+                 (result ? "Success." : "Failed.") + " replyParam=" + replyParam);
     }
   }
   COMLOG('t', "RequestScheduledExport() End.");
