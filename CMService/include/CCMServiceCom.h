@@ -91,7 +91,7 @@ class CCMServiceCom {
   CPipeData m_sendData;
   void* m_pipeEvent;
   std::unique_ptr<CBnt> m_bnt;
-  tagSERVICE_STATUS_HANDLE_t* m_statusHandle = nullptr;
+  std::atomic<tagSERVICE_STATUS_HANDLE_t*> m_statusHandle{nullptr};
   std::string m_outboundPipePath;
   std::string m_inboundPipePath;
   tagCMSERVICE_TIMER_t m_timer;
