@@ -15,6 +15,7 @@
 #include "CNamedLock.h"
 #include "CNamedPipeServer.h"
 #include "CheckJobLogDB.h"
+#include "ShortenedWait.h"
 
 #define MAINLOG(level, message) BNTLOG(BNT_LOGOWNER_MAIN, (level), (message))
 
@@ -31,16 +32,7 @@ tagEXIT_EVENT_t* BntExitEventPlaceholder() {
   return &placeholder;
 }
 
-unsigned BntRepairLockWaitMs() {
-  const char* text = std::getenv("ZARVET_DBACCES_WAIT_MS");
-  unsigned value = 0;
-  if (text) {
-    const char* end = text + std::char_traits<char>::length(text);
-    auto [at, error] = std::from_chars(text, end, value);
-    if (error == std::errc() && at == end && at != text && value <= kJobLogDBAccessLockWaitMs) return value;
-  }
-  return kJobLogDBAccessLockWaitMs;
-}
+unsigned BntRepairLockWaitMs() { return ShortenedWaitMs("ZARVET_DBACCES_WAIT_MS", kJobLogDBAccessLockWaitMs); }
 
 std::unique_ptr<ICommServer<void*, PIPE_RESULT>> CreatePipeServer(const std::string& inboundName,
                                                                   const std::string& outboundName,

@@ -13,3 +13,5 @@ bool CMCheckOperatingSystemVersion(const std::string& supportListPath);
 int CMCompareVersions(const std::string& a, const std::string& b);
 // Test seam: the os-release file read in place of /etc/os-release (empty restores it).
 void CMSetOsReleasePathForTesting(const std::string& path);
+// The <string> after <key>key</key> of a property list file, or empty.
+std::string CMPlistString(const std::string& path, const std::string& key);

@@ -19,8 +19,9 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// The <string> after <key>key</key> of a property list, or empty.
-std::string PlistString(const std::string& path, const std::string& key) {
+}  // namespace
+
+std::string CMPlistString(const std::string& path, const std::string& key) {
   const std::string text = ReadAll(path);
   const size_t keyAt = text.find("<key>" + key + "</key>");
   if (keyAt == std::string::npos) return {};
@@ -29,6 +30,8 @@ std::string PlistString(const std::string& path, const std::string& key) {
   const size_t close = text.find("</string>", open);
   return close == std::string::npos ? std::string() : text.substr(open + 8, close - open - 8);
 }
+
+namespace {
 
 // VERSION_ID of the os-release file, unquoted.
 std::string RunningVersion() {
@@ -80,7 +83,7 @@ std::string CMAgentSupportPath() {
 bool CMCheckOperatingSystemVersion(const std::string& supportListPath) {
   std::error_code ec;
   if (supportListPath.empty() || !fs::is_regular_file(supportListPath, ec)) return false;
-  const std::string maximum = PlistString(supportListPath, "CMMaximumSystemVersion");
+  const std::string maximum = CMPlistString(supportListPath, "CMMaximumSystemVersion");
   const std::string running = RunningVersion();
   if (maximum.empty() || running.empty()) return false;
   return CMCompareVersions(maximum, running) >= 0;

@@ -13,6 +13,7 @@
 #include "CProgressBlock.h"
 #include "CommonXmlPxd.h"
 #include "JobCostMaker.h"
+#include "ShortenedWait.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ constexpr const char* kMoveLockName = "T5M3XW8QKR.KW.zarvet/DBMOVE";
 constexpr unsigned kMoveLockWaitMs = 600000;
 constexpr int kMoveLockNotObtained = 5100;
 
-// Tests shorten the move lock's wait with ZARVET_DBMOVE_WAIT_MS; anything else keeps the default.
-unsigned MoveLockWaitMs() {
-  const char* text = std::getenv("ZARVET_DBMOVE_WAIT_MS");
-  if (!text || !*text) return kMoveLockWaitMs;
-  unsigned value = 0;
-  const char* end = text + std::strlen(text);
-  const auto [at, error] = std::from_chars(text, end, value);
-  return error == std::errc() && at == end && value <= kMoveLockWaitMs ? value : kMoveLockWaitMs;
-}
+// Tests shorten the move lock's wait with ZARVET_DBMOVE_WAIT_MS.
+unsigned MoveLockWaitMs() { return ShortenedWaitMs("ZARVET_DBMOVE_WAIT_MS", kMoveLockWaitMs); }
 
 // The move lock, released when the move returns.
 struct ScopedMoveLock {

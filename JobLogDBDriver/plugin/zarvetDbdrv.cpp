@@ -14,20 +14,15 @@
 #include "CheckJobLogDB.h"
 #include "JobLogDBInterface.h"
 #include "PluginExport.h"
+#include "ShortenedWait.h"
 
 namespace {
 
 std::unique_ptr<CJobLogDB> g_pJobLogDB;
 std::unique_ptr<CNamedLock> g_lock;
 
-// Tests shorten the lock wait through this setting; anything else keeps the default.
-unsigned LockWaitMs() {
-  const char* text = std::getenv("ZARVET_DBACCES_WAIT_MS");
-  if (!text || !*text) return kJobLogDBAccessLockWaitMs;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  return *end == '\0' && value <= kJobLogDBAccessLockWaitMs ? static_cast<unsigned>(value) : kJobLogDBAccessLockWaitMs;
-}
+// Tests shorten the lock wait with ZARVET_DBACCES_WAIT_MS.
+unsigned LockWaitMs() { return ShortenedWaitMs("ZARVET_DBACCES_WAIT_MS", kJobLogDBAccessLockWaitMs); }
 
 CJobLogDBIterator* Iterator(void* handle) { return static_cast<CJobLogDBIterator*>(handle); }
 

@@ -114,15 +114,6 @@ BENCHMARK(BM_BarePipe500RoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A private home for the pipes, locks and logs of this run.
-  char root[] = "/tmp/bench-bnt-XXXXXX";
-  if (!mkdtemp(root)) return 1;
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-    setenv(name, root, 1);
-  SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(root);
-  return 0;
+  std::string root;
+  return bntbench::RunInPrivateHome(argc, argv, "/tmp/bench-bnt-XXXXXX", &root);
 }

@@ -1,12 +1,17 @@
 // The application's end of a pipe pair of zarvetBnt, for the benchmarks.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "BntMessage.h"
 #include "CCommonUtility.h"
 #include "CNamedPipeClient.h"
 #include "CommonXmlPxd.h"
+#include "MacUtility.h"
 
 namespace bntbench {
 
@@ -69,6 +74,21 @@ bool ReceiveAllResults(Link& app, Accept accept) {
     last = result.IsLastResult();
   }
   return ok;
+}
+
+// Runs the benchmarks in a private home (pipes, locks, logs, databases) made from `pattern`
+// (ending in XXXXXX), given in *root; BENCH_KEEP keeps it afterwards.
+inline int RunInPrivateHome(int argc, char** argv, std::string pattern, std::string* root) {
+  if (!mkdtemp(pattern.data())) return 1;
+  *root = pattern;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+    setenv(name, root->c_str(), 1);
+  SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!std::getenv("BENCH_KEEP")) std::filesystem::remove_all(*root);
+  return 0;
 }
 
 }  // namespace bntbench

@@ -76,6 +76,11 @@ class PrinterModel {
   PrinterState& state() { return m_state; }
   // The job id of the open resource; empty when none is open.
   const std::string& openJobId() const { return m_jobId; }
+  // Ends the open job-log session without its EndResource (a client that went away).
+  void abandonJob() {
+    m_jobId.clear();
+    m_jobDescription.clear();
+  }
   // The challenge handed out last (kept for tests that check it never leaks).
   const std::string& lastChallenge() const { return m_lastChallenge; }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -45,6 +47,12 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  // The printer's k-th ReceiveData answer of the job log (from 1, counted since the start) is
+  // held until ReleaseHeld: a fixed point for a test to kill the client at. 0: none.
+  uint32_t holdReceiveData = 0;
+  // A job-log session that has seen none of its requests for this long is ended by the next StartResource,
+  // as a printer drops a client that went away. 0: sessions stay until their EndResource.
+  uint32_t abandonedJobMs = 0;
   // SNMP agent: the community it answers and the device id it reports (empty: built from model
   // and serial, as the device service reports it).
   std::string snmpCommunity = "public";
@@ -112,6 +120,10 @@ class CPrinterSim {
   void AddJobs(size_t printer, uint32_t count);
   // The plain records a printer holds, oldest first.
   std::vector<std::string> Records(size_t printer) const;
+  // Waits at most `ms` until the printer's held answer (holdReceiveData) is being held.
+  bool WaitUntilHeld(size_t printer, unsigned ms);
+  // Lets a held answer go out (to whoever still listens).
+  void ReleaseHeld(size_t printer);
   // The media service: what each printer was sent over "media".
   MediaService& Media() { return m_mediaService; }
 
@@ -123,7 +135,10 @@ class CPrinterSim {
   void Accept(Listener listener);
   void Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done);
   // Frames of the answer (each already framed) to one request body.
-  std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop);
+  std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop,
+                                  bool* hold);
+  // Blocks while the printer's answer is held (until ReleaseHeld or Stop).
+  void HoldAnswer(size_t printer);
   bool SleepUnlessStopped(uint32_t ms) const;
   std::vector<std::string> JobLogAnswer(size_t printer, const _tagCmdSpec& command);
   // Callers hold the printer's lock.
@@ -156,5 +171,10 @@ class CPrinterSim {
   std::map<std::string, std::string> m_lastAppData;
   std::vector<std::unique_ptr<SimJobRecorder>> m_recorders;  // one per printer
   std::unique_ptr<CSnmpResponder> m_snmp;
+  std::vector<uint32_t> m_receiveDataCounts;  // per printer, under its lock
+  std::vector<std::chrono::steady_clock::time_point> m_lastJobLogRequest;  // per printer, under its lock
+  std::mutex m_holdMutex;
+  std::condition_variable m_holdChanged;
+  std::map<size_t, bool> m_held;  // printer -> an answer is being held
   MediaService m_mediaService;
 };

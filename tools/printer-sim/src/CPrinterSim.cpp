@@ -260,6 +260,8 @@ CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
     m_models.push_back(std::make_unique<printer_model::PrinterModel>(state));
     m_printerLocks.push_back(std::make_unique<std::mutex>());
     m_recorders.push_back(std::make_unique<SimJobRecorder>());
+    m_receiveDataCounts.push_back(0);
+    m_lastJobLogRequest.push_back(std::chrono::steady_clock::now());
   }
   LoadState();
   bool generated = false;
@@ -319,7 +321,11 @@ bool CPrinterSim::Start(std::string* error) {
 }
 
 void CPrinterSim::Stop() {
-  m_stopping = true;
+  {
+    std::lock_guard<std::mutex> guard(m_holdMutex);
+    m_stopping = true;
+  }
+  m_holdChanged.notify_all();
   if (m_snmp) m_snmp->Stop();
   if (m_stopPipe[1] >= 0 && write(m_stopPipe[1], "x", 1) < 0) {
   }
@@ -414,7 +420,9 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
 
   uint32_t delayMs = 0;
   bool drop = false;
-  std::vector<std::string> frames = Answer(printer, body, &delayMs, &drop);
+  bool hold = false;
+  std::vector<std::string> frames = Answer(printer, body, &delayMs, &drop, &hold);
+  if (hold) HoldAnswer(printer);
   if (drop || !SleepUnlessStopped(delayMs)) {
     close(fd);
     return;
@@ -439,7 +447,29 @@ void CPrinterSim::AppendLog(std::string line) {
   m_log.push_back(std::move(line));
 }
 
-std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop) {
+void CPrinterSim::HoldAnswer(size_t printer) {
+  std::unique_lock<std::mutex> lock(m_holdMutex);
+  m_held[printer] = true;
+  m_holdChanged.notify_all();
+  m_holdChanged.wait(lock, [&] { return !m_held[printer] || m_stopping; });
+  m_held[printer] = false;
+}
+
+bool CPrinterSim::WaitUntilHeld(size_t printer, unsigned ms) {
+  std::unique_lock<std::mutex> lock(m_holdMutex);
+  return m_holdChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_held[printer]; });
+}
+
+void CPrinterSim::ReleaseHeld(size_t printer) {
+  {
+    std::lock_guard<std::mutex> guard(m_holdMutex);
+    m_held[printer] = false;
+  }
+  m_holdChanged.notify_all();
+}
+
+std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop,
+                                             bool* hold) {
   std::lock_guard<std::mutex> guard(*m_printerLocks[index]);
   const SimPrinterConfig& p = m_config.printers[index];
   *delayMs = p.delayMs;
@@ -473,6 +503,9 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
     frames.push_back(Frame(service, operation, xml, data));
   };
 
+  *hold = false;
+  if (service == "joblog" && operation == "ReceiveData")
+    *hold = ++m_receiveDataCounts[index] == p.holdReceiveData;
   if (std::find(p.services.begin(), p.services.end(), service) == p.services.end() && service != "print" &&
       service != "device" && service != "counter" && service != "maintenance") {
     answer(Ng("NotSupportService"));
@@ -554,6 +587,12 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.faults.extraRecord = p.extraRecords;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";
+  const auto now = std::chrono::steady_clock::now();
+  if (message.operation == "StartResource" && p.abandonedJobMs && !m_models[index]->openJobId().empty() &&
+      now - m_lastJobLogRequest[index] >= std::chrono::milliseconds(p.abandonedJobMs))
+    m_models[index]->abandonJob();
+  if (message.operation == "StartResource" || data || message.operation == "EndResource")
+    m_lastJobLogRequest[index] = now;
   if (message.operation == "StartResource" && p.rotateKeyRow) state.keyRow = (state.keyRow + 1) % 16;
   std::vector<printer_model::Message> answers = m_models[index]->answer(message);
   std::vector<std::string> frames;
