@@ -45,6 +45,8 @@ struct SimPrinterConfig {
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured
   bool rotateKeyRow = false;     // each record fetch is encrypted with the next key row
+  // The job log's default field disclosure: "on", "off", or empty (not reported).
+  std::string joblogDefaultMode = "on";
   // SNMP agent: the community it answers and the device id it reports (empty: built from model
   // and serial, as the device service reports it).
   std::string snmpCommunity = "public";
