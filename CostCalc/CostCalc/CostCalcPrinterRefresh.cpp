@@ -49,9 +49,10 @@ class CapsReader {
       Track();
       rc = m_fn.getStatusInfo(&m_settings, &status, &flags);
     }
-    if (costcalcprogress::IsCanceled() || rc != 0 || !status) {
+    const bool canceled = costcalcprogress::IsCanceled();
+    if (canceled || rc != 0 || !status) {
       if (status && m_fn.releaseStatusInfo) m_fn.releaseStatusInfo(status);
-      if (costcalcprogress::IsCanceled()) m_result = kCanceled;
+      if (canceled) m_result = kCanceled;
       return false;
     }
     *scratch = &scratches[id];
