@@ -270,5 +270,20 @@ TEST_F(StatusRefresh, ExportsRefreshOneRegisteredPrinterAndListItsUsedAmounts) {
   EXPECT_EQ(GetPPSStatusInfoIF(), 0);
 }
 
+class RefreshWithoutPlugInFunctions : public PrinterTree {};
+
+TEST_F(RefreshWithoutPlugInFunctions, MissingStatusFunctionIsAFailedPrinterNotACrash) {
+  CCostCalcPrinter manager;  // the printer plug-ins export nothing
+  ASSERT_EQ(manager.GetLoadErrorIndex(), 0);
+  EXPECT_EQ(manager.GetPPSStatusInfo(), 0) << "no printer, nothing failed";
+  const tagPRINTER_ADD_INFO_t info = Printer("P1", "P", "JP", true);
+  ASSERT_EQ(manager.AddPrinter(&info), 0);
+  EXPECT_EQ(manager.GetPPSStatusInfo(), -2);
+  EXPECT_EQ(manager.GetPPSStatusInfoWithPrinterId("P1"), -2);
+  unsigned disclosure = 9;
+  ASSERT_EQ(manager.GetPrinterDefaultFieldDisclosure("P1", &disclosure), 0);
+  EXPECT_EQ(disclosure, 2u);
+}
+
 }  // namespace
 }  // namespace zarvet::test
