@@ -126,6 +126,18 @@ class CCostCalcPrinter final {
                          uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea, uint32_t locationId,
                          uint32_t nicIndex);
 
+  // ---- status and capability refresh: 0 every step of every printer answered, -2 a step of a
+  // printer failed (the others were refreshed, a printer whose status was not read keeps its
+  // capabilities), -1 cancelled through the progress-cancel flag and -99 no temporary file name
+  // (both change nothing), -3 (one printer) not registered ----
+  int GetPPSStatusInfo();
+  int GetPPSStatusInfoWithPrinterId(const std::string& id);
+  int GetPPSStatusInfoWithPrinterList(const PrinterMap& printers);
+  // The used amounts kept with a printer's capabilities (an unregistered one has none): 0, -1
+  // without memory; both arrays are freed with free().
+  int GetPrinterTotalUsed(const char* id, tagPRINTER_USED_t** media, tagPRINTER_USED_t** inks, int* mediaCount,
+                          int* inkCount) const;
+
   // ---- printer search: each search owns a copy of the parameters, its callbacks and its stop
   // flag, so a later search never changes what an earlier one reports or to whom ----
   void SetSearchInfo(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName);
@@ -263,6 +275,8 @@ class CCostCalcPrinter final {
   void NamesInSlotOrder(const std::map<std::string, std::string>& names, tagMEDIA_NAMES_t* slots) const;
   void ApplyCapsFile(CCommonXmlPxd* accessor, CPrinterData* record) const;
   void ApplyUnitCostFile(CCommonXmlPxd* accessor, const char* costFolder, CPrinterData* record) const;
+  // Connection settings of a refresh call from the printer's record, with the cancel query.
+  void MakePrinterSettings(const CPrinterData& printer, _tagRizaConfig* settings);
   bool LoadUsagePlugIn();
   // The usage function `name`, looked up once it is found; null when missing.
   void* UsageFunction(const char* name);

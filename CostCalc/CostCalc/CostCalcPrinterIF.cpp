@@ -135,6 +135,19 @@ ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, cons
   return Manager().CheckPassword(connection, password);
 }
 
+// ---- status refresh and used amounts ----------------------------------------------------------------
+
+ZARVET_EXPORT int GetPPSStatusInfoIF() { return Manager().GetPPSStatusInfo(); }
+// A null id names no registered printer.
+ZARVET_EXPORT int GetPPSStatusInfoWithPrinterIdIF(const char* id) {
+  CCostCalcPrinter& manager = Manager();
+  return id ? manager.GetPPSStatusInfoWithPrinterId(id) : -3;
+}
+ZARVET_EXPORT int GetPrinterTotalUsedIF(char* id, tagPRINTER_USED_t** media, tagPRINTER_USED_t** inks,
+                                        int* mediaCount, int* inkCount) {
+  return Manager().GetPrinterTotalUsed(id, media, inks, mediaCount, inkCount);
+}
+
 // ---- unit costs -------------------------------------------------------------------------------------
 
 ZARVET_EXPORT int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount,

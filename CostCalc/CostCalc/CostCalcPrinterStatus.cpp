@@ -1,4 +1,5 @@
-// CCostCalcPrinter: a printer's accumulated consumption through the counter plug-in.
+// CCostCalcPrinter: a printer's accumulated consumption through the counter plug-in, and the used
+// amounts kept with its capabilities.
 #include <cstdlib>
 #include <string>
 
@@ -50,4 +51,14 @@ int CCostCalcPrinter::GetAccumulatedInfo(const char* address, const char* connec
   if (m_fn.pcReleaseStatusInfo) m_fn.pcReleaseStatusInfo(info);
   *rows = out;
   return static_cast<int>(count);
+}
+
+int CCostCalcPrinter::GetPrinterTotalUsed(const char* id, tagPRINTER_USED_t** media, tagPRINTER_USED_t** inks,
+                                          int* mediaCount, int* inkCount) const {
+  if (!media || !inks || !mediaCount || !inkCount) return -1;
+  const CPrinterData* printer = Find(id);
+  const CPrinterCaps caps = printer ? printer->GetCaps() : CPrinterCaps();
+  *mediaCount = caps.GetUsedPaperList(m_langId, media);
+  *inkCount = caps.GetUsedInkList(inks);
+  return *mediaCount < 0 || *inkCount < 0 ? -1 : 0;
 }

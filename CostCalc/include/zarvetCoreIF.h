@@ -666,7 +666,6 @@ ZARVET_EXPORT void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list);
 ZARVET_EXPORT void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList,
                                    tagCCVector_t* serviceList, char* serviceText, int serviceTextSize,
                                    unsigned locationId, int nicIndex, unsigned* macResult, unsigned* serviceResult);
-// 0 accepted, 1 wrong password, 2 the printer needs an authentication setting, -1 no answer.
 // Printer search. Kinds: 0 network (both), 1 IPv4, 2 IPv6, 3 USB, 4 Bonjour; others as 0. The
 // community name is kept for network kinds only; the fourth argument is not used.
 ZARVET_EXPORT void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval,
@@ -683,7 +682,20 @@ ZARVET_EXPORT int GetAccumulatedInfoIF(const char* address, const char* connecti
                                        uint64_t* totalSheets, uint64_t* totalInk, uint64_t* totalArea,
                                        unsigned locationId, int nicIndex);
 ZARVET_EXPORT void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows);
+// The password in its stored form: 0 accepted, 1 wrong password, 2 the printer needs an
+// authentication setting, -1 no answer.
 ZARVET_EXPORT int CheckPasswordIF(tagPRINTER_CONNECTION_INFO_t* connection, const char* password);
+// Refresh of every registered printer's (or one printer's) inks, media types with their names,
+// paper sizes and default field disclosure: 0 all answered, -2 a printer did not answer a step (a
+// printer whose status was not read keeps its capabilities), -1 cancelled through ProgressCancel
+// (also when still set at the start: clear it with ProgressNormal) and -99 no temporary file, both
+// changing nothing; -3 the id is not registered.
+ZARVET_EXPORT int GetPPSStatusInfoIF();
+ZARVET_EXPORT int GetPPSStatusInfoWithPrinterIdIF(const char* id);
+// The used amounts kept with a printer's capabilities (media names in the current language), as
+// "%lld" texts: 0, -1 without memory. Free both arrays with free().
+ZARVET_EXPORT int GetPrinterTotalUsedIF(char* id, tagPRINTER_USED_t** media, tagPRINTER_USED_t** inks,
+                                        int* mediaCount, int* inkCount);
 
 // ---- unit costs -------------------------------------------------------------------------------------
 // Changes give 0 done (also when the model refused it: read the price back to know), 4 a null

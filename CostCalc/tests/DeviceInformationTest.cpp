@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <string>
 
 #include "CostCalcPrinter.h"
@@ -209,14 +208,8 @@ TEST_F(Consumption, InksComeFirstAndAreasAreTimesAHundredIn64Bits) {
   tagPRINTER_USED_t* rows = nullptr;
   uint64_t sheets = 0, ink = 0, area = 0;
   ASSERT_EQ(manager_->GetAccumulatedInfo("192.0.2.7", "ipv4", &rows, &sheets, &ink, &area, 0, 0), 5);
-  const std::tuple<int, const char*, const char*, uint32_t> expected[] = {
-      {0, "C", "10", 0}, {0, "M", "20", 0}, {0, "Y", "30", 0}, {1, "Glossy", "1200", 7}, {1, "Matte", "5000000000", 8}};
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(rows[i].kind, std::get<0>(expected[i])) << i;
-    EXPECT_STREQ(rows[i].name, std::get<1>(expected[i])) << i;
-    EXPECT_STREQ(rows[i].value, std::get<2>(expected[i])) << i;
-    EXPECT_EQ(rows[i].number, std::get<3>(expected[i])) << i;
-  }
+  ExpectUsedRows(rows, {{0, "C", "10", 0}, {0, "M", "20", 0}, {0, "Y", "30", 0}, {1, "Glossy", "1200", 7},
+                       {1, "Matte", "5000000000", 8}});
   EXPECT_EQ(sheets, 321u);
   EXPECT_EQ(ink, 60u);
   EXPECT_EQ(area, 5000001200u);

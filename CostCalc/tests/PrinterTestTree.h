@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CoreTestTree.h"
 #include "zarvetCoreIF.h"
@@ -95,6 +96,22 @@ class PrinterTree : public CoreTree {
   std::set<std::string> missing_;
   UsagePlugIn usage_;
 };
+
+// One consumption row as expected.
+struct UsedRow {
+  uint8_t kind;
+  const char* name;
+  const char* value;
+  uint32_t number;
+};
+inline void ExpectUsedRows(const tagPRINTER_USED_t* rows, const std::vector<UsedRow>& expected) {
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
+    EXPECT_STREQ(rows[i].name, expected[i].name) << i;
+    EXPECT_STREQ(rows[i].value, expected[i].value) << i;
+    EXPECT_EQ(rows[i].number, expected[i].number) << i;
+  }
+}
 
 // The list of kind 0 as an owned copy.
 struct PrinterList {

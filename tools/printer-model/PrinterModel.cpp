@@ -186,7 +186,8 @@ Message PrinterModel::capabilityAnswer(const Message& command) const {
   reply.params.push_back(format);
   reply.params.push_back(FormatElement("zeph:joblog_record_format_meta", meta));
   reply.params.push_back(FormatElement("zeph:joblog_record_max_number", std::to_string(m_state.maxRecordNumber)));
-  reply.params.push_back(FormatElement("zeph:joblog_default_mode", m_state.defaultMode));
+  if (!m_state.defaultMode.empty())
+    reply.params.push_back(FormatElement("zeph:joblog_default_mode", m_state.defaultMode));
   return reply;
 }
 

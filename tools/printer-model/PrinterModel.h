@@ -49,7 +49,7 @@ struct PrinterState {
   std::deque<std::string> records;  // plain CSV records, oldest first
   uint32_t oldestRecord = 1;        // number of records.front()
   std::vector<FieldDefinition> fields;
-  std::string defaultMode = "on";
+  std::string defaultMode = "on";  // empty: not reported
   uint64_t chunkSize = 4096;  // bytes of record data per ReceiveData answer; 0: one answer
   uint32_t cipherMode = 4;
   uint32_t keyRow = 9;

@@ -53,6 +53,8 @@ struct SimPrinterConfig {
   // A job-log session that has seen none of its requests for this long is ended by the next StartResource,
   // as a printer drops a client that went away. 0: sessions stay until their EndResource.
   uint32_t abandonedJobMs = 0;
+  // The job log's default field disclosure: "on", "off", or empty (not reported).
+  std::string joblogDefaultMode = "on";
   // SNMP agent: the community it answers and the device id it reports (empty: built from model
   // and serial, as the device service reports it).
   std::string snmpCommunity = "public";

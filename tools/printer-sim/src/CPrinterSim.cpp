@@ -177,6 +177,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
+    else if (key == "joblogDefaultMode") printer->joblogDefaultMode = value;
     else if (key == "snmpCommunity") printer->snmpCommunity = value;
     else if (key == "deviceId") printer->deviceId = value;
     else if (ReadMediaConfigKey(key, value, &printer->media, &ok)) {
@@ -585,6 +586,7 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.utcOffsetSeconds = p.utcOffset;
   state.chunkSize = p.chunkSize;
   state.faults.extraRecord = p.extraRecords;
+  state.defaultMode = p.joblogDefaultMode;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";
   const auto now = std::chrono::steady_clock::now();
