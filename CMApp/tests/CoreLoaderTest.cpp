@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AppTestTree.h"
 #include "ChildProcess.h"
 #include "CMLogManager.h"
 #include "ConfigManager.h"
+#include "CoreExportList.h"
 #include "CostCalcLibWrapper.h"
 #include "CostCalculateManager.h"
 
@@ -121,25 +124,58 @@ TEST(CoreLoaderWithoutCore, FailsOnceAndTheConfigurationSaysSoWithoutASecondLoad
   SetMainExecutablePathForTesting("");
 }
 
-TEST(CoreLoaderRealCore, ACoreWithoutTheDiscoveryPlugInIsNotLoaded) {
+// A copy of the staged suite's tree whose program is the start-up helper, with the staged plug-ins
+// linked in except `leftOut`; returns the helper's output, and the exit status through `status`.
+std::string StartInRealTree(const std::string& leftOut, int* status) {
   namespace fs = std::filesystem;
   const std::string contents = MakeDir("real") + "/zarvet.app/Contents";
   for (const char* d : {"/MacOS", "/Resources", "/PlugIns"}) fs::create_directories(contents + d);
   fs::copy_file(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg", contents + "/Resources/CMSystemSetting.cfg");
-  for (const char* plugin : {"zarvetCore", "molvinxmlpxd", "molvinLogger", "molvinDevice", "molvinJoblog",
-                             "molvinPrint", "molvinMedia", "molvinCounter", "molvinadmutil"}) {
-    const std::string name = std::string("/PlugIns/") + plugin + ".plugin";
-    if (fs::exists(ZARVET_STAGE_CONTENTS + name))
-      fs::create_directory_symlink(ZARVET_STAGE_CONTENTS + name, contents + name);
+  for (const auto& entry : fs::directory_iterator(ZARVET_STAGE_CONTENTS "/PlugIns")) {
+    const std::string name = entry.path().filename().string();
+    if (name != leftOut + ".plugin") fs::create_directory_symlink(entry.path(), contents + "/PlugIns/" + name);
   }
   fs::copy_file(TEST_HELPERS_DIR "/corestart", contents + "/MacOS/zarvet");
   Child program(contents + "/MacOS/zarvet", {});
   const std::string output = program.ReadAll();
-  const int status = program.Wait();
+  *status = program.Wait();
+  return output;
+}
+
+std::string AppLog() {
+  return ReadFile(std::string(getenv("XDG_DATA_HOME")) + "/Quorix/Pellgrove/logs/CMActLog_App.log");
+}
+
+TEST(CoreLoaderRealCore, ACoreWithoutTheDiscoveryPlugInIsNotLoaded) {
+  int status = 0;
+  const std::string output = StartInRealTree("molvinPDiscovery", &status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("\ninitialized=0\n"), std::string::npos) << output;
-  const std::string log = ReadFile(std::string(getenv("XDG_DATA_HOME")) + "/Quorix/Pellgrove/logs/CMActLog_App.log");
-  EXPECT_NE(log.find("Load molvinPDiscovery Lib Error."), std::string::npos) << log;
+  EXPECT_NE(AppLog().find("Load molvinPDiscovery Lib Error."), std::string::npos) << AppLog();
+}
+
+TEST(CoreLoaderRealCore, TheStagedCoreWithAllItsPlugInsIsLoadedAndBound) {
+  int status = 0;
+  const std::string output = StartInRealTree("", &status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("\ninitialized=1\n"), std::string::npos) << output << AppLog();
+}
+
+// The names the application binds, the two the printer windows look up, and the background task's
+// language look-up, which must find no GetLanguageDllNameIF so that it falls back as intended.
+TEST(CoreExports, StagedCoreHasEveryNameItsCallersLookUp) {
+  void* core = dlopen(ZARVET_STAGE_CONTENTS "/PlugIns/zarvetCore.plugin/zarvetCore.so", RTLD_LAZY | RTLD_LOCAL);
+  ASSERT_NE(core, nullptr) << dlerror();
+  std::vector<std::string> missing;
+#define ZARVET_CHECK_EXPORT(name) \
+  if (!dlsym(core, #name)) missing.push_back(#name);
+  ZARVET_CORE_EXPORTS(ZARVET_CHECK_EXPORT)
+#undef ZARVET_CHECK_EXPORT
+  for (const char* name : {"DeleteImportPrinterIF", "ReleaseUnKnownDataMapIF", "AdmUtil_GetSupportedLanguagesIF"})
+    if (!dlsym(core, name)) missing.push_back(name);
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+  EXPECT_EQ(dlsym(core, "GetLanguageDllNameIF"), nullptr);
+  dlclose(core);
 }
 
 }  // namespace
