@@ -1,7 +1,7 @@
 #include "CTediExport.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "CCMLibLogger.h"
