@@ -63,6 +63,15 @@ struct StartCommand {
     for (const auto& [k, v] : tediinfo) text += "," + k + "=" + CStringUtils::EncodeCommandValue(v);
     return text;
   }
+  // The export keys the suite's own start command leaves out.
+  void SetScheduledExport(const std::string& program, const std::string& settingPath, const std::string& logPath,
+                          const std::string& resourceFolder, const std::string& corePath) {
+    bntinfo["tedi_path"] = program;
+    bntinfo["schedulesetting_path"] = settingPath;
+    bntinfo["scheduledexportlog_path"] = logPath;
+    bntinfo["resource_dirpath"] = resourceFolder;
+    tediinfo["costcalc_path"] = corePath;
+  }
   std::string LogPath() const { return bntinfo.at("execlog_path"); }
   std::string DatabaseFolder() const { return detchinfo.at("joblogdb_path"); }
 };
@@ -172,6 +181,30 @@ inline CBntMessage Of(BNT_MESSAGE_TYPE type) {
   CBntMessage message(type, false);
   message.SetEventName("session");
   return message;
+}
+
+// The agent's "ScheduledExport" request for these printers (ids joined by ",").
+inline CBntMessage ScheduledExport(const std::string& printers) {
+  CBntMessage request = Of(BNT_MESSAGE_TYPE_SCHEDULED_EXPORT);
+  request.SetPrinterId(printers);
+  return request;
+}
+
+// The entries of a scheduled-export log; none while the file does not exist.
+inline std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> ScheduledExportLog(CCommonXmlPxd& xml, const std::string& path) {
+  std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> entries;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) xml.ReadScheduledExportLogFile(path.c_str(), &entries);
+  return entries;
+}
+
+// Copies a built plug-in into `folder` as <bundle>.plugin and gives the bundle's path.
+inline std::string CopyPlugin(const std::string& folder, const char* built, const std::string& bundle) {
+  const std::string dir = folder + "/" + bundle + ".plugin";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(built, dir + "/" + std::filesystem::path(built).filename().string(),
+                             std::filesystem::copy_options::overwrite_existing);
+  return dir;
 }
 
 // One record of the task's log file.

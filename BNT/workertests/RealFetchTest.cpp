@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kMac = "00:1B:A9:00:00:01";
 
-std::string CopyPlugin(const std::string& folder, const char* built, const std::string& bundle) {
-  const std::string dir = folder + "/" + bundle + ".plugin";
-  std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(built, dir + "/" + std::filesystem::path(built).filename().string(),
-                             std::filesystem::copy_options::overwrite_existing);
-  return dir;
-}
-
 TEST(RealFetch, FirstRequestStoresNewRecordsAndTheSecondFindsNone) {
   std::string base;
   ASSERT_TRUE(CCommonUtility::GetDataFolderBase(6, &base));

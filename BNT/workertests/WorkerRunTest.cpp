@@ -176,9 +176,7 @@ TEST_F(Workers, SuiteOwnStartCommandMakesEveryScheduledExportEndWithResult4) {
   task_ = std::make_unique<Task>(std::vector<std::string>{arguments},
                                  std::vector<std::pair<std::string, std::string>>{{"FAKE_DIR", fakeDir_}}, program);
   auto agent = Open("communame_cmsIn", "communame_cmsOut");
-  CBntMessage request = Of(BNT_MESSAGE_TYPE_SCHEDULED_EXPORT);
-  request.SetPrinterId("P1,P2");
-  ASSERT_EQ(agent->Ask(request), "ok");
+  ASSERT_EQ(agent->Ask(ScheduledExport("P1,P2")), "ok");
   EXPECT_TRUE(Eventually([&] { return !Records("CThreadGenerator::Generate() failed. errCode=4").empty(); }));
   EXPECT_TRUE(FakeRuns(fakeDir_).empty());
   EXPECT_EQ(agent->Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
@@ -204,11 +202,8 @@ class ScheduledExports : public Workers {
     destination_ = MakeDir("csv");
     settingPath_ = folder_ + "/schedule.xml";
     logPath_ = folder_ + "/exportlog.xml";
-    command_->bntinfo["tedi_path"] = kFake;
-    command_->bntinfo["schedulesetting_path"] = settingPath_;
-    command_->bntinfo["scheduledexportlog_path"] = logPath_;
-    command_->bntinfo["resource_dirpath"] = folder_ + "/resources";
-    command_->tediinfo["costcalc_path"] = TEST_PLUGINS_DIR "/corestandin.so";
+    command_->SetScheduledExport(kFake, settingPath_, logPath_, folder_ + "/resources",
+                                 TEST_PLUGINS_DIR "/corestandin.so");
   }
   // A daily schedule from `days` days before now.
   void Schedule(int days, const char* language = "EN") {
@@ -224,15 +219,9 @@ class ScheduledExports : public Workers {
   }
   void Request(const std::string& printers = "P1,P2") {
     auto agent = Open("communame_cmsIn", "communame_cmsOut");
-    CBntMessage request = Of(BNT_MESSAGE_TYPE_SCHEDULED_EXPORT);
-    request.SetPrinterId(printers);
-    ASSERT_EQ(agent->Ask(request), "ok");
+    ASSERT_EQ(agent->Ask(ScheduledExport(printers)), "ok");
   }
-  std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> LogEntries() {
-    std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> entries;
-    if (Exists(logPath_)) xml_.ReadScheduledExportLogFile(logPath_.c_str(), &entries);
-    return entries;
-  }
+  std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> LogEntries() { return ScheduledExportLog(xml_, logPath_); }
   bool LoggedRuns(size_t n) {
     return Eventually([&] { return LogEntries().size() >= n; }, 8000) && LogEntries().size() == n;
   }

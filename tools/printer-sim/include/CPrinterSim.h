@@ -31,6 +31,9 @@ struct SimPrinterConfig {
   std::vector<std::string> services = {"joblog", "media"};
   std::string password;      // administrator password of the job log; empty: none
   uint32_t jobs = 5;         // jobs generated at the first start (later ones come from the state file)
+  // Start times (Unix seconds) of the jobs generated at the first start, in order, in place of
+  // `jobs` jobs 600 s apart up to now; each job completes 60 + number % 240 s after its start.
+  std::vector<int64_t> jobStartTimes;
   uint32_t capacity = 2000;  // records kept; the oldest go first (at least `jobs`)
   uint32_t maxRecordNumber = 9999;  // record numbers run 1 to this and then wrap to 1
   uint32_t firstRecord = 1;  // number of the first record generated

@@ -268,7 +268,16 @@ CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
   bool generated = false;
   for (size_t i = 0; i < m_models.size(); ++i) {
     std::lock_guard<std::mutex> guard(*m_printerLocks[i]);
-    if (m_models[i]->state().records.empty() && m_config.printers[i].jobs) {
+    if (!m_models[i]->state().records.empty()) continue;
+    if (!m_config.printers[i].jobStartTimes.empty()) {
+      printer_model::PrinterState& state = m_models[i]->state();
+      for (int64_t started : m_config.printers[i].jobStartTimes) {
+        const uint32_t number = state.records.empty() ? state.oldestRecord
+                                                      : state.newestRecord() % state.maxRecordNumber + 1;
+        state.addRecord(JobRecord(state, number, static_cast<std::time_t>(started), m_config.printers[i].emptyTimestamp));
+      }
+      generated = true;
+    } else if (m_config.printers[i].jobs) {
       AddJobsLocked(i, m_config.printers[i].jobs);
       generated = true;
     }
