@@ -12,6 +12,7 @@
 #include "CLockObject.h"
 #include "CMap.h"
 #include "CString.h"
+#include "ConfigManager.h"
 #include "CostCalcLibWrapper.h"
 #include "JobLogDBInterface.h"
 #include "zarvetCoreIF.h"
@@ -189,6 +190,32 @@ class CCostCalculateManager {
   void SetBarInfo(int page, int buttons, int status);
   bool GetCommunityName(std::string* name);
   bool SetCommunityName(const std::string& name);
+
+  // ---- job-log filters and tabulation periods ----------------------------------------------------
+  void UpdatePrinterFilter(std::vector<std::string>* names);
+  // Appends (key, tick) to `rebuilt`, the tick carried over from the first equal key of `saved`
+  // (else true); true when `saved` held no equal key.
+  static bool AddFilterData(const BasicFilterList& saved, const char* key, bool ignoreCase, BasicFilterList& rebuilt,
+                            bool* tick);
+  void AddPrinterList(int index, bool tick, const tagPRINTER_INFO_t& printer);
+  bool FindPrinterData(CString id, CPrinterListData* row) const;
+  CString GetPrinterName(CString id);
+  void CollectPrinterListHeader();
+  const CMap<int, int&, CPrinterListData, CPrinterListData&>& PrinterList() const { return m_printerList; }
+  const HeaderMap& PrinterListHeaders() const { return m_printerListHeaders; }
+  CConfigManager::SEARCH_SPAN_VALUE GetTabulationPeriod() const;
+  tm GetSpanListStartTime(const tm& date, CConfigManager::SEARCH_SPAN_VALUE period, int start) const;
+  tm GetTabulationPeriodEndTime(const tm& start, CConfigManager::SEARCH_SPAN_VALUE period, int startIndex,
+                                tm* next) const;
+  void UpdateSpanFilter();
+  static bool AddSpanFilterData(const SpanFilterList& saved, const char* from, const char* to, SpanFilterList& rebuilt,
+                                bool* tick);
+  void UpdateSectionFilter(OTHER_FILTER_TYPE type);
+  void UpdateOwnerFilter();
+  void GetSavedJoblogFilter(tagJOBLOGDB_FILTER_t& filter, const BasicFilterList& printers, const SpanFilterList& spans,
+                            const BasicFilterList& sections, const BasicFilterList& accountId2s,
+                            const BasicFilterList& owners, OTHER_FILTER_TYPE type) const;
+  time_t ChangeCStringToTimeT(CString text) const;
 
  private:
   CCostCalculateManager();

@@ -28,6 +28,7 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM015" = "Ink used (%s)";
 "IDS_CM020" = "Paper (%s) per %s";
 "IDS_CM221" = "ml";
+"IDS_CM111" = "(Unregistered) ";
 "IDS_CM157" = "Year/Month/Day";
 "IDS_CM160" = "Period";
 "IDS_CM163" = "None";
@@ -61,6 +62,8 @@ class FakeCore {
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
     callCount_ = Bind<int (*)()>("FakeCallCount");
+    addPrinter_ = Bind<void (*)(const char*, const char*, bool)>("FakeAddPrinter");
+    addUser_ = Bind<void (*)(const char*, const char*)>("FakeAddUser");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
   }
@@ -94,6 +97,8 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
+  void AddPrinter(const char* id, const char* name, bool registered = true) { addPrinter_(id, name, registered); }
+  void AddUser(const char* kind, const char* name) { addUser_(kind, name); }
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
     std::vector<char> text(8192);
@@ -129,6 +134,8 @@ class FakeCore {
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
   int (*callCount_)() = nullptr;
+  void (*addPrinter_)(const char*, const char*, bool) = nullptr;
+  void (*addUser_)(const char*, const char*) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
 

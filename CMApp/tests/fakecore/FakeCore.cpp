@@ -33,6 +33,8 @@ struct StoredFilter {
 };
 std::map<std::string, StoredFilter> g_filters;
 OTHER_FILTER_TYPE g_otherFilter[2] = {OTHER_FILTER_TYPE_SECTION, OTHER_FILTER_TYPE_SECTION};
+std::vector<tagPRINTER_INFO_t> g_printers;
+std::map<std::string, std::vector<std::string>> g_users;  // "section", "accountid2", "owner"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -73,6 +75,7 @@ std::string FilterKey(const char* list, FILTERING_TYPE type) {
 
 void SetBasic(const std::string& key, const tagBASIC_FILTER_t* entries, unsigned count) {
   Lock lock(g_mutex);
+  Record("store " + key + "(" + std::to_string(count) + ")");
   StoredFilter f;
   for (unsigned i = 0; i < count; ++i) {
     f.texts.push_back(entries[i].name ? entries[i].name : "");
@@ -122,6 +125,27 @@ FAKE_CONTROL void FakeReset() {
   g_failingInkUsedName = -1;
   g_filters.clear();
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
+  g_printers.clear();
+  g_users.clear();
+}
+// A printer of the core's list (GetPrinterListIF kind 1).
+FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, bool registered) {
+  Lock lock(g_mutex);
+  tagPRINTER_INFO_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  std::strncpy(p.portName, "192.0.2.10", sizeof p.portName - 1);
+  std::strncpy(p.connectionIF, "NET", sizeof p.connectionIF - 1);
+  p.regist = registered;
+  p.locationId = 7;
+  p.nicIndex = 2;
+  p.defaultFieldDisclosure = 3;
+  g_printers.push_back(p);
+}
+// A name the database lists: kind "section", "accountid2" or "owner".
+FAKE_CONTROL void FakeAddUser(const char* kind, const char* name) {
+  Lock lock(g_mutex);
+  g_users[kind].push_back(name);
 }
 // The answer of an export (its result, or the index a load-error query reports).
 FAKE_CONTROL void FakeSetAnswer(const char* name, long value) {
@@ -352,6 +376,7 @@ void CC_GetSectionFilterIF(FILTERING_TYPE type, OTHER_FILTER_TYPE other, tagBASI
 }
 void CC_SetSpanDateFilterIF(FILTERING_TYPE type, const tagSPAN_FILTER_t* entries, unsigned count) {
   Lock lock(g_mutex);
+  Record("store " + FilterKey("span", type) + "(" + std::to_string(count) + ")");
   StoredFilter f;
   for (unsigned i = 0; i < count; ++i) {
     f.texts.push_back(entries[i].from);
@@ -375,3 +400,58 @@ void CC_SetSelectedOtherFilterTypeIF(FILTERING_TYPE type, OTHER_FILTER_TYPE othe
 }
 void CC_FreeBasicFilterIF(tagBASIC_FILTER_t* entries) { std::free(entries); }
 void CC_FreeSpanFilterIF(tagSPAN_FILTER_t* entries) { std::free(entries); }
+
+// ---- printers and job-log names -----------------------------------------------------------------
+
+int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out) {
+  Lock lock(g_mutex);
+  Record("GetPrinterListIF(" + std::to_string(kind) + ")");
+  *out = nullptr;
+  if (long refused = Answer("GetPrinterListIF"); refused < 0) return static_cast<int>(refused);
+  if (!g_printers.empty()) {
+    *out = static_cast<tagPRINTER_INFO_t*>(std::calloc(g_printers.size(), sizeof(tagPRINTER_INFO_t)));
+    std::memcpy(*out, g_printers.data(), g_printers.size() * sizeof(tagPRINTER_INFO_t));
+  }
+  return static_cast<int>(g_printers.size());
+}
+void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
+  Record("ReleasePrinterListIF()");
+  if (!list) return;
+  std::free(*list);
+  *list = nullptr;
+}
+int64_t GetJobLogOldestTimeIF() { return Answer("GetJobLogOldestTimeIF"); }
+int64_t GetJobLogLatestTimeIF() { return Answer("GetJobLogLatestTimeIF"); }
+int CC_GetAggregationStartIF() { return static_cast<int>(Answer("CC_GetAggregationStartIF")); }
+void CC_GetAggregationPeriodFlgIF(char* destination, int size) {
+  CopyText("CC_GetAggregationPeriodFlgIF", destination, size);
+}
+
+namespace {
+int FillUsers(const char* kind, tagJOBLOGDB_USERLIST_t* list) {
+  Lock lock(g_mutex);
+  const std::vector<std::string>& names = g_users[kind];
+  list->count = static_cast<int32_t>(names.size());
+  list->users = names.empty() ? nullptr : static_cast<tagJOBLOGDB_USER_t*>(std::calloc(names.size(), sizeof(tagJOBLOGDB_USER_t)));
+  for (size_t i = 0; i < names.size(); ++i) CopyOut(names[i], list->users[i].name, sizeof list->users[i].name);
+  return 0;
+}
+}  // namespace
+
+int GetSectionIDIF(tagJOBLOGDB_USERLIST_t* list, int otherFilterType) {
+  Record("GetSectionIDIF(" + std::to_string(otherFilterType) + ")");
+  if (long refused = Answer("GetSectionIDIF"); refused != 0) return static_cast<int>(refused);
+  return FillUsers(otherFilterType == 1 ? "accountid2" : "section", list);
+}
+int GetOwnerIDIF(tagJOBLOGDB_USERLIST_t* list) {
+  Record("GetOwnerIDIF()");
+  if (long refused = Answer("GetOwnerIDIF"); refused != 0) return static_cast<int>(refused);
+  return FillUsers("owner", list);
+}
+int ReleaseUserIF(tagJOBLOGDB_USERLIST_t* list) {
+  Record("ReleaseUserIF()");
+  std::free(list->users);
+  list->users = nullptr;
+  list->count = 0;
+  return static_cast<int>(Answer("ReleaseUserIF"));
+}
