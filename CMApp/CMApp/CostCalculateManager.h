@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,11 +218,22 @@ class CCostCalculateManager {
                             const BasicFilterList& owners, OTHER_FILTER_TYPE type) const;
   time_t ChangeCStringToTimeT(CString text) const;
 
+  // ---- job-log acquisition requests -------------------------------------------------------------
+  int Initialize(int mode);
+  int RequestJobLogDataForBnt(int* count, tagPRINTER_INFO_t** printers, int mode);
+  bool SendRequestGetJobToBnt();
+  int RequestJobLogAcquisitionByPrinterId(std::set<std::string>& printerIds);
+  bool ReceiveResponseFromBnt();
+  int ChangeManagePrinter(unsigned long count, tagPRINTER_INFO_t* printers);
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
   template <typename Call>
   void UsageCall(unsigned line, const char* failure, Call call) const;
+  // The records of `list` the main-list printer filter selects, in list order.
+  std::vector<tagPRINTER_INFO_t> SelectPrinters(const tagPRINTER_INFO_t* list, int count) const;
+  void ReloadChangedPrinterList();
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,
                         decltype(&::GetInkUsedFieldNameIF) name, const char* failure);
 

@@ -2,6 +2,8 @@
 // keeps the settings the application reads and writes, answers as the test scripts it, and
 // records every call. The test opens the fake before the application's loader, so both reach the
 // same instance. Built in variants that each lack one export.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -34,6 +36,7 @@ struct StoredFilter {
 std::map<std::string, StoredFilter> g_filters;
 OTHER_FILTER_TYPE g_otherFilter[2] = {OTHER_FILTER_TYPE_SECTION, OTHER_FILTER_TYPE_SECTION};
 std::vector<tagPRINTER_INFO_t> g_printers;
+std::vector<std::string> g_filterIds;  // SetFilterPrinterIdIF: the list names only these
 std::map<std::string, std::vector<std::string>> g_users;  // "section", "accountid2", "owner"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -126,6 +129,7 @@ FAKE_CONTROL void FakeReset() {
   g_filters.clear();
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
   g_printers.clear();
+  g_filterIds.clear();
   g_users.clear();
 }
 // A printer of the core's list (GetPrinterListIF kind 1).
@@ -408,11 +412,58 @@ int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out) {
   Record("GetPrinterListIF(" + std::to_string(kind) + ")");
   *out = nullptr;
   if (long refused = Answer("GetPrinterListIF"); refused < 0) return static_cast<int>(refused);
-  if (!g_printers.empty()) {
-    *out = static_cast<tagPRINTER_INFO_t*>(std::calloc(g_printers.size(), sizeof(tagPRINTER_INFO_t)));
-    std::memcpy(*out, g_printers.data(), g_printers.size() * sizeof(tagPRINTER_INFO_t));
+  std::vector<tagPRINTER_INFO_t> listed;
+  for (const tagPRINTER_INFO_t& p : g_printers) {
+    bool named = g_filterIds.empty();
+    for (const std::string& id : g_filterIds) named = named || strcasecmp(id.c_str(), p.printerId) == 0;
+    if (named) listed.push_back(p);
   }
-  return static_cast<int>(g_printers.size());
+  if (!listed.empty()) {
+    *out = static_cast<tagPRINTER_INFO_t*>(std::calloc(listed.size(), sizeof(tagPRINTER_INFO_t)));
+    std::memcpy(*out, listed.data(), listed.size() * sizeof(tagPRINTER_INFO_t));
+  }
+  return static_cast<int>(listed.size());
+}
+void SetFilterPrinterIdIF(const char* id) {
+  Lock lock(g_mutex);
+  Record(std::string("SetFilterPrinterIdIF(") + id + ")");
+  g_filterIds.push_back(id);
+}
+void ClearFilterPrinterIdIF() {
+  Lock lock(g_mutex);
+  Record("ClearFilterPrinterIdIF()");
+  g_filterIds.clear();
+}
+unsigned PrinterImportIF(const char* languageKey, const char* costFolder) {
+  Record(std::string("PrinterImportIF(") + languageKey + "," + (costFolder ? costFolder : "(null)") + ")");
+  return static_cast<unsigned>(Answer("PrinterImportIF"));
+}
+int ReLoadPrinterListIF() {
+  Record("ReLoadPrinterListIF()");
+  return static_cast<int>(Answer("ReLoadPrinterListIF"));
+}
+
+// ---- job-log requests ---------------------------------------------------------------------------
+
+int ReqJobLogIF(const tagPRINTER_INFO_t* printers, int count) {
+  std::string call = "ReqJobLogIF(";
+  for (int i = 0; i < count; ++i) call += std::string(i ? "," : "") + printers[i].printerId;
+  Record(call + ")");
+  return static_cast<int>(Answer("ReqJobLogIF"));
+}
+// The answer "RecvJobLogIF.changed" is what the background task reports of the printer-list file.
+int RecvJobLogIF(int* changed) {
+  Record("RecvJobLogIF()");
+  *changed = static_cast<int>(Answer("RecvJobLogIF.changed"));
+  return static_cast<int>(Answer("RecvJobLogIF"));
+}
+int ChangeManagePrinterIF(const tagJOBLOGDB_MNGPRINTER_t* list) {
+  std::string call = "ChangeManagePrinterIF(";
+  for (int32_t i = 0; i < list->count; ++i)
+    call += std::string(i ? "," : "") + list->printers[i].printerId + ":" + std::to_string(list->printers[i].managed) +
+            std::to_string(list->printers[i].erase);
+  Record(call + ")");
+  return static_cast<int>(Answer("ChangeManagePrinterIF"));
 }
 void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
   Record("ReleasePrinterListIF()");
