@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -226,6 +227,44 @@ class CCostCalculateManager {
   bool ReceiveResponseFromBnt();
   int ChangeManagePrinter(unsigned long count, tagPRINTER_INFO_t* printers);
 
+  // ---- printer management lists, search and device queries --------------------------------------
+  bool CollectPrinterManageDataList();
+  void SetPrinterManageData(CPrinterManageData row);
+  void ModPrinterManageData(CString printerId, CPrinterManageData row);
+  void DelPrinterManageData(CPrinterManageData row);
+  int GetPrinterManageDataMaxId();
+  void RemoveAllPrinterManageData();
+  const CMap<int, int&, CPrinterManageData, CPrinterManageData&>& PrinterManageList() const { return m_printerManage; }
+  void CollectPrinterManageDataHeader();
+  void CollectPrinterAddDataHeader();
+  void CollectPrinterImportDataHeader();
+  void CollectPrinterInfoConfDataHeader();
+  const HeaderMap& PrinterManageHeaders() const { return m_printerManageHeaders; }
+  const HeaderMap& PrinterAddHeaders() const { return m_printerAddHeaders; }
+  const HeaderMap& PrinterImportHeaders() const { return m_printerImportHeaders; }
+  const HeaderMap& PrinterInfoConfHeaders() const { return m_printerInfoConfHeaders; }
+  void SetPrinterSearchInfo(int portType, const char* address, int eachNotify, int cancelInterval,
+                            const char* communityName);
+  bool FindPrinterSend(void (*progress)(int), void (*found)(const tagPRINTER_SEARCH_RESULT_t*));
+  bool MonitoringFindPrinterSend();
+  void GetDeviceInfo(int portType, std::string address, char* mac, int macSize, char* services, int servicesSize,
+                     unsigned locationId, int nicIndex, unsigned* macResult, unsigned* servicesResult);
+  bool IsSupportPrinter(std::string services);
+  bool CollectPrinterImportDataList(int);
+  void SetPrinterImportData(int listId, CString empty, CString name, CString serial, CString interfaceAndPort,
+                            CString model, CString printerId, CString interface, CString port, CString services,
+                            unsigned locationId, int nicIndex, CString trackingName, int trackingFlag);
+  const CMap<int, int&, CPrinterImportData, CPrinterImportData&>& PrinterImportList() const { return m_printerImport; }
+  bool CollectPrinterInfoConfDataList(const char*);
+  void SetPrinterInfoConfData(int index, CString name, CString time, CString detail);
+  const CMap<int, int&, CPrinterInfoConfData, CPrinterInfoConfData&>& PrinterInfoConfList() const {
+    return m_printerInfoConf;
+  }
+  bool IsEntryPrinter(CString printerId);
+  void SetTime(long time);
+  void SetTime(const char* time);
+  void UpdatePrinterListModifyTime();
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -234,6 +273,8 @@ class CCostCalculateManager {
   // The records of `list` the main-list printer filter selects, in list order.
   std::vector<tagPRINTER_INFO_t> SelectPrinters(const tagPRINTER_INFO_t* list, int count) const;
   void ReloadChangedPrinterList();
+  // Columns 0, 1, ... of `map` with these widths and captions (string-table ids; null: none).
+  void FillHeader(HeaderMap& map, std::initializer_list<std::pair<int, const char*>> columns);
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,
                         decltype(&::GetInkUsedFieldNameIF) name, const char* failure);
 

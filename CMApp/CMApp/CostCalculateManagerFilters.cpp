@@ -106,10 +106,7 @@ CString CCostCalculateManager::GetPrinterName(CString id) {
 }
 
 void CCostCalculateManager::CollectPrinterListHeader() {
-  std::lock_guard<CLockObject> lock(m_lock);
-  m_printerListHeaders.RemoveAll();
-  SetListHeader(0, 1, "", &m_printerListHeaders, 0);
-  SetListHeader(1, 280, "", &m_printerListHeaders, 0);
+  FillHeader(m_printerListHeaders, {{1, nullptr}, {280, nullptr}});
 }
 
 void CCostCalculateManager::UpdatePrinterFilter(std::vector<std::string>* names) {

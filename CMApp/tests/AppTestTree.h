@@ -64,6 +64,9 @@ class FakeCore {
     callCount_ = Bind<int (*)()>("FakeCallCount");
     addPrinter_ = Bind<void (*)(const char*, const char*, bool)>("FakeAddPrinter");
     addUser_ = Bind<void (*)(const char*, const char*)>("FakeAddUser");
+    addImportPrinter_ = Bind<void (*)(const char*, const char*, const char*, const char*)>("FakeAddImportPrinter");
+    addFetchError_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddFetchError");
+    setPassword_ = Bind<void (*)(const char*)>("FakeSetPassword");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
   }
@@ -99,6 +102,11 @@ class FakeCore {
   void FailInkUsedName(int index) { failInkUsedName_(index); }
   void AddPrinter(const char* id, const char* name, bool registered = true) { addPrinter_(id, name, registered); }
   void AddUser(const char* kind, const char* name) { addUser_(kind, name); }
+  void AddImportPrinter(const char* id, const char* name, const char* interface, const char* port) {
+    addImportPrinter_(id, name, interface, port);
+  }
+  void AddFetchError(const char* id, const char* time, const char* detail) { addFetchError_(id, time, detail); }
+  void SetPassword(const char* password) { setPassword_(password); }
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
     std::vector<char> text(8192);
@@ -136,6 +144,9 @@ class FakeCore {
   int (*callCount_)() = nullptr;
   void (*addPrinter_)(const char*, const char*, bool) = nullptr;
   void (*addUser_)(const char*, const char*) = nullptr;
+  void (*addImportPrinter_)(const char*, const char*, const char*, const char*) = nullptr;
+  void (*addFetchError_)(const char*, const char*, const char*) = nullptr;
+  void (*setPassword_)(const char*) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeCoreRecord.h"
@@ -36,6 +37,17 @@ struct StoredFilter {
 std::map<std::string, StoredFilter> g_filters;
 OTHER_FILTER_TYPE g_otherFilter[2] = {OTHER_FILTER_TYPE_SECTION, OTHER_FILTER_TYPE_SECTION};
 std::vector<tagPRINTER_INFO_t> g_printers;
+std::vector<tagPRINTER_INFO_t> g_importPrinters;
+std::vector<tagPRINTER_SEARCH_RESULT_t> g_searchResults;
+// The running search; joined before the next, on reset and when the fake is unloaded.
+struct SearchThread {
+  std::thread thread;
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~SearchThread() { Join(); }
+} g_search;
+std::vector<tagLOG_INFO_t> g_fetchErrors;
 std::vector<std::string> g_filterIds;  // SetFilterPrinterIdIF: the list names only these
 std::map<std::string, std::vector<std::string>> g_users;  // "section", "accountid2", "owner"
 
@@ -130,7 +142,34 @@ FAKE_CONTROL void FakeReset() {
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
   g_printers.clear();
   g_filterIds.clear();
+  g_importPrinters.clear();
+  g_fetchErrors.clear();
+  g_search.Join();
+  g_searchResults.clear();
   g_users.clear();
+}
+// A printer of the import list (GetPrinterListIF kind 2).
+FAKE_CONTROL void FakeAddImportPrinter(const char* id, const char* name, const char* interface, const char* port) {
+  Lock lock(g_mutex);
+  tagPRINTER_INFO_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  std::strncpy(p.connectionIF, interface, sizeof p.connectionIF - 1);
+  std::strncpy(p.portName, port, sizeof p.portName - 1);
+  g_importPrinters.push_back(p);
+}
+FAKE_CONTROL void FakeAddFetchError(const char* id, const char* time, const char* detail) {
+  Lock lock(g_mutex);
+  tagLOG_INFO_t r{};
+  std::strncpy(r.category, id, sizeof r.category - 1);
+  std::strncpy(r.time, time, sizeof r.time - 1);
+  std::strncpy(r.detail, detail, sizeof r.detail - 1);
+  g_fetchErrors.push_back(r);
+}
+// The password of the last printer added.
+FAKE_CONTROL void FakeSetPassword(const char* password) {
+  Lock lock(g_mutex);
+  if (!g_printers.empty()) std::strncpy(g_printers.back().password, password, sizeof g_printers.back().password - 1);
 }
 // A printer of the core's list (GetPrinterListIF kind 1).
 FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, bool registered) {
@@ -413,7 +452,7 @@ int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out) {
   *out = nullptr;
   if (long refused = Answer("GetPrinterListIF"); refused < 0) return static_cast<int>(refused);
   std::vector<tagPRINTER_INFO_t> listed;
-  for (const tagPRINTER_INFO_t& p : g_printers) {
+  for (const tagPRINTER_INFO_t& p : kind == 2 ? g_importPrinters : g_printers) {
     bool named = g_filterIds.empty();
     for (const std::string& id : g_filterIds) named = named || strcasecmp(id.c_str(), p.printerId) == 0;
     if (named) listed.push_back(p);
@@ -505,4 +544,94 @@ int ReleaseUserIF(tagJOBLOGDB_USERLIST_t* list) {
   list->users = nullptr;
   list->count = 0;
   return static_cast<int>(Answer("ReleaseUserIF"));
+}
+
+// ---- fetch errors and device queries ------------------------------------------------------------
+
+int GetLoggerIF(tagLOG_INFO_t** out) {
+  Lock lock(g_mutex);
+  Record("GetLoggerIF()");
+  *out = nullptr;
+  if (!g_fetchErrors.empty()) {
+    *out = static_cast<tagLOG_INFO_t*>(std::calloc(g_fetchErrors.size(), sizeof(tagLOG_INFO_t)));
+    std::memcpy(*out, g_fetchErrors.data(), g_fetchErrors.size() * sizeof(tagLOG_INFO_t));
+  }
+  return static_cast<int>(g_fetchErrors.size());
+}
+void FreeLoggerIF(tagLOG_INFO_t** list) {
+  Record("FreeLoggerIF()");
+  std::free(*list);
+  *list = nullptr;
+}
+// The MAC address is the text "GetDeviceInfoIF.mac" (none when empty), the services text
+// "GetDeviceInfoIF.services"; the results are the answers of the same names.
+void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList, tagCCVector_t* serviceList,
+                     char* serviceText, int serviceTextSize, unsigned, int, unsigned* macResult,
+                     unsigned* serviceResult) {
+  Lock lock(g_mutex);
+  Record("GetDeviceInfoIF(" + std::to_string(connectionType) + "," + address + ")");
+  if (const std::string& mac = g_texts["GetDeviceInfoIF.mac"]; !mac.empty()) {
+    macList->items = std::calloc(1, 256);
+    macList->count = 1;
+    CopyOut(mac, static_cast<char*>(macList->items), 256);
+  }
+  serviceList->items = nullptr;
+  serviceList->count = 0;
+  CopyOut(g_texts["GetDeviceInfoIF.services"], serviceText, serviceTextSize);
+  *macResult = static_cast<unsigned>(Answer("GetDeviceInfoIF.mac"));
+  *serviceResult = static_cast<unsigned>(Answer("GetDeviceInfoIF.services"));
+}
+void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list) {
+  Record("ReleaseNormPaperSizeNameListIF()");
+  std::free(list->items);
+  list->items = nullptr;
+  list->count = 0;
+}
+bool PrinterSupportCheckIF(const char* services) {
+  const std::string s = services ? services : "";
+  return s.find("joblog") != std::string::npos && s.find("media") != std::string::npos;
+}
+void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName) {
+  Record("SetSearchInfoIF(" + std::to_string(kind) + "," + address + "," + std::to_string(notifyEach) + "," +
+         std::to_string(interval) + "," + communityName + ")");
+}
+int SetTimeIntIF(unsigned long time) {
+  Record("SetTimeIntIF(" + std::to_string(time) + ")");
+  return 0;
+}
+
+// ---- printer search -----------------------------------------------------------------------------
+
+// A printer the next search finds.
+FAKE_CONTROL void FakeAddSearchResult(const char* name, const char* connectIF, const char* connection) {
+  Lock lock(g_mutex);
+  tagPRINTER_SEARCH_RESULT_t r{};
+  std::strncpy(r.printerName, name, sizeof r.printerName - 1);
+  std::strncpy(r.connectIF, connectIF, sizeof r.connectIF - 1);
+  std::strncpy(r.connection, connection, sizeof r.connection - 1);
+  r.portType = 1;
+  g_searchResults.push_back(r);
+}
+
+// The search runs on a thread of its own, as the core's does: each result, then the end.
+int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result) {
+  Record("FindPrinterIF()");
+  if (long refused = Answer("FindPrinterIF"); refused != 0) return static_cast<int>(refused);
+  g_search.Join();
+  std::vector<tagPRINTER_SEARCH_RESULT_t> results;
+  {
+    Lock lock(g_mutex);
+    results = g_searchResults;
+  }
+  g_search.thread = std::thread([end, result, results] {
+    for (const auto& r : results)
+      if (result) result(&r);
+    if (end) end(0);
+  });
+  return 0;
+}
+int WaitForPrinterSearchEnds() {
+  Record("WaitForPrinterSearchEnds()");
+  g_search.Join();
+  return static_cast<int>(Answer("WaitForPrinterSearchEnds"));
 }
