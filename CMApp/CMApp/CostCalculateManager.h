@@ -3,6 +3,7 @@
 // services that have no list of their own (usage counters, languages, help, window preferences).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -265,6 +266,27 @@ class CCostCalculateManager {
   void SetTime(const char* time);
   void UpdatePrinterListModifyTime();
 
+  // ---- job-log files and required files ---------------------------------------------------------
+  // Typed as the core's progress hooks; the results are not read.
+  static int JobLogCallBackUpdate(unsigned int done, unsigned int total);
+  static int JobLogCallBackCancel();
+  static int JobLogCallBackCancelEnabled(int enabled);
+  long ImportJobLog(CString path);
+  long ExportJobLog(CString path, CString printerId, CString from, CString to);
+  long DeleteJobLog(CString printerId, CString from, CString to);
+  long MoveJobLog(const CString& folder);
+  void GetPrinterListForManagement(std::vector<CPrinterListData>* printers) const;
+  static bool AreSamePrinterLists(const std::vector<CPrinterListData>& a, const std::vector<CPrinterListData>& b);
+  void CheckNecessaryFile();
+  static bool CreateFolder(const CString& path);
+  static CString ExtractFolderPath(CString path);
+  static bool CheckFolderExists(const CString& path);
+  static bool CheckFileExists(const CString& path);
+  static bool CopyPGUsingFile(CString from, CString to);
+  // The windows' progress and cancel callbacks the job-log operations report to.
+  void SetProgressCallbacks(void (*forward)(int), void (*maximum)(int), void (*cancelEnabled)(int));
+  void SetCancel(bool cancelled) { m_cancel = cancelled; }
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -273,6 +295,9 @@ class CCostCalculateManager {
   // The records of `list` the main-list printer filter selects, in list order.
   std::vector<tagPRINTER_INFO_t> SelectPrinters(const tagPRINTER_INFO_t* list, int count) const;
   void ReloadChangedPrinterList();
+  // The period of an export or delete; false (logged) when a date text is empty or unreadable.
+  bool JobLogTerm(const CString& from, const CString& to, tagJOBLOGDB_TERM_t* term) const;
+  static tagJOBLOGDB_CALLBACK_t JobLogCallbacks();
   // Columns 0, 1, ... of `map` with these widths and captions (string-table ids; null: none).
   void FillHeader(HeaderMap& map, std::initializer_list<std::pair<int, const char*>> columns);
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,
@@ -280,7 +305,7 @@ class CCostCalculateManager {
 
   CCostCalcLibWrapper m_costCalcLibWrapper;
   std::map<int, bool> m_visibleColumns;
-  bool m_cancel = false;
+  std::atomic<bool> m_cancel{false};  // set on the main thread, read by the core's worker
   void (*m_progressForward)(int) = nullptr;
   void (*m_progressStep)(int) = nullptr;
   void (*m_progressMax)(int) = nullptr;

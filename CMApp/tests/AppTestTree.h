@@ -67,6 +67,7 @@ class FakeCore {
     addImportPrinter_ = Bind<void (*)(const char*, const char*, const char*, const char*)>("FakeAddImportPrinter");
     addFetchError_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddFetchError");
     setPassword_ = Bind<void (*)(const char*)>("FakeSetPassword");
+    addDatabasePrinter_ = Bind<void (*)(const char*, bool, bool)>("FakeAddDatabasePrinter");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
   }
@@ -107,6 +108,9 @@ class FakeCore {
   }
   void AddFetchError(const char* id, const char* time, const char* detail) { addFetchError_(id, time, detail); }
   void SetPassword(const char* password) { setPassword_(password); }
+  void AddDatabasePrinter(const char* id, bool managed = true, bool hasJobLog = true) {
+    addDatabasePrinter_(id, managed, hasJobLog);
+  }
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
     std::vector<char> text(8192);
@@ -147,6 +151,7 @@ class FakeCore {
   void (*addImportPrinter_)(const char*, const char*, const char*, const char*) = nullptr;
   void (*addFetchError_)(const char*, const char*, const char*) = nullptr;
   void (*setPassword_)(const char*) = nullptr;
+  void (*addDatabasePrinter_)(const char*, bool, bool) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
 

@@ -48,6 +48,7 @@ struct SearchThread {
   ~SearchThread() { Join(); }
 } g_search;
 std::vector<tagLOG_INFO_t> g_fetchErrors;
+std::vector<tagJOBLOGDB_PRINTERLIST_DATA_t> g_dbPrinters;
 std::vector<std::string> g_filterIds;  // SetFilterPrinterIdIF: the list names only these
 std::map<std::string, std::vector<std::string>> g_users;  // "section", "accountid2", "owner"
 
@@ -144,6 +145,7 @@ FAKE_CONTROL void FakeReset() {
   g_filterIds.clear();
   g_importPrinters.clear();
   g_fetchErrors.clear();
+  g_dbPrinters.clear();
   g_search.Join();
   g_searchResults.clear();
   g_users.clear();
@@ -634,4 +636,81 @@ int WaitForPrinterSearchEnds() {
   Record("WaitForPrinterSearchEnds()");
   g_search.Join();
   return static_cast<int>(Answer("WaitForPrinterSearchEnds"));
+}
+
+// ---- job-log files ------------------------------------------------------------------------------
+
+// A printer of the job-log database's list.
+FAKE_CONTROL void FakeAddDatabasePrinter(const char* id, bool managed, bool hasJobLog) {
+  Lock lock(g_mutex);
+  tagJOBLOGDB_PRINTERLIST_DATA_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  p.managed = managed;
+  p.hasJobLog = hasJobLog;
+  g_dbPrinters.push_back(p);
+}
+int BuildJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list) {
+  Lock lock(g_mutex);
+  Record("BuildJobLogDBPrinterListIF()");
+  list->count = static_cast<int32_t>(g_dbPrinters.size());
+  list->printers = nullptr;
+  if (!g_dbPrinters.empty()) {
+    list->printers = static_cast<tagJOBLOGDB_PRINTERLIST_DATA_t*>(std::calloc(g_dbPrinters.size(), sizeof *list->printers));
+    std::memcpy(list->printers, g_dbPrinters.data(), g_dbPrinters.size() * sizeof *list->printers);
+  }
+  return static_cast<int>(Answer("BuildJobLogDBPrinterListIF"));
+}
+int DestroyJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list) {
+  Record("DestroyJobLogDBPrinterListIF()");
+  std::free(list->printers);
+  list->printers = nullptr;
+  list->count = 0;
+  return 0;
+}
+
+namespace {
+// The operation reports one step of progress and asks whether it was cancelled.
+int Progress(const char* name, const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (callback->enableCancel) callback->enableCancel(1);
+  if (callback->progress) callback->progress(5, 100);
+  if (callback->cancel && callback->cancel()) Record(std::string(name) + " cancelled");
+  return static_cast<int>(Answer(name));
+}
+std::string Term(const tagJOBLOGDB_TERM_t* term) {
+  return std::to_string(term->start) + "," + std::to_string(term->end);
+}
+}  // namespace
+
+int ReqJobLogImportIF(const char* path, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogImportIF(") + path + ")");
+  return Progress("ReqJobLogImportIF", callback);
+}
+int ReqJobLogExportIF(const char* path, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                      const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogExportIF(") + path + "," + printerId + "," + Term(term) + ")");
+  return Progress("ReqJobLogExportIF", callback);
+}
+int ReqJobLogDeleteIF(const char* printerId, const tagJOBLOGDB_TERM_t* term, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogDeleteIF(") + printerId + "," + Term(term) + ")");
+  return Progress("ReqJobLogDeleteIF", callback);
+}
+int ReqJobLogMoveIF(const char* folder, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogMoveIF(") + folder + ")");
+  return Progress("ReqJobLogMoveIF", callback);
+}
+
+// ---- paths --------------------------------------------------------------------------------------
+
+void CC_GetInstallPathIF(char* destination, int size) { CopyText("CC_GetInstallPathIF", destination, size); }
+void CC_GetPrinterCapsFolderPathIF(char* destination, int size) {
+  CopyText("CC_GetPrinterCapsFolderPathIF", destination, size);
+}
+void CC_GetStoreLogFilePathIF(char* destination, int size) { CopyText("CC_GetStoreLogFilePathIF", destination, size); }
+void CC_GetUnitCostFilePathIF(char* destination, int size) { CopyText("CC_GetUnitCostFilePathIF", destination, size); }
+void CC_GetUserSettingFilePathIF(char* destination, int size) {
+  CopyText("CC_GetUserSettingFilePathIF", destination, size);
+}
+// The text of kind k is "CC_GetDataFolderBasePathIF<k>".
+void CC_GetDataFolderBasePathIF(int kind, char* destination, int size) {
+  CopyText(("CC_GetDataFolderBasePathIF" + std::to_string(kind)).c_str(), destination, size);
 }
