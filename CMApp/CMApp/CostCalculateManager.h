@@ -283,9 +283,14 @@ class CCostCalculateManager {
   static bool CheckFolderExists(const CString& path);
   static bool CheckFileExists(const CString& path);
   static bool CopyPGUsingFile(CString from, CString to);
-  // The windows' progress and cancel callbacks the job-log operations report to.
-  void SetProgressCallbacks(void (*forward)(int), void (*maximum)(int), void (*cancelEnabled)(int));
-  void SetCancel(bool cancelled) { m_cancel = cancelled; }
+  // The windows' progress callbacks; the core reaches the first two through the manager.
+  void EntryProgressForward(void (*forward)(int));
+  void EntryProgressMaxCount(void (*maximum)(int));
+  void EntryProgressCancelEnabled(void (*cancelEnabled)(int));
+  void ProgressCanceled();
+  void ProgressNormaling();
+  // A "YYYY/MM/DD[ rest]" text in the configured date format, joined by `separator`.
+  CString GetDateCString(CString text, CString separator) const;
 
  private:
   CCostCalculateManager();
@@ -298,6 +303,8 @@ class CCostCalculateManager {
   // The period of an export or delete; false (logged) when a date text is empty or unreadable.
   bool JobLogTerm(const CString& from, const CString& to, tagJOBLOGDB_TERM_t* term) const;
   static tagJOBLOGDB_CALLBACK_t JobLogCallbacks();
+  static void CoreProgressForward(unsigned long position);
+  static void CoreProgressMax(unsigned long maximum);
   // Columns 0, 1, ... of `map` with these widths and captions (string-table ids; null: none).
   void FillHeader(HeaderMap& map, std::initializer_list<std::pair<int, const char*>> columns);
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,

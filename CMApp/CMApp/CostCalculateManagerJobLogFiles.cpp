@@ -14,12 +14,61 @@
 
 // ---- callbacks ----------------------------------------------------------------------------------
 
-void CCostCalculateManager::SetProgressCallbacks(void (*forward)(int), void (*maximum)(int),
-                                                 void (*cancelEnabled)(int)) {
+// The core's progress hooks take an unsigned long; the windows' an int. The core gets these
+// two, which pass the value on, rather than a function of another type.
+void CCostCalculateManager::CoreProgressForward(unsigned long position) {
+  CCostCalculateManager* manager = getInstance();
+  void (*forward)(int) = nullptr;
+  if (manager) {
+    std::lock_guard<CLockObject> lock(manager->m_lock);
+    forward = manager->m_progressForward;
+  }
+  if (forward) forward(static_cast<int>(position));
+}
+
+void CCostCalculateManager::CoreProgressMax(unsigned long maximum) {
+  CCostCalculateManager* manager = getInstance();
+  void (*max)(int) = nullptr;
+  if (manager) {
+    std::lock_guard<CLockObject> lock(manager->m_lock);
+    max = manager->m_progressMax;
+  }
+  if (max) max(static_cast<int>(maximum));
+}
+
+void CCostCalculateManager::EntryProgressForward(void (*forward)(int)) {
+  if (!m_costCalcLibWrapper.IsInitialized()) return;
+  {
+    std::lock_guard<CLockObject> lock(m_lock);
+    m_progressForward = forward;
+  }
+  CORE_FN(m_costCalcLibWrapper, EntryProgressCallBacker)(forward ? &CoreProgressForward : nullptr);
+}
+
+void CCostCalculateManager::EntryProgressMaxCount(void (*maximum)(int)) {
+  if (!m_costCalcLibWrapper.IsInitialized()) return;
+  {
+    std::lock_guard<CLockObject> lock(m_lock);
+    m_progressMax = maximum;
+  }
+  CORE_FN(m_costCalcLibWrapper, EntryProgressMaxSizeCallBacker)(maximum ? &CoreProgressMax : nullptr);
+}
+
+void CCostCalculateManager::EntryProgressCancelEnabled(void (*cancelEnabled)(int)) {
   std::lock_guard<CLockObject> lock(m_lock);
-  m_progressForward = forward;
-  m_progressMax = maximum;
   m_progressCancelEnabled = cancelEnabled;
+}
+
+void CCostCalculateManager::ProgressCanceled() {
+  if (!m_costCalcLibWrapper.IsInitialized()) return;
+  m_cancel = true;
+  CORE_FN(m_costCalcLibWrapper, ProgressCancel)();
+}
+
+void CCostCalculateManager::ProgressNormaling() {
+  if (!m_costCalcLibWrapper.IsInitialized()) return;
+  m_cancel = false;
+  CORE_FN(m_costCalcLibWrapper, ProgressNormal)();
 }
 
 int CCostCalculateManager::JobLogCallBackUpdate(unsigned int done, unsigned int total) {

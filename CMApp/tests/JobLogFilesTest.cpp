@@ -62,18 +62,20 @@ TEST_F(JobLogFiles, OneDayRunsFromItsFirstToItsLastSecond) {
 }
 
 TEST_F(JobLogFiles, ProgressNeedsBothCallbacksAndTheCancelReachesTheCore) {
-  manager_->SetProgressCallbacks(&Forward, nullptr, nullptr);
+  manager_->EntryProgressForward(&Forward);
   EXPECT_EQ(manager_->ImportJobLog("/tmp/in.csv"), 0);
   EXPECT_TRUE(g_progress.empty());
 
-  manager_->SetProgressCallbacks(&Forward, &Maximum, &CancelEnabled);
+  manager_->EntryProgressMaxCount(&Maximum);
+  manager_->EntryProgressCancelEnabled(&CancelEnabled);
   EXPECT_EQ(manager_->ImportJobLog("/tmp/in.csv"), 0);
   EXPECT_EQ(g_progress, (std::vector<std::string>{"cancel 1", "forward 5", "maximum 100"}));
   EXPECT_TRUE(fake_.CallsOf("ReqJobLogImportIF cancelled").empty());
-  manager_->SetCancel(true);
+  manager_->ProgressCanceled();
   EXPECT_EQ(manager_->MoveJobLog("/tmp/db"), 0);
   EXPECT_EQ(fake_.CallsOf("ReqJobLogMoveIF cancelled").size(), 1u);
-  manager_->SetCancel(false);
+  manager_->ProgressNormaling();
+  EXPECT_EQ(fake_.CallsOf("Progress"), (std::vector<std::string>{"ProgressCancel()", "ProgressNormal()"}));
 }
 
 TEST_F(JobLogFiles, PrintersOnlyInTheDatabaseFollowTheRegisteredOnes) {
