@@ -2,12 +2,22 @@
 // into the manager's texts and records and back.
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QMutex>
 #include <QString>
+#include <QVariantList>
 
+#include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
+#include "CMSpanListData.h"
+
 #include "CostCalculateManager.h"
+
+class CMConfigManagerWrapper;
 
 class CMCostCalculateManager {
  public:
@@ -15,6 +25,48 @@ class CMCostCalculateManager {
   static CMCostCalculateManager* sharedCostCalculateManager();
   CMCostCalculateManager(const CMCostCalculateManager&) = delete;
   CMCostCalculateManager& operator=(const CMCostCalculateManager&) = delete;
+
+  ~CMCostCalculateManager();
+
+  // ---- state ------------------------------------------------------------------------------------
+  // True when the core is not loaded: the application then quits.
+  bool isCriticalError() const { return m_isCriticalError; }
+  // Set one turn of the Qt event loop after creation (at once when there is no application).
+  CMConfigManagerWrapper* configuration() const { return m_configuration.load(); }
+  QVariantList jobCostList, userFilesPrinterList, userFilesSpanList, userFilesOwnerList, userFilesSectionList,
+      printerList;
+  QString beforeSpanDate;
+  int64_t beforeOldestDateTime = 0;
+  int32_t beforeStartDate = 0;
+  QList<CMSpanListData> spanList() const;
+  // The facade owns the printer, name and period lists of a record it holds.
+  void setJobLogFilter(tagJOBLOGDB_FILTER_t* filter);
+  tagJOBLOGDB_FILTER_t* jobLogFilter() const { return m_jobLogFilter; }
+
+  // ---- start-up and shutdown services -----------------------------------------------------------
+  // -2 without a manager call for a combination of flags no mode has.
+  int updateWithLoadPrinterList(bool loadPrinterList, bool filterFromView, bool requestBNT, bool queryPrinter,
+                                bool notifyToJobLog);
+  void createJoblogFolderIfNotExists();
+  bool checkNecessaryFile();
+  int64_t changeManagePrinterWithPrinterCount(int64_t count, tagPRINTER_INFO_t* info);
+  bool sendBnt();
+  bool receiveBnt();
+  void supportedLanguagesWithCodeList(QMap<int, QString>& codes, QMap<int, QString>& names);
+  void setCurrentLanguageID(int id);
+  void showHelpWithLanguageID(int id);
+  void ALM_Initialize();
+  void ALM_Terminate();
+  void ALM_CountUp(const QString& name);
+  void ALM_CountDummy(const QString&) {}
+
+  // ---- date utilities ---------------------------------------------------------------------------
+  void addSpanListWithFromDate(const QString& from, const QString& to, bool checkStatus);
+  int64_t rewindDateTime(tm* date) const;
+  // Months counted 1 to 12 here.
+  void forwardDateTime(tm* date, int monthLimit) const;
+  // 0, or 22 (errno 22) for a null pointer or a time that does not convert.
+  int convertLocalTime(tm* out, const time_t* source) const;
 
   // ---- job-log operations, dates and progress ---------------------------------------------------
   // The core's results; -1: the core is not loaded, the path is empty or a date does not read.
@@ -38,4 +90,9 @@ class CMCostCalculateManager {
  private:
   CMCostCalculateManager();  // initSharedInstance
   CCostCalculateManager* m_manager;
+  bool m_isCriticalError = false;
+  std::atomic<CMConfigManagerWrapper*> m_configuration{nullptr};
+  mutable QMutex m_spanListLock;
+  QList<CMSpanListData> m_spanList;
+  tagJOBLOGDB_FILTER_t* m_jobLogFilter = nullptr;
 };

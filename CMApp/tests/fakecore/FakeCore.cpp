@@ -714,3 +714,4 @@ void CC_GetUserSettingFilePathIF(char* destination, int size) {
 void CC_GetDataFolderBasePathIF(int kind, char* destination, int size) {
   CopyText(("CC_GetDataFolderBasePathIF" + std::to_string(kind)).c_str(), destination, size);
 }
+void CC_GetFolderPathIF(char* destination, int size) { CopyText("CC_GetFolderPathIF", destination, size); }
