@@ -7,10 +7,13 @@
 #include <QMutex>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "CMSpanListData.h"
@@ -18,6 +21,17 @@
 #include "CostCalculateManager.h"
 
 class CMConfigManagerWrapper;
+
+// The receiver of a printer search's results, called on the core's search thread. Both calls
+// are optional: a delegate is asked only for those it says it implements.
+class PrinterSearchDelegate {
+ public:
+  virtual ~PrinterSearchDelegate() = default;
+  virtual bool implementsReceiveData() const { return false; }
+  virtual bool implementsFinish() const { return false; }
+  virtual void searchPrinterDidReceiveData(const QVariantMap&) {}
+  virtual void searchPrinterDidFinish() {}
+};
 
 class CMCostCalculateManager {
  public:
@@ -68,6 +82,19 @@ class CMCostCalculateManager {
   // 0, or 22 (errno 22) for a null pointer or a time that does not convert.
   int convertLocalTime(tm* out, const time_t* source) const;
 
+  // ---- printer search ---------------------------------------------------------------------------
+  void setPrinterSearchPortType(int64_t portType, const QString& ipAddr, int64_t eachNotify, int64_t cancelInterval,
+                                const std::string& communityName);
+  // False for a null delegate (nothing starts) or when the core did not start the search. The
+  // delegate is held weakly: one released mid-search is not called.
+  bool searchPrinter(const std::shared_ptr<PrinterSearchDelegate>& delegate);
+  void cancelSearchPrinter();
+  std::shared_ptr<PrinterSearchDelegate> printerSearchDelegate() const;
+  static void PrinterSearchCallbackResult(int result);
+  static void PrinterSearchCallbackData(const tagPRINTER_SEARCH_RESULT_t* found);
+  // The dictionary of one found printer; a text that is not UTF-8 leaves its key out.
+  static QVariantMap SearchResultDictionary(const tagPRINTER_SEARCH_RESULT_t& found);
+
   // ---- job-log operations, dates and progress ---------------------------------------------------
   // The core's results; -1: the core is not loaded, the path is empty or a date does not read.
   int importJobLog(const QString& path);
@@ -95,4 +122,6 @@ class CMCostCalculateManager {
   mutable QMutex m_spanListLock;
   QList<CMSpanListData> m_spanList;
   tagJOBLOGDB_FILTER_t* m_jobLogFilter = nullptr;
+  mutable QMutex m_delegateLock;
+  std::weak_ptr<PrinterSearchDelegate> m_printerSearchDelegate;
 };

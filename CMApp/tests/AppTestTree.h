@@ -68,6 +68,8 @@ class FakeCore {
     addFetchError_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddFetchError");
     setPassword_ = Bind<void (*)(const char*)>("FakeSetPassword");
     addDatabasePrinter_ = Bind<void (*)(const char*, bool, bool)>("FakeAddDatabasePrinter");
+    addSearchResult_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddSearchResult");
+    holdSearch_ = Bind<void (*)(bool)>("FakeHoldSearch");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
   }
@@ -108,6 +110,10 @@ class FakeCore {
   }
   void AddFetchError(const char* id, const char* time, const char* detail) { addFetchError_(id, time, detail); }
   void SetPassword(const char* password) { setPassword_(password); }
+  void AddSearchResult(const char* name, const char* connectIF, const char* connection) {
+    addSearchResult_(name, connectIF, connection);
+  }
+  void HoldSearch(bool held) { holdSearch_(held); }
   void AddDatabasePrinter(const char* id, bool managed = true, bool hasJobLog = true) {
     addDatabasePrinter_(id, managed, hasJobLog);
   }
@@ -152,6 +158,8 @@ class FakeCore {
   void (*addFetchError_)(const char*, const char*, const char*) = nullptr;
   void (*setPassword_)(const char*) = nullptr;
   void (*addDatabasePrinter_)(const char*, bool, bool) = nullptr;
+  void (*addSearchResult_)(const char*, const char*, const char*) = nullptr;
+  void (*holdSearch_)(bool) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
 

@@ -4,6 +4,8 @@
 // same instance. Built in variants that each lack one export.
 #include <strings.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -604,6 +606,10 @@ int SetTimeIntIF(unsigned long time) {
 
 // ---- printer search -----------------------------------------------------------------------------
 
+// While held, a started search waits before it reports anything.
+std::atomic<bool> g_searchHeld{false};
+FAKE_CONTROL void FakeHoldSearch(bool held) { g_searchHeld = held; }
+
 // A printer the next search finds.
 FAKE_CONTROL void FakeAddSearchResult(const char* name, const char* connectIF, const char* connection) {
   Lock lock(g_mutex);
@@ -626,6 +632,7 @@ int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBAC
     results = g_searchResults;
   }
   g_search.thread = std::thread([end, result, results] {
+    while (g_searchHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const auto& r : results)
       if (result) result(&r);
     if (end) end(0);
