@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include <ctime>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "CLogManager.h"
 #include "CTimeUtility.h"
@@ -48,6 +52,32 @@ bool StepBackOneDay(tm* date) {
 int WeekdayStart(int start) { return start < 0 ? 6 : (start > 6 ? 0 : start); }
 int MonthStart(int start) { return start < 1 || start > 12 ? 1 : start; }
 int DayStart(int start) { return start < 1 || start > 31 ? 1 : start; }
+
+// The tick of each saved key (its first entry), looked up in constant time: a rebuild over many
+// thousand names or days would otherwise search the saved list once per entry.
+class SavedTicks {
+ public:
+  template <typename List, typename KeyOf>
+  SavedTicks(const List& saved, bool ignoreCase, KeyOf keyOf) : m_ignoreCase(ignoreCase) {
+    for (const auto& entry : saved) m_ticks.emplace(Key(keyOf(entry)), entry.second);
+  }
+  // Appends (entry, tick) to `rebuilt` as AddFilterData does; true when the key was not saved.
+  template <typename List, typename Entry>
+  bool Add(const std::string& key, Entry entry, List& rebuilt) const {
+    const auto it = m_ticks.find(Key(key));
+    rebuilt.push_back({std::move(entry), it == m_ticks.end() ? true : it->second});
+    return it == m_ticks.end();
+  }
+
+ private:
+  std::string Key(std::string text) const {
+    if (m_ignoreCase)
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  bool m_ignoreCase;
+  std::unordered_map<std::string, bool> m_ticks;
+};
 
 }  // namespace
 
@@ -278,6 +308,8 @@ void CCostCalculateManager::UpdateSpanFilter() {
 
   SpanFilterList rebuilt0, rebuilt1;
   bool added = false;
+  const auto fromDate = [](const auto& entry) { return entry.first.first; };
+  const SavedTicks ticks0(saved0, true, fromDate), ticks1(saved1, true, fromDate);
   {
     std::lock_guard<CLockObject> lock(m_lock);
     for (long previous = CTimeUtility::ConvertFromLocalDateToUTCTime(t);;) {
@@ -287,8 +319,8 @@ void CCostCalculateManager::UpdateSpanFilter() {
         rebuilt0.push_back({{from, to}, true});
         rebuilt1.push_back({{from, to}, true});
       } else {
-        added = AddSpanFilterData(saved0, from.c_str(), to.c_str(), rebuilt0, nullptr) || added;
-        added = AddSpanFilterData(saved1, from.c_str(), to.c_str(), rebuilt1, nullptr) || added;
+        added = ticks0.Add(from, std::make_pair(from, to), rebuilt0) || added;
+        added = ticks1.Add(from, std::make_pair(from, to), rebuilt1) || added;
       }
       const long next = CTimeUtility::ConvertFromLocalDateToUTCTime(t);
       // A date the calendar can no longer move on ends the list rather than repeating it.
@@ -308,10 +340,11 @@ namespace {
 
 // Both lists of one kind rebuilt from the names the database holds.
 BasicFilterList RebuildNames(const tagJOBLOGDB_USERLIST_t& names, const BasicFilterList& saved, bool* added) {
+  const SavedTicks ticks(saved, false, [](const auto& entry) { return entry.first; });
   BasicFilterList rebuilt;
   for (int32_t i = 0; names.users && i < names.count; ++i) {
-    const CString name = FixedText(names.users[i].name, sizeof names.users[i].name);
-    *added = CCostCalculateManager::AddFilterData(saved, name, false, rebuilt, nullptr) || *added;
+    const std::string name = FixedText(names.users[i].name, sizeof names.users[i].name).str();
+    *added = ticks.Add(name, name, rebuilt) || *added;
   }
   return rebuilt;
 }
