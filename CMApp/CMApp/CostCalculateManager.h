@@ -297,6 +297,9 @@ class CCostCalculateManager {
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
   template <typename Call>
   void UsageCall(unsigned line, const char* failure, Call call) const;
+  // Both filters of one kind of name rebuilt under the lock; true when they are to be stored.
+  bool RebuildNameFilters(const tagJOBLOGDB_USERLIST_t& names, const char* countText, const BasicFilterList& saved0,
+                          const BasicFilterList& saved1, BasicFilterList& rebuilt0, BasicFilterList& rebuilt1);
   // The records of `list` the main-list printer filter selects, in list order.
   std::vector<tagPRINTER_INFO_t> SelectPrinters(const tagPRINTER_INFO_t* list, int count) const;
   void ReloadChangedPrinterList();

@@ -351,6 +351,17 @@ BasicFilterList RebuildNames(const tagJOBLOGDB_USERLIST_t& names, const BasicFil
 
 }  // namespace
 
+bool CCostCalculateManager::RebuildNameFilters(const tagJOBLOGDB_USERLIST_t& names, const char* countText,
+                                               const BasicFilterList& saved0, const BasicFilterList& saved1,
+                                               BasicFilterList& rebuilt0, BasicFilterList& rebuilt1) {
+  bool added = false;
+  std::lock_guard<CLockObject> lock(m_lock);
+  WriteInt(__LINE__, countText, names.count);
+  rebuilt0 = RebuildNames(names, saved0, &added);
+  rebuilt1 = RebuildNames(names, saved1, &added);
+  return added || rebuilt0.size() != saved0.size() || rebuilt1.size() != saved1.size();
+}
+
 void CCostCalculateManager::UpdateSectionFilter(OTHER_FILTER_TYPE type) {
   const bool known = type <= OTHER_FILTER_TYPE_ACCOUNTID2;
   if (!known) {
@@ -377,15 +388,9 @@ void CCostCalculateManager::UpdateSectionFilter(OTHER_FILTER_TYPE type) {
     Log(__LINE__, 7, message);
     return;
   }
-  bool added = false;
   BasicFilterList rebuilt0, rebuilt1;
-  {
-    std::lock_guard<CLockObject> lock(m_lock);
-    WriteInt(__LINE__, "registeredSections.UserCount", names.count);
-    rebuilt0 = RebuildNames(names, saved0, &added);
-    rebuilt1 = RebuildNames(names, saved1, &added);
-  }
-  if (known && (rebuilt0.size() != saved0.size() || rebuilt1.size() != saved1.size() || added)) {
+  const bool changed = RebuildNameFilters(names, "registeredSections.UserCount", saved0, saved1, rebuilt0, rebuilt1);
+  if (known && changed) {
     if (sections) {
       config->SetSectionFilter(FILTERING_TYPE_JOBLOG, rebuilt0);
       config->SetSectionFilter(FILTERING_TYPE_COST, rebuilt1);
@@ -414,15 +419,8 @@ void CCostCalculateManager::UpdateOwnerFilter() {
     Log(__LINE__, 7, message);
     return;
   }
-  bool added = false;
   BasicFilterList rebuilt0, rebuilt1;
-  {
-    std::lock_guard<CLockObject> lock(m_lock);
-    WriteInt(__LINE__, "registeredOwners.UserCount", names.count);
-    rebuilt0 = RebuildNames(names, saved0, &added);
-    rebuilt1 = RebuildNames(names, saved1, &added);
-  }
-  if (rebuilt0.size() != saved0.size() || rebuilt1.size() != saved1.size() || added) {
+  if (RebuildNameFilters(names, "registeredOwners.UserCount", saved0, saved1, rebuilt0, rebuilt1)) {
     config->SetOwnerFilter(FILTERING_TYPE_JOBLOG, rebuilt0);
     config->SetOwnerFilter(FILTERING_TYPE_COST, rebuilt1);
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,6 +163,12 @@ class FakeCore {
   void (*holdSearch_)(bool) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
+
+// Dates in tests are read and written in this zone.
+inline void PinZone(const char* zone = "UTC") {
+  setenv("TZ", zone, 1);
+  tzset();
+}
 
 inline std::string FakeCorePath(const std::string& variant) { return TEST_FAKE_CORE_DIR "/" + variant + ".so"; }
 

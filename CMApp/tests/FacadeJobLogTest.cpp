@@ -9,28 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "AppTestTree.h"
+#include "FacadeTree.h"
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
+#include "ProgressRecorder.h"
 
 namespace zarvet::test {
 namespace {
 
-std::vector<std::string> g_reports;
-void Forward(int value) { g_reports.push_back("forward " + std::to_string(value)); }
-void Maximum(int value) { g_reports.push_back("maximum " + std::to_string(value)); }
 
-class Facade : public AppTree {
+class Facade : public FacadeTree {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    AppTree::SetUp();
-    CConfigManager::getInstance();
-    facade_ = CMCostCalculateManager::sharedCostCalculateManager();
-    g_reports.clear();
+    FacadeTree::SetUp();
+    g_progress.clear();
   }
-  CMCostCalculateManager* facade_ = nullptr;
 };
 
 TEST_F(Facade, DatesAreShownInTheConfiguredOrder) {
@@ -66,12 +59,12 @@ TEST_F(Facade, ADeleteOfOneDayCoversTheWholeDayAndUnreadableDatesAreRefused) {
 
 TEST_F(Facade, ProgressIsReportedOnlyWithBothCallbacksAndTheCancelReachesTheCore) {
   facade_->progressNormaling();
-  facade_->entryProgressForward(&Forward);
+  facade_->entryProgressForward(&RecordForward);
   EXPECT_EQ(facade_->importJobLog("/tmp/in.csv"), 0);
-  EXPECT_TRUE(g_reports.empty());
-  facade_->entryProgressMaxCount(&Maximum);
+  EXPECT_TRUE(g_progress.empty());
+  facade_->entryProgressMaxCount(&RecordMaximum);
   EXPECT_EQ(facade_->importJobLog("/tmp/in.csv"), 0);
-  EXPECT_EQ(g_reports, (std::vector<std::string>{"forward 5", "maximum 100"}));
+  EXPECT_EQ(g_progress, (std::vector<std::string>{"forward 5", "maximum 100"}));
   EXPECT_EQ(fake_.CallsOf("EntryProgressCallBacker(").size(), 1u);
 
   facade_->progressDidCancel();
@@ -82,13 +75,12 @@ TEST_F(Facade, ProgressIsReportedOnlyWithBothCallbacksAndTheCancelReachesTheCore
   facade_->entryProgressForward(nullptr);
   facade_->entryProgressMaxCount(nullptr);
   EXPECT_EQ(facade_->importJobLog("/tmp/in.csv"), 0);
-  EXPECT_EQ(g_reports.size(), 4u);  // nothing after the callbacks were taken back
+  EXPECT_EQ(g_progress.size(), 4u);  // nothing after the callbacks were taken back
   EXPECT_EQ(fake_.CallsOf("ReqJobLogImportIF cancelled").size(), 1u);
 }
 
 TEST(FacadeWithoutLatestTime, TheLatestJobTimeIsToday) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  PinZone();
   MakeAppTree("nolatest", "GetJobLogLatestTimeIF");
   FakeCore fake(FakeCorePath("GetJobLogLatestTimeIF"));
   LogRecorder log;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppTestTree.h"
+#include "FacadeTree.h"
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
 
@@ -39,15 +40,9 @@ class Delegate : public PrinterSearchDelegate {
   bool data_;
 };
 
-class FacadeSearch : public AppTree {
+class FacadeSearch : public FacadeTree {
  protected:
-  void SetUp() override {
-    AppTree::SetUp();
-    CConfigManager::getInstance();
-    facade_ = CMCostCalculateManager::sharedCostCalculateManager();
-  }
   void WaitForSearch() { CCostCalculateManager::getInstance()->MonitoringFindPrinterSend(); }
-  CMCostCalculateManager* facade_ = nullptr;
 };
 
 TEST_F(FacadeSearch, FoundPrintersArriveOnTheSearchThreadUnselected) {

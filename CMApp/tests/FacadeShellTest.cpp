@@ -11,23 +11,14 @@
 #include <string>
 
 #include "AppTestTree.h"
+#include "FacadeTree.h"
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
 
 namespace zarvet::test {
 namespace {
 
-class FacadeShell : public AppTree {
- protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    AppTree::SetUp();
-    CConfigManager::getInstance();
-    facade_ = CMCostCalculateManager::sharedCostCalculateManager();
-  }
-  CMCostCalculateManager* facade_ = nullptr;
-};
+using FacadeShell = FacadeTree;
 
 struct FlagCase {
   bool load, filter, request, query, notify;

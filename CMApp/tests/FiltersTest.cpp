@@ -16,11 +16,6 @@
 namespace zarvet::test {
 namespace {
 
-void PinZone(const char* zone) {
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
 int64_t Utc(int year, int month, int day) {
   tm date{};
   date.tm_year = year - 1900;

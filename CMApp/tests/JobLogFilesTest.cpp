@@ -10,21 +10,17 @@
 
 #include "AppTestTree.h"
 #include "ConfigManager.h"
+#include "ProgressRecorder.h"
 #include "CostCalculateManager.h"
 
 namespace zarvet::test {
 namespace {
 
-std::vector<std::string> g_progress;
-void Forward(int value) { g_progress.push_back("forward " + std::to_string(value)); }
-void Maximum(int value) { g_progress.push_back("maximum " + std::to_string(value)); }
-void CancelEnabled(int value) { g_progress.push_back("cancel " + std::to_string(value)); }
 
 class JobLogFiles : public AppTree {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    PinZone();
     AppTree::SetUp();
     CConfigManager::getInstance();
     manager_ = CCostCalculateManager::getInstance();
@@ -62,12 +58,12 @@ TEST_F(JobLogFiles, OneDayRunsFromItsFirstToItsLastSecond) {
 }
 
 TEST_F(JobLogFiles, ProgressNeedsBothCallbacksAndTheCancelReachesTheCore) {
-  manager_->EntryProgressForward(&Forward);
+  manager_->EntryProgressForward(&RecordForward);
   EXPECT_EQ(manager_->ImportJobLog("/tmp/in.csv"), 0);
   EXPECT_TRUE(g_progress.empty());
 
-  manager_->EntryProgressMaxCount(&Maximum);
-  manager_->EntryProgressCancelEnabled(&CancelEnabled);
+  manager_->EntryProgressMaxCount(&RecordMaximum);
+  manager_->EntryProgressCancelEnabled(&RecordCancelEnabled);
   EXPECT_EQ(manager_->ImportJobLog("/tmp/in.csv"), 0);
   EXPECT_EQ(g_progress, (std::vector<std::string>{"cancel 1", "forward 5", "maximum 100"}));
   EXPECT_TRUE(fake_.CallsOf("ReqJobLogImportIF cancelled").empty());
