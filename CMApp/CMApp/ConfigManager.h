@@ -46,6 +46,16 @@ class CConfigManager {
 
   static constexpr int kViewStringCount = 25;
 
+  // The tabulation period.
+  enum SEARCH_SPAN_VALUE : int32_t {
+    SEARCH_SPAN_ONE_DAY = 0,
+    SEARCH_SPAN_ONE_WEEK = 1,
+    SEARCH_SPAN_ONE_MONTH = 2,
+    SEARCH_SPAN_THREE_MONTHS = 3,
+    SEARCH_SPAN_SIX_MONTHS = 4,
+    SEARCH_SPAN_ONE_YEAR = 5,
+  };
+
   // Built on first use (which loads the core through the core manager); never destroyed.
   static CConfigManager* getInstance();
   virtual ~CConfigManager() = default;

@@ -3,15 +3,19 @@
 // services that have no list of their own (usage counters, languages, help, window preferences).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CLockObject.h"
 #include "CMap.h"
 #include "CString.h"
+#include "ConfigManager.h"
 #include "CostCalcLibWrapper.h"
 #include "JobLogDBInterface.h"
 #include "zarvetCoreIF.h"
@@ -190,17 +194,128 @@ class CCostCalculateManager {
   bool GetCommunityName(std::string* name);
   bool SetCommunityName(const std::string& name);
 
+  // ---- job-log filters and tabulation periods ----------------------------------------------------
+  void UpdatePrinterFilter(std::vector<std::string>* names);
+  // Appends (key, tick) to `rebuilt`, the tick carried over from the first equal key of `saved`
+  // (else true); true when `saved` held no equal key.
+  static bool AddFilterData(const BasicFilterList& saved, const char* key, bool ignoreCase, BasicFilterList& rebuilt,
+                            bool* tick);
+  void AddPrinterList(int index, bool tick, const tagPRINTER_INFO_t& printer);
+  bool FindPrinterData(CString id, CPrinterListData* row) const;
+  CString GetPrinterName(CString id);
+  void CollectPrinterListHeader();
+  const CMap<int, int&, CPrinterListData, CPrinterListData&>& PrinterList() const { return m_printerList; }
+  const HeaderMap& PrinterListHeaders() const { return m_printerListHeaders; }
+  CConfigManager::SEARCH_SPAN_VALUE GetTabulationPeriod() const;
+  tm GetSpanListStartTime(const tm& date, CConfigManager::SEARCH_SPAN_VALUE period, int start) const;
+  tm GetTabulationPeriodEndTime(const tm& start, CConfigManager::SEARCH_SPAN_VALUE period, int startIndex,
+                                tm* next) const;
+  void UpdateSpanFilter();
+  static bool AddSpanFilterData(const SpanFilterList& saved, const char* from, const char* to, SpanFilterList& rebuilt,
+                                bool* tick);
+  void UpdateSectionFilter(OTHER_FILTER_TYPE type);
+  void UpdateOwnerFilter();
+  void GetSavedJoblogFilter(tagJOBLOGDB_FILTER_t& filter, const BasicFilterList& printers, const SpanFilterList& spans,
+                            const BasicFilterList& sections, const BasicFilterList& accountId2s,
+                            const BasicFilterList& owners, OTHER_FILTER_TYPE type) const;
+  time_t ChangeCStringToTimeT(CString text) const;
+
+  // ---- job-log acquisition requests -------------------------------------------------------------
+  int Initialize(int mode);
+  int RequestJobLogDataForBnt(int* count, tagPRINTER_INFO_t** printers, int mode);
+  bool SendRequestGetJobToBnt();
+  int RequestJobLogAcquisitionByPrinterId(std::set<std::string>& printerIds);
+  bool ReceiveResponseFromBnt();
+  int ChangeManagePrinter(unsigned long count, tagPRINTER_INFO_t* printers);
+
+  // ---- printer management lists, search and device queries --------------------------------------
+  bool CollectPrinterManageDataList();
+  void SetPrinterManageData(CPrinterManageData row);
+  void ModPrinterManageData(CString printerId, CPrinterManageData row);
+  void DelPrinterManageData(CPrinterManageData row);
+  int GetPrinterManageDataMaxId();
+  void RemoveAllPrinterManageData();
+  const CMap<int, int&, CPrinterManageData, CPrinterManageData&>& PrinterManageList() const { return m_printerManage; }
+  void CollectPrinterManageDataHeader();
+  void CollectPrinterAddDataHeader();
+  void CollectPrinterImportDataHeader();
+  void CollectPrinterInfoConfDataHeader();
+  const HeaderMap& PrinterManageHeaders() const { return m_printerManageHeaders; }
+  const HeaderMap& PrinterAddHeaders() const { return m_printerAddHeaders; }
+  const HeaderMap& PrinterImportHeaders() const { return m_printerImportHeaders; }
+  const HeaderMap& PrinterInfoConfHeaders() const { return m_printerInfoConfHeaders; }
+  void SetPrinterSearchInfo(int portType, const char* address, int eachNotify, int cancelInterval,
+                            const char* communityName);
+  bool FindPrinterSend(void (*progress)(int), void (*found)(const tagPRINTER_SEARCH_RESULT_t*));
+  bool MonitoringFindPrinterSend();
+  void GetDeviceInfo(int portType, std::string address, char* mac, int macSize, char* services, int servicesSize,
+                     unsigned locationId, int nicIndex, unsigned* macResult, unsigned* servicesResult);
+  bool IsSupportPrinter(std::string services);
+  bool CollectPrinterImportDataList(int);
+  void SetPrinterImportData(int listId, CString empty, CString name, CString serial, CString interfaceAndPort,
+                            CString model, CString printerId, CString interface, CString port, CString services,
+                            unsigned locationId, int nicIndex, CString trackingName, int trackingFlag);
+  const CMap<int, int&, CPrinterImportData, CPrinterImportData&>& PrinterImportList() const { return m_printerImport; }
+  bool CollectPrinterInfoConfDataList(const char*);
+  void SetPrinterInfoConfData(int index, CString name, CString time, CString detail);
+  const CMap<int, int&, CPrinterInfoConfData, CPrinterInfoConfData&>& PrinterInfoConfList() const {
+    return m_printerInfoConf;
+  }
+  bool IsEntryPrinter(CString printerId);
+  void SetTime(long time);
+  void SetTime(const char* time);
+  void UpdatePrinterListModifyTime();
+
+  // ---- job-log files and required files ---------------------------------------------------------
+  // Typed as the core's progress hooks; the results are not read.
+  static int JobLogCallBackUpdate(unsigned int done, unsigned int total);
+  static int JobLogCallBackCancel();
+  static int JobLogCallBackCancelEnabled(int enabled);
+  long ImportJobLog(CString path);
+  long ExportJobLog(CString path, CString printerId, CString from, CString to);
+  long DeleteJobLog(CString printerId, CString from, CString to);
+  long MoveJobLog(const CString& folder);
+  void GetPrinterListForManagement(std::vector<CPrinterListData>* printers) const;
+  static bool AreSamePrinterLists(const std::vector<CPrinterListData>& a, const std::vector<CPrinterListData>& b);
+  void CheckNecessaryFile();
+  static bool CreateFolder(const CString& path);
+  static CString ExtractFolderPath(CString path);
+  static bool CheckFolderExists(const CString& path);
+  static bool CheckFileExists(const CString& path);
+  static bool CopyPGUsingFile(CString from, CString to);
+  // The windows' progress callbacks; the core reaches the first two through the manager.
+  void EntryProgressForward(void (*forward)(int));
+  void EntryProgressMaxCount(void (*maximum)(int));
+  void EntryProgressCancelEnabled(void (*cancelEnabled)(int));
+  void ProgressCanceled();
+  void ProgressNormaling();
+  // A "YYYY/MM/DD[ rest]" text in the configured date format, joined by `separator`.
+  CString GetDateCString(CString text, CString separator) const;
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
   template <typename Call>
   void UsageCall(unsigned line, const char* failure, Call call) const;
+  // Both filters of one kind of name rebuilt under the lock; true when they are to be stored.
+  bool RebuildNameFilters(const tagJOBLOGDB_USERLIST_t& names, const char* countText, const BasicFilterList& saved0,
+                          const BasicFilterList& saved1, BasicFilterList& rebuilt0, BasicFilterList& rebuilt1);
+  // The records of `list` the main-list printer filter selects, in list order.
+  std::vector<tagPRINTER_INFO_t> SelectPrinters(const tagPRINTER_INFO_t* list, int count) const;
+  void ReloadChangedPrinterList();
+  // The period of an export or delete; false (logged) when a date text is empty or unreadable.
+  bool JobLogTerm(const CString& from, const CString& to, tagJOBLOGDB_TERM_t* term) const;
+  static tagJOBLOGDB_CALLBACK_t JobLogCallbacks();
+  static void CoreProgressForward(unsigned long position);
+  static void CoreProgressMax(unsigned long maximum);
+  // Columns 0, 1, ... of `map` with these widths and captions (string-table ids; null: none).
+  void FillHeader(HeaderMap& map, std::initializer_list<std::pair<int, const char*>> columns);
   bool GetFieldNameList(std::vector<std::string>* names, decltype(&::GetInkUsedFieldNameListCountIF) count,
                         decltype(&::GetInkUsedFieldNameIF) name, const char* failure);
 
   CCostCalcLibWrapper m_costCalcLibWrapper;
   std::map<int, bool> m_visibleColumns;
-  bool m_cancel = false;
+  std::atomic<bool> m_cancel{false};  // set on the main thread, read by the core's worker
   void (*m_progressForward)(int) = nullptr;
   void (*m_progressStep)(int) = nullptr;
   void (*m_progressMax)(int) = nullptr;

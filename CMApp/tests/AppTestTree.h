@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM015" = "Ink used (%s)";
 "IDS_CM020" = "Paper (%s) per %s";
 "IDS_CM221" = "ml";
+"IDS_CM111" = "(Unregistered) ";
 "IDS_CM157" = "Year/Month/Day";
 "IDS_CM160" = "Period";
 "IDS_CM163" = "None";
@@ -61,6 +63,14 @@ class FakeCore {
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
     callCount_ = Bind<int (*)()>("FakeCallCount");
+    addPrinter_ = Bind<void (*)(const char*, const char*, bool)>("FakeAddPrinter");
+    addUser_ = Bind<void (*)(const char*, const char*)>("FakeAddUser");
+    addImportPrinter_ = Bind<void (*)(const char*, const char*, const char*, const char*)>("FakeAddImportPrinter");
+    addFetchError_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddFetchError");
+    setPassword_ = Bind<void (*)(const char*)>("FakeSetPassword");
+    addDatabasePrinter_ = Bind<void (*)(const char*, bool, bool)>("FakeAddDatabasePrinter");
+    addSearchResult_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddSearchResult");
+    holdSearch_ = Bind<void (*)(bool)>("FakeHoldSearch");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
   }
@@ -94,6 +104,20 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
+  void AddPrinter(const char* id, const char* name, bool registered = true) { addPrinter_(id, name, registered); }
+  void AddUser(const char* kind, const char* name) { addUser_(kind, name); }
+  void AddImportPrinter(const char* id, const char* name, const char* interface, const char* port) {
+    addImportPrinter_(id, name, interface, port);
+  }
+  void AddFetchError(const char* id, const char* time, const char* detail) { addFetchError_(id, time, detail); }
+  void SetPassword(const char* password) { setPassword_(password); }
+  void AddSearchResult(const char* name, const char* connectIF, const char* connection) {
+    addSearchResult_(name, connectIF, connection);
+  }
+  void HoldSearch(bool held) { holdSearch_(held); }
+  void AddDatabasePrinter(const char* id, bool managed = true, bool hasJobLog = true) {
+    addDatabasePrinter_(id, managed, hasJobLog);
+  }
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
     std::vector<char> text(8192);
@@ -129,8 +153,22 @@ class FakeCore {
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
   int (*callCount_)() = nullptr;
+  void (*addPrinter_)(const char*, const char*, bool) = nullptr;
+  void (*addUser_)(const char*, const char*) = nullptr;
+  void (*addImportPrinter_)(const char*, const char*, const char*, const char*) = nullptr;
+  void (*addFetchError_)(const char*, const char*, const char*) = nullptr;
+  void (*setPassword_)(const char*) = nullptr;
+  void (*addDatabasePrinter_)(const char*, bool, bool) = nullptr;
+  void (*addSearchResult_)(const char*, const char*, const char*) = nullptr;
+  void (*holdSearch_)(bool) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };
+
+// Dates in tests are read and written in this zone.
+inline void PinZone(const char* zone = "UTC") {
+  setenv("TZ", zone, 1);
+  tzset();
+}
 
 inline std::string FakeCorePath(const std::string& variant) { return TEST_FAKE_CORE_DIR "/" + variant + ".so"; }
 

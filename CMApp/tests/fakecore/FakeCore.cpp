@@ -2,11 +2,16 @@
 // keeps the settings the application reads and writes, answers as the test scripts it, and
 // records every call. The test opens the fake before the application's loader, so both reach the
 // same instance. Built in variants that each lack one export.
+#include <strings.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeCoreRecord.h"
@@ -33,6 +38,21 @@ struct StoredFilter {
 };
 std::map<std::string, StoredFilter> g_filters;
 OTHER_FILTER_TYPE g_otherFilter[2] = {OTHER_FILTER_TYPE_SECTION, OTHER_FILTER_TYPE_SECTION};
+std::vector<tagPRINTER_INFO_t> g_printers;
+std::vector<tagPRINTER_INFO_t> g_importPrinters;
+std::vector<tagPRINTER_SEARCH_RESULT_t> g_searchResults;
+// The running search; joined before the next, on reset and when the fake is unloaded.
+struct SearchThread {
+  std::thread thread;
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~SearchThread() { Join(); }
+} g_search;
+std::vector<tagLOG_INFO_t> g_fetchErrors;
+std::vector<tagJOBLOGDB_PRINTERLIST_DATA_t> g_dbPrinters;
+std::vector<std::string> g_filterIds;  // SetFilterPrinterIdIF: the list names only these
+std::map<std::string, std::vector<std::string>> g_users;  // "section", "accountid2", "owner"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -73,6 +93,7 @@ std::string FilterKey(const char* list, FILTERING_TYPE type) {
 
 void SetBasic(const std::string& key, const tagBASIC_FILTER_t* entries, unsigned count) {
   Lock lock(g_mutex);
+  Record("store " + key + "(" + std::to_string(count) + ")");
   StoredFilter f;
   for (unsigned i = 0; i < count; ++i) {
     f.texts.push_back(entries[i].name ? entries[i].name : "");
@@ -122,6 +143,56 @@ FAKE_CONTROL void FakeReset() {
   g_failingInkUsedName = -1;
   g_filters.clear();
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
+  g_printers.clear();
+  g_filterIds.clear();
+  g_importPrinters.clear();
+  g_fetchErrors.clear();
+  g_dbPrinters.clear();
+  g_search.Join();
+  g_searchResults.clear();
+  g_users.clear();
+}
+// A printer of the import list (GetPrinterListIF kind 2).
+FAKE_CONTROL void FakeAddImportPrinter(const char* id, const char* name, const char* interface, const char* port) {
+  Lock lock(g_mutex);
+  tagPRINTER_INFO_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  std::strncpy(p.connectionIF, interface, sizeof p.connectionIF - 1);
+  std::strncpy(p.portName, port, sizeof p.portName - 1);
+  g_importPrinters.push_back(p);
+}
+FAKE_CONTROL void FakeAddFetchError(const char* id, const char* time, const char* detail) {
+  Lock lock(g_mutex);
+  tagLOG_INFO_t r{};
+  std::strncpy(r.category, id, sizeof r.category - 1);
+  std::strncpy(r.time, time, sizeof r.time - 1);
+  std::strncpy(r.detail, detail, sizeof r.detail - 1);
+  g_fetchErrors.push_back(r);
+}
+// The password of the last printer added.
+FAKE_CONTROL void FakeSetPassword(const char* password) {
+  Lock lock(g_mutex);
+  if (!g_printers.empty()) std::strncpy(g_printers.back().password, password, sizeof g_printers.back().password - 1);
+}
+// A printer of the core's list (GetPrinterListIF kind 1).
+FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, bool registered) {
+  Lock lock(g_mutex);
+  tagPRINTER_INFO_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  std::strncpy(p.portName, "192.0.2.10", sizeof p.portName - 1);
+  std::strncpy(p.connectionIF, "NET", sizeof p.connectionIF - 1);
+  p.regist = registered;
+  p.locationId = 7;
+  p.nicIndex = 2;
+  p.defaultFieldDisclosure = 3;
+  g_printers.push_back(p);
+}
+// A name the database lists: kind "section", "accountid2" or "owner".
+FAKE_CONTROL void FakeAddUser(const char* kind, const char* name) {
+  Lock lock(g_mutex);
+  g_users[kind].push_back(name);
 }
 // The answer of an export (its result, or the index a load-error query reports).
 FAKE_CONTROL void FakeSetAnswer(const char* name, long value) {
@@ -352,6 +423,7 @@ void CC_GetSectionFilterIF(FILTERING_TYPE type, OTHER_FILTER_TYPE other, tagBASI
 }
 void CC_SetSpanDateFilterIF(FILTERING_TYPE type, const tagSPAN_FILTER_t* entries, unsigned count) {
   Lock lock(g_mutex);
+  Record("store " + FilterKey("span", type) + "(" + std::to_string(count) + ")");
   StoredFilter f;
   for (unsigned i = 0; i < count; ++i) {
     f.texts.push_back(entries[i].from);
@@ -375,3 +447,278 @@ void CC_SetSelectedOtherFilterTypeIF(FILTERING_TYPE type, OTHER_FILTER_TYPE othe
 }
 void CC_FreeBasicFilterIF(tagBASIC_FILTER_t* entries) { std::free(entries); }
 void CC_FreeSpanFilterIF(tagSPAN_FILTER_t* entries) { std::free(entries); }
+
+// ---- printers and job-log names -----------------------------------------------------------------
+
+int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out) {
+  Lock lock(g_mutex);
+  Record("GetPrinterListIF(" + std::to_string(kind) + ")");
+  *out = nullptr;
+  if (long refused = Answer("GetPrinterListIF"); refused < 0) return static_cast<int>(refused);
+  std::vector<tagPRINTER_INFO_t> listed;
+  for (const tagPRINTER_INFO_t& p : kind == 2 ? g_importPrinters : g_printers) {
+    bool named = g_filterIds.empty();
+    for (const std::string& id : g_filterIds) named = named || strcasecmp(id.c_str(), p.printerId) == 0;
+    if (named) listed.push_back(p);
+  }
+  if (!listed.empty()) {
+    *out = static_cast<tagPRINTER_INFO_t*>(std::calloc(listed.size(), sizeof(tagPRINTER_INFO_t)));
+    std::memcpy(*out, listed.data(), listed.size() * sizeof(tagPRINTER_INFO_t));
+  }
+  return static_cast<int>(listed.size());
+}
+void SetFilterPrinterIdIF(const char* id) {
+  Lock lock(g_mutex);
+  Record(std::string("SetFilterPrinterIdIF(") + id + ")");
+  g_filterIds.push_back(id);
+}
+void ClearFilterPrinterIdIF() {
+  Lock lock(g_mutex);
+  Record("ClearFilterPrinterIdIF()");
+  g_filterIds.clear();
+}
+unsigned PrinterImportIF(const char* languageKey, const char* costFolder) {
+  Record(std::string("PrinterImportIF(") + languageKey + "," + (costFolder ? costFolder : "(null)") + ")");
+  return static_cast<unsigned>(Answer("PrinterImportIF"));
+}
+int ReLoadPrinterListIF() {
+  Record("ReLoadPrinterListIF()");
+  return static_cast<int>(Answer("ReLoadPrinterListIF"));
+}
+
+// ---- job-log requests ---------------------------------------------------------------------------
+
+int ReqJobLogIF(const tagPRINTER_INFO_t* printers, int count) {
+  std::string call = "ReqJobLogIF(";
+  for (int i = 0; i < count; ++i) call += std::string(i ? "," : "") + printers[i].printerId;
+  Record(call + ")");
+  return static_cast<int>(Answer("ReqJobLogIF"));
+}
+// The answer "RecvJobLogIF.changed" is what the background task reports of the printer-list file.
+int RecvJobLogIF(int* changed) {
+  Record("RecvJobLogIF()");
+  *changed = static_cast<int>(Answer("RecvJobLogIF.changed"));
+  return static_cast<int>(Answer("RecvJobLogIF"));
+}
+int ChangeManagePrinterIF(const tagJOBLOGDB_MNGPRINTER_t* list) {
+  std::string call = "ChangeManagePrinterIF(";
+  for (int32_t i = 0; i < list->count; ++i)
+    call += std::string(i ? "," : "") + list->printers[i].printerId + ":" + std::to_string(list->printers[i].managed) +
+            std::to_string(list->printers[i].erase);
+  Record(call + ")");
+  return static_cast<int>(Answer("ChangeManagePrinterIF"));
+}
+void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
+  Record("ReleasePrinterListIF()");
+  if (!list) return;
+  std::free(*list);
+  *list = nullptr;
+}
+int64_t GetJobLogOldestTimeIF() { return Answer("GetJobLogOldestTimeIF"); }
+int64_t GetJobLogLatestTimeIF() { return Answer("GetJobLogLatestTimeIF"); }
+int CC_GetAggregationStartIF() { return static_cast<int>(Answer("CC_GetAggregationStartIF")); }
+void CC_GetAggregationPeriodFlgIF(char* destination, int size) {
+  CopyText("CC_GetAggregationPeriodFlgIF", destination, size);
+}
+
+namespace {
+int FillUsers(const char* kind, tagJOBLOGDB_USERLIST_t* list) {
+  Lock lock(g_mutex);
+  const std::vector<std::string>& names = g_users[kind];
+  list->count = static_cast<int32_t>(names.size());
+  list->users = names.empty() ? nullptr : static_cast<tagJOBLOGDB_USER_t*>(std::calloc(names.size(), sizeof(tagJOBLOGDB_USER_t)));
+  for (size_t i = 0; i < names.size(); ++i) CopyOut(names[i], list->users[i].name, sizeof list->users[i].name);
+  return 0;
+}
+}  // namespace
+
+int GetSectionIDIF(tagJOBLOGDB_USERLIST_t* list, int otherFilterType) {
+  Record("GetSectionIDIF(" + std::to_string(otherFilterType) + ")");
+  if (long refused = Answer("GetSectionIDIF"); refused != 0) return static_cast<int>(refused);
+  return FillUsers(otherFilterType == 1 ? "accountid2" : "section", list);
+}
+int GetOwnerIDIF(tagJOBLOGDB_USERLIST_t* list) {
+  Record("GetOwnerIDIF()");
+  if (long refused = Answer("GetOwnerIDIF"); refused != 0) return static_cast<int>(refused);
+  return FillUsers("owner", list);
+}
+int ReleaseUserIF(tagJOBLOGDB_USERLIST_t* list) {
+  Record("ReleaseUserIF()");
+  std::free(list->users);
+  list->users = nullptr;
+  list->count = 0;
+  return static_cast<int>(Answer("ReleaseUserIF"));
+}
+
+// ---- fetch errors and device queries ------------------------------------------------------------
+
+int GetLoggerIF(tagLOG_INFO_t** out) {
+  Lock lock(g_mutex);
+  Record("GetLoggerIF()");
+  *out = nullptr;
+  if (!g_fetchErrors.empty()) {
+    *out = static_cast<tagLOG_INFO_t*>(std::calloc(g_fetchErrors.size(), sizeof(tagLOG_INFO_t)));
+    std::memcpy(*out, g_fetchErrors.data(), g_fetchErrors.size() * sizeof(tagLOG_INFO_t));
+  }
+  return static_cast<int>(g_fetchErrors.size());
+}
+void FreeLoggerIF(tagLOG_INFO_t** list) {
+  Record("FreeLoggerIF()");
+  std::free(*list);
+  *list = nullptr;
+}
+// The MAC address is the text "GetDeviceInfoIF.mac" (none when empty), the services text
+// "GetDeviceInfoIF.services"; the results are the answers of the same names.
+void GetDeviceInfoIF(int connectionType, char* address, tagCCVector_t* macList, tagCCVector_t* serviceList,
+                     char* serviceText, int serviceTextSize, unsigned, int, unsigned* macResult,
+                     unsigned* serviceResult) {
+  Lock lock(g_mutex);
+  Record("GetDeviceInfoIF(" + std::to_string(connectionType) + "," + address + ")");
+  if (const std::string& mac = g_texts["GetDeviceInfoIF.mac"]; !mac.empty()) {
+    macList->items = std::calloc(1, 256);
+    macList->count = 1;
+    CopyOut(mac, static_cast<char*>(macList->items), 256);
+  }
+  serviceList->items = nullptr;
+  serviceList->count = 0;
+  CopyOut(g_texts["GetDeviceInfoIF.services"], serviceText, serviceTextSize);
+  *macResult = static_cast<unsigned>(Answer("GetDeviceInfoIF.mac"));
+  *serviceResult = static_cast<unsigned>(Answer("GetDeviceInfoIF.services"));
+}
+void ReleaseNormPaperSizeNameListIF(tagCCVector_t* list) {
+  Record("ReleaseNormPaperSizeNameListIF()");
+  std::free(list->items);
+  list->items = nullptr;
+  list->count = 0;
+}
+bool PrinterSupportCheckIF(const char* services) {
+  const std::string s = services ? services : "";
+  return s.find("joblog") != std::string::npos && s.find("media") != std::string::npos;
+}
+void SetSearchInfoIF(int kind, const char* address, int notifyEach, unsigned interval, const char* communityName) {
+  Record("SetSearchInfoIF(" + std::to_string(kind) + "," + address + "," + std::to_string(notifyEach) + "," +
+         std::to_string(interval) + "," + communityName + ")");
+}
+int SetTimeIntIF(unsigned long time) {
+  Record("SetTimeIntIF(" + std::to_string(time) + ")");
+  return 0;
+}
+
+// ---- printer search -----------------------------------------------------------------------------
+
+// While held, a started search waits before it reports anything.
+std::atomic<bool> g_searchHeld{false};
+FAKE_CONTROL void FakeHoldSearch(bool held) { g_searchHeld = held; }
+
+// A printer the next search finds.
+FAKE_CONTROL void FakeAddSearchResult(const char* name, const char* connectIF, const char* connection) {
+  Lock lock(g_mutex);
+  tagPRINTER_SEARCH_RESULT_t r{};
+  std::strncpy(r.printerName, name, sizeof r.printerName - 1);
+  std::strncpy(r.connectIF, connectIF, sizeof r.connectIF - 1);
+  std::strncpy(r.connection, connection, sizeof r.connection - 1);
+  r.portType = 1;
+  g_searchResults.push_back(r);
+}
+
+// The search runs on a thread of its own, as the core's does: each result, then the end.
+int FindPrinterIF(PRINTER_SEARCH_END_CALLBACK end, PRINTER_SEARCH_RESULT_CALLBACK result) {
+  Record("FindPrinterIF()");
+  if (long refused = Answer("FindPrinterIF"); refused != 0) return static_cast<int>(refused);
+  g_search.Join();
+  std::vector<tagPRINTER_SEARCH_RESULT_t> results;
+  {
+    Lock lock(g_mutex);
+    results = g_searchResults;
+  }
+  g_search.thread = std::thread([end, result, results] {
+    while (g_searchHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const auto& r : results)
+      if (result) result(&r);
+    if (end) end(0);
+  });
+  return 0;
+}
+int WaitForPrinterSearchEnds() {
+  Record("WaitForPrinterSearchEnds()");
+  g_search.Join();
+  return static_cast<int>(Answer("WaitForPrinterSearchEnds"));
+}
+
+// ---- job-log files ------------------------------------------------------------------------------
+
+// A printer of the job-log database's list.
+FAKE_CONTROL void FakeAddDatabasePrinter(const char* id, bool managed, bool hasJobLog) {
+  Lock lock(g_mutex);
+  tagJOBLOGDB_PRINTERLIST_DATA_t p{};
+  std::strncpy(p.printerId, id, sizeof p.printerId - 1);
+  p.managed = managed;
+  p.hasJobLog = hasJobLog;
+  g_dbPrinters.push_back(p);
+}
+int BuildJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list) {
+  Lock lock(g_mutex);
+  Record("BuildJobLogDBPrinterListIF()");
+  list->count = static_cast<int32_t>(g_dbPrinters.size());
+  list->printers = nullptr;
+  if (!g_dbPrinters.empty()) {
+    list->printers = static_cast<tagJOBLOGDB_PRINTERLIST_DATA_t*>(std::calloc(g_dbPrinters.size(), sizeof *list->printers));
+    std::memcpy(list->printers, g_dbPrinters.data(), g_dbPrinters.size() * sizeof *list->printers);
+  }
+  return static_cast<int>(Answer("BuildJobLogDBPrinterListIF"));
+}
+int DestroyJobLogDBPrinterListIF(tagJOBLOGDB_PRINTERLIST_t* list) {
+  Record("DestroyJobLogDBPrinterListIF()");
+  std::free(list->printers);
+  list->printers = nullptr;
+  list->count = 0;
+  return 0;
+}
+
+namespace {
+// The operation reports one step of progress and asks whether it was cancelled.
+int Progress(const char* name, const tagJOBLOGDB_CALLBACK_t* callback) {
+  if (callback->enableCancel) callback->enableCancel(1);
+  if (callback->progress) callback->progress(5, 100);
+  if (callback->cancel && callback->cancel()) Record(std::string(name) + " cancelled");
+  return static_cast<int>(Answer(name));
+}
+std::string Term(const tagJOBLOGDB_TERM_t* term) {
+  return std::to_string(term->start) + "," + std::to_string(term->end);
+}
+}  // namespace
+
+int ReqJobLogImportIF(const char* path, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogImportIF(") + path + ")");
+  return Progress("ReqJobLogImportIF", callback);
+}
+int ReqJobLogExportIF(const char* path, const char* printerId, const tagJOBLOGDB_TERM_t* term,
+                      const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogExportIF(") + path + "," + printerId + "," + Term(term) + ")");
+  return Progress("ReqJobLogExportIF", callback);
+}
+int ReqJobLogDeleteIF(const char* printerId, const tagJOBLOGDB_TERM_t* term, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogDeleteIF(") + printerId + "," + Term(term) + ")");
+  return Progress("ReqJobLogDeleteIF", callback);
+}
+int ReqJobLogMoveIF(const char* folder, const tagJOBLOGDB_CALLBACK_t* callback) {
+  Record(std::string("ReqJobLogMoveIF(") + folder + ")");
+  return Progress("ReqJobLogMoveIF", callback);
+}
+
+// ---- paths --------------------------------------------------------------------------------------
+
+void CC_GetInstallPathIF(char* destination, int size) { CopyText("CC_GetInstallPathIF", destination, size); }
+void CC_GetPrinterCapsFolderPathIF(char* destination, int size) {
+  CopyText("CC_GetPrinterCapsFolderPathIF", destination, size);
+}
+void CC_GetStoreLogFilePathIF(char* destination, int size) { CopyText("CC_GetStoreLogFilePathIF", destination, size); }
+void CC_GetUnitCostFilePathIF(char* destination, int size) { CopyText("CC_GetUnitCostFilePathIF", destination, size); }
+void CC_GetUserSettingFilePathIF(char* destination, int size) {
+  CopyText("CC_GetUserSettingFilePathIF", destination, size);
+}
+// The text of kind k is "CC_GetDataFolderBasePathIF<k>".
+void CC_GetDataFolderBasePathIF(int kind, char* destination, int size) {
+  CopyText(("CC_GetDataFolderBasePathIF" + std::to_string(kind)).c_str(), destination, size);
+}
+void CC_GetFolderPathIF(char* destination, int size) { CopyText("CC_GetFolderPathIF", destination, size); }
