@@ -14,6 +14,8 @@
 #include "CString.h"
 #include "CostCalcLibWrapper.h"
 #include "JobLogDBInterface.h"
+#include "LengthAreaUnit.h"
+#include "TypedefList.h"
 #include "zarvetCoreIF.h"
 
 class CCostCalculateManager {
@@ -189,6 +191,57 @@ class CCostCalculateManager {
   void SetBarInfo(int page, int buttons, int status);
   bool GetCommunityName(std::string* name);
   bool SetCommunityName(const std::string& name);
+
+
+  // ---- display formatting of the core's amounts -------------------------------------------------
+  // The core's amounts are integer texts in base units (thousandths of the currency, micrometres,
+  // square centimetres, microlitres); these scale them to the chosen unit with three decimals.
+  // Texts that are not plain digits come back unchanged. removeDot leaves digits only, ready for
+  // GetDelimitCString.
+  CString CalcViewCost(const CString& text, bool removeDot) const;
+  CString CalcViewUnitLength(const CString& text, const CLengthAreaUnit& unit, CLengthAreaUnit::USAGE_CONTEXT usage,
+                             bool removeDot) const;
+  CString CalcViewUnitArea(const CString& text, const CLengthAreaUnit& unit, bool removeDot) const;
+  CString CalcViewInk(const CString& text, bool removeDot) const;
+  // Inserts the configured decimal mark and thousands separators into a string of digits.
+  CString GetDelimitCString(CString text, bool hasDecimals, bool useThousands, int decimals) const;
+  bool CheckZero(CString text) const;
+  int GetAppearNum(CString text, CString pattern) const;
+  // 1, 0 or -1 as a is greater, equal or smaller (or unordered) after removing separators.
+  int CompareFloatValue(CString a, CString b) const;
+  static CString GetPaperSizeNameFromID(CString id);
+  static CString GetInkName(CString inkId, bool* notFound = nullptr);
+
+  // ---- paper sizes, inks and input limits -------------------------------------------------------
+  using LIMIT_INDEX = ::LIMIT_INDEX;
+  int GetIconKindFromInkId(CString inkCode) const;
+  const char* GetInkIconID(unsigned kind) const;
+  static int GetInkCount() { return kInkNameIdCount; }
+  static int GetIconListCount() { return kInkNameIdCount; }
+  static CString GetPaperSizeIDFromName(const CString& name);
+  bool GetPaperSizeFromID(CString id, double* width, double* height, CLengthAreaUnit::USAGE_CONTEXT usage,
+                          const CLengthAreaUnit* unit) const;
+  bool GetPaperSizeFromName(const CString& name, CString* width, CString* length) const;
+  const PAPER_NAME_ID* GetPaperElementFromID(CString id) const;
+  static bool GetPaperElement(CString id, PAPER_COST_PAPER_TYPE type);
+  static bool GetPaperElementIsCut(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_CUT); }
+  static bool GetPaperElementIsRoll(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_ROLL); }
+  static bool GetPaperElementIsUser(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_USER); }
+  static bool GetPaperElementIsCutFromName(const CString& name) { return GetPaperElementIsCut(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperElementIsRollFromName(const CString& name) { return GetPaperElementIsRoll(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperElementIsUserFromName(CString name) { return GetPaperElementIsUser(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperMaxMinSizeFromNowSetting(double* maxWidth, double* minWidth, double* maxLength, double* minLength);
+  static int GetMagnifyFactor(LIMIT_INDEX index);
+  static CString GetMagnifyFormat(LIMIT_INDEX index);
+  static CString GetStringFactoredValue(CString value, LIMIT_INDEX index);
+  static CString GetStringFactoredValue(CString value, int decimals);
+  static bool CheckInputPaperLimit(CString value, LIMIT_INDEX index);
+  static void GetLimitedDatas(int index, CString* item, CString* minimum, CString* maximum);
+  int GetInkTabIndexToLimitIndex(int column) const { return column == 3 ? LIMIT_INK_COST : LIMIT_INK_CAPACITY; }
+  int GetPaperTabIndexToLimitIndex(int column) const { return column >= 2 && column <= 5 ? column : 0; }
+  int GetOtherTabIndexToLimitIndex(int column) const { return column == 2 ? LIMIT_OTHER_PRICE : 0; }
+  std::string MakeUnknwonCapsPaperName(std::string mediaType) const;
+  std::string GetCapsPaperTypeName(const std::string& printerId, const std::string& mediaType) const;
 
  private:
   CCostCalculateManager();

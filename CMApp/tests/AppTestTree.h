@@ -39,6 +39,17 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM169" = "in";
 "IDS_CM170" = "sq m";
 "IDS_CM171" = "sq ft";
+"ID_ISO_A4_210X297MM" = "A4";
+"ID_NA_LETTER_8_5X11IN" = "Letter";
+"ID_INK_B" = "Blue";
+"ID_INK_MBK" = "Matte Black";
+"IDS_CM040" = "Item";
+"IDS_CM042" = "Price (%s)";
+"IDS_CM082" = "Tank size (%s)";
+"IDS_CM086" = "Paper width (%s)";
+"IDS_CM087" = "Paper length (%s)";
+"IDS_CM088" = "Sheets per unit";
+"IDS_CM089" = "Unknown media (%s)";
 )TBL";
 inline const char* kGermanTable = R"TBL(
 "IDS_CM005" = "Kosten (%d)";
@@ -60,6 +71,7 @@ class FakeCore {
     addUnknown_ = Bind<void (*)(const char*, const char*)>("FakeAddUnknown");
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
+    addCapsMediaName_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddCapsMediaName");
     callCount_ = Bind<int (*)()>("FakeCallCount");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
     reset_();
@@ -94,6 +106,9 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
+  void AddCapsMediaName(const char* printerId, const char* mediaType, const char* name) {
+    addCapsMediaName_(printerId, mediaType, name);
+  }
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
     std::vector<char> text(8192);
@@ -128,6 +143,7 @@ class FakeCore {
   void (*addUnknown_)(const char*, const char*) = nullptr;
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
+  void (*addCapsMediaName_)(const char*, const char*, const char*) = nullptr;
   int (*callCount_)() = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
 };

@@ -26,6 +26,8 @@ int g_jobsPerPage = 1000;
 std::vector<std::pair<std::string, std::string>> g_languages[3];
 std::vector<std::pair<std::string, std::string>> g_unknown;
 std::vector<std::string> g_inkUsedNames;
+// printer id -> (media type, name) pairs, in the order added.
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> g_capsNames;
 int g_failingInkUsedName = -1;
 struct StoredFilter {
   std::vector<std::string> texts, texts2;
@@ -119,6 +121,7 @@ FAKE_CONTROL void FakeReset() {
   for (auto& l : g_languages) l.clear();
   g_unknown.clear();
   g_inkUsedNames.clear();
+  g_capsNames.clear();
   g_failingInkUsedName = -1;
   g_filters.clear();
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
@@ -169,6 +172,12 @@ FAKE_CONTROL void FakeAddUnknown(const char* name, const char* value) {
 FAKE_CONTROL void FakeAddInkUsedName(const char* name) {
   Lock lock(g_mutex);
   g_inkUsedNames.push_back(name);
+}
+// One media-type name of a printer's capabilities; a new printer id opens a new entry.
+FAKE_CONTROL void FakeAddCapsMediaName(const char* printerId, const char* mediaType, const char* name) {
+  Lock lock(g_mutex);
+  if (g_capsNames.empty() || g_capsNames.back().first != printerId) g_capsNames.push_back({printerId, {}});
+  g_capsNames.back().second.emplace_back(mediaType, name);
 }
 FAKE_CONTROL void FakeFailInkUsedName(int index) {
   Lock lock(g_mutex);
@@ -375,3 +384,36 @@ void CC_SetSelectedOtherFilterTypeIF(FILTERING_TYPE type, OTHER_FILTER_TYPE othe
 }
 void CC_FreeBasicFilterIF(tagBASIC_FILTER_t* entries) { std::free(entries); }
 void CC_FreeSpanFilterIF(tagSPAN_FILTER_t* entries) { std::free(entries); }
+
+// ---- capability names ---------------------------------------------------------------------------
+
+bool GetCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
+  Lock lock(g_mutex);
+  Record("GetCapsMediaTypePaperNameListIF()");
+  if (!list) return false;
+  list->count = static_cast<int>(g_capsNames.size());
+  list->entries = static_cast<CAPS_MEDIATYPE_PAPER_NAME_ENTRY*>(std::calloc(g_capsNames.size() + 1, sizeof *list->entries));
+  for (size_t i = 0; i < g_capsNames.size(); ++i) {
+    CAPS_MEDIATYPE_PAPER_NAME_ENTRY& e = list->entries[i];
+    e.mediaTypeName = strdup(g_capsNames[i].first.c_str());
+    e.pairCount = static_cast<int>(g_capsNames[i].second.size());
+    e.pairs = static_cast<char**>(std::calloc(2 * g_capsNames[i].second.size() + 1, sizeof(char*)));
+    for (size_t p = 0; p < g_capsNames[i].second.size(); ++p) {
+      e.pairs[2 * p] = strdup(g_capsNames[i].second[p].first.c_str());
+      e.pairs[2 * p + 1] = strdup(g_capsNames[i].second[p].second.c_str());
+    }
+  }
+  return true;
+}
+void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
+  Record("ReleaseCapsMediaTypePaperNameListIF()");
+  if (!list) return;
+  for (int i = 0; list->entries && i < list->count; ++i) {
+    for (int p = 0; p < 2 * list->entries[i].pairCount; ++p) std::free(list->entries[i].pairs[p]);
+    std::free(list->entries[i].pairs);
+    std::free(list->entries[i].mediaTypeName);
+  }
+  std::free(list->entries);
+  list->entries = nullptr;
+  list->count = 0;
+}
