@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CLockObject.h"
+#include "CCapsPaperNameUtility.h"
 #include "CMap.h"
 #include "CString.h"
 #include "CostCalcLibWrapper.h"
@@ -243,6 +244,38 @@ class CCostCalculateManager {
   std::string MakeUnknwonCapsPaperName(std::string mediaType) const;
   std::string GetCapsPaperTypeName(const std::string& printerId, const std::string& mediaType) const;
 
+
+  // ---- display texts of job-log keys ------------------------------------------------------------
+  void InitializePrinterResultData();
+  void InitializePrinterPurposeData();
+  void InitializeLogicalNameData();
+  // A completion state outside the table reads as unknown; a purpose or logical name outside its
+  // table stays as it came.
+  CString GetPrinterResult(CString key) const;
+  CString GetPrinterPurpose(CString key) const;
+  CString GetLogicalName(CString key) const;
+  // Replace the key in the buffer by its display text (a bounded copy of at most `size` bytes).
+  void ChangePrinterResult(char* text, unsigned long size) const;
+  void ChangePrinterPurpose(char* text, unsigned long size) const;
+  void ChangeLogicalName(char* text, unsigned long size) const;
+
+  // ---- job-cost rows and sort values ------------------------------------------------------------
+  unsigned GetJobLogCount() const;
+  int CreateCacheOnFilter(int start, int pageMax, int* jobCount, const char* sortKey, JOBLOG_SORT_ORDER order);
+  int createPrinterCostDataCache(int count, tagPRINTER_INFO_t* printers);
+  // The sort-value callback of the core's cache build.
+  static bool CreateCacheCallback(const tagCCJOBCOST_DATA_t& job, const char* pSortKey,
+                                  const std::map<std::string, std::string>* unrecognisedData, char* pCriterionSort,
+                                  unsigned long size, bool* pIsNumeric);
+  void GetJobCostData(int index, tagCCJOBCOST_DATA_t* job, bool raw);
+  void ReleaseInkDetailInfo(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertJobCostDataToJobCostListData(const tagCCJOBCOST_DATA_t& job, int rowIndex, CJobCostListData* row);
+  bool GetJobCostListData(int index, std::shared_ptr<CJobCostListData>* row);
+  bool GetJobCostListDataForJobProperty(int index, std::shared_ptr<CJobCostListData>* row);
+  void GetUnknownData(int index, std::map<std::string, std::string>* out);
+  bool CopyJobCostData(const tagCCJOBCOST_DATA_t* source, tagCCJOBCOST_DATA_t* target) const;
+  virtual CString GetCostSortValue(const char* cost, bool isSet, bool isOverflow) const;
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -284,4 +317,18 @@ class CCostCalculateManager {
   int m_printerCount = 0;
   tagPRINTER_INFO_t* m_printers = nullptr;
   std::vector<PAPER_NAME_ID_DATA> m_paperNames;
+
+  // Job-log key (lower case) -> display text.
+  std::map<std::string, std::string> m_printerResults, m_printerPurposes, m_logicalNames;
+  std::string SortValueOf(const tagCCJOBCOST_DATA_t& job, const std::string& key,
+                          const std::map<std::string, std::string>* unrecognisedData, bool* numeric) const;
+  const tagPRINTER_INFO_t* CachedPrinter(const char* printerId) const;
+  void CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertForTable(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink) const;
+  static std::string CapsMediaTypeName(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list, const std::string& printerId,
+                                       const std::string& mediaType);
+  // The capability names kept while the core builds a cache (the sort callback asks per job).
+  const CAPS_MEDIATYPE_PAPER_NAME_LIST* m_buildCaps = nullptr;
+  CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
 };

@@ -239,23 +239,28 @@ std::string CCostCalculateManager::MakeUnknwonCapsPaperName(std::string mediaTyp
 
 std::string CCostCalculateManager::GetCapsPaperTypeName(const std::string& printerId, const std::string& mediaType) const {
   std::string name;
-  if (m_costCalcLibWrapper.IsInitialized()) {
+  if (m_buildCaps) {
+    name = CapsMediaTypeName(*m_buildCaps, printerId, mediaType);
+  } else if (m_costCalcLibWrapper.IsInitialized()) {
     CAPS_MEDIATYPE_PAPER_NAME_LIST list{};
     CORE_FN(m_costCalcLibWrapper, GetCapsMediaTypePaperNameListIF)(&list);
-    bool found = false;
-    for (int i = 0; !found && !printerId.empty() && !mediaType.empty() && list.entries && i < list.count; ++i) {
-      const CAPS_MEDIATYPE_PAPER_NAME_ENTRY& entry = list.entries[i];
-      if (!entry.mediaTypeName || strcasecmp(entry.mediaTypeName, printerId.c_str()) != 0) continue;
-      found = true;  // only the first entry of the printer counts
-      for (int p = 0; entry.pairs && p < entry.pairCount; ++p) {
-        const char* type = entry.pairs[2 * p];
-        if (type && mediaType == type) {
-          name = entry.pairs[2 * p + 1] ? entry.pairs[2 * p + 1] : "";
-          break;
-        }
-      }
-    }
+    name = CapsMediaTypeName(list, printerId, mediaType);
     CORE_FN(m_costCalcLibWrapper, ReleaseCapsMediaTypePaperNameListIF)(&list);
   }
   return name.empty() ? MakeUnknwonCapsPaperName(mediaType) : name;
+}
+
+std::string CCostCalculateManager::CapsMediaTypeName(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list,
+                                                     const std::string& printerId, const std::string& mediaType) {
+  if (printerId.empty() || mediaType.empty()) return {};
+  for (int i = 0; list.entries && i < list.count; ++i) {
+    const CAPS_MEDIATYPE_PAPER_NAME_ENTRY& entry = list.entries[i];
+    if (!entry.mediaTypeName || strcasecmp(entry.mediaTypeName, printerId.c_str()) != 0) continue;
+    for (int p = 0; entry.pairs && p < entry.pairCount; ++p) {  // only the printer's first entry counts
+      const char* type = entry.pairs[2 * p];
+      if (type && mediaType == type) return entry.pairs[2 * p + 1] ? entry.pairs[2 * p + 1] : "";
+    }
+    break;
+  }
+  return {};
 }

@@ -50,6 +50,14 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM087" = "Paper length (%s)";
 "IDS_CM088" = "Sheets per unit";
 "IDS_CM089" = "Unknown media (%s)";
+"ID_MASK_STRING" = "***";
+"ID_OVERFLOW_STRING" = "Overflow";
+"IDS_JOBCOMPST_COMP" = "Completed";
+"IDS_JOBCOMPST_ERROR" = "Error";
+"IDS_JOBCOMPST_UNKNOWN" = "Unknown";
+"IDS_CM226" = "Roll 1";
+"IDS_CM233" = "Automatic";
+"IDS_CM234" = "Photo";
 )TBL";
 inline const char* kGermanTable = R"TBL(
 "IDS_CM005" = "Kosten (%d)";
@@ -71,6 +79,10 @@ class FakeCore {
     addUnknown_ = Bind<void (*)(const char*, const char*)>("FakeAddUnknown");
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
+    addPrinter_ = Bind<void (*)(const char*, const char*, unsigned)>("FakeAddPrinter");
+    addJob_ = Bind<int (*)(const void*)>("FakeAddJob");
+    addJobDetail_ = Bind<void (*)(int, bool, const char*, const char*)>("FakeAddJobDetail");
+    sortValue_ = Bind<bool (*)(int, char*, int, bool*, bool*)>("FakeSortValue");
     addCapsMediaName_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddCapsMediaName");
     callCount_ = Bind<int (*)()>("FakeCallCount");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
@@ -106,6 +118,22 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
+  void AddPrinter(const char* id, const char* name, unsigned disclosure = 0) { addPrinter_(id, name, disclosure); }
+  // A crafted priced-job record of the page (a tagCCJOBCOST_DATA_t); its position.
+  int AddJob(const void* record) { return addJob_(record); }
+  void AddJobDetail(int job, bool used, const char* key, const char* value) { addJobDetail_(job, used, key, value); }
+  struct Sorted {
+    std::string value;
+    bool numeric = false, result = false;
+  };
+  // The sort value the manager gave job i in the last cache build.
+  Sorted SortValue(int i) {
+    Sorted s;
+    char value[256] = {};
+    EXPECT_TRUE(sortValue_(i, value, sizeof value, &s.numeric, &s.result)) << i;
+    s.value = value;
+    return s;
+  }
   void AddCapsMediaName(const char* printerId, const char* mediaType, const char* name) {
     addCapsMediaName_(printerId, mediaType, name);
   }
@@ -143,6 +171,10 @@ class FakeCore {
   void (*addUnknown_)(const char*, const char*) = nullptr;
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
+  void (*addPrinter_)(const char*, const char*, unsigned) = nullptr;
+  int (*addJob_)(const void*) = nullptr;
+  void (*addJobDetail_)(int, bool, const char*, const char*) = nullptr;
+  bool (*sortValue_)(int, char*, int, bool*, bool*) = nullptr;
   void (*addCapsMediaName_)(const char*, const char*, const char*) = nullptr;
   int (*callCount_)() = nullptr;
   bool (*call_)(int, char*, int) = nullptr;

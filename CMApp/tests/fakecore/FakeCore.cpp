@@ -110,7 +110,9 @@ void FakeRecordCall(const char* call) {
 
 // ---- control ------------------------------------------------------------------------------------
 
+FAKE_CONTROL void FakeResetPage();
 FAKE_CONTROL void FakeReset() {
+  FakeResetPage();
   Lock lock(g_mutex);
   g_calls.clear();
   g_answers.clear();
@@ -416,4 +418,159 @@ void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
   std::free(list->entries);
   list->entries = nullptr;
   list->count = 0;
+}
+
+// ---- printers, price books and the job-cost page ------------------------------------------------
+
+namespace {
+
+std::vector<tagPRINTER_INFO_t> g_printers;
+struct FakeJob {
+  tagCCJOBCOST_DATA_t record;
+  std::vector<std::pair<std::string, std::string>> costDetails, usedDetails;
+};
+std::vector<FakeJob> g_jobs;
+struct SortValue {
+  std::string value;
+  bool numeric;
+  bool result;
+};
+std::vector<SortValue> g_sortValues;
+
+void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, tagINK_COST_DETAILS_t* to) {
+  to->count = static_cast<uint32_t>(from.size());
+  to->pairs = from.empty() ? nullptr : static_cast<tagCCMapPair_t*>(std::calloc(from.size(), sizeof(tagCCMapPair_t)));
+  for (size_t i = 0; i < from.size(); ++i) {
+    CopyOut(from[i].first, to->pairs[i].key, sizeof to->pairs[i].key);
+    CopyOut(from[i].second, to->pairs[i].value, sizeof to->pairs[i].value);
+  }
+}
+
+void FillJob(const FakeJob& job, tagCCJOBCOST_DATA_t* record) {
+  *record = job.record;
+  FillDetails(job.costDetails, &record->inkCostDetails);
+  FillDetails(job.usedDetails, &record->inkUsedDetails);
+}
+
+void FreeDetails(tagCCJOBCOST_DATA_t* record) {
+  std::free(record->inkCostDetails.pairs);
+  std::free(record->inkUsedDetails.pairs);
+  record->inkCostDetails = {};
+  record->inkUsedDetails = {};
+}
+
+}  // namespace
+
+FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, unsigned disclosure) {
+  Lock lock(g_mutex);
+  tagPRINTER_INFO_t p{};
+  CopyOut(id, p.printerId, sizeof p.printerId);
+  CopyOut(name, p.name, sizeof p.name);
+  p.regist = 1;
+  p.defaultFieldDisclosure = disclosure;
+  g_printers.push_back(p);
+}
+// A job of the page (its detail lists are added with FakeAddJobDetail); its position.
+FAKE_CONTROL int FakeAddJob(const tagCCJOBCOST_DATA_t* record) {
+  Lock lock(g_mutex);
+  g_jobs.push_back({*record, {}, {}});
+  g_jobs.back().record.inkCostDetails = {};
+  g_jobs.back().record.inkUsedDetails = {};
+  return static_cast<int>(g_jobs.size()) - 1;
+}
+FAKE_CONTROL void FakeAddJobDetail(int job, bool used, const char* key, const char* value) {
+  Lock lock(g_mutex);
+  (used ? g_jobs[static_cast<size_t>(job)].usedDetails : g_jobs[static_cast<size_t>(job)].costDetails)
+      .emplace_back(key, value);
+}
+// The sort value the callback gave job i in the last cache build.
+FAKE_CONTROL bool FakeSortValue(int i, char* value, int size, bool* numeric, bool* result) {
+  Lock lock(g_mutex);
+  if (i < 0 || i >= static_cast<int>(g_sortValues.size())) return false;
+  CopyOut(g_sortValues[static_cast<size_t>(i)].value, value, size);
+  *numeric = g_sortValues[static_cast<size_t>(i)].numeric;
+  *result = g_sortValues[static_cast<size_t>(i)].result;
+  return true;
+}
+FAKE_CONTROL void FakeResetPage() {
+  Lock lock(g_mutex);
+  g_printers.clear();
+  g_jobs.clear();
+  g_sortValues.clear();
+}
+
+int GetPrinterListIF(int kind, tagPRINTER_INFO_t** out) {
+  Lock lock(g_mutex);
+  Record("GetPrinterListIF(" + std::to_string(kind) + ")");
+  *out = g_printers.empty() ? nullptr
+                            : static_cast<tagPRINTER_INFO_t*>(std::calloc(g_printers.size(), sizeof(tagPRINTER_INFO_t)));
+  for (size_t i = 0; i < g_printers.size(); ++i) (*out)[i] = g_printers[i];
+  return static_cast<int>(g_printers.size());
+}
+void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
+  Record("ReleasePrinterListIF()");
+  if (!list) return;
+  std::free(*list);
+  *list = nullptr;
+}
+void ClearPrinterCacheIF() { Record("ClearPrinterCacheIF()"); }
+// Every printer's unit costs hold one A4 paper; "GetPrinterCostIF:<id>" scripts a failure.
+int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount, int* otherCount) {
+  Record(std::string("GetPrinterCostIF(") + id + ")");
+  cost->papers = static_cast<tagPRINTER_PAPER_t*>(std::calloc(1, sizeof(tagPRINTER_PAPER_t)));
+  CopyOut("iso_a4_210x297mm", cost->papers[0].mediaSizeId, sizeof cost->papers[0].mediaSizeId);
+  *paperCount = 1;
+  *inkCount = *otherCount = 0;
+  return static_cast<int>(Answer((std::string("GetPrinterCostIF:") + id).c_str()));
+}
+void ReleasePrinterCostIF(tagUNIT_COST_t* cost) {
+  Record("ReleasePrinterCostIF()");
+  std::free(cost->papers);
+  std::free(cost->inks);
+  std::free(cost->etcs);
+  *cost = {};
+}
+int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount, int* mediaSizeCount) {
+  Record(std::string("GetPrinterCapsIF(") + id + ")");
+  *caps = {};
+  *inkCount = *mediaTypeCount = *mediaSizeCount = 0;
+  return static_cast<int>(Answer((std::string("GetPrinterCapsIF:") + id).c_str()));
+}
+void ReleasePrinterCapsIF(tagPRINTER_CAPS_t* caps) {
+  Record("ReleasePrinterCapsIF()");
+  *caps = {};
+}
+void SetPrinterCostDataIF(tagPRINTER_INFO_t* printer, tagUNIT_COST_t cost, tagPRINTER_CAPS_t, int, int paperCount, int,
+                          int, int, int, uint16_t language) {
+  Record(std::string("SetPrinterCostDataIF(") + printer->printerId + ",paperKind=" +
+         std::to_string(paperCount > 0 ? cost.papers[0].paperKind : -1) + "," + std::to_string(language) + ")");
+}
+int CreateCacheIF(int start, int pageSize, int* count, uint16_t language, const char* sortKey, JOBLOG_SORT_ORDER order,
+                  JOBCOST_SORT_VALUE_CALLBACK callback) {
+  Lock lock(g_mutex);
+  Record("CreateCacheIF(" + std::to_string(start) + "," + std::to_string(pageSize) + "," + std::to_string(language) +
+         "," + sortKey + "," + std::to_string(order) + ")");
+  g_sortValues.clear();
+  std::map<std::string, std::string> unknown(g_unknown.begin(), g_unknown.end());
+  for (const FakeJob& job : g_jobs) {
+    tagCCJOBCOST_DATA_t record;
+    FillJob(job, &record);
+    char value[256] = {};
+    bool numeric = false;
+    const bool result = callback(record, sortKey, &unknown, value, sizeof value, &numeric);
+    g_sortValues.push_back({value, numeric, result});
+    FreeDetails(&record);
+  }
+  if (count) *count = static_cast<int>(g_jobs.size());
+  return static_cast<int>(Answer("CreateCacheIF"));
+}
+void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record) {
+  Lock lock(g_mutex);
+  Record("ParseCostDataIF(" + std::to_string(index) + ")");
+  if (index < 0 || index >= static_cast<int>(g_jobs.size())) return;  // the caller's record as it was
+  FillJob(g_jobs[static_cast<size_t>(index)], record);
+}
+void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record) {
+  Record("ReleaseInkDetailInfoIF()");
+  if (record) FreeDetails(record);
 }
