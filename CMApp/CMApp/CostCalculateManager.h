@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "JobLogDBInterface.h"
 #include "LengthAreaUnit.h"
 #include "TypedefList.h"
+#include "zarvetCoreCostCsvIF.h"
 #include "zarvetCoreIF.h"
+
+class CCostTotal;
 
 class CCostCalculateManager {
  public:
@@ -125,6 +129,13 @@ class CCostCalculateManager {
     std::map<std::string, std::string> inkUsedDetail;
     bool paperCostFixed = false, inkCostFixed = false, otherCostFixed = false, paperCostOverflowed = false;
     CString outputWidth, outputHeight;
+  };
+
+  // The totals of one tabulation; the masked flags tell that some ink or paper had no price.
+  struct CostTotalData {
+    uint64_t count = 0, total = 0, ink = 0, paper = 0, other = 0, inkUsed = 0, usedArea = 0;
+    bool paperOverflowed = false, inkOverflowed = false, anyOverflowed = false;
+    bool inkMasked = false, paperMasked = false;
   };
 
   using HeaderMap = CMap<int, int&, CListHeaderData, CListHeaderData&>;
@@ -276,6 +287,25 @@ class CCostCalculateManager {
   bool CopyJobCostData(const tagCCJOBCOST_DATA_t* source, tagCCJOBCOST_DATA_t* target) const;
   virtual CString GetCostSortValue(const char* cost, bool isSet, bool isOverflow) const;
 
+
+  // ---- tabulation and export --------------------------------------------------------------------
+  std::vector<PRINTER_RESULT_STRING_DATA> GetPrinterResultDataList() const;
+  std::vector<PRINTER_PURPOSE_STRING_DATA> GetPrinterPurposeDataList() const;
+  std::vector<LOGICAL_NAME_STRING_DATA> GetLogicalNameDataList() const;
+  static void ReleasePrinterResultDataList(std::vector<PRINTER_RESULT_STRING_DATA>& list);
+  static void ReleasePrinterPurposeDataList(std::vector<PRINTER_PURPOSE_STRING_DATA>& list) { list.clear(); }
+  static void ReleaseLogicalNameDataList(std::vector<LOGICAL_NAME_STRING_DATA>& list) { list.clear(); }
+  // The caller frees header.elements with free().
+  void InitJoblogDataHeader(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& header);
+  void SetRecord(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& header, int columnId, int* next);
+  void SetInkDetailHeaderRecord(tagJOBCOST_ELEMENT_t* element, const char* itemName, const char* inkId,
+                                const char* keyName);
+  // Asks for the newest job logs of the chosen printers (all registered ones for an empty list)
+  // and names the printers that failed.
+  void FetchDataFromPrinters(const std::vector<std::pair<std::string, bool>>& printers, std::multiset<std::string>* failedPrinters);
+  bool JobCostExport(CCostTotal& total, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count);
+  int CallCompPrinterDatas();
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -332,3 +362,9 @@ class CCostCalculateManager {
   const CAPS_MEDIATYPE_PAPER_NAME_LIST* m_buildCaps = nullptr;
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
 };
+
+// A flat copy of the map for the core's unit-cost and capability exports (heap copies of every
+// key and value, in key order); false and an empty structure when memory runs out. FreeMap
+// frees it.
+bool ConvertFromMapClassToStructure(const std::map<std::string, std::string>& map, tagCostCalcMap_t* out);
+void FreeMap(tagCostCalcMap_t* map);

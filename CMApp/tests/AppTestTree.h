@@ -50,6 +50,8 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM087" = "Paper length (%s)";
 "IDS_CM088" = "Sheets per unit";
 "IDS_CM089" = "Unknown media (%s)";
+"IDS_CM146" = "Ink cost";
+"IDS_CM147" = "Ink used";
 "ID_MASK_STRING" = "***";
 "ID_OVERFLOW_STRING" = "Overflow";
 "IDS_JOBCOMPST_COMP" = "Completed";
@@ -79,7 +81,9 @@ class FakeCore {
     addUnknown_ = Bind<void (*)(const char*, const char*)>("FakeAddUnknown");
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
-    addPrinter_ = Bind<void (*)(const char*, const char*, unsigned)>("FakeAddPrinter");
+    addPrinter_ = Bind<void (*)(const char*, const char*, unsigned, bool)>("FakeAddPrinter");
+    addMergedField_ = Bind<void (*)(bool, const char*)>("FakeAddMergedField");
+    addFailedPrinter_ = Bind<void (*)(const char*)>("FakeAddFailedPrinter");
     addJob_ = Bind<int (*)(const void*)>("FakeAddJob");
     addJobDetail_ = Bind<void (*)(int, bool, const char*, const char*)>("FakeAddJobDetail");
     sortValue_ = Bind<bool (*)(int, char*, int, bool*, bool*)>("FakeSortValue");
@@ -118,7 +122,11 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
-  void AddPrinter(const char* id, const char* name, unsigned disclosure = 0) { addPrinter_(id, name, disclosure); }
+  void AddPrinter(const char* id, const char* name, unsigned disclosure = 0, bool registered = true) {
+    addPrinter_(id, name, disclosure, registered);
+  }
+  void AddMergedField(bool cost, const char* key) { addMergedField_(cost, key); }
+  void AddFailedPrinter(const char* id) { addFailedPrinter_(id); }
   // A crafted priced-job record of the page (a tagCCJOBCOST_DATA_t); its position.
   int AddJob(const void* record) { return addJob_(record); }
   void AddJobDetail(int job, bool used, const char* key, const char* value) { addJobDetail_(job, used, key, value); }
@@ -171,7 +179,9 @@ class FakeCore {
   void (*addUnknown_)(const char*, const char*) = nullptr;
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
-  void (*addPrinter_)(const char*, const char*, unsigned) = nullptr;
+  void (*addPrinter_)(const char*, const char*, unsigned, bool) = nullptr;
+  void (*addMergedField_)(bool, const char*) = nullptr;
+  void (*addFailedPrinter_)(const char*) = nullptr;
   int (*addJob_)(const void*) = nullptr;
   void (*addJobDetail_)(int, bool, const char*, const char*) = nullptr;
   bool (*sortValue_)(int, char*, int, bool*, bool*) = nullptr;

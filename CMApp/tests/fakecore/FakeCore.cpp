@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeCoreRecord.h"
+#include "zarvetCoreCostCsvIF.h"
 #include "zarvetCoreIF.h"
 
 #define FAKE_CONTROL extern "C" __attribute__((visibility("default")))
@@ -461,12 +462,12 @@ void FreeDetails(tagCCJOBCOST_DATA_t* record) {
 
 }  // namespace
 
-FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, unsigned disclosure) {
+FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, unsigned disclosure, bool registered) {
   Lock lock(g_mutex);
   tagPRINTER_INFO_t p{};
   CopyOut(id, p.printerId, sizeof p.printerId);
   CopyOut(name, p.name, sizeof p.name);
-  p.regist = 1;
+  p.regist = registered;
   p.defaultFieldDisclosure = disclosure;
   g_printers.push_back(p);
 }
@@ -492,8 +493,25 @@ FAKE_CONTROL bool FakeSortValue(int i, char* value, int size, bool* numeric, boo
   *result = g_sortValues[static_cast<size_t>(i)].result;
   return true;
 }
+namespace {
+std::vector<std::string> g_mergedFields[2];  // 0 ink used, 1 ink cost
+std::vector<std::string> g_failedPrinters;
+}  // namespace
+
+FAKE_CONTROL void FakeAddMergedField(bool cost, const char* key) {
+  Lock lock(g_mutex);
+  g_mergedFields[cost ? 1 : 0].push_back(key);
+}
+// A printer id GetFailedPrintersToGetJobLogIF reports.
+FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
+  Lock lock(g_mutex);
+  g_failedPrinters.push_back(id);
+}
 FAKE_CONTROL void FakeResetPage() {
   Lock lock(g_mutex);
+  g_mergedFields[0].clear();
+  g_mergedFields[1].clear();
+  g_failedPrinters.clear();
   g_printers.clear();
   g_jobs.clear();
   g_sortValues.clear();
@@ -573,4 +591,68 @@ void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record) {
 void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record) {
   Record("ReleaseInkDetailInfoIF()");
   if (record) FreeDetails(record);
+}
+
+// ---- tabulation, fetch and export ---------------------------------------------------------------
+
+namespace {
+int MergedFields(int which, tagJOBCOST_RECORD_t* out) {
+  Lock lock(g_mutex);
+  const auto& keys = g_mergedFields[which];
+  out->count = static_cast<uint32_t>(keys.size());
+  out->elements = keys.empty() ? nullptr
+                               : static_cast<tagJOBCOST_ELEMENT_t*>(std::calloc(keys.size(), sizeof(tagJOBCOST_ELEMENT_t)));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    CopyOut(keys[i], out->elements[i].key, sizeof out->elements[i].key);
+    CopyOut(keys[i], out->elements[i].value, sizeof out->elements[i].value);
+  }
+  return static_cast<int>(Answer(which ? "GetMergedInkCostFieldsIF" : "GetMergedInkUsedFieldsIF"));
+}
+int g_totals;
+}  // namespace
+
+int GetMergedInkUsedFieldsIF(tagJOBCOST_RECORD_t* out) { return MergedFields(0, out); }
+int GetMergedInkCostFieldsIF(tagJOBCOST_RECORD_t* out) { return MergedFields(1, out); }
+void ReleaseJobCostRecordIF(tagJOBCOST_RECORD_t* record) {
+  Record("ReleaseJobCostRecordIF()");
+  std::free(record->elements);
+  *record = {};
+}
+int ReqJobLogIF(const tagPRINTER_INFO_t* printers, int count) {
+  std::string call = "ReqJobLogIF(";
+  for (int i = 0; i < count; ++i) call += std::string(i ? "," : "") + printers[i].printerId;
+  Record(call + ")");
+  return static_cast<int>(Answer("ReqJobLogIF"));
+}
+int RecvJobLogIF(int* ipChanged) {
+  Record("RecvJobLogIF()");
+  *ipChanged = static_cast<int>(Answer("RecvJobLogIF:reload"));
+  return static_cast<int>(Answer("RecvJobLogIF"));
+}
+int GetFailedPrintersToGetJobLogIF(char*** list) {
+  Lock lock(g_mutex);
+  Record("GetFailedPrintersToGetJobLogIF()");
+  *list = g_failedPrinters.empty() ? nullptr : static_cast<char**>(std::calloc(g_failedPrinters.size(), sizeof(char*)));
+  for (size_t i = 0; i < g_failedPrinters.size(); ++i) (*list)[i] = strdup(g_failedPrinters[i].c_str());
+  return static_cast<int>(g_failedPrinters.size());
+}
+void ReleaseFailedPrintersToGetJobLogIF(char*** list, int count) {
+  Record("ReleaseFailedPrintersToGetJobLogIF(" + std::to_string(count) + ")");
+  for (int i = 0; *list && i < count; ++i) std::free((*list)[i]);
+  std::free(*list);
+  *list = nullptr;
+}
+int CompPrinterDatasIF(const char* languageKey, const char* path) {
+  Record(std::string("CompPrinterDatasIF(") + languageKey + "," + path + ")");
+  return static_cast<int>(Answer("CompPrinterDatasIF"));
+}
+TOTALCOST_HANDLE TotalCostCreateIF() {
+  Record("TotalCostCreateIF()");
+  return &g_totals;
+}
+void TotalCostDisposeIF(TOTALCOST_HANDLE handle) { Record(std::string("TotalCostDisposeIF(") + (handle ? "h" : "0") + ")"); }
+int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
+  Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
+         std::to_string(count) + ")");
+  return static_cast<int>(Answer("ReqJobCostExportIF"));
 }
