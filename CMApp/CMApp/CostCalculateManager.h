@@ -49,6 +49,9 @@ class CCostCalculateManager {
     int32_t listID = 0;
     CString printerName, type, detail;
   };
+  struct CNoCostPaperData {
+    CString printerId, mediaTypeId, mediaSizeId;
+  };
   struct CCostConfData {
     int32_t listID = 0;
     CString item, value, cost, addUp;
@@ -306,6 +309,46 @@ class CCostCalculateManager {
   bool JobCostExport(CCostTotal& total, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count);
   int CallCompPrinterDatas();
 
+
+  // ---- consumption, configured-cost and unpriced-item lists -------------------------------------
+  using PrinterUsedMap = CMap<int, int&, CPrinterUsedData, CPrinterUsedData&>;
+  using CostConfMap = CMap<int, int&, CCostConfData, CCostConfData&>;
+  using CostNoneConfMap = CMap<int, int&, CCostNoneConfData, CCostNoneConfData&>;
+  int CollectPrinterUsedList(CString printerId, CString address, CString connectType, unsigned locationId,
+                             int nicIndex);
+  void SetPrinterUsed(int index, CString item, CString value);
+  bool CollectCostConfList(CString printerId);
+  void SetCostConf(int index, CString item, CString details, CString unitCost, CString allocate);
+  void SetOtherCostExHideNumber(CString printerId, int number, bool force);
+  int GetOtherCostExHideNumber(const CString& printerId) const;
+  // The slot of tagMEDIA_NAMES_t that holds a language's name (0 for languages without one).
+  static int EtcNameSlot(uint16_t languageId);
+  CString ChooseEtcName(const tagMEDIA_NAMES_t& names) const;
+  void InsertEtcName(tagMEDIA_NAMES_t* names, CString name) const;
+  void MakeCostNoneConfList(const CCostTotal* total);
+  static void GetUnsettingUnitPriceInfos(const CCostTotal* total, std::vector<tagUNIT_PRICE_INFO_t>* infos);
+  static void SortUnitPriceInfos(std::vector<tagUNIT_PRICE_INFO_t>& infos);
+  static bool CompareUnitPriceInfos(const tagUNIT_PRICE_INFO_t& a, const tagUNIT_PRICE_INFO_t& b);
+  void DeterminMediaTypeNameAndSizeName(const tagUNIT_PRICE_INFO_t& info, std::string* mediaTypeName,
+                                        std::string* sizeName) const;
+  void SetCostNoneConf(int index, CString printerName, CString kind, CString details);
+  void ClearNoCostPaperDataList() { m_noCostPapers.clear(); }
+  int CountNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize) const;
+  void DeleteNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize);
+  bool IsBlank(const char* text) const { return !text || text[0] == '\0'; }
+  bool CollectCostUsedResultHeader();
+  bool CollectPrinterUsedListHeader();
+  bool CollectCostConfHeader();
+  bool CollectCostNoneConfHeader();
+  const PrinterUsedMap& PrinterUsedRows() const { return m_printerUsed; }
+  const CostConfMap& CostConfRows() const { return m_costConf; }
+  const CostNoneConfMap& CostNoneConfRows() const { return m_costNoneConf; }
+  const std::vector<CNoCostPaperData>& NoCostPapers() const { return m_noCostPapers; }
+  const HeaderMap& CostUsedResultHeaders() const { return m_costUsedResultHeaders; }
+  const HeaderMap& PrinterUsedHeaders() const { return m_printerUsedHeaders; }
+  const HeaderMap& CostConfHeaders() const { return m_costConfHeaders; }
+  const HeaderMap& CostNoneConfHeaders() const { return m_costNoneConfHeaders; }
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -360,6 +403,9 @@ class CCostCalculateManager {
                                        const std::string& mediaType);
   // The capability names kept while the core builds a cache (the sort callback asks per job).
   const CAPS_MEDIATYPE_PAPER_NAME_LIST* m_buildCaps = nullptr;
+  std::vector<CNoCostPaperData> m_noCostPapers;
+  std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
+  HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
 };
 

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,19 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM088" = "Sheets per unit";
 "IDS_CM089" = "Unknown media (%s)";
 "IDS_CM146" = "Ink cost";
+"IDS_CM044" = "%d %s tank";
+"IDS_CM045" = "%s %.3f x %.3f %s/%s per %d";
+"IDS_CM046" = "yes";
+"IDS_CM050" = "Ink total (%s)";
+"IDS_CM051" = "%s (%s)";
+"IDS_CM052" = "Area total (%s)";
+"IDS_CM053" = "Sheets";
+"IDS_CM054" = "Media %d %s";
+"IDS_CM055" = "Other media (%s)";
+"IDS_CM078" = "Ink";
+"IDS_CM079" = "Paper";
+"IDS_CM218" = "Ink %s";
+"IDS_CM219" = "%s / %s";
 "IDS_CM147" = "Ink used";
 "ID_MASK_STRING" = "***";
 "ID_OVERFLOW_STRING" = "Overflow";
@@ -82,6 +96,14 @@ class FakeCore {
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
     addPrinter_ = Bind<void (*)(const char*, const char*, unsigned, bool)>("FakeAddPrinter");
+    scriptUnitCosts_ = Bind<void (*)(int)>("FakeScriptUnitCosts");
+    addCostInk_ = Bind<void (*)(const void*)>("FakeAddCostInk");
+    addCostPaper_ = Bind<void (*)(const void*)>("FakeAddCostPaper");
+    addCostEtc_ = Bind<void (*)(const void*)>("FakeAddCostEtc");
+    addCapsPaper_ = Bind<void (*)(bool, const char*, const char*)>("FakeAddCapsPaper");
+    addUsedRow_ = Bind<void (*)(int, const char*, const char*, unsigned)>("FakeAddUsedRow");
+    setUsedTotals_ = Bind<void (*)(uint64_t, uint64_t, uint64_t)>("FakeSetUsedTotals");
+    addUnpriced_ = Bind<void (*)(int, const char*, const char*, const char*, const char*)>("FakeAddUnpriced");
     addMergedField_ = Bind<void (*)(bool, const char*)>("FakeAddMergedField");
     addFailedPrinter_ = Bind<void (*)(const char*)>("FakeAddFailedPrinter");
     addJob_ = Bind<int (*)(const void*)>("FakeAddJob");
@@ -124,6 +146,17 @@ class FakeCore {
   void FailInkUsedName(int index) { failInkUsedName_(index); }
   void AddPrinter(const char* id, const char* name, unsigned disclosure = 0, bool registered = true) {
     addPrinter_(id, name, disclosure, registered);
+  }
+  // The unit costs every printer then has (records of the core's interface).
+  void ScriptUnitCosts(int hiddenNumber) { scriptUnitCosts_(hiddenNumber); }
+  void AddCostInk(const void* ink) { addCostInk_(ink); }
+  void AddCostPaper(const void* paper) { addCostPaper_(paper); }
+  void AddCostEtc(const void* etc) { addCostEtc_(etc); }
+  void AddCapsPaper(bool sizes, const char* id, const char* name) { addCapsPaper_(sizes, id, name); }
+  void AddUsedRow(int kind, const char* name, const char* value, unsigned number) { addUsedRow_(kind, name, value, number); }
+  void SetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) { setUsedTotals_(sheets, ink, area); }
+  void AddUnpriced(int kind, const char* printerId, const char* printerName, const char* name, const char* size = "") {
+    addUnpriced_(kind, printerId, printerName, name, size);
   }
   void AddMergedField(bool cost, const char* key) { addMergedField_(cost, key); }
   void AddFailedPrinter(const char* id) { addFailedPrinter_(id); }
@@ -180,6 +213,14 @@ class FakeCore {
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
   void (*addPrinter_)(const char*, const char*, unsigned, bool) = nullptr;
+  void (*scriptUnitCosts_)(int) = nullptr;
+  void (*addCostInk_)(const void*) = nullptr;
+  void (*addCostPaper_)(const void*) = nullptr;
+  void (*addCostEtc_)(const void*) = nullptr;
+  void (*addCapsPaper_)(bool, const char*, const char*) = nullptr;
+  void (*addUsedRow_)(int, const char*, const char*, unsigned) = nullptr;
+  void (*setUsedTotals_)(uint64_t, uint64_t, uint64_t) = nullptr;
+  void (*addUnpriced_)(int, const char*, const char*, const char*, const char*) = nullptr;
   void (*addMergedField_)(bool, const char*) = nullptr;
   void (*addFailedPrinter_)(const char*) = nullptr;
   int (*addJob_)(const void*) = nullptr;

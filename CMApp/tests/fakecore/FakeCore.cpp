@@ -2,6 +2,7 @@
 // keeps the settings the application reads and writes, answers as the test scripts it, and
 // records every call. The test opens the fake before the application's loader, so both reach the
 // same instance. Built in variants that each lack one export.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -437,6 +438,26 @@ struct SortValue {
   bool result;
 };
 std::vector<SortValue> g_sortValues;
+bool g_costScripted = false;
+int g_hiddenNumber = 0;
+std::vector<tagPRINTER_INK_t> g_costInks;
+std::vector<tagPRINTER_PAPER_t> g_costPapers, g_capsTypes, g_capsSizes;
+std::vector<tagPRINTER_ETC_t> g_costEtcs;
+std::vector<tagPRINTER_USED_t> g_usedRows;
+uint64_t g_usedTotals[3];
+struct Unpriced {
+  int kind;
+  std::string printerId, printerName, name, size;
+};
+std::vector<Unpriced> g_unpriced;
+
+template <typename T>
+T* CopyArray(const std::vector<T>& from) {
+  if (from.empty()) return nullptr;
+  T* to = static_cast<T*>(std::calloc(from.size(), sizeof(T)));
+  for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+  return to;
+}
 
 void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, tagINK_COST_DETAILS_t* to) {
   to->count = static_cast<uint32_t>(from.size());
@@ -462,6 +483,51 @@ void FreeDetails(tagCCJOBCOST_DATA_t* record) {
 
 }  // namespace
 
+FAKE_CONTROL void FakeScriptUnitCosts(int hiddenNumber) {
+  Lock lock(g_mutex);
+  g_costScripted = true;
+  g_hiddenNumber = hiddenNumber;
+}
+FAKE_CONTROL void FakeAddCostInk(const tagPRINTER_INK_t* ink) {
+  Lock lock(g_mutex);
+  g_costInks.push_back(*ink);
+}
+FAKE_CONTROL void FakeAddCostPaper(const tagPRINTER_PAPER_t* paper) {
+  Lock lock(g_mutex);
+  g_costPapers.push_back(*paper);
+}
+FAKE_CONTROL void FakeAddCostEtc(const tagPRINTER_ETC_t* etc) {
+  Lock lock(g_mutex);
+  g_costEtcs.push_back(*etc);
+}
+// A capability media type (sizes false) or media size of every printer.
+FAKE_CONTROL void FakeAddCapsPaper(bool sizes, const char* id, const char* name) {
+  Lock lock(g_mutex);
+  tagPRINTER_PAPER_t p{};
+  CopyOut(id, sizes ? p.mediaSizeId : p.mediaTypeId, 256);
+  CopyOut(name, p.paperName, sizeof p.paperName);
+  (sizes ? g_capsSizes : g_capsTypes).push_back(p);
+}
+FAKE_CONTROL void FakeAddUsedRow(int kind, const char* name, const char* value, unsigned number) {
+  Lock lock(g_mutex);
+  tagPRINTER_USED_t r{};
+  r.kind = static_cast<uint8_t>(kind);
+  CopyOut(name, r.name, sizeof r.name);
+  CopyOut(value, r.value, sizeof r.value);
+  r.number = number;
+  g_usedRows.push_back(r);
+}
+FAKE_CONTROL void FakeSetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) {
+  Lock lock(g_mutex);
+  g_usedTotals[0] = sheets;
+  g_usedTotals[1] = ink;
+  g_usedTotals[2] = area;
+}
+FAKE_CONTROL void FakeAddUnpriced(int kind, const char* printerId, const char* printerName, const char* name,
+                                  const char* size) {
+  Lock lock(g_mutex);
+  g_unpriced.push_back({kind, printerId, printerName, name, size});
+}
 FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, unsigned disclosure, bool registered) {
   Lock lock(g_mutex);
   tagPRINTER_INFO_t p{};
@@ -509,6 +575,16 @@ FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
 }
 FAKE_CONTROL void FakeResetPage() {
   Lock lock(g_mutex);
+  g_costScripted = false;
+  g_hiddenNumber = 0;
+  g_costInks.clear();
+  g_costPapers.clear();
+  g_costEtcs.clear();
+  g_capsTypes.clear();
+  g_capsSizes.clear();
+  g_usedRows.clear();
+  g_usedTotals[0] = g_usedTotals[1] = g_usedTotals[2] = 0;
+  g_unpriced.clear();
   g_mergedFields[0].clear();
   g_mergedFields[1].clear();
   g_failedPrinters.clear();
@@ -532,13 +608,26 @@ void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
   *list = nullptr;
 }
 void ClearPrinterCacheIF() { Record("ClearPrinterCacheIF()"); }
-// Every printer's unit costs hold one A4 paper; "GetPrinterCostIF:<id>" scripts a failure.
+// Every printer's unit costs hold one A4 paper unless a test scripts them;
+// "GetPrinterCostIF:<id>" scripts a failure.
 int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount, int* otherCount) {
+  Lock lock(g_mutex);
   Record(std::string("GetPrinterCostIF(") + id + ")");
-  cost->papers = static_cast<tagPRINTER_PAPER_t*>(std::calloc(1, sizeof(tagPRINTER_PAPER_t)));
-  CopyOut("iso_a4_210x297mm", cost->papers[0].mediaSizeId, sizeof cost->papers[0].mediaSizeId);
-  *paperCount = 1;
-  *inkCount = *otherCount = 0;
+  if (g_costScripted) {
+    *cost = {};
+    cost->hiddenNumber = g_hiddenNumber;
+    *inkCount = static_cast<int>(g_costInks.size());
+    *paperCount = static_cast<int>(g_costPapers.size());
+    *otherCount = static_cast<int>(g_costEtcs.size());
+    cost->inks = CopyArray(g_costInks);
+    cost->papers = CopyArray(g_costPapers);
+    cost->etcs = CopyArray(g_costEtcs);
+  } else {
+    cost->papers = static_cast<tagPRINTER_PAPER_t*>(std::calloc(1, sizeof(tagPRINTER_PAPER_t)));
+    CopyOut("iso_a4_210x297mm", cost->papers[0].mediaSizeId, sizeof cost->papers[0].mediaSizeId);
+    *paperCount = 1;
+    *inkCount = *otherCount = 0;
+  }
   return static_cast<int>(Answer((std::string("GetPrinterCostIF:") + id).c_str()));
 }
 void ReleasePrinterCostIF(tagUNIT_COST_t* cost) {
@@ -549,13 +638,21 @@ void ReleasePrinterCostIF(tagUNIT_COST_t* cost) {
   *cost = {};
 }
 int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount, int* mediaSizeCount) {
+  Lock lock(g_mutex);
   Record(std::string("GetPrinterCapsIF(") + id + ")");
   *caps = {};
-  *inkCount = *mediaTypeCount = *mediaSizeCount = 0;
+  *inkCount = 0;
+  *mediaTypeCount = static_cast<int>(g_capsTypes.size());
+  *mediaSizeCount = static_cast<int>(g_capsSizes.size());
+  caps->mediaTypes = CopyArray(g_capsTypes);
+  caps->mediaSizes = CopyArray(g_capsSizes);
   return static_cast<int>(Answer((std::string("GetPrinterCapsIF:") + id).c_str()));
 }
 void ReleasePrinterCapsIF(tagPRINTER_CAPS_t* caps) {
   Record("ReleasePrinterCapsIF()");
+  std::free(caps->mediaTypes);
+  std::free(caps->mediaSizes);
+  std::free(caps->inks);
   *caps = {};
 }
 void SetPrinterCostDataIF(tagPRINTER_INFO_t* printer, tagUNIT_COST_t cost, tagPRINTER_CAPS_t, int, int paperCount, int,
@@ -656,3 +753,43 @@ int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCO
          std::to_string(count) + ")");
   return static_cast<int>(Answer("ReqJobCostExportIF"));
 }
+
+// ---- counters and unpriced items ----------------------------------------------------------------
+
+int GetAccumulatedInfoIF(const char* address, const char*, tagPRINTER_USED_t** rows, uint64_t* totalSheets,
+                         uint64_t* totalInk, uint64_t* totalArea, unsigned, int) {
+  Lock lock(g_mutex);
+  Record(std::string("GetAccumulatedInfoIF(") + address + ")");
+  *rows = CopyArray(g_usedRows);
+  *totalSheets = g_usedTotals[0];
+  *totalInk = g_usedTotals[1];
+  *totalArea = g_usedTotals[2];
+  return static_cast<int>(Answer("GetAccumulatedInfoIF", static_cast<long>(g_usedRows.size())));
+}
+void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows) {
+  Record("ReleaseAccumulatedInfoIF()");
+  std::free(*rows);
+  *rows = nullptr;
+}
+namespace {
+int CountUnpriced(int kind) {
+  Lock lock(g_mutex);
+  return static_cast<int>(std::count_if(g_unpriced.begin(), g_unpriced.end(), [&](const Unpriced& u) { return u.kind == kind; }));
+}
+UNIT_PRICE_HANDLE UnpricedAt(int kind, int index) {
+  Lock lock(g_mutex);
+  for (Unpriced& u : g_unpriced)
+    if (u.kind == kind && index-- == 0) return &u;
+  return nullptr;
+}
+void UnpricedInfo(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) {
+  const Unpriced& u = *static_cast<const Unpriced*>(price);
+  *info = {u.kind, u.printerId.c_str(), u.printerName.c_str(), u.name.c_str(), u.size.c_str()};
+}
+}  // namespace
+int TotalCostGetUnsettingPaperUnitPriceCountIF(TOTALCOST_HANDLE) { return CountUnpriced(1); }
+int TotalCostGetUnsettingInkUnitPriceCountIF(TOTALCOST_HANDLE) { return CountUnpriced(0); }
+UNIT_PRICE_HANDLE TotalCostGetUnsettingPaperUnitPriceAtIF(TOTALCOST_HANDLE, int index) { return UnpricedAt(1, index); }
+UNIT_PRICE_HANDLE TotalCostGetUnsettingInkUnitPriceAtIF(TOTALCOST_HANDLE, int index) { return UnpricedAt(0, index); }
+void PaperUnitPriceGetInfoIF(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) { UnpricedInfo(price, info); }
+void InkUnitPriceGetInfoIF(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) { UnpricedInfo(price, info); }
