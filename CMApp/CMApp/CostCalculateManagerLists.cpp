@@ -306,18 +306,22 @@ void CCostCalculateManager::MakeCostNoneConfList(const CCostTotal* total) {
   }
 }
 
-int CCostCalculateManager::CountNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize) const {
-  return static_cast<int>(std::count_if(m_noCostPapers.begin(), m_noCostPapers.end(), [&](const CNoCostPaperData& p) {
+namespace {
+auto SamePaper(const CString& printerId, const CString& mediaType, const CString& mediaSize) {
+  return [&](const CCostCalculateManager::CNoCostPaperData& p) {
     return p.printerId.str() == printerId.str() && p.mediaTypeId.str() == mediaType.str() &&
            p.mediaSizeId.str() == mediaSize.str();
-  }));
+  };
+}
+}  // namespace
+
+int CCostCalculateManager::CountNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize) const {
+  return static_cast<int>(
+      std::count_if(m_noCostPapers.begin(), m_noCostPapers.end(), SamePaper(printerId, mediaType, mediaSize)));
 }
 
 void CCostCalculateManager::DeleteNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize) {
-  std::erase_if(m_noCostPapers, [&](const CNoCostPaperData& p) {
-    return p.printerId.str() == printerId.str() && p.mediaTypeId.str() == mediaType.str() &&
-           p.mediaSizeId.str() == mediaSize.str();
-  });
+  std::erase_if(m_noCostPapers, SamePaper(printerId, mediaType, mediaSize));
 }
 
 // ---- headers ------------------------------------------------------------------------------------
