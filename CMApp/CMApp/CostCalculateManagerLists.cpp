@@ -9,17 +9,12 @@
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "CostTotal.h"
+#include "ManagerSettings.h"
 #include "NumberText.h"
 
 namespace {
 
 std::string Text(const char* id) { return CConfigManager::GetResourceString(id).str(); }
-
-CLengthAreaUnit ConfiguredUnit(PAPER_UNIT kind) {
-  const CConfigManager* config = CConfigManager::getInstance();
-  return config ? config->GetCurrentPaperUnit(kind)
-                : CLengthAreaUnit(CLengthAreaUnit::UNIT_M2, CLengthAreaUnit::PHYSICAL_AREA);
-}
 
 void LogWithContext(unsigned line, int code, char level, const char* context, const char* message) {
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, level, "", context, message);
@@ -35,11 +30,6 @@ const char* CapsName(const tagPRINTER_PAPER_t* entries, int count, const char* i
 }
 
 double ReadShown(const CString& text) { return ReadDecimal(text.str()); }
-
-uint16_t CurrentLanguageId() {
-  const CConfigManager* config = CConfigManager::getInstance();
-  return config ? config->GetLanguageRegId(config->GetInitialLanguage()) : 0;
-}
 
 }  // namespace
 

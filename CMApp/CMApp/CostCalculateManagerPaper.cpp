@@ -9,15 +9,13 @@
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "ManagerSettings.h"
 #include "NumberText.h"
 
 namespace {
 
 CLengthAreaUnit::UNIT_TYPE ConfiguredUnitType(PAPER_UNIT kind) {
-  const CConfigManager* config = CConfigManager::getInstance();
-  const CLengthAreaUnit unit = config ? config->GetCurrentPaperUnit(kind)
-                                      : CLengthAreaUnit(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
-  return unit.GetUnitType(CLengthAreaUnit::USAGE_UNIT_COST);
+  return ConfiguredUnit(kind).GetUnitType(CLengthAreaUnit::USAGE_UNIT_COST);
 }
 
 // A size in thousandths of the unit, from the table's micrometres and thousandths of an inch.
@@ -101,11 +99,7 @@ bool CCostCalculateManager::GetPaperSizeFromID(CString id, double* width, double
   if (!width || !height || id.IsEmpty()) return false;
   const PAPER_NAME_ID* row = GetPaperElementFromID(id);
   if (!row) return false;
-  const CConfigManager* config = CConfigManager::getInstance();
-  CLengthAreaUnit widthUnit = config ? config->GetCurrentPaperUnit(PAPER_UNIT_WIDTH)
-                                     : CLengthAreaUnit(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
-  CLengthAreaUnit lengthUnit = config ? config->GetCurrentPaperUnit(PAPER_UNIT_LENGTH)
-                                      : CLengthAreaUnit(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_LENGTH);
+  CLengthAreaUnit widthUnit = ConfiguredUnit(PAPER_UNIT_WIDTH), lengthUnit = ConfiguredUnit(PAPER_UNIT_LENGTH);
   if (unit) {
     for (CLengthAreaUnit* u : {&widthUnit, &lengthUnit}) {
       u->SetSystemType(unit->GetSystemType());
@@ -204,8 +198,7 @@ void CCostCalculateManager::GetLimitedDatas(int index, CString* item, CString* m
       const bool width = index == LIMIT_PAPER_WIDTH;
       double maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
       GetPaperMaxMinSizeFromNowSetting(&maxWidth, &minWidth, &maxLength, &minLength);
-      const CLengthAreaUnit unit = config ? config->GetCurrentPaperUnit(width ? PAPER_UNIT_WIDTH : PAPER_UNIT_LENGTH)
-                                          : CLengthAreaUnit(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
+      const CLengthAreaUnit unit = ConfiguredUnit(width ? PAPER_UNIT_WIDTH : PAPER_UNIT_LENGTH);
       const char* id = width ? "IDS_CM086" : "IDS_CM087";
       itemText = FormatOrLog(Text(id), {unit.GetUnitString(CLengthAreaUnit::USAGE_UNIT_COST)}, id);
       minText = delimited(width ? minWidth : minLength, 3).str();

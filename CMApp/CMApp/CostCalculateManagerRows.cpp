@@ -9,6 +9,7 @@
 #include "CLogManager.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "ManagerSettings.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ const PAPER_NAME_ID* PaperRow(const char* id) {
   for (const PAPER_NAME_ID& row : PaperNameIdList)
     if (std::strcmp(id, row.mediaName) == 0) return &row;
   return nullptr;
-}
-
-uint16_t LanguageId() {
-  const CConfigManager* config = CConfigManager::getInstance();
-  return config ? config->GetLanguageRegId(config->GetInitialLanguage()) : 0;
-}
-
-CLengthAreaUnit ConfiguredUnit(PAPER_UNIT kind) {
-  const CConfigManager* config = CConfigManager::getInstance();
-  return config ? config->GetCurrentPaperUnit(kind)
-                : CLengthAreaUnit(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
 }
 
 const CString& MaskText() {
@@ -86,7 +76,7 @@ int CCostCalculateManager::CreateCacheOnFilter(int start, int pageMax, int* jobC
   if (m_printers) CORE_FN(m_costCalcLibWrapper, ReleasePrinterListIF)(&m_printers);
   m_printers = nullptr;
   m_printerCount = CORE_FN(m_costCalcLibWrapper, GetPrinterListIF)(1, &m_printers);
-  const uint16_t language = LanguageId();
+  const uint16_t language = CurrentLanguageId();
   if (const int result = createPrinterCostDataCache(m_printerCount, m_printers); result != 0) return result;
   CAPS_MEDIATYPE_PAPER_NAME_LIST caps{};
   CORE_FN(m_costCalcLibWrapper, GetCapsMediaTypePaperNameListIF)(&caps);
@@ -118,7 +108,7 @@ int CCostCalculateManager::createPrinterCostDataCache(int count, tagPRINTER_INFO
         cost.papers[p].paperKind = row ? row->paperKind : 0;
       }
       CORE_FN(m_costCalcLibWrapper, SetPrinterCostDataIF)(&printer, cost, caps, inks, papers, others, capsInks,
-                                                          capsTypes, capsSizes, LanguageId());
+                                                          capsTypes, capsSizes, CurrentLanguageId());
     }
     CORE_FN(m_costCalcLibWrapper, ReleasePrinterCapsIF)(&caps);
     CORE_FN(m_costCalcLibWrapper, ReleasePrinterCostIF)(&cost);

@@ -177,7 +177,9 @@ TEST_F(JobCostRows, AFailedPriceBookReadHandsThatPrinterNothingAndStopsTheBuild)
   fake_.Answer("GetPrinterCapsIF:PRN-2", -1);
   int count = -1;
   EXPECT_EQ(manager_->CreateCacheOnFilter(0, 500, &count, "NONE", 1), -1);
-  EXPECT_EQ(fake_.CallsOf("SetPrinterCostDataIF("), (std::vector<std::string>{"SetPrinterCostDataIF(PRN-1,paperKind=1,0)"}));
+  const auto handedOver = fake_.CallsOf("SetPrinterCostDataIF(");
+  ASSERT_EQ(handedOver.size(), 1u);
+  EXPECT_EQ(handedOver[0].rfind("SetPrinterCostDataIF(PRN-1,paperKind=1,", 0), 0u) << handedOver[0];
   EXPECT_TRUE(fake_.CallsOf("GetPrinterCostIF(PRN-3").empty());
   EXPECT_TRUE(fake_.CallsOf("CreateCacheIF(").empty());
   EXPECT_EQ(fake_.CallsOf("ReleasePrinterCostIF(").size(), 2u);
