@@ -73,9 +73,9 @@ TEST_F(Tabulation, InkFieldsFollowTheirGroupWithTheInksDisplayName) {
   EXPECT_STREQ(header.elements[22].key, "InkCostDetail_B");
   EXPECT_STREQ(header.elements[22].value, "Ink cost(Blue)");
   EXPECT_STREQ(header.elements[23].key, "InkCostTotalEtc");
+  EXPECT_STREQ(header.elements[20].value, "Paper () per ");  // a two-argument text keeps the column title
   std::free(header.elements);
   EXPECT_EQ(Messages().front(), "GetMergedInkCostFieldsIF() failed.");
-  EXPECT_STREQ(header.elements[20].value, "Paper () per ");  // a two-argument text keeps the column title
   manager_->SetInkDetailHeaderRecord(nullptr, "a", "b", "c");
   EXPECT_EQ(Messages().back(), "pHeaderRecord or pItemName or pInkId or pKeyName is NULL.");
 }
