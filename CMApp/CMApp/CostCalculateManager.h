@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "CLockObject.h"
+#include "CCapsPaperNameUtility.h"
 #include "CMap.h"
 #include "CString.h"
 #include "ConfigManager.h"
 #include "CostCalcLibWrapper.h"
 #include "JobLogDBInterface.h"
+#include "LengthAreaUnit.h"
+#include "TypedefList.h"
+#include "zarvetCoreCostCsvIF.h"
 #include "zarvetCoreIF.h"
+
+class CCostTotal;
 
 class CCostCalculateManager {
  public:
@@ -45,6 +51,9 @@ class CCostCalculateManager {
   struct CCostNoneConfData {
     int32_t listID = 0;
     CString printerName, type, detail;
+  };
+  struct CNoCostPaperData {
+    CString printerId, mediaTypeId, mediaSizeId;
   };
   struct CCostConfData {
     int32_t listID = 0;
@@ -126,6 +135,13 @@ class CCostCalculateManager {
     std::map<std::string, std::string> inkUsedDetail;
     bool paperCostFixed = false, inkCostFixed = false, otherCostFixed = false, paperCostOverflowed = false;
     CString outputWidth, outputHeight;
+  };
+
+  // The totals of one tabulation; the masked flags tell that some ink or paper had no price.
+  struct CostTotalData {
+    uint64_t count = 0, total = 0, ink = 0, paper = 0, other = 0, inkUsed = 0, usedArea = 0;
+    bool paperOverflowed = false, inkOverflowed = false, anyOverflowed = false;
+    bool inkMasked = false, paperMasked = false;
   };
 
   using HeaderMap = CMap<int, int&, CListHeaderData, CListHeaderData&>;
@@ -292,6 +308,147 @@ class CCostCalculateManager {
   // A "YYYY/MM/DD[ rest]" text in the configured date format, joined by `separator`.
   CString GetDateCString(CString text, CString separator) const;
 
+  // ---- display formatting of the core's amounts -------------------------------------------------
+  // The core's amounts are integer texts in base units (thousandths of the currency, micrometres,
+  // square centimetres, microlitres); these scale them to the chosen unit with three decimals.
+  // Texts that are not plain digits come back unchanged. removeDot leaves digits only, ready for
+  // GetDelimitCString.
+  CString CalcViewCost(const CString& text, bool removeDot) const;
+  CString CalcViewUnitLength(const CString& text, const CLengthAreaUnit& unit, CLengthAreaUnit::USAGE_CONTEXT usage,
+                             bool removeDot) const;
+  CString CalcViewUnitArea(const CString& text, const CLengthAreaUnit& unit, bool removeDot) const;
+  CString CalcViewInk(const CString& text, bool removeDot) const;
+  // Inserts the configured decimal mark and thousands separators into a string of digits.
+  CString GetDelimitCString(CString text, bool hasDecimals, bool useThousands, int decimals) const;
+  bool CheckZero(CString text) const;
+  int GetAppearNum(CString text, CString pattern) const;
+  // 1, 0 or -1 as a is greater, equal or smaller (or unordered) after removing separators.
+  int CompareFloatValue(CString a, CString b) const;
+  static CString GetPaperSizeNameFromID(CString id);
+  static CString GetInkName(CString inkId, bool* notFound = nullptr);
+
+  // ---- paper sizes, inks and input limits -------------------------------------------------------
+  using LIMIT_INDEX = ::LIMIT_INDEX;
+  int GetIconKindFromInkId(CString inkCode) const;
+  const char* GetInkIconID(unsigned kind) const;
+  static int GetInkCount() { return kInkNameIdCount; }
+  static int GetIconListCount() { return kInkNameIdCount; }
+  static CString GetPaperSizeIDFromName(const CString& name);
+  bool GetPaperSizeFromID(CString id, double* width, double* height, CLengthAreaUnit::USAGE_CONTEXT usage,
+                          const CLengthAreaUnit* unit) const;
+  bool GetPaperSizeFromName(const CString& name, CString* width, CString* length) const;
+  const PAPER_NAME_ID* GetPaperElementFromID(CString id) const;
+  static bool GetPaperElement(CString id, PAPER_COST_PAPER_TYPE type);
+  static bool GetPaperElementIsCut(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_CUT); }
+  static bool GetPaperElementIsRoll(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_ROLL); }
+  static bool GetPaperElementIsUser(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_USER); }
+  static bool GetPaperElementIsCutFromName(const CString& name) { return GetPaperElementIsCut(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperElementIsRollFromName(const CString& name) { return GetPaperElementIsRoll(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperElementIsUserFromName(CString name) { return GetPaperElementIsUser(GetPaperSizeIDFromName(name)); }
+  static bool GetPaperMaxMinSizeFromNowSetting(double* maxWidth, double* minWidth, double* maxLength, double* minLength);
+  static int GetMagnifyFactor(LIMIT_INDEX index);
+  static CString GetMagnifyFormat(LIMIT_INDEX index);
+  static CString GetStringFactoredValue(CString value, LIMIT_INDEX index);
+  static CString GetStringFactoredValue(CString value, int decimals);
+  static bool CheckInputPaperLimit(CString value, LIMIT_INDEX index);
+  static void GetLimitedDatas(int index, CString* item, CString* minimum, CString* maximum);
+  int GetInkTabIndexToLimitIndex(int column) const { return column == 3 ? LIMIT_INK_COST : LIMIT_INK_CAPACITY; }
+  int GetPaperTabIndexToLimitIndex(int column) const { return column >= 2 && column <= 5 ? column : 0; }
+  int GetOtherTabIndexToLimitIndex(int column) const { return column == 2 ? LIMIT_OTHER_PRICE : 0; }
+  std::string MakeUnknwonCapsPaperName(std::string mediaType) const;
+  std::string GetCapsPaperTypeName(const std::string& printerId, const std::string& mediaType) const;
+
+
+  // ---- display texts of job-log keys ------------------------------------------------------------
+  void InitializePrinterResultData();
+  void InitializePrinterPurposeData();
+  void InitializeLogicalNameData();
+  // A completion state outside the table reads as unknown; a purpose or logical name outside its
+  // table stays as it came.
+  CString GetPrinterResult(CString key) const;
+  CString GetPrinterPurpose(CString key) const;
+  CString GetLogicalName(CString key) const;
+  // Replace the key in the buffer by its display text (a bounded copy of at most `size` bytes).
+  void ChangePrinterResult(char* text, unsigned long size) const;
+  void ChangePrinterPurpose(char* text, unsigned long size) const;
+  void ChangeLogicalName(char* text, unsigned long size) const;
+
+  // ---- job-cost rows and sort values ------------------------------------------------------------
+  unsigned GetJobLogCount() const;
+  int CreateCacheOnFilter(int start, int pageMax, int* jobCount, const char* sortKey, JOBLOG_SORT_ORDER order);
+  int createPrinterCostDataCache(int count, tagPRINTER_INFO_t* printers);
+  // The sort-value callback of the core's cache build.
+  static bool CreateCacheCallback(const tagCCJOBCOST_DATA_t& job, const char* pSortKey,
+                                  const std::map<std::string, std::string>* unrecognisedData, char* pCriterionSort,
+                                  unsigned long size, bool* pIsNumeric);
+  void GetJobCostData(int index, tagCCJOBCOST_DATA_t* job, bool raw);
+  void ReleaseInkDetailInfo(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertJobCostDataToJobCostListData(const tagCCJOBCOST_DATA_t& job, int rowIndex, CJobCostListData* row);
+  bool GetJobCostListData(int index, std::shared_ptr<CJobCostListData>* row);
+  bool GetJobCostListDataForJobProperty(int index, std::shared_ptr<CJobCostListData>* row);
+  void GetUnknownData(int index, std::map<std::string, std::string>* out);
+  bool CopyJobCostData(const tagCCJOBCOST_DATA_t* source, tagCCJOBCOST_DATA_t* target) const;
+  virtual CString GetCostSortValue(const char* cost, bool isSet, bool isOverflow) const;
+
+
+  // ---- tabulation and export --------------------------------------------------------------------
+  std::vector<PRINTER_RESULT_STRING_DATA> GetPrinterResultDataList() const;
+  std::vector<PRINTER_PURPOSE_STRING_DATA> GetPrinterPurposeDataList() const;
+  std::vector<LOGICAL_NAME_STRING_DATA> GetLogicalNameDataList() const;
+  static void ReleasePrinterResultDataList(std::vector<PRINTER_RESULT_STRING_DATA>& list);
+  static void ReleasePrinterPurposeDataList(std::vector<PRINTER_PURPOSE_STRING_DATA>& list) { list.clear(); }
+  static void ReleaseLogicalNameDataList(std::vector<LOGICAL_NAME_STRING_DATA>& list) { list.clear(); }
+  // The caller frees header.elements with free().
+  void InitJoblogDataHeader(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& header);
+  void SetRecord(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& header, int columnId, int* next);
+  void SetInkDetailHeaderRecord(tagJOBCOST_ELEMENT_t* element, const char* itemName, const char* inkId,
+                                const char* keyName);
+  // Asks for the newest job logs of the chosen printers (all registered ones for an empty list)
+  // and names the printers that failed.
+  void FetchDataFromPrinters(const std::vector<std::pair<std::string, bool>>& printers, std::multiset<std::string>* failedPrinters);
+  bool JobCostExport(CCostTotal& total, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count);
+  int CallCompPrinterDatas();
+
+
+  // ---- consumption, configured-cost and unpriced-item lists -------------------------------------
+  using PrinterUsedMap = CMap<int, int&, CPrinterUsedData, CPrinterUsedData&>;
+  using CostConfMap = CMap<int, int&, CCostConfData, CCostConfData&>;
+  using CostNoneConfMap = CMap<int, int&, CCostNoneConfData, CCostNoneConfData&>;
+  int CollectPrinterUsedList(CString printerId, CString address, CString connectType, unsigned locationId,
+                             int nicIndex);
+  void SetPrinterUsed(int index, CString item, CString value);
+  bool CollectCostConfList(CString printerId);
+  void SetCostConf(int index, CString item, CString details, CString unitCost, CString allocate);
+  void SetOtherCostExHideNumber(CString printerId, int number, bool force);
+  int GetOtherCostExHideNumber(const CString& printerId) const;
+  // The slot of tagMEDIA_NAMES_t that holds a language's name (0 for languages without one).
+  static int EtcNameSlot(uint16_t languageId);
+  CString ChooseEtcName(const tagMEDIA_NAMES_t& names) const;
+  void InsertEtcName(tagMEDIA_NAMES_t* names, CString name) const;
+  void MakeCostNoneConfList(const CCostTotal* total);
+  static void GetUnsettingUnitPriceInfos(const CCostTotal* total, std::vector<tagUNIT_PRICE_INFO_t>* infos);
+  static void SortUnitPriceInfos(std::vector<tagUNIT_PRICE_INFO_t>& infos);
+  static bool CompareUnitPriceInfos(const tagUNIT_PRICE_INFO_t& a, const tagUNIT_PRICE_INFO_t& b);
+  void DeterminMediaTypeNameAndSizeName(const tagUNIT_PRICE_INFO_t& info, std::string* mediaTypeName,
+                                        std::string* sizeName) const;
+  void SetCostNoneConf(int index, CString printerName, CString kind, CString details);
+  void ClearNoCostPaperDataList() { m_noCostPapers.clear(); }
+  int CountNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize) const;
+  void DeleteNoCostPaperDataList(CString printerId, CString mediaType, CString mediaSize);
+  bool IsBlank(const char* text) const { return !text || text[0] == '\0'; }
+  bool CollectCostUsedResultHeader();
+  bool CollectPrinterUsedListHeader();
+  bool CollectCostConfHeader();
+  bool CollectCostNoneConfHeader();
+  const PrinterUsedMap& PrinterUsedRows() const { return m_printerUsed; }
+  const CostConfMap& CostConfRows() const { return m_costConf; }
+  const CostNoneConfMap& CostNoneConfRows() const { return m_costNoneConf; }
+  const std::vector<CNoCostPaperData>& NoCostPapers() const { return m_noCostPapers; }
+  const HeaderMap& CostUsedResultHeaders() const { return m_costUsedResultHeaders; }
+  const HeaderMap& PrinterUsedHeaders() const { return m_printerUsedHeaders; }
+  const HeaderMap& CostConfHeaders() const { return m_costConfHeaders; }
+  const HeaderMap& CostNoneConfHeaders() const { return m_costNoneConfHeaders; }
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -346,4 +503,27 @@ class CCostCalculateManager {
   int m_printerCount = 0;
   tagPRINTER_INFO_t* m_printers = nullptr;
   std::vector<PAPER_NAME_ID_DATA> m_paperNames;
+
+  // Job-log key (lower case) -> display text.
+  std::map<std::string, std::string> m_printerResults, m_printerPurposes, m_logicalNames;
+  std::string SortValueOf(const tagCCJOBCOST_DATA_t& job, const std::string& key,
+                          const std::map<std::string, std::string>* unrecognisedData, bool* numeric) const;
+  const tagPRINTER_INFO_t* CachedPrinter(const char* printerId) const;
+  void CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertForTable(tagCCJOBCOST_DATA_t* job) const;
+  void ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink) const;
+  static std::string CapsMediaTypeName(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list, const std::string& printerId,
+                                       const std::string& mediaType);
+  // The capability names kept while the core builds a cache (the sort callback asks per job).
+  const CAPS_MEDIATYPE_PAPER_NAME_LIST* m_buildCaps = nullptr;
+  std::vector<CNoCostPaperData> m_noCostPapers;
+  std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
+  HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;
+  CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
 };
+
+// A flat copy of the map for the core's unit-cost and capability exports (heap copies of every
+// key and value, in key order); false and an empty structure when memory runs out. FreeMap
+// frees it.
+bool ConvertFromMapClassToStructure(const std::map<std::string, std::string>& map, tagCostCalcMap_t* out);
+void FreeMap(tagCostCalcMap_t* map);

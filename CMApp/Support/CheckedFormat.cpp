@@ -44,7 +44,7 @@ bool Matches(char kind, const FormatArg& arg) {
   }
 }
 
-std::string Text(const Conversion& c, const FormatArg& arg) {
+std::string Text(const Conversion& c, const FormatArg& arg, const std::string& decimalMark) {
   if (const auto* s = std::get_if<std::string>(&arg)) return *s;
   char buffer[400];
   std::to_chars_result r{};
@@ -52,7 +52,11 @@ std::string Text(const Conversion& c, const FormatArg& arg) {
   else if (const auto* u = std::get_if<uint64_t>(&arg)) r = std::to_chars(buffer, buffer + sizeof buffer, *u);
   else
     r = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(arg), std::chars_format::fixed, c.precision);
-  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
+  if (r.ec != std::errc()) return {};
+  std::string text(buffer, r.ptr);
+  if (std::holds_alternative<double>(arg) && decimalMark != ".")
+    if (const size_t point = text.find('.'); point != std::string::npos) text.replace(point, 1, decimalMark);
+  return text;
 }
 
 // Drops the escape of every "%%" in a stretch of literal text.
@@ -70,7 +74,8 @@ int CountConversions(const std::string& format) {
   return Parse(format, &conversions) ? static_cast<int>(conversions.size()) : -1;
 }
 
-bool CheckedFormat(const std::string& format, const std::vector<FormatArg>& args, std::string* out) {
+bool CheckedFormat(const std::string& format, const std::vector<FormatArg>& args, std::string* out,
+                   const std::string& decimalMark) {
   std::vector<Conversion> conversions;
   bool ok = Parse(format, &conversions) && conversions.size() == args.size();
   for (size_t i = 0; ok && i < args.size(); ++i) ok = Matches(conversions[i].kind, args[i]);
@@ -82,16 +87,17 @@ bool CheckedFormat(const std::string& format, const std::vector<FormatArg>& args
   size_t at = 0;
   for (size_t i = 0; i < conversions.size(); ++i) {
     AppendLiteral(format, at, conversions[i].begin, out);
-    *out += Text(conversions[i], args[i]);
+    *out += Text(conversions[i], args[i], decimalMark);
     at = conversions[i].end;
   }
   AppendLiteral(format, at, format.size(), out);
   return true;
 }
 
-std::string FormatOrLog(const std::string& format, const std::vector<FormatArg>& args, const char* what) {
+std::string FormatOrLog(const std::string& format, const std::vector<FormatArg>& args, const char* what,
+                        const std::string& decimalMark) {
   std::string text;
-  if (!CheckedFormat(format, args, &text)) {
+  if (!CheckedFormat(format, args, &text, decimalMark)) {
     CString message;
     message.Format("The text of %s does not match its %zu argument(s); shown unformatted.", what ? what : "",
                    args.size());

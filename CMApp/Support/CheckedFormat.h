@@ -12,8 +12,11 @@ using FormatArg = std::variant<std::string, int64_t, uint64_t, double>;
 
 // True and the filled text in *out when the format matches the arguments; otherwise false and
 // *out is the format unchanged.
-bool CheckedFormat(const std::string& format, const std::vector<FormatArg>& args, std::string* out);
+// Floating-point numbers are written with `decimalMark` in place of ".".
+bool CheckedFormat(const std::string& format, const std::vector<FormatArg>& args, std::string* out,
+                   const std::string& decimalMark = ".");
 // The number of conversions of the format (%% not counted); -1 for one that is not supported.
 int CountConversions(const std::string& format);
 // CheckedFormat that logs a mismatch (naming `what`) to the action log.
-std::string FormatOrLog(const std::string& format, const std::vector<FormatArg>& args, const char* what);
+std::string FormatOrLog(const std::string& format, const std::vector<FormatArg>& args, const char* what,
+                        const std::string& decimalMark = ".");

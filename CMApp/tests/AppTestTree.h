@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +43,40 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM169" = "in";
 "IDS_CM170" = "sq m";
 "IDS_CM171" = "sq ft";
+"ID_ISO_A4_210X297MM" = "A4";
+"ID_NA_LETTER_8_5X11IN" = "Letter";
+"ID_INK_B" = "Blue";
+"ID_INK_MBK" = "Matte Black";
+"IDS_CM040" = "Item";
+"IDS_CM042" = "Price (%s)";
+"IDS_CM082" = "Tank size (%s)";
+"IDS_CM086" = "Paper width (%s)";
+"IDS_CM087" = "Paper length (%s)";
+"IDS_CM088" = "Sheets per unit";
+"IDS_CM089" = "Unknown media (%s)";
+"IDS_CM146" = "Ink cost";
+"IDS_CM044" = "%d %s tank";
+"IDS_CM045" = "%s %.3f x %.3f %s/%s per %d";
+"IDS_CM046" = "yes";
+"IDS_CM050" = "Ink total (%s)";
+"IDS_CM051" = "%s (%s)";
+"IDS_CM052" = "Area total (%s)";
+"IDS_CM053" = "Sheets";
+"IDS_CM054" = "Media %d %s";
+"IDS_CM055" = "Other media (%s)";
+"IDS_CM078" = "Ink";
+"IDS_CM079" = "Paper";
+"IDS_CM218" = "Ink %s";
+"IDS_CM219" = "%s / %s";
+"IDS_CM147" = "Ink used";
+"ID_MASK_STRING" = "***";
+"ID_OVERFLOW_STRING" = "Overflow";
+"IDS_JOBCOMPST_COMP" = "Completed";
+"IDS_JOBCOMPST_ERROR" = "Error";
+"IDS_JOBCOMPST_UNKNOWN" = "Unknown";
+"IDS_CM226" = "Roll 1";
+"IDS_CM233" = "Automatic";
+"IDS_CM234" = "Photo";
 )TBL";
 inline const char* kGermanTable = R"TBL(
 "IDS_CM005" = "Kosten (%d)";
@@ -62,8 +98,22 @@ class FakeCore {
     addUnknown_ = Bind<void (*)(const char*, const char*)>("FakeAddUnknown");
     addInkUsedName_ = Bind<void (*)(const char*)>("FakeAddInkUsedName");
     failInkUsedName_ = Bind<void (*)(int)>("FakeFailInkUsedName");
+    addPrinter_ = Bind<void (*)(const char*, const char*, unsigned, bool)>("FakeAddPrinter");
+    scriptUnitCosts_ = Bind<void (*)(int)>("FakeScriptUnitCosts");
+    addCostInk_ = Bind<void (*)(const void*)>("FakeAddCostInk");
+    addCostPaper_ = Bind<void (*)(const void*)>("FakeAddCostPaper");
+    addCostEtc_ = Bind<void (*)(const void*)>("FakeAddCostEtc");
+    addCapsPaper_ = Bind<void (*)(bool, const char*, const char*)>("FakeAddCapsPaper");
+    addUsedRow_ = Bind<void (*)(int, const char*, const char*, unsigned)>("FakeAddUsedRow");
+    setUsedTotals_ = Bind<void (*)(uint64_t, uint64_t, uint64_t)>("FakeSetUsedTotals");
+    addUnpriced_ = Bind<void (*)(int, const char*, const char*, const char*, const char*)>("FakeAddUnpriced");
+    addMergedField_ = Bind<void (*)(bool, const char*)>("FakeAddMergedField");
+    addFailedPrinter_ = Bind<void (*)(const char*)>("FakeAddFailedPrinter");
+    addJob_ = Bind<int (*)(const void*)>("FakeAddJob");
+    addJobDetail_ = Bind<void (*)(int, bool, const char*, const char*)>("FakeAddJobDetail");
+    sortValue_ = Bind<bool (*)(int, char*, int, bool*, bool*)>("FakeSortValue");
+    addCapsMediaName_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddCapsMediaName");
     callCount_ = Bind<int (*)()>("FakeCallCount");
-    addPrinter_ = Bind<void (*)(const char*, const char*, bool)>("FakeAddPrinter");
     addUser_ = Bind<void (*)(const char*, const char*)>("FakeAddUser");
     addImportPrinter_ = Bind<void (*)(const char*, const char*, const char*, const char*)>("FakeAddImportPrinter");
     addFetchError_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddFetchError");
@@ -104,7 +154,45 @@ class FakeCore {
   void AddUnknown(const char* name, const char* value) { addUnknown_(name, value); }
   void AddInkUsedName(const char* name) { addInkUsedName_(name); }
   void FailInkUsedName(int index) { failInkUsedName_(index); }
-  void AddPrinter(const char* id, const char* name, bool registered = true) { addPrinter_(id, name, registered); }
+  // A printer of the core's list; disclosure 0 shows its extra fields, anything else masks them.
+  void AddPrinter(const char* id, const char* name, unsigned disclosure = 0, bool registered = true) {
+    addPrinter_(id, name, disclosure, registered);
+  }
+  // A bool third argument would quietly become the disclosure: name both or neither.
+  template <typename T>
+    requires std::same_as<T, bool>
+  void AddPrinter(const char*, const char*, T) = delete;
+  // The unit costs every printer then has (records of the core's interface).
+  void ScriptUnitCosts(int hiddenNumber) { scriptUnitCosts_(hiddenNumber); }
+  void AddCostInk(const void* ink) { addCostInk_(ink); }
+  void AddCostPaper(const void* paper) { addCostPaper_(paper); }
+  void AddCostEtc(const void* etc) { addCostEtc_(etc); }
+  void AddCapsPaper(bool sizes, const char* id, const char* name) { addCapsPaper_(sizes, id, name); }
+  void AddUsedRow(int kind, const char* name, const char* value, unsigned number) { addUsedRow_(kind, name, value, number); }
+  void SetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) { setUsedTotals_(sheets, ink, area); }
+  void AddUnpriced(int kind, const char* printerId, const char* printerName, const char* name, const char* size = "") {
+    addUnpriced_(kind, printerId, printerName, name, size);
+  }
+  void AddMergedField(bool cost, const char* key) { addMergedField_(cost, key); }
+  void AddFailedPrinter(const char* id) { addFailedPrinter_(id); }
+  // A crafted priced-job record of the page (a tagCCJOBCOST_DATA_t); its position.
+  int AddJob(const void* record) { return addJob_(record); }
+  void AddJobDetail(int job, bool used, const char* key, const char* value) { addJobDetail_(job, used, key, value); }
+  struct Sorted {
+    std::string value;
+    bool numeric = false, result = false;
+  };
+  // The sort value the manager gave job i in the last cache build.
+  Sorted SortValue(int i) {
+    Sorted s;
+    char value[256] = {};
+    EXPECT_TRUE(sortValue_(i, value, sizeof value, &s.numeric, &s.result)) << i;
+    s.value = value;
+    return s;
+  }
+  void AddCapsMediaName(const char* printerId, const char* mediaType, const char* name) {
+    addCapsMediaName_(printerId, mediaType, name);
+  }
   void AddUser(const char* kind, const char* name) { addUser_(kind, name); }
   void AddImportPrinter(const char* id, const char* name, const char* interface, const char* port) {
     addImportPrinter_(id, name, interface, port);
@@ -152,8 +240,22 @@ class FakeCore {
   void (*addUnknown_)(const char*, const char*) = nullptr;
   void (*addInkUsedName_)(const char*) = nullptr;
   void (*failInkUsedName_)(int) = nullptr;
+  void (*addPrinter_)(const char*, const char*, unsigned, bool) = nullptr;
+  void (*scriptUnitCosts_)(int) = nullptr;
+  void (*addCostInk_)(const void*) = nullptr;
+  void (*addCostPaper_)(const void*) = nullptr;
+  void (*addCostEtc_)(const void*) = nullptr;
+  void (*addCapsPaper_)(bool, const char*, const char*) = nullptr;
+  void (*addUsedRow_)(int, const char*, const char*, unsigned) = nullptr;
+  void (*setUsedTotals_)(uint64_t, uint64_t, uint64_t) = nullptr;
+  void (*addUnpriced_)(int, const char*, const char*, const char*, const char*) = nullptr;
+  void (*addMergedField_)(bool, const char*) = nullptr;
+  void (*addFailedPrinter_)(const char*) = nullptr;
+  int (*addJob_)(const void*) = nullptr;
+  void (*addJobDetail_)(int, bool, const char*, const char*) = nullptr;
+  bool (*sortValue_)(int, char*, int, bool*, bool*) = nullptr;
+  void (*addCapsMediaName_)(const char*, const char*, const char*) = nullptr;
   int (*callCount_)() = nullptr;
-  void (*addPrinter_)(const char*, const char*, bool) = nullptr;
   void (*addUser_)(const char*, const char*) = nullptr;
   void (*addImportPrinter_)(const char*, const char*, const char*, const char*) = nullptr;
   void (*addFetchError_)(const char*, const char*, const char*) = nullptr;

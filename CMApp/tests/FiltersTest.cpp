@@ -47,7 +47,7 @@ TEST_F(Filters, PrinterTicksCarryOverWithoutRegardToCaseAndNewPrintersAreTicked)
   config_->SetPrinterFilter(FILTERING_TYPE_JOBLOG, {{"AA:BB", false}, {"gone", false}});
   config_->SetPrinterFilter(FILTERING_TYPE_COST, {{"AA:BB", false}});
   fake_.AddPrinter("aa:bb", "First");
-  fake_.AddPrinter("cc:dd", "Second", false);
+  fake_.AddPrinter("cc:dd", "Second", 3, false);
   std::vector<std::string> names{"stale"};
   manager_->UpdatePrinterFilter(&names);
 

@@ -44,7 +44,7 @@ CCostCalculateManager::CPrinterManageData Row(int id, const char* printerId) {
 TEST_F(Printers, ManagementRowsComeFromTheCoreOnceAndKeepTheirEdits) {
   fake_.AddPrinter("aa:bb", "First");
   fake_.SetPassword("s3cret-pass");
-  fake_.AddPrinter("cc:dd", "Second", false);
+  fake_.AddPrinter("cc:dd", "Second", 0, false);
   ASSERT_TRUE(manager_->CollectPrinterManageDataList());
   CCostCalculateManager::CPrinterManageData row;
   int key = 0;
@@ -104,7 +104,7 @@ TEST_F(Printers, ImportRowsShowTheInterfaceWithThePortInBrackets) {
 
 TEST_F(Printers, FetchErrorsOfUnregisteredPrintersAreSkipped) {
   fake_.AddPrinter("aa:bb", "First");
-  fake_.AddPrinter("cc:dd", "Kept", false);
+  fake_.AddPrinter("cc:dd", "Kept", 0, false);
   manager_->UpdatePrinterFilter(nullptr);
   fake_.AddFetchError("cc:dd", "2024/01/01 10:00:00", "7");
   fake_.AddFetchError("AA:BB", "2024/01/02 10:00:00", "9");

@@ -103,7 +103,7 @@ TEST_F(Requests, WithoutAUsablePrinterListTheRefreshGivesMinusTwo) {
 TEST_F(Requests, OnlyMarkedRegisteredPrintersAreAskedFor) {
   fake_.AddPrinter("aa:bb", "First");
   fake_.AddPrinter("cc:dd", "Second");
-  fake_.AddPrinter("ee:ff", "Unregistered", false);
+  fake_.AddPrinter("ee:ff", "Unregistered", 0, false);
   config_->SetPrinterFilter(FILTERING_TYPE_JOBLOG, {{"AA:BB", true}, {"cc:dd", false}, {"ee:ff", true}});
   EXPECT_TRUE(manager_->SendRequestGetJobToBnt());
   EXPECT_EQ(fake_.CallsOf("SetFilterPrinterIdIF(").size(), 3u);
@@ -120,7 +120,7 @@ TEST_F(Requests, OnlyMarkedRegisteredPrintersAreAskedFor) {
 
 TEST_F(Requests, RequestsByIdSendExactlyTheGivenPrinters) {
   fake_.AddPrinter("abc", "First");
-  fake_.AddPrinter("off", "Unregistered", false);
+  fake_.AddPrinter("off", "Unregistered", 0, false);
   struct Case {
     std::set<std::string> ids;
     int expected;

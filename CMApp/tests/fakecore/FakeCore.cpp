@@ -4,6 +4,7 @@
 // same instance. Built in variants that each lack one export.
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "FakeCoreRecord.h"
+#include "zarvetCoreCostCsvIF.h"
 #include "zarvetCoreIF.h"
 
 #define FAKE_CONTROL extern "C" __attribute__((visibility("default")))
@@ -31,6 +33,8 @@ int g_jobsPerPage = 1000;
 std::vector<std::pair<std::string, std::string>> g_languages[3];
 std::vector<std::pair<std::string, std::string>> g_unknown;
 std::vector<std::string> g_inkUsedNames;
+// printer id -> (media type, name) pairs, in the order added.
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> g_capsNames;
 int g_failingInkUsedName = -1;
 struct StoredFilter {
   std::vector<std::string> texts, texts2;
@@ -129,7 +133,9 @@ void FakeRecordCall(const char* call) {
 
 // ---- control ------------------------------------------------------------------------------------
 
+FAKE_CONTROL void FakeResetPage();
 FAKE_CONTROL void FakeReset() {
+  FakeResetPage();
   Lock lock(g_mutex);
   g_calls.clear();
   g_answers.clear();
@@ -140,6 +146,7 @@ FAKE_CONTROL void FakeReset() {
   for (auto& l : g_languages) l.clear();
   g_unknown.clear();
   g_inkUsedNames.clear();
+  g_capsNames.clear();
   g_failingInkUsedName = -1;
   g_filters.clear();
   g_otherFilter[0] = g_otherFilter[1] = OTHER_FILTER_TYPE_SECTION;
@@ -175,8 +182,8 @@ FAKE_CONTROL void FakeSetPassword(const char* password) {
   Lock lock(g_mutex);
   if (!g_printers.empty()) std::strncpy(g_printers.back().password, password, sizeof g_printers.back().password - 1);
 }
-// A printer of the core's list (GetPrinterListIF kind 1).
-FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, bool registered) {
+// A printer of the core's list (GetPrinterListIF kind 1); disclosure 0 shows its extra fields.
+FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, unsigned disclosure, bool registered) {
   Lock lock(g_mutex);
   tagPRINTER_INFO_t p{};
   std::strncpy(p.printerId, id, sizeof p.printerId - 1);
@@ -186,7 +193,7 @@ FAKE_CONTROL void FakeAddPrinter(const char* id, const char* name, bool register
   p.regist = registered;
   p.locationId = 7;
   p.nicIndex = 2;
-  p.defaultFieldDisclosure = 3;
+  p.defaultFieldDisclosure = disclosure;
   g_printers.push_back(p);
 }
 // A name the database lists: kind "section", "accountid2" or "owner".
@@ -240,6 +247,12 @@ FAKE_CONTROL void FakeAddUnknown(const char* name, const char* value) {
 FAKE_CONTROL void FakeAddInkUsedName(const char* name) {
   Lock lock(g_mutex);
   g_inkUsedNames.push_back(name);
+}
+// One media-type name of a printer's capabilities; a new printer id opens a new entry.
+FAKE_CONTROL void FakeAddCapsMediaName(const char* printerId, const char* mediaType, const char* name) {
+  Lock lock(g_mutex);
+  if (g_capsNames.empty() || g_capsNames.back().first != printerId) g_capsNames.push_back({printerId, {}});
+  g_capsNames.back().second.emplace_back(mediaType, name);
 }
 FAKE_CONTROL void FakeFailInkUsedName(int index) {
   Lock lock(g_mutex);
@@ -447,6 +460,200 @@ void CC_SetSelectedOtherFilterTypeIF(FILTERING_TYPE type, OTHER_FILTER_TYPE othe
 }
 void CC_FreeBasicFilterIF(tagBASIC_FILTER_t* entries) { std::free(entries); }
 void CC_FreeSpanFilterIF(tagSPAN_FILTER_t* entries) { std::free(entries); }
+
+// ---- capability names ---------------------------------------------------------------------------
+
+bool GetCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
+  Lock lock(g_mutex);
+  Record("GetCapsMediaTypePaperNameListIF()");
+  if (!list) return false;
+  list->count = static_cast<int>(g_capsNames.size());
+  list->entries = static_cast<CAPS_MEDIATYPE_PAPER_NAME_ENTRY*>(std::calloc(g_capsNames.size() + 1, sizeof *list->entries));
+  for (size_t i = 0; i < g_capsNames.size(); ++i) {
+    CAPS_MEDIATYPE_PAPER_NAME_ENTRY& e = list->entries[i];
+    e.mediaTypeName = strdup(g_capsNames[i].first.c_str());
+    e.pairCount = static_cast<int>(g_capsNames[i].second.size());
+    e.pairs = static_cast<char**>(std::calloc(2 * g_capsNames[i].second.size() + 1, sizeof(char*)));
+    for (size_t p = 0; p < g_capsNames[i].second.size(); ++p) {
+      e.pairs[2 * p] = strdup(g_capsNames[i].second[p].first.c_str());
+      e.pairs[2 * p + 1] = strdup(g_capsNames[i].second[p].second.c_str());
+    }
+  }
+  return true;
+}
+void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
+  Record("ReleaseCapsMediaTypePaperNameListIF()");
+  if (!list) return;
+  for (int i = 0; list->entries && i < list->count; ++i) {
+    for (int p = 0; p < 2 * list->entries[i].pairCount; ++p) std::free(list->entries[i].pairs[p]);
+    std::free(list->entries[i].pairs);
+    std::free(list->entries[i].mediaTypeName);
+  }
+  std::free(list->entries);
+  list->entries = nullptr;
+  list->count = 0;
+}
+
+// ---- printers, price books and the job-cost page ------------------------------------------------
+
+namespace {
+
+struct FakeJob {
+  tagCCJOBCOST_DATA_t record;
+  std::vector<std::pair<std::string, std::string>> costDetails, usedDetails;
+};
+std::vector<FakeJob> g_jobs;
+struct SortValue {
+  std::string value;
+  bool numeric;
+  bool result;
+};
+std::vector<SortValue> g_sortValues;
+bool g_costScripted = false;
+int g_hiddenNumber = 0;
+std::vector<tagPRINTER_INK_t> g_costInks;
+std::vector<tagPRINTER_PAPER_t> g_costPapers, g_capsTypes, g_capsSizes;
+std::vector<tagPRINTER_ETC_t> g_costEtcs;
+std::vector<tagPRINTER_USED_t> g_usedRows;
+uint64_t g_usedTotals[3];
+struct Unpriced {
+  int kind;
+  std::string printerId, printerName, name, size;
+};
+std::vector<Unpriced> g_unpriced;
+
+template <typename T>
+T* CopyArray(const std::vector<T>& from) {
+  if (from.empty()) return nullptr;
+  T* to = static_cast<T*>(std::calloc(from.size(), sizeof(T)));
+  for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+  return to;
+}
+
+void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, tagINK_COST_DETAILS_t* to) {
+  to->count = static_cast<uint32_t>(from.size());
+  to->pairs = from.empty() ? nullptr : static_cast<tagCCMapPair_t*>(std::calloc(from.size(), sizeof(tagCCMapPair_t)));
+  for (size_t i = 0; i < from.size(); ++i) {
+    CopyOut(from[i].first, to->pairs[i].key, sizeof to->pairs[i].key);
+    CopyOut(from[i].second, to->pairs[i].value, sizeof to->pairs[i].value);
+  }
+}
+
+void FillJob(const FakeJob& job, tagCCJOBCOST_DATA_t* record) {
+  *record = job.record;
+  FillDetails(job.costDetails, &record->inkCostDetails);
+  FillDetails(job.usedDetails, &record->inkUsedDetails);
+}
+
+void FreeDetails(tagCCJOBCOST_DATA_t* record) {
+  std::free(record->inkCostDetails.pairs);
+  std::free(record->inkUsedDetails.pairs);
+  record->inkCostDetails = {};
+  record->inkUsedDetails = {};
+}
+
+}  // namespace
+
+FAKE_CONTROL void FakeScriptUnitCosts(int hiddenNumber) {
+  Lock lock(g_mutex);
+  g_costScripted = true;
+  g_hiddenNumber = hiddenNumber;
+}
+FAKE_CONTROL void FakeAddCostInk(const tagPRINTER_INK_t* ink) {
+  Lock lock(g_mutex);
+  g_costInks.push_back(*ink);
+}
+FAKE_CONTROL void FakeAddCostPaper(const tagPRINTER_PAPER_t* paper) {
+  Lock lock(g_mutex);
+  g_costPapers.push_back(*paper);
+}
+FAKE_CONTROL void FakeAddCostEtc(const tagPRINTER_ETC_t* etc) {
+  Lock lock(g_mutex);
+  g_costEtcs.push_back(*etc);
+}
+// A capability media type (sizes false) or media size of every printer.
+FAKE_CONTROL void FakeAddCapsPaper(bool sizes, const char* id, const char* name) {
+  Lock lock(g_mutex);
+  tagPRINTER_PAPER_t p{};
+  CopyOut(id, sizes ? p.mediaSizeId : p.mediaTypeId, 256);
+  CopyOut(name, p.paperName, sizeof p.paperName);
+  (sizes ? g_capsSizes : g_capsTypes).push_back(p);
+}
+FAKE_CONTROL void FakeAddUsedRow(int kind, const char* name, const char* value, unsigned number) {
+  Lock lock(g_mutex);
+  tagPRINTER_USED_t r{};
+  r.kind = static_cast<uint8_t>(kind);
+  CopyOut(name, r.name, sizeof r.name);
+  CopyOut(value, r.value, sizeof r.value);
+  r.number = number;
+  g_usedRows.push_back(r);
+}
+FAKE_CONTROL void FakeSetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) {
+  Lock lock(g_mutex);
+  g_usedTotals[0] = sheets;
+  g_usedTotals[1] = ink;
+  g_usedTotals[2] = area;
+}
+FAKE_CONTROL void FakeAddUnpriced(int kind, const char* printerId, const char* printerName, const char* name,
+                                  const char* size) {
+  Lock lock(g_mutex);
+  g_unpriced.push_back({kind, printerId, printerName, name, size});
+}
+// A job of the page (its detail lists are added with FakeAddJobDetail); its position.
+FAKE_CONTROL int FakeAddJob(const tagCCJOBCOST_DATA_t* record) {
+  Lock lock(g_mutex);
+  g_jobs.push_back({*record, {}, {}});
+  g_jobs.back().record.inkCostDetails = {};
+  g_jobs.back().record.inkUsedDetails = {};
+  return static_cast<int>(g_jobs.size()) - 1;
+}
+FAKE_CONTROL void FakeAddJobDetail(int job, bool used, const char* key, const char* value) {
+  Lock lock(g_mutex);
+  (used ? g_jobs[static_cast<size_t>(job)].usedDetails : g_jobs[static_cast<size_t>(job)].costDetails)
+      .emplace_back(key, value);
+}
+// The sort value the callback gave job i in the last cache build.
+FAKE_CONTROL bool FakeSortValue(int i, char* value, int size, bool* numeric, bool* result) {
+  Lock lock(g_mutex);
+  if (i < 0 || i >= static_cast<int>(g_sortValues.size())) return false;
+  CopyOut(g_sortValues[static_cast<size_t>(i)].value, value, size);
+  *numeric = g_sortValues[static_cast<size_t>(i)].numeric;
+  *result = g_sortValues[static_cast<size_t>(i)].result;
+  return true;
+}
+namespace {
+std::vector<std::string> g_mergedFields[2];  // 0 ink used, 1 ink cost
+std::vector<std::string> g_failedPrinters;
+}  // namespace
+
+FAKE_CONTROL void FakeAddMergedField(bool cost, const char* key) {
+  Lock lock(g_mutex);
+  g_mergedFields[cost ? 1 : 0].push_back(key);
+}
+// A printer id GetFailedPrintersToGetJobLogIF reports.
+FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
+  Lock lock(g_mutex);
+  g_failedPrinters.push_back(id);
+}
+FAKE_CONTROL void FakeResetPage() {
+  Lock lock(g_mutex);
+  g_costScripted = false;
+  g_hiddenNumber = 0;
+  g_costInks.clear();
+  g_costPapers.clear();
+  g_costEtcs.clear();
+  g_capsTypes.clear();
+  g_capsSizes.clear();
+  g_usedRows.clear();
+  g_usedTotals[0] = g_usedTotals[1] = g_usedTotals[2] = 0;
+  g_unpriced.clear();
+  g_mergedFields[0].clear();
+  g_mergedFields[1].clear();
+  g_failedPrinters.clear();
+  g_printers.clear();
+  g_jobs.clear();
+  g_sortValues.clear();
+}
 
 // ---- printers and job-log names -----------------------------------------------------------------
 
@@ -722,3 +929,178 @@ void CC_GetDataFolderBasePathIF(int kind, char* destination, int size) {
   CopyText(("CC_GetDataFolderBasePathIF" + std::to_string(kind)).c_str(), destination, size);
 }
 void CC_GetFolderPathIF(char* destination, int size) { CopyText("CC_GetFolderPathIF", destination, size); }
+void ClearPrinterCacheIF() { Record("ClearPrinterCacheIF()"); }
+// Every printer's unit costs hold one A4 paper unless a test scripts them;
+// "GetPrinterCostIF:<id>" scripts a failure.
+int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount, int* otherCount) {
+  Lock lock(g_mutex);
+  Record(std::string("GetPrinterCostIF(") + id + ")");
+  if (g_costScripted) {
+    *cost = {};
+    cost->hiddenNumber = g_hiddenNumber;
+    *inkCount = static_cast<int>(g_costInks.size());
+    *paperCount = static_cast<int>(g_costPapers.size());
+    *otherCount = static_cast<int>(g_costEtcs.size());
+    cost->inks = CopyArray(g_costInks);
+    cost->papers = CopyArray(g_costPapers);
+    cost->etcs = CopyArray(g_costEtcs);
+  } else {
+    cost->papers = static_cast<tagPRINTER_PAPER_t*>(std::calloc(1, sizeof(tagPRINTER_PAPER_t)));
+    CopyOut("iso_a4_210x297mm", cost->papers[0].mediaSizeId, sizeof cost->papers[0].mediaSizeId);
+    *paperCount = 1;
+    *inkCount = *otherCount = 0;
+  }
+  return static_cast<int>(Answer((std::string("GetPrinterCostIF:") + id).c_str()));
+}
+void ReleasePrinterCostIF(tagUNIT_COST_t* cost) {
+  Record("ReleasePrinterCostIF()");
+  std::free(cost->papers);
+  std::free(cost->inks);
+  std::free(cost->etcs);
+  *cost = {};
+}
+int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount, int* mediaSizeCount) {
+  Lock lock(g_mutex);
+  Record(std::string("GetPrinterCapsIF(") + id + ")");
+  *caps = {};
+  *inkCount = 0;
+  *mediaTypeCount = static_cast<int>(g_capsTypes.size());
+  *mediaSizeCount = static_cast<int>(g_capsSizes.size());
+  caps->mediaTypes = CopyArray(g_capsTypes);
+  caps->mediaSizes = CopyArray(g_capsSizes);
+  return static_cast<int>(Answer((std::string("GetPrinterCapsIF:") + id).c_str()));
+}
+void ReleasePrinterCapsIF(tagPRINTER_CAPS_t* caps) {
+  Record("ReleasePrinterCapsIF()");
+  std::free(caps->mediaTypes);
+  std::free(caps->mediaSizes);
+  std::free(caps->inks);
+  *caps = {};
+}
+void SetPrinterCostDataIF(tagPRINTER_INFO_t* printer, tagUNIT_COST_t cost, tagPRINTER_CAPS_t, int, int paperCount, int,
+                          int, int, int, uint16_t language) {
+  Record(std::string("SetPrinterCostDataIF(") + printer->printerId + ",paperKind=" +
+         std::to_string(paperCount > 0 ? cost.papers[0].paperKind : -1) + "," + std::to_string(language) + ")");
+}
+int CreateCacheIF(int start, int pageSize, int* count, uint16_t language, const char* sortKey, JOBLOG_SORT_ORDER order,
+                  JOBCOST_SORT_VALUE_CALLBACK callback) {
+  Lock lock(g_mutex);
+  Record("CreateCacheIF(" + std::to_string(start) + "," + std::to_string(pageSize) + "," + std::to_string(language) +
+         "," + sortKey + "," + std::to_string(order) + ")");
+  g_sortValues.clear();
+  std::map<std::string, std::string> unknown(g_unknown.begin(), g_unknown.end());
+  for (const FakeJob& job : g_jobs) {
+    tagCCJOBCOST_DATA_t record;
+    FillJob(job, &record);
+    char value[256] = {};
+    bool numeric = false;
+    const bool result = callback(record, sortKey, &unknown, value, sizeof value, &numeric);
+    g_sortValues.push_back({value, numeric, result});
+    FreeDetails(&record);
+  }
+  if (count) *count = static_cast<int>(g_jobs.size());
+  return static_cast<int>(Answer("CreateCacheIF"));
+}
+void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record) {
+  Lock lock(g_mutex);
+  Record("ParseCostDataIF(" + std::to_string(index) + ")");
+  if (index < 0 || index >= static_cast<int>(g_jobs.size())) return;  // the caller's record as it was
+  FillJob(g_jobs[static_cast<size_t>(index)], record);
+}
+void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record) {
+  Record("ReleaseInkDetailInfoIF()");
+  if (record) FreeDetails(record);
+}
+
+// ---- tabulation, fetch and export ---------------------------------------------------------------
+
+namespace {
+int MergedFields(int which, tagJOBCOST_RECORD_t* out) {
+  Lock lock(g_mutex);
+  const auto& keys = g_mergedFields[which];
+  out->count = static_cast<uint32_t>(keys.size());
+  out->elements = keys.empty() ? nullptr
+                               : static_cast<tagJOBCOST_ELEMENT_t*>(std::calloc(keys.size(), sizeof(tagJOBCOST_ELEMENT_t)));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    CopyOut(keys[i], out->elements[i].key, sizeof out->elements[i].key);
+    CopyOut(keys[i], out->elements[i].value, sizeof out->elements[i].value);
+  }
+  return static_cast<int>(Answer(which ? "GetMergedInkCostFieldsIF" : "GetMergedInkUsedFieldsIF"));
+}
+int g_totals;
+}  // namespace
+
+int GetMergedInkUsedFieldsIF(tagJOBCOST_RECORD_t* out) { return MergedFields(0, out); }
+int GetMergedInkCostFieldsIF(tagJOBCOST_RECORD_t* out) { return MergedFields(1, out); }
+void ReleaseJobCostRecordIF(tagJOBCOST_RECORD_t* record) {
+  Record("ReleaseJobCostRecordIF()");
+  std::free(record->elements);
+  *record = {};
+}
+int GetFailedPrintersToGetJobLogIF(char*** list) {
+  Lock lock(g_mutex);
+  Record("GetFailedPrintersToGetJobLogIF()");
+  *list = g_failedPrinters.empty() ? nullptr : static_cast<char**>(std::calloc(g_failedPrinters.size(), sizeof(char*)));
+  for (size_t i = 0; i < g_failedPrinters.size(); ++i) (*list)[i] = strdup(g_failedPrinters[i].c_str());
+  return static_cast<int>(g_failedPrinters.size());
+}
+void ReleaseFailedPrintersToGetJobLogIF(char*** list, int count) {
+  Record("ReleaseFailedPrintersToGetJobLogIF(" + std::to_string(count) + ")");
+  for (int i = 0; *list && i < count; ++i) std::free((*list)[i]);
+  std::free(*list);
+  *list = nullptr;
+}
+int CompPrinterDatasIF(const char* languageKey, const char* path) {
+  Record(std::string("CompPrinterDatasIF(") + languageKey + "," + path + ")");
+  return static_cast<int>(Answer("CompPrinterDatasIF"));
+}
+TOTALCOST_HANDLE TotalCostCreateIF() {
+  Record("TotalCostCreateIF()");
+  return &g_totals;
+}
+void TotalCostDisposeIF(TOTALCOST_HANDLE handle) { Record(std::string("TotalCostDisposeIF(") + (handle ? "h" : "0") + ")"); }
+int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
+  Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
+         std::to_string(count) + ")");
+  return static_cast<int>(Answer("ReqJobCostExportIF"));
+}
+
+// ---- counters and unpriced items ----------------------------------------------------------------
+
+int GetAccumulatedInfoIF(const char* address, const char*, tagPRINTER_USED_t** rows, uint64_t* totalSheets,
+                         uint64_t* totalInk, uint64_t* totalArea, unsigned, int) {
+  Lock lock(g_mutex);
+  Record(std::string("GetAccumulatedInfoIF(") + address + ")");
+  *rows = CopyArray(g_usedRows);
+  *totalSheets = g_usedTotals[0];
+  *totalInk = g_usedTotals[1];
+  *totalArea = g_usedTotals[2];
+  return static_cast<int>(Answer("GetAccumulatedInfoIF", static_cast<long>(g_usedRows.size())));
+}
+void ReleaseAccumulatedInfoIF(tagPRINTER_USED_t** rows) {
+  Record("ReleaseAccumulatedInfoIF()");
+  std::free(*rows);
+  *rows = nullptr;
+}
+namespace {
+int CountUnpriced(int kind) {
+  Lock lock(g_mutex);
+  return static_cast<int>(std::count_if(g_unpriced.begin(), g_unpriced.end(), [&](const Unpriced& u) { return u.kind == kind; }));
+}
+UNIT_PRICE_HANDLE UnpricedAt(int kind, int index) {
+  Lock lock(g_mutex);
+  for (Unpriced& u : g_unpriced)
+    if (u.kind == kind && index-- == 0) return &u;
+  return nullptr;
+}
+void UnpricedInfo(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) {
+  const Unpriced& u = *static_cast<const Unpriced*>(price);
+  *info = {u.kind, u.printerId.c_str(), u.printerName.c_str(), u.name.c_str(), u.size.c_str()};
+}
+}  // namespace
+int TotalCostGetUnsettingPaperUnitPriceCountIF(TOTALCOST_HANDLE) { return CountUnpriced(1); }
+int TotalCostGetUnsettingInkUnitPriceCountIF(TOTALCOST_HANDLE) { return CountUnpriced(0); }
+UNIT_PRICE_HANDLE TotalCostGetUnsettingPaperUnitPriceAtIF(TOTALCOST_HANDLE, int index) { return UnpricedAt(1, index); }
+UNIT_PRICE_HANDLE TotalCostGetUnsettingInkUnitPriceAtIF(TOTALCOST_HANDLE, int index) { return UnpricedAt(0, index); }
+void PaperUnitPriceGetInfoIF(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) { UnpricedInfo(price, info); }
+void InkUnitPriceGetInfoIF(UNIT_PRICE_HANDLE price, tagUNIT_PRICE_INFO_t* info) { UnpricedInfo(price, info); }
