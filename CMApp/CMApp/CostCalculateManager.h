@@ -374,7 +374,14 @@ class CCostCalculateManager {
   void ChangeLogicalName(char* text, unsigned long size) const;
 
   // ---- job-cost rows and sort values ------------------------------------------------------------
+  // The main view's filter, rebuilt from the saved settings and handed to the core.
+  void SetJobLogFilter();
+  // `filter`'s three heap members are the caller's to free with free().
+  void CreateJobLogDBFilter(FILTERING_TYPE type, tagJOBLOGDB_FILTER_t& filter);
   unsigned GetJobLogCount() const;
+  unsigned GetJobLogCountWithFilter(const BasicFilterList& printers, const SpanFilterList& spans,
+                                    const BasicFilterList& sections, const BasicFilterList& accountId2s,
+                                    const BasicFilterList& owners, OTHER_FILTER_TYPE type) const;
   int CreateCacheOnFilter(int start, int pageMax, int* jobCount, const char* sortKey, JOBLOG_SORT_ORDER order);
   int createPrinterCostDataCache(int count, tagPRINTER_INFO_t* printers);
   // The sort-value callback of the core's cache build.

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "CLogManager.h"
@@ -63,6 +64,49 @@ std::string DetailValue(const tagINK_COST_DETAILS_t& details, const char* key) {
 }  // namespace
 
 // ---- counting and cache builds ------------------------------------------------------------------
+
+namespace {
+void FreeFilter(tagJOBLOGDB_FILTER_t& filter) {
+  std::free(filter.printers);
+  std::free(filter.names);
+  std::free(filter.terms);
+  filter.printers = nullptr;
+  filter.names = nullptr;
+  filter.terms = nullptr;
+}
+}  // namespace
+
+void CCostCalculateManager::SetJobLogFilter() {
+  FreeFilter(m_filter);
+  CreateJobLogDBFilter(FILTERING_TYPE_JOBLOG, m_filter);
+  if (m_costCalcLibWrapper.IsInitialized()) CORE_FN(m_costCalcLibWrapper, SetCurrentJobLogFilterIF)(&m_filter);
+}
+
+void CCostCalculateManager::CreateJobLogDBFilter(FILTERING_TYPE type, tagJOBLOGDB_FILTER_t& filter) {
+  filter = {};
+  // The saved ticks must name what the core holds now, or a new printer or owner stays out.
+  UpdatePrinterFilter(nullptr);
+  UpdateSpanFilter();
+  UpdateSectionFilter(OTHER_FILTER_TYPE_SECTION);
+  UpdateSectionFilter(OTHER_FILTER_TYPE_ACCOUNTID2);
+  UpdateOwnerFilter();
+  const CConfigManager* config = CConfigManager::getInstance();
+  GetSavedJoblogFilter(filter, config->GetPrinterFilter(type), config->GetSpanDateFilter(type),
+                       config->GetSectionFilter(type), config->GetAccountId2Filter(type), config->GetOwnerFilter(type),
+                       config->GetSelectedOtherFilterType(type));
+}
+
+unsigned CCostCalculateManager::GetJobLogCountWithFilter(const BasicFilterList& printers, const SpanFilterList& spans,
+                                                         const BasicFilterList& sections,
+                                                         const BasicFilterList& accountId2s,
+                                                         const BasicFilterList& owners, OTHER_FILTER_TYPE type) const {
+  if (!m_costCalcLibWrapper.IsInitialized()) return 0;
+  tagJOBLOGDB_FILTER_t filter{};
+  GetSavedJoblogFilter(filter, printers, spans, sections, accountId2s, owners, type);
+  const int count = CORE_FN(m_costCalcLibWrapper, GetJobLogExportCountIF)(&filter);
+  FreeFilter(filter);
+  return count > 0 ? static_cast<unsigned>(count) : 0;
+}
 
 unsigned CCostCalculateManager::GetJobLogCount() const {
   if (!m_costCalcLibWrapper.IsInitialized()) return 0;

@@ -294,5 +294,54 @@ TEST_F(Filters, SavedFilterSendsTickedEntriesAndNeverTheAllPrintersFlag) {
   std::free(sections.names);
 }
 
+// ---- the main view's filter and counts ----------------------------------------------------------
+
+TEST_F(Filters, MainViewFilterTicksNewPrintersAndNamesBeforeTheCoreGetsIt) {
+  config_->SetPrinterFilter(FILTERING_TYPE_JOBLOG, {{"aa:bb", false}});
+  config_->SetPrinterFilter(FILTERING_TYPE_COST, {{"aa:bb", true}, {"cc:dd", false}});
+  config_->SetSelectedOtherFilterType(FILTERING_TYPE_JOBLOG, OTHER_FILTER_TYPE_OWNER);
+  fake_.AddPrinter("aa:bb", "First");
+  fake_.AddPrinter("cc:dd", "Second");
+  fake_.AddUser("owner", "Ann");
+  fake_.AddUser("section", "Print room");
+  manager_->SetJobLogFilter();
+  manager_->SetJobLogFilter();  // the second rebuild frees the first filter's lists
+  EXPECT_EQ(fake_.CallsOf("SetCurrentJobLogFilterIF(").back(),
+            "SetCurrentJobLogFilterIF(printers=cc:dd names=o:Ann terms=0)");
+
+  fake_.Answer("GetJobLogExportCountIF", 12);
+  EXPECT_EQ(manager_->GetJobLogCount(), 12u);
+  EXPECT_EQ(fake_.CallsOf("GetJobLogExportCountIF(").back(), "GetJobLogExportCountIF(printers=cc:dd names=o:Ann terms=0)");
+
+  // The tabulation's set keeps its own ticks and its own kind of names.
+  tagJOBLOGDB_FILTER_t cost{};
+  manager_->CreateJobLogDBFilter(FILTERING_TYPE_COST, cost);
+  ASSERT_EQ(cost.printerCount, 1u);
+  EXPECT_STREQ(cost.printers[0].printerId, "aa:bb");
+  EXPECT_TRUE(cost.isSection);
+  ASSERT_EQ(cost.nameCount, 1u);
+  EXPECT_STREQ(cost.names[0].name, "Print room");
+  std::free(cost.printers);
+  std::free(cost.names);
+  std::free(cost.terms);
+}
+
+TEST_F(Filters, CountOfGivenListsSendsThoseListsAndReadsAFailureAsNoJobs) {
+  const BasicFilterList printers{{"aa:bb", true}, {"cc:dd", false}};
+  const SpanFilterList spans{{{"2024/01/01", "2024/01/31"}, true}};
+  const BasicFilterList ids{{"A-7", true}};
+  struct Case {
+    long answer;
+    unsigned count;
+  };
+  for (const Case c : {Case{5, 5u}, Case{0, 0u}, Case{-4, 0u}}) {
+    fake_.Answer("GetJobLogExportCountIF", c.answer);
+    EXPECT_EQ(manager_->GetJobLogCountWithFilter(printers, spans, {}, ids, {}, OTHER_FILTER_TYPE_ACCOUNTID2), c.count)
+        << c.answer;
+  }
+  EXPECT_EQ(fake_.CallsOf("GetJobLogExportCountIF(").back(), "GetJobLogExportCountIF(printers=aa:bb names=a:A-7 terms=1)");
+  EXPECT_TRUE(fake_.CallsOf("SetCurrentJobLogFilterIF(").empty());
+}
+
 }  // namespace
 }  // namespace zarvet::test

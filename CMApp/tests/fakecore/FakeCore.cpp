@@ -811,6 +811,28 @@ int SetTimeIntIF(unsigned long time) {
   return 0;
 }
 
+// ---- the main view's filter --------------------------------------------------------------------
+
+namespace {
+// "printers=a,b names=s:x terms=1" with the name kind s(ection), a(ccount id 2) or o(wner).
+std::string DescribeFilter(const tagJOBLOGDB_FILTER_t* filter) {
+  std::string text = "printers=";
+  for (uint32_t i = 0; i < filter->printerCount; ++i) text += std::string(i ? "," : "") + filter->printers[i].printerId;
+  text += std::string(" names=") + (filter->isSection ? "s:" : filter->isAccountId2 ? "a:" : "o:");
+  for (uint32_t i = 0; i < filter->nameCount; ++i) text += std::string(i ? "," : "") + filter->names[i].name;
+  return text + " terms=" + std::to_string(filter->termCount);
+}
+}  // namespace
+
+int SetCurrentJobLogFilterIF(const tagJOBLOGDB_FILTER_t* filter) {
+  Record("SetCurrentJobLogFilterIF(" + DescribeFilter(filter) + ")");
+  return static_cast<int>(Answer("SetCurrentJobLogFilterIF"));
+}
+int GetJobLogExportCountIF(const tagJOBLOGDB_FILTER_t* filter) {
+  Record("GetJobLogExportCountIF(" + DescribeFilter(filter) + ")");
+  return static_cast<int>(Answer("GetJobLogExportCountIF"));
+}
+
 // ---- printer search -----------------------------------------------------------------------------
 
 // While held, a started search waits before it reports anything.
