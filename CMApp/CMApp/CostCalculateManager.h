@@ -414,6 +414,12 @@ class CCostCalculateManager {
   // and names the printers that failed.
   void FetchDataFromPrinters(const std::vector<std::pair<std::string, bool>>& printers, std::multiset<std::string>* failedPrinters);
   bool JobCostExport(CCostTotal& total, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count);
+  // Totals the jobs of the lists' filter in `total` (after a fetch when asked) and, on success,
+  // reads the totals into `result`; the result of the core's totalling, -1 for a null `total`.
+  int CalcCostTotal(CCostTotal* total, bool fetch, std::multiset<std::string>* failedPrinters,
+                    const BasicFilterList& printers, const SpanFilterList& spans, const BasicFilterList& sections,
+                    const BasicFilterList& accountId2s, const BasicFilterList& owners, OTHER_FILTER_TYPE type,
+                    const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t* header, CostTotalData* result);
   int CallCompPrinterDatas();
 
 

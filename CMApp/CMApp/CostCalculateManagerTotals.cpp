@@ -3,6 +3,7 @@
 // its rows, and the check for another user's change of the printer list.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "CostTotal.h"
+#include "ManagerSettings.h"
 
 namespace {
 
@@ -149,6 +151,56 @@ void CCostCalculateManager::SetInkDetailHeaderRecord(tagJOBCOST_ELEMENT_t* eleme
 }
 
 // ---- fetch, export and the printer-list check ---------------------------------------------------
+
+int CCostCalculateManager::CalcCostTotal(CCostTotal* total, bool fetch, std::multiset<std::string>* failedPrinters,
+                                         const BasicFilterList& printers, const SpanFilterList& spans,
+                                         const BasicFilterList& sections, const BasicFilterList& accountId2s,
+                                         const BasicFilterList& owners, OTHER_FILTER_TYPE type,
+                                         const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t* header, CostTotalData* result) {
+  if (!total) {
+    Log(__LINE__, 8, "CalcCostTotal CostData is NULL.");
+    return -1;
+  }
+  if (fetch) FetchDataFromPrinters(printers, failedPrinters);
+  tagJOBLOGDB_FILTER_t filter{};
+  GetSavedJoblogFilter(filter, printers, spans, sections, accountId2s, owners, type);
+  const tagJOBLOGDB_CALLBACK_t callbacks = JobLogCallbacks();
+
+  tagCCMap_t paperNames{static_cast<tagCCMapPair_t*>(std::calloc(kPaperNameIdCount, sizeof(tagCCMapPair_t))),
+                        kPaperNameIdCount};
+  for (int i = 0; paperNames.entries && i < kPaperNameIdCount; ++i) {
+    std::snprintf(paperNames.entries[i].key, sizeof paperNames.entries[i].key, "%s", PaperNameIdList[i].mediaName);
+    std::snprintf(paperNames.entries[i].value, sizeof paperNames.entries[i].value, "%s",
+                  GetPaperSizeNameFromID(PaperNameIdList[i].mediaName).c_str());
+  }
+
+  std::vector<PRINTER_RESULT_STRING_DATA> results = GetPrinterResultDataList();
+  std::vector<PRINTER_PURPOSE_STRING_DATA> purposes = GetPrinterPurposeDataList();
+  std::vector<LOGICAL_NAME_STRING_DATA> logicalNames = GetLogicalNameDataList();
+  CAPS_MEDIATYPE_PAPER_NAME_LIST caps{};
+  const bool haveCaps = m_costCalcLibWrapper.IsInitialized() &&
+                        CORE_FN(m_costCalcLibWrapper, GetCapsMediaTypePaperNameListIF)(&caps);
+  static const CString missingPaperName = CConfigManager::GetResourceString("IDS_CM089");
+  static const CString mask = CConfigManager::GetResourceString("ID_MASK_STRING");
+  static const CString overflow = CConfigManager::GetResourceString("ID_OVERFLOW_STRING");
+
+  const int calculated = total->Calculate(
+      CurrentLanguageId(), &filter, header, &paperNames, results.data(), static_cast<int>(results.size()),
+      purposes.data(), static_cast<int>(purposes.size()), logicalNames.data(), static_cast<int>(logicalNames.size()),
+      haveCaps ? &caps : nullptr, missingPaperName, mask, overflow, m_paperNames.data(),
+      static_cast<int>(m_paperNames.size()), &callbacks);
+  if (calculated == 0) total->GetTotalCost(result);
+
+  ReleasePrinterResultDataList(results);
+  ReleasePrinterPurposeDataList(purposes);
+  ReleaseLogicalNameDataList(logicalNames);
+  if (haveCaps) CORE_FN(m_costCalcLibWrapper, ReleaseCapsMediaTypePaperNameListIF)(&caps);
+  std::free(filter.printers);
+  std::free(filter.names);
+  std::free(filter.terms);
+  std::free(paperNames.entries);
+  return calculated;
+}
 
 void CCostCalculateManager::FetchDataFromPrinters(const std::vector<std::pair<std::string, bool>>& printers,
                                                   std::multiset<std::string>* failedPrinters) {

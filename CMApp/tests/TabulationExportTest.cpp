@@ -2,6 +2,7 @@
 // tabulation, the export through the totals object, the printer-list check and the flat maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -10,6 +11,7 @@
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "CostTotal.h"
+#include "ProgressRecorder.h"
 
 namespace zarvet::test {
 namespace {
@@ -78,6 +80,70 @@ TEST_F(Tabulation, InkFieldsFollowTheirGroupWithTheInksDisplayName) {
   EXPECT_EQ(Messages().front(), "GetMergedInkCostFieldsIF() failed.");
   manager_->SetInkDetailHeaderRecord(nullptr, "a", "b", "c");
   EXPECT_EQ(Messages().back(), "pHeaderRecord or pItemName or pInkId or pKeyName is NULL.");
+}
+
+TEST_F(Tabulation, TotalsOfTheListsFilterAreReadOnlyWhenTheTotallingSucceeded) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.Answer("TotalCostGetTotalCostIF.count", 9);
+  fake_.Answer("TotalCostGetTotalCostIF.total", 12345);
+  manager_->InitializePrinterResultData();
+  manager_->InitializePrinterPurposeData();
+  manager_->InitializeLogicalNameData();
+  g_progress.clear();
+  manager_->EntryProgressForward(&RecordForward);
+  manager_->EntryProgressMaxCount(&RecordMaximum);
+  const BasicFilterList printers{{"PRN-1", true}, {"PRN-2", false}};
+  const SpanFilterList spans{{{"2024/01/01", "2024/01/31"}, true}};
+  const BasicFilterList owners{{"Ann", true}};
+  struct Case {
+    long answer;
+    uint64_t count;
+  };
+  for (const Case c : {Case{0, 9u}, Case{-1, 77u}}) {
+    fake_.Answer("TotalCostCalculateIF", c.answer);
+    CCostTotal total;
+    tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header{};
+    CCostCalculateManager::CostTotalData result;
+    result.count = 77;
+    EXPECT_EQ(manager_->CalcCostTotal(&total, false, nullptr, printers, spans, {}, {}, owners, OTHER_FILTER_TYPE_OWNER,
+                                      &header, &result),
+              c.answer);
+    EXPECT_EQ(result.count, c.count) << c.answer;
+  }
+  // Every paper size of the table goes with its name; the texts lists and the capability names
+  // come along, and the filter is the lists' own.
+  EXPECT_EQ(fake_.CallsOf("TotalCostCalculateIF(").back(),
+            "TotalCostCalculateIF(h,0,printers=PRN-1 names=o:Ann terms=1,header,paperNames=135:na_index-4x6_4x6in=,"
+            "lists=4/4/10,caps,Unknown media (%s),***,Overflow)");
+  EXPECT_EQ(g_progress, (std::vector<std::string>{"forward 3", "maximum 4", "forward 3", "maximum 4"}));
+  EXPECT_EQ(fake_.CallsOf("TotalCostGetTotalCostIF(").size(), 1u);
+  EXPECT_EQ(fake_.CallsOf("ReleaseCapsMediaTypePaperNameListIF(").size(), 2u);
+}
+
+TEST_F(Tabulation, TabulationWithoutATotalsObjectFetchesNothing) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  EXPECT_EQ(manager_->CalcCostTotal(nullptr, true, nullptr, {}, {}, {}, {}, {}, OTHER_FILTER_TYPE_SECTION, nullptr,
+                                    nullptr),
+            -1);
+  EXPECT_TRUE(fake_.CallsOf("ReqJobLogIF(").empty());
+  EXPECT_TRUE(fake_.CallsOf("TotalCostCalculateIF(").empty());
+  EXPECT_EQ(Messages().back(), "CalcCostTotal CostData is NULL.");
+}
+
+TEST_F(Tabulation, TabulationWithAFetchAsksTheChosenPrintersFirst) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.AddPrinter("PRN-2", "Office");
+  CCostTotal total;
+  std::multiset<std::string> failed{"stale"};
+  CCostCalculateManager::CostTotalData result;
+  manager_->CalcCostTotal(&total, true, &failed, {{"PRN-2", true}}, {}, {}, {}, {}, OTHER_FILTER_TYPE_SECTION, nullptr,
+                          &result);
+  const auto calls = fake_.Calls();
+  const auto request = std::find(calls.begin(), calls.end(), "ReqJobLogIF(PRN-2)");
+  ASSERT_NE(request, calls.end());
+  EXPECT_NE(std::find_if(request, calls.end(), [](const std::string& c) { return c.rfind("TotalCostCalculateIF(", 0) == 0; }),
+            calls.end());
+  EXPECT_TRUE(failed.empty());
 }
 
 TEST_F(Tabulation, AFailedSendListsEveryChosenPrinterAsFailed) {

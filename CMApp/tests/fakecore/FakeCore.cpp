@@ -1081,6 +1081,33 @@ TOTALCOST_HANDLE TotalCostCreateIF() {
   return &g_totals;
 }
 void TotalCostDisposeIF(TOTALCOST_HANDLE handle) { Record(std::string("TotalCostDisposeIF(") + (handle ? "h" : "0") + ")"); }
+// Reports one step of progress, then answers "TotalCostCalculateIF"; records what it was given.
+int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJOBLOGDB_FILTER_t* filter,
+                         const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t* header, const tagCCMap_t* paperNames,
+                         const PRINTER_RESULT_STRING_DATA*, int resultCount, const PRINTER_PURPOSE_STRING_DATA*,
+                         int purposeCount, const LOGICAL_NAME_STRING_DATA*, int logicalNameCount,
+                         const CAPS_MEDIATYPE_PAPER_NAME_LIST* caps, const char* missingPaperNameFormat,
+                         const char* maskText, const char* overflowText, const PAPER_NAME_ID_DATA*, int,
+                         const tagJOBLOGDB_CALLBACK_t* callbacks, int*) {
+  std::string paper = "paperNames=" + std::to_string(paperNames->count);
+  if (paperNames->entries) paper += std::string(":") + paperNames->entries[0].key + "=" + paperNames->entries[0].value;
+  Record(std::string("TotalCostCalculateIF(") + (handle == &g_totals ? "h" : "?") + "," + std::to_string(language) +
+         "," + DescribeFilter(filter) + "," + (header ? "header" : "no header") + "," + paper + ",lists=" +
+         std::to_string(resultCount) + "/" + std::to_string(purposeCount) + "/" + std::to_string(logicalNameCount) +
+         "," + (caps ? "caps" : "no caps") + "," + missingPaperNameFormat + "," + maskText + "," + overflowText + ")");
+  if (callbacks && callbacks->progress) callbacks->progress(3, 4);
+  return static_cast<int>(Answer("TotalCostCalculateIF"));
+}
+// The job count is the answer "TotalCostGetTotalCostIF.count", the total cost that of ".total".
+void TotalCostGetTotalCostIF(TOTALCOST_HANDLE, uint64_t* count, uint64_t* total, uint64_t* ink, uint64_t* paper,
+                             uint64_t* other, uint64_t* inkUsed, uint64_t* usedArea, bool* paperOverflowed,
+                             bool* inkOverflowed, bool* anyOverflowed) {
+  Record("TotalCostGetTotalCostIF()");
+  *count = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.count"));
+  *total = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.total"));
+  *ink = *paper = *other = *inkUsed = *usedArea = 0;
+  *paperOverflowed = *inkOverflowed = *anyOverflowed = false;
+}
 int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
   Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
          std::to_string(count) + ")");
