@@ -1,6 +1,5 @@
 #include "CScheduledExportHistory.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -10,11 +9,10 @@
 #include "CNamedLock.h"
 #include "COMMONXMLPXD_SCHEDULED_EXPORT_LOG.h"
 #include "CommonXmlPxd.h"
+#include "ShortenedWait.h"
 
 unsigned CScheduledExportHistory::LockTimeoutMs() {
-  const char* text = std::getenv("ZARVET_EXPTLOG_LOCK_WAIT_MS");
-  if (text && *text) return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
-  return 600000;
+  return ShortenedWaitMs("ZARVET_EXPTLOG_LOCK_WAIT_MS", 600000);
 }
 
 CScheduledExportHistory::CScheduledExportHistory(const char* logPath) : m_filePath(logPath ? logPath : "") {}

@@ -2,11 +2,10 @@
 // environment setting of the same name, never lengthen it.
 #pragma once
 
+#include "ShortenedWait.h"
+
 constexpr unsigned kPrinterLockWaitMs = 600000;   // ZARVET_DETCH_LOCK_WAIT_MS
 constexpr unsigned kStoreTimeLimitMs = 600000;    // ZARVET_DETCH_STORE_LIMIT_MS
 constexpr unsigned kStoreRetryPauseMs = 5000;     // ZARVET_DETCH_RETRY_PAUSE_MS
 constexpr unsigned kBatchPauseMs = 500;
 constexpr unsigned kBatchSize = 1000;
-
-// The setting's value when it is a decimal number not above `defaultValue`, else the default.
-unsigned DetchWaitSetting(const char* name, unsigned defaultValue);

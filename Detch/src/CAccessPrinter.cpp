@@ -319,8 +319,8 @@ int CAccessPrinter::GetJobLog() {
 }
 
 int CAccessPrinter::AddDB() {
-  const unsigned limitMs = DetchWaitSetting("ZARVET_DETCH_STORE_LIMIT_MS", kStoreTimeLimitMs);
-  const unsigned pauseMs = DetchWaitSetting("ZARVET_DETCH_RETRY_PAUSE_MS", kStoreRetryPauseMs);
+  const unsigned limitMs = ShortenedWaitMs("ZARVET_DETCH_STORE_LIMIT_MS", kStoreTimeLimitMs);
+  const unsigned pauseMs = ShortenedWaitMs("ZARVET_DETCH_RETRY_PAUSE_MS", kStoreRetryPauseMs);
   const uint64_t startMs = MonotonicMs();
   if (m_registered.empty()) return 0;
   const unsigned long total = m_registered.size();

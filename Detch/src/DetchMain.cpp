@@ -64,7 +64,7 @@ void MakeMutexName(const std::string& printerId, std::string* lockName) {
 bool LockForFetchingJobLog(CNamedLock& lock, const char* printerId, CDetchLog* log) {
   std::string name;
   MakeMutexName(printerId ? printerId : "", &name);
-  const int result = lock.Lock(name.c_str(), DetchWaitSetting("ZARVET_DETCH_LOCK_WAIT_MS", kPrinterLockWaitMs));
+  const int result = lock.Lock(name.c_str(), ShortenedWaitMs("ZARVET_DETCH_LOCK_WAIT_MS", kPrinterLockWaitMs));
   if (result == CNamedLock::kLocked) return true;
   if (result == CNamedLock::kTimeout)
     DETCHLOG(log, printerId, 4001, 'e', "Detch Lock Timeout.");
