@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CMJobCostListHeaderData.h"
 #include "CMSpanListData.h"
 
 #include "CostCalculateManager.h"
@@ -113,6 +114,46 @@ class CMCostCalculateManager {
   void entryProgressForward(void (*forward)(int));
   void entryProgressMaxCount(void (*maximum)(int));
   void entryCancelButtonEnabled(void (*enabled)(int));
+
+  // ---- Job-cost rows, export and lists ----------------------------------------------------------
+  // Columns of the main table: headers, visibility, ink detail titles and extra-field items.
+  bool collectJobCostListHeader();
+  bool collectJobCostListVisibleState();
+  int jobCostHeaderCount() const;
+  // A position without header gives an empty one (ids and width 0).
+  CMJobCostListHeaderData jobCostListHeaderDataAtIndex(int position) const;
+  int jobCostListVisibleStateCountAtIndex(int id) const;
+  // An id without entry is entered as not visible.
+  bool jobCostListVisibleStateAtIndex(int id);
+  QStringList inkCostHeader() const;
+  QStringList inkUsedHeader() const;
+  // A null name is logged and gives an empty title.
+  QString inkCostDetailHeaderName(const QString& name) const;
+  QString inkUsedDetailHeaderName(const QString& name) const;
+  void insertViewItemListWithJobName(const QString& name, bool visible, double width);
+  // `start` is the position of the page's first job, `onePageMax` its rows.
+  int64_t createCacheOnFilterWithIndex(int start, int onePageMax, int* jobCostCount, const char* sortKey,
+                                       int sortOrder);
+  int64_t createCacheOnFilterWithIndex(int start, int onePageMax, int* jobCostCount);
+  // The row of the main table at that position of the page, keyed by column name.
+  QVariantMap jobCostDataAtIndex(int position);
+  // Writes the selected rows (positions of the page) as a job-cost CSV file through the core;
+  // false for an empty selection (nothing is written) or when the core failed.
+  bool exportJobCostInformaion(const QString& path, const std::set<int>& selectIndexs);
+  // Extra job-log fields: their names (each once, in byte order) and one job's values.
+  QStringList unKnownFindList() const;
+  void updateUnknownDataSize(int size);
+  QVariantList unknownDataAtIndex(int index) const;
+  // Consumption, configured-cost and acquisition-status lists: collect, then read in key order.
+  int collectPrinterUsedList(const QString& printerId, const QString& connectName, const QString& connectType,
+                             uint32_t locationId, int nicIndex);
+  QVariantList printerUsedInfos() const;
+  bool collectCostConfList(const QString& printerId);
+  QVariantList costConfList() const;
+  bool collectPrinterInfoConfDataList();
+  QVariantList printerInfoConfDataList() const;
+  static constexpr const char* kCostConfItemKey = "item";
+  static constexpr const char* kCostConfValueKey = "value";
 
  private:
   CMCostCalculateManager();  // initSharedInstance

@@ -32,6 +32,8 @@ CConfigManager* CConfigManager::getInstance() {
 }
 
 CConfigManager::CConfigManager() {
+  // The column names are the application's own: rows keep their keys without a core too.
+  InitializeViewStringSetting();
   CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   m_module = manager ? manager->GetLibWrapper().GetInstanceHandle() : nullptr;
   if (!m_module) {
@@ -42,7 +44,6 @@ CConfigManager::CConfigManager() {
 #define ZARVET_CC_BIND(name) m_fn.name = reinterpret_cast<decltype(&::name)>(GetProcAddress(m_module, #name));
   ZARVET_CORE_SETTINGS_EXPORTS(ZARVET_CC_BIND)
 #undef ZARVET_CC_BIND
-  InitializeViewStringSetting();
 }
 
 void CConfigManager::InitializeViewStringSetting() {

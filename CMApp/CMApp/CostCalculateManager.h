@@ -462,6 +462,15 @@ class CCostCalculateManager {
   const HeaderMap& CostConfHeaders() const { return m_costConfHeaders; }
   const HeaderMap& CostNoneConfHeaders() const { return m_costNoneConfHeaders; }
 
+  // ---- Job-cost rows, export and lists ----------------------------------------------------------
+  void SetUnknownDataSize(int size) { m_unknownDataSize = size; }
+  int GetUnknownDataSize() const { return m_unknownDataSize; }
+  // The visible state of a column; an id without entry is entered as not visible.
+  bool GetJobCostListVisibleState(int id);
+
+ private:
+  int m_unknownDataSize = 0;
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;

@@ -237,3 +237,8 @@ bool CCostCalculateManager::SetCommunityName(const std::string& name) {
   }
   return true;
 }
+
+bool CCostCalculateManager::GetJobCostListVisibleState(int id) {
+  std::lock_guard<CLockObject> lock(m_lock);
+  return m_visibleColumns.try_emplace(id, false).first->second;
+}

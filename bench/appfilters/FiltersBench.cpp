@@ -15,7 +15,7 @@
 
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
-#include "MacUtility.h"
+#include "../FakeCoreAppTree.h"
 
 namespace {
 
@@ -38,15 +38,8 @@ Fake& Setup() {
   static Fake fake = [] {
     setenv("TZ", "UTC", 1);
     tzset();
-    const fs::path root = fs::temp_directory_path() / ("zarvet-appfilters-" + std::to_string(getpid()));
-    const fs::path contents = root / "zarvet.app/Contents";
-    fs::create_directories(contents / "MacOS");
-    fs::create_directories(contents / "Resources/en.lproj");
-    fs::create_directories(contents / "PlugIns/zarvetCore.plugin");
-    fs::create_symlink(BENCH_FAKE_CORE, contents / "PlugIns/zarvetCore.plugin/zarvetCore.so");
-    SetMainExecutablePathForTesting((contents / "MacOS/zarvet").string());
     Fake f;
-    f.handle = dlopen(BENCH_FAKE_CORE, RTLD_NOW | RTLD_LOCAL);
+    f.handle = OpenFakeCoreAppTree("appfilters", BENCH_FAKE_CORE);
     f.answer = reinterpret_cast<void (*)(const char*, long)>(dlsym(f.handle, "FakeSetAnswer"));
     f.text = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(f.handle, "FakeSetText"));
     f.addUser = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(f.handle, "FakeAddUser"));
