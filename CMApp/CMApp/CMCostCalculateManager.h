@@ -114,6 +114,39 @@ class CMCostCalculateManager {
   void entryProgressMaxCount(void (*maximum)(int));
   void entryCancelButtonEnabled(void (*enabled)(int));
 
+  // Unit-cost rules and stored forms
+  // Typed texts -> stored numbers: thousandths of the currency, micrometres in the current width
+  // or length unit; 0 for an empty text or one that is not a number (the unset text).
+  double calcInternalCost(const QString& price) const;
+  double calcInternalPaperWidth(const QString& width) const;
+  double calcInternalPaperHeight(const QString& length) const;
+  // Stored numbers -> texts with a point and three decimals; a number that is not a whole one
+  // comes back as its own text.
+  QString createCostFromInternalCost(double cost) const;
+  QString createPaperWidthFromInternalPaperWidth(double width) const;
+  QString createPaperHeightFromInternalPaperHeight(double length) const;
+  // A typed width (type 2) or length (type 3), in the configured decimal mark, with its fraction
+  // cut to the allowed digits; other types unchanged.
+  CString normalizeDecimalString(const CString& text, int type) const;
+  // The digits of the text with a point before the last n of them (n 0: none).
+  QString extractNumString(const QString& text, unsigned n) const;
+  // Limit row `row` (see LIMIT_INDEX); rows outside 0 to 8 accept everything. On NO the error
+  // text names the field and its limits. A null text counts as empty.
+  bool checkUnitCostSetting(int row, const QString& value, QString* errorString) const;
+  // 0 valid, 1 valid but with too many fraction digits (a warning text), 2 invalid (an error
+  // text); the text is written only for 1 and 2.
+  int checkInkTank(const QString& value, QString* errorString) const;
+  int checkInkCost(const QString& value, QString* errorString) const;
+  int checkMediaWidth(const QString& value, QString* errorString) const;
+  int checkMediaHeight(const QString& value, QString* errorString) const;
+  int checkMediaNeed(const QString& value, QString* errorString) const;
+  int checkMediaCost(const QString& value, QString* errorString) const;
+  int checkOtherName(const QString& value, QString* errorString) const;
+  int checkOtherCost(const QString& value, QString* errorString) const;
+  bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) const;
+  QString GetDecimalLimitedValue(const QString& value, int limitPoint) const;
+  void getLimitedDatas(int row, QString* name, QString* lowLimit, QString* hiLimit) const;
+
  private:
   CMCostCalculateManager();  // initSharedInstance
   CCostCalculateManager* m_manager;

@@ -18,6 +18,7 @@
 #include "CString.h"
 #include "ConfigManager.h"
 #include "CostCalcLibWrapper.h"
+#include "CostSettingModel.h"
 #include "JobLogDBInterface.h"
 #include "LengthAreaUnit.h"
 #include "TypedefList.h"
@@ -461,6 +462,29 @@ class CCostCalculateManager {
   const HeaderMap& PrinterUsedHeaders() const { return m_printerUsedHeaders; }
   const HeaderMap& CostConfHeaders() const { return m_costConfHeaders; }
   const HeaderMap& CostNoneConfHeaders() const { return m_costNoneConfHeaders; }
+
+  // Unit-cost rules and stored forms
+  // The unit-cost edit model: per-printer display rows and the committed-cost working copy.
+  CCostSettingModel model;
+  // Whether a typed text (with "." as its mark) fits the limit row: a length in UTF-8 bytes for
+  // text rows; for number rows digits and points only (or the unset text), well formed, a longer
+  // fraction cut before the range test.
+  static bool CheckCostDataLimit(CString text, LIMIT_INDEX index);
+  // False when the fraction after the last "." is longer than the row allows; the row's digits
+  // are then written to `digits` (when given).
+  static bool CheckDecimalLimit(CString text, LIMIT_INDEX index, int32_t* digits);
+  // A digits-and-one-point text with its fraction cut to `digits`; any other text unchanged.
+  static CString GetDecimalLimitedValue(CString text, int32_t digits);
+  // Typed price (the localized "IDS_CM161" mark or ".") -> thousandths, the fraction truncated.
+  // A text that is not a well-formed decimal (the unset text among them) comes back unchanged.
+  static CString CalcSaveCost(CString price);
+  // Typed length in the field's unit -> micrometres, rounded; a text that is not a well-formed
+  // decimal, or a unit that is not a length, gives the text back unchanged.
+  static CString CalcSaveLength(CString length, const CLengthAreaUnit& unit);
+  // True for an empty text or a negative number.
+  static bool CheckMinus(CString text);
+  // A stored other-cost price as shown: the unset text for a negative one, else the display price.
+  CString GetDispEtcPriceString(CString price) const;
 
  private:
   CCostCalculateManager();
