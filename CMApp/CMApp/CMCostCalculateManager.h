@@ -21,6 +21,11 @@
 #include "CostCalculateManager.h"
 
 class CMConfigManagerWrapper;
+// Paper unit costs
+class CMPaperSize;
+class CMPaperType;
+class CMPaperUnitPrice;
+class CMPrinter;
 
 // The receiver of a printer search's results, called on the core's search thread. Both calls
 // are optional: a delegate is asked only for those it says it implements.
@@ -146,6 +151,34 @@ class CMCostCalculateManager {
   bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) const;
   QString GetDecimalLimitedValue(const QString& value, int limitPoint) const;
   void getLimitedDatas(int row, QString* name, QString* lowLimit, QString* hiLimit) const;
+
+  // Paper unit costs
+  // The media tab's rows of these printers, merged by (media type, paper size).
+  void collectPaperCostSettingDataListWithPrinters(const QList<CMPrinter>& printers);
+  bool collectPaperCostSettingDataHeader();
+  // The media types and the roll and cut-sheet sizes the add sheet offers; NO when the core is
+  // not loaded.
+  bool collectPaperNameDataListWithPrinters(const QList<CMPrinter>& printers);
+  QList<CMPaperUnitPrice> fetchPaperCostSettingDataList() const;
+  // Ordered by identifier; a media type without a name is left out.
+  QList<CMPaperType> fetchPaperTypes() const;
+  QList<CMPaperSize> fetchRollPapers() const;
+  QList<CMPaperSize> fetchCutPapers() const;
+  QList<CMPaperSize> fetchRollPapersOnFile() const;
+  QList<CMPaperSize> fetchCutPapersOnFile() const;
+  static QList<CMPaperSize> arrayFromPaperSizeList(const CCostCalculateManager::PaperSizeList& list);
+  // The row's texts in their stored forms (micrometres, thousandths); NO when anything is null.
+  bool getPaperSaveString(const CMPaperUnitPrice* model, CString* paperName, CString* paperSizeName, CString* width,
+                          CString* height, CString* paperNeedNum, CString* price, CString* mediaTypeId,
+                          CString* mediaSizeId) const;
+  // A cell typed in place: column 2 width, 3 length, 4 count, 5 price (the unset text changes
+  // nothing); the text has passed the input checks.
+  void UpdatePaperDispDataByEdit(int listId, int type, const CString& editRslt);
+  // The add sheet's row: merged into the row of the same paper, else appended as an added row.
+  void UpdatePaperAddResult(const CMPaperUnitPrice* model);
+  // The edit sheet's row replaces the row it came from.
+  void UpdatePaperEditResult(const CMPaperUnitPrice* model);
+  void UpdatePaperDispDataByChildDlg(const tagPAPER_COSTSETTING_FOR_DISP_t& row);
 
  private:
   CMCostCalculateManager();  // initSharedInstance

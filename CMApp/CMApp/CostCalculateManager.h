@@ -486,6 +486,65 @@ class CCostCalculateManager {
   // A stored other-cost price as shown: the unset text for a negative one, else the display price.
   CString GetDispEtcPriceString(CString price) const;
 
+  // Paper unit costs
+  // Key -> (size id or size name, kind text), in the order the entries were added.
+  using PaperSizeList = std::map<int, std::pair<CString, CString>>;
+  using PaperCostSettingMap = CMap<int, int&, CPaperCostSettingData, CPaperCostSettingData&>;
+  // The media tab's rows: the listed printers' paper prices merged by (media type, paper size).
+  void CollectPaperCostSettingDataList(const std::vector<CString>& printerIds);
+  void ClearPaperAllSettingData();
+  void CollectPaperCostSettingDataEveryPrinter(const std::vector<CString>& printerIds);
+  void CreatePaperSettingDataForDisp();
+  virtual bool GetPaperCostSettingData(CString printerId, std::vector<CPaperCostSettingData>* list);
+  virtual bool GetNoCostPaperDatas(CString printerId, std::vector<CPaperCostSettingData>* list);
+  void CopyDispData(const tagPAPER_COSTSETTING_FOR_DISP_t& source, tagPAPER_COSTSETTING_FOR_DISP_t* target) const;
+  bool GetPaperDispData(int listId, tagPAPER_COSTSETTING_FOR_DISP_t* row) const;
+  bool GetPaperDispString(const tagPAPER_COSTSETTING_FOR_DISP_t& row, CString* mediaType, CString* paperSize,
+                          CString* width, CString* length, CString* price) const;
+  void DeletePaperDispData(int listId);
+  int FindUnsettingPaperCostSettingData() const;
+  // (list id, column) pairs, columns 2 width, 3 length, 4 count, 5 price. *ok false: an edited
+  // cell is empty (the check stops there).
+  bool AnalyzePaperErrData(const std::vector<CString>& printerIds, std::vector<std::pair<int, int>>* errors,
+                           bool* ok) const;
+  // Cuts over-precise values of the rows; warnings may be null.
+  bool AnalyzePaperWrnData(std::vector<std::pair<int, int>>* warnings);
+  void UpdatePaperSettingDataEveryPrinter();
+  void CommitPaperCostSetting(const std::vector<CString>& printerIds);
+  // The core's result; -1 when the core is not loaded.
+  int AddPaperCost(CString printerId, CPaperCostSettingData data);
+  int EditPaperCost(CString printerId, CPaperCostSettingData data);
+  int DeletePaperCost(CString printerId, CPaperCostSettingData data);
+  bool CollectPaperCostSettingDataHeader();
+  // False only when the core is not loaded (the lists then keep what they held).
+  bool CollectPaperNameDataList(const std::vector<std::pair<CString, CString>>& printers);
+  void UpdatePaperTabList(const std::vector<CString>& printerIds);
+  void DeleteNoCostPaperDataListByPrinterId(CString printerId);
+  void DeleteNoCostPaperDataListBackupByPrinterId(CString printerId);
+  void DeleteNoCostPaperDataListByPrinterIds(const std::vector<CString>& printerIds);
+  std::vector<tagPAPER_COSTSETTING_FOR_DISP_t>& PaperDispRows() { return m_paperDispRows; }
+  const std::vector<tagPAPER_COSTSETTING_FOR_DISP_t>& PaperDispRows() const { return m_paperDispRows; }
+  const std::map<std::string, CString>& PaperTypeNames() const { return m_paperTypeNames; }
+  const PaperSizeList& RollPaperSizes() const { return m_rollSizes; }
+  const PaperSizeList& RollPaperSizesOnFile() const { return m_rollSizesOnFile; }
+  const PaperSizeList& CutPaperSizes() const { return m_cutSizes; }
+  const PaperSizeList& CutPaperSizesOnFile() const { return m_cutSizesOnFile; }
+  const HeaderMap& PaperCostHeaders() const { return m_paperHeaders; }
+  // The setting-data list of paper records (under the manager's lock).
+  void SetPaperCostSettingData(int id, CString paperName, CString paperSizeName, CString width, CString length,
+                               CString countPerUnit, CString price, CString mediaSizeId, CString mediaTypeId,
+                               CString extra, int64_t used, int editType);
+  void CollectNoCostPaperDatas(const std::vector<std::pair<CString, CString>>& printers);
+  void AddOriginalItemToPaperCostSettingDataList(CString printerId, const tagPRINTER_PAPER_t& paper);
+  void PrinterInfoFetchedForPapers(const std::vector<std::pair<CString, CString>>& printers,
+                                   const std::vector<CPaperCostSettingData>& fetched);
+  void ResetPartialValuesOfPaperCostSettingDataList(const std::vector<CPaperCostSettingData>& fetched);
+  static void ResetPartialValuesOfPaperCostSettingData(CPaperCostSettingData* target,
+                                                       const CPaperCostSettingData& fetched);
+  bool IsUnsettingPaperCost(const CPaperCostSettingData& record) const;
+  int UpdatePaperCosts(const std::vector<CString>& printerIds, const std::vector<CPaperCostSettingData>& records);
+  const PaperCostSettingMap& PaperCostSettingDataList() const { return m_paperSettingData; }
+
  private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
@@ -557,6 +616,18 @@ class CCostCalculateManager {
   std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
   HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
+
+  // Paper unit costs
+  CString ViewPaperLength(const CString& stored, PAPER_UNIT kind) const;
+  int WritePaperCost(const CString& printerId, const CPaperCostSettingData& data, bool add);
+  bool FindPaperSettingData(const CString& mediaSizeId, const CString& mediaTypeId, int* key,
+                            CPaperCostSettingData* record) const;
+  std::vector<tagPAPER_COSTSETTING_FOR_DISP_t> m_paperDispRows;
+  std::vector<CNoCostPaperData> m_noCostPapersBackup;  // no operation adds to it
+  std::map<std::string, CString> m_paperTypeNames;     // media type id -> display name
+  PaperSizeList m_rollSizes, m_rollSizesOnFile, m_cutSizes, m_cutSizesOnFile;
+  HeaderMap m_paperHeaders;
+  PaperCostSettingMap m_paperSettingData;
 };
 
 // A flat copy of the map for the core's unit-cost and capability exports (heap copies of every
