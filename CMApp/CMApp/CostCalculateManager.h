@@ -618,6 +618,8 @@ class CCostCalculateManager {
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
 
   // Paper unit costs
+  // False (logged) for a missing output list, or, when the core is needed, while it is not loaded.
+  bool CanCollectPapers(const CString& printerId, const void* list, bool needsCore) const;
   CString ViewPaperLength(const CString& stored, PAPER_UNIT kind) const;
   int WritePaperCost(const CString& printerId, const CPaperCostSettingData& data, bool add);
   bool FindPaperSettingData(const CString& mediaSizeId, const CString& mediaTypeId, int* key,

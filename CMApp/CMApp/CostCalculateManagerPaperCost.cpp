@@ -115,15 +115,20 @@ void CCostCalculateManager::CollectPaperCostSettingDataEveryPrinter(const std::v
   }
 }
 
-bool CCostCalculateManager::GetPaperCostSettingData(CString printerId, std::vector<CPaperCostSettingData>* list) {
+bool CCostCalculateManager::CanCollectPapers(const CString& printerId, const void* list, bool needsCore) const {
   if (!list) {
     LogPaper(__LINE__, 8, 'e', "", "pPaperCostDataList is NULL");
     return false;
   }
-  if (!m_costCalcLibWrapper.IsInitialized()) {
+  if (needsCore && !m_costCalcLibWrapper.IsInitialized()) {
     LogPaper(__LINE__, 7, 'e', printerId, "m_costCalcLibWrapper is not initialized.");
     return false;
   }
+  return true;
+}
+
+bool CCostCalculateManager::GetPaperCostSettingData(CString printerId, std::vector<CPaperCostSettingData>* list) {
+  if (!CanCollectPapers(printerId, list, true)) return false;
   tagUNIT_COST_t cost{};
   int inkCount = 0, paperCount = 0, otherCount = 0;
   if (CORE_FN(m_costCalcLibWrapper, GetPrinterCostIF)(printerId, &cost, &inkCount, &paperCount, &otherCount) < 0)
@@ -166,20 +171,14 @@ bool CCostCalculateManager::GetPaperCostSettingData(CString printerId, std::vect
 }
 
 bool CCostCalculateManager::GetNoCostPaperDatas(CString printerId, std::vector<CPaperCostSettingData>* list) {
-  if (!list) {
-    LogPaper(__LINE__, 8, 'e', "", "pPaperCostDataList is NULL");
-    return false;
-  }
+  if (!CanCollectPapers(printerId, list, false)) return false;
   std::vector<std::string> mediaTypes;
   for (const CNoCostPaperData& entry : m_noCostPapers)
     if (entry.printerId.str() == printerId.str() &&
         std::find(mediaTypes.begin(), mediaTypes.end(), entry.mediaTypeId.str()) == mediaTypes.end())
       mediaTypes.push_back(entry.mediaTypeId.str());
   if (mediaTypes.empty()) return true;
-  if (!m_costCalcLibWrapper.IsInitialized()) {
-    LogPaper(__LINE__, 7, 'e', printerId, "m_costCalcLibWrapper is not initialized.");
-    return false;
-  }
+  if (!CanCollectPapers(printerId, list, true)) return false;
   tagPRINTER_CAPS_t caps{};
   int capsInks = 0, capsTypes = 0, capsSizes = 0;
   if (CORE_FN(m_costCalcLibWrapper, GetPrinterCapsIF)(printerId, &caps, &capsInks, &capsTypes, &capsSizes) < 0)

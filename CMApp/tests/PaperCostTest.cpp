@@ -126,6 +126,18 @@ class PaperCosts : public AppTree {
     p.setPriceValue(price);
     return p;
   }
+  // A priced plain A4 paper of a printer.
+  static Row A4Row() {
+    Row row;
+    row.paperTypeID = "plain";
+    row.paperSizeID = kA4;
+    row.width = "210000";
+    row.length = "297000";
+    row.countPerUnit = "1";
+    row.price = "5000";
+    row.fix = true;
+    return row;
+  }
   static CMPaperType Plain() { return CMPaperType("plain", "Plain paper"); }
 
   CMCostCalculateManager* facade_ = nullptr;
@@ -225,13 +237,9 @@ TEST_F(PaperCosts, TypeAndSizeNamesFallBackToTheCapabilities) {
 }
 
 TEST_F(PaperCosts, DisplayTextsOfARow) {
-  Row row;
-  row.paperTypeID = "plain";
-  row.paperSizeID = kA4;
+  Row row = A4Row();
   row.width = "215900";
-  row.length = "297000";
   row.price = "12500";
-  row.fix = true;
   struct Case {
     const char* widthUnit;
     const char* typeName;
@@ -461,13 +469,7 @@ TEST_F(PaperCosts, CountWithAFractionIsWarnedAndCut) {
 // ---- commit -------------------------------------------------------------------------------------
 
 TEST_F(PaperCosts, CommitWritesEachFlaggedRowOnceByItsKindOfChange) {
-  Row base;
-  base.paperTypeID = "plain";
-  base.paperSizeID = kA4;
-  base.width = "210000";
-  base.length = "297000";
-  base.countPerUnit = "1";
-  base.price = "5000";
+  Row base = A4Row();
   base.used = 7;
   struct Case {
     const char* name;
