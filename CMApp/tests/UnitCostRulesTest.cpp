@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CTypeUtils.h"
 #include "FacadeTree.h"
 #include "TestEnvironment.h"
 
@@ -223,6 +224,83 @@ TEST_F(UnitCostRules, LimitDataNameTheFieldAndItsBoundsInTheConfiguredUnit) {
   EXPECT_EQ(name.toStdString(), "Paper length (mm)");
   EXPECT_EQ(low.toStdString(), "10.000");
   EXPECT_EQ(high.toStdString(), "1,000,000.000");
+}
+
+// ---- the media tab's rows and the printer lists --------------------------------------------------
+
+tagPAPER_COSTSETTING_FOR_DISP_t StoredPaper() {
+  tagPAPER_COSTSETTING_FOR_DISP_t row;
+  row.listID = 4;
+  row.paperTypeID = "plain";
+  row.paperTypeName = "Plain paper";
+  row.paperSizeID = "iso_a4_210x297mm";
+  row.paperSizeName = "A4";
+  row.width = "210000";
+  row.length = "297000";
+  row.countPerUnit = "2";
+  row.price = "12345678";
+  row.fix = true;
+  return row;
+}
+
+TEST_F(UnitCostRules, MediaTabRowShowsStoredValuesInTheConfiguredUnitsAndMark) {
+  fake_.Text("CC_GetDecimalpointMarkIF", ",");
+  fake_.Text("CC_GetSeparatorIF", ".");
+  const CMPaperUnitPrice price = CTypeUtils::PaperUnitPriceFromPaperCostSettingData(StoredPaper());
+  EXPECT_EQ(price.id(), 4);
+  EXPECT_EQ(price.paperType().identifier(), "plain");
+  EXPECT_EQ(price.paperType().name(), "Plain paper");
+  EXPECT_FALSE(price.paperType().isOther());
+  EXPECT_EQ(price.paperSize().identifier(), "iso_a4_210x297mm");
+  EXPECT_EQ(price.paperSize().name(), "A4");
+  EXPECT_EQ(price.width(), "210,000");
+  EXPECT_EQ(price.length(), "0,297");  // metres
+  EXPECT_EQ(price.countPerUnit(), "2");
+  EXPECT_EQ(price.priceValue(), "12345,678");  // no thousands separator
+
+  tagPAPER_COSTSETTING_FOR_DISP_t unpriced = StoredPaper();
+  unpriced.fix = false;
+  unpriced.width = "";
+  const CMPaperUnitPrice unset = CTypeUtils::PaperUnitPriceFromPaperCostSettingData(unpriced);
+  EXPECT_EQ(unset.priceValue(), "n/a");
+  EXPECT_EQ(unset.width(), "");
+}
+
+TEST_F(UnitCostRules, PaperTypeWithoutANameOfItsOwnBecomesAnOtherMedia) {
+  for (const char* name : {"", "plain"}) {
+    tagPAPER_COSTSETTING_FOR_DISP_t row = StoredPaper();
+    row.paperTypeName = name;
+    const CMPaperType type = CTypeUtils::PaperUnitPriceFromPaperCostSettingData(row).paperType();
+    EXPECT_TRUE(type.isOther()) << name;
+    EXPECT_EQ(type.identifier(), "plain") << name;
+    EXPECT_EQ(type.name(), "Unknown media (plain)") << name;
+  }
+}
+
+TEST_F(UnitCostRules, PrinterConvertersReplaceTheListKeepingTheOrder) {
+  const QList<CMPrinter> printers = {CMPrinter("PRN-2", "Second"), CMPrinter("PRN-1", "First")};
+  std::vector<CString> ids = {"stale"};
+  CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(&printers, &ids);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0].str(), "PRN-2");
+  EXPECT_EQ(ids[1].str(), "PRN-1");
+  CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(nullptr, &ids);
+  EXPECT_EQ(ids.size(), 2u);  // a missing array leaves the list alone
+
+  CTypeUtils::PrinterList pairs = {{"stale", "stale"}};
+  CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterList(&printers, &pairs);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[1].first.str(), "PRN-1");
+  EXPECT_EQ(pairs[1].second.str(), "First");
+
+  QVariantMap entry;
+  entry["PrinterId"] = "PRN-3";
+  entry["PrinterName"] = "Third";
+  entry["ListId"] = 0;
+  CTypeUtils::ArrayToPrinterList({entry}, &pairs);
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(pairs[0].first.str(), "PRN-3");
+  EXPECT_EQ(pairs[0].second.str(), "Third");
 }
 
 }  // namespace
