@@ -277,18 +277,21 @@ void Cache::Commit() const {
   if (!manager || !manager->GetLibWrapper().IsInitialized()) return;
   const CCostCalcLibWrapper& core = manager->GetLibWrapper();
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [color, ink] : printer.inks) {
+    for (const auto& entry : printer.inks) {
+      const CInkCostData& ink = entry.second;  // named, not bound: lambdas capture it
       const char* p = id.c_str();
-      const char* c = color.c_str();
+      const char* c = entry.first.c_str();
       CommitEntry(
-          "Ink", id, color, ink.deleted, CORE_FN(core, GetInkCostUnitIF)(p, c, nullptr),
+          "Ink", id, entry.first, ink.deleted, CORE_FN(core, GetInkCostUnitIF)(p, c, nullptr),
           [&] { return CORE_FN(core, AddInkCostUnitIF)(p, 0, c, ink.tankSize, ink.cost, 1); },
           [&] { return CORE_FN(core, EditInkCostUnitIF)(p, 0, c, ink.tankSize, ink.cost, 1); },
           [&] { return CORE_FN(core, DeleteInkCostUnitIF)(p, c); });
     }
   }
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [key, paper] : printer.papers) {
+    for (const auto& entry : printer.papers) {
+      const auto& key = entry.first;
+      const CPaperCostData& paper = entry.second;
       const char* p = id.c_str();
       const char* s = key.first.c_str();
       const char* t = key.second.c_str();
@@ -304,7 +307,9 @@ void Cache::Commit() const {
     }
   }
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [name, etc] : printer.etcs) {
+    for (const auto& entry : printer.etcs) {
+      const std::string& name = entry.first;
+      const CEtcCostData& etc = entry.second;
       const char* p = id.c_str();
       tagMEDIA_NAMES_t names = etc.names;
       CommitEntry(
