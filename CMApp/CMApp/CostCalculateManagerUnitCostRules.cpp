@@ -30,7 +30,8 @@ std::string UnsetText() { return CConfigManager::GetResourceString("ID_NONE_SETT
 std::string WithPoints(std::string text) {
   const std::string mark = CConfigManager::GetResourceString("IDS_CM161").str();
   if (mark.empty()) return text;
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) text.replace(at, mark.size(), ".");
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    text.replace(at, mark.size(), ".");
   return text;
 }
 
@@ -97,12 +98,23 @@ CString CCostCalculateManager::CalcSaveLength(CString length, const CLengthAreaU
   const double value = ReadDecimal(c);
   double micrometres = 0;
   switch (unit.GetUnitType(CLengthAreaUnit::USAGE_UNIT_COST)) {
-    case CLengthAreaUnit::UNIT_M: micrometres = value * 1000000; break;
-    case CLengthAreaUnit::UNIT_CM: micrometres = value * 10000; break;
-    case CLengthAreaUnit::UNIT_MM: micrometres = value * 1000; break;
-    case CLengthAreaUnit::UNIT_FT: micrometres = value * 1000 * 304.8; break;
-    case CLengthAreaUnit::UNIT_INCH: micrometres = value * 1000 * 25.4; break;
-    default: return c.c_str();
+    case CLengthAreaUnit::UNIT_M:
+      micrometres = value * 1000000;
+      break;
+    case CLengthAreaUnit::UNIT_CM:
+      micrometres = value * 10000;
+      break;
+    case CLengthAreaUnit::UNIT_MM:
+      micrometres = value * 1000;
+      break;
+    case CLengthAreaUnit::UNIT_FT:
+      micrometres = value * 1000 * 304.8;
+      break;
+    case CLengthAreaUnit::UNIT_INCH:
+      micrometres = value * 1000 * 25.4;
+      break;
+    default:
+      return c.c_str();
   }
   return FixedText(micrometres, 0).c_str();
 }

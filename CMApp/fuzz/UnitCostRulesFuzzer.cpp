@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CString text(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (int row = 0; row < kCostDataLimitCount; ++row) {
     const auto index = static_cast<LIMIT_INDEX>(row);
-    if (index != LIMIT_PAPER_WIDTH && index != LIMIT_PAPER_LENGTH) CCostCalculateManager::CheckCostDataLimit(text, index);
+    if (index != LIMIT_PAPER_WIDTH && index != LIMIT_PAPER_LENGTH)
+      CCostCalculateManager::CheckCostDataLimit(text, index);
     int32_t digits = 0;
     CCostCalculateManager::CheckDecimalLimit(text, index, &digits);
   }

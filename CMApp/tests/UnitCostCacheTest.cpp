@@ -173,19 +173,29 @@ TEST_F(UnitCostCache, InkMergeCopiesOnlyKnownEditsAndAddsOnlyPricedInks) {
   InkRow unedited = Ink("K", "3000", true, "900");
   const std::vector<Case> cases = {
       {"priced row whose printers differ in price adds nothing", {}, edited(Ink("K", "", true)), {}},
-      {"priced row whose printers differ leaves a price alone", {Ink("K", "1000", true)}, edited(Ink("K", "", true)),
+      {"priced row whose printers differ leaves a price alone",
+       {Ink("K", "1000", true)},
+       edited(Ink("K", "", true)),
        {"K 1000 500 fix"}},
       {"row without a price deletes priced rows only",
        {Ink("K", "1000", true), Ink("C", "", false)},
        edited(Ink("K", "", false)),
        {"K 1000 500 fix delete", "C  500 delete"}},
-      {"new price on an unpriced row adds it", {Ink("K", "", false)}, edited(Ink("K", "2000", true)),
+      {"new price on an unpriced row adds it",
+       {Ink("K", "", false)},
+       edited(Ink("K", "2000", true)),
        {"K 2000 500 fix price add"}},
-      {"changed price is copied", {Ink("K", "1000", true)}, edited(Ink("K", "2000", true, "")),
+      {"changed price is copied",
+       {Ink("K", "1000", true)},
+       edited(Ink("K", "2000", true, "")),
        {"K 2000 500 fix price"}},
-      {"changed capacity is copied to a priced row", {Ink("K", "1000", true)}, newCapacity,
+      {"changed capacity is copied to a priced row",
+       {Ink("K", "1000", true)},
+       newCapacity,
        {"K 1000 700 fix capacity"}},
-      {"priced ink the printer lacks is appended", {Ink("C", "1", true)}, edited(Ink("K", "2000", true)),
+      {"priced ink the printer lacks is appended",
+       {Ink("C", "1", true)},
+       edited(Ink("K", "2000", true)),
        {"C 1 500 fix delete", "K 2000 500 fix add"}},
       {"row without an edit flag changes nothing", {Ink("K", "1000", true)}, unedited, {"K 1000 500 fix"}},
   };
@@ -198,8 +208,8 @@ TEST_F(UnitCostCache, InkMergeCopiesOnlyKnownEditsAndAddsOnlyPricedInks) {
     std::vector<std::string> after;
     for (const InkRow& r : rows)
       after.push_back(r.colorID.str() + " " + r.unitCost.str() + " " + r.capacity.str() + (r.fix ? " fix" : "") +
-                      (r.editedPrice ? " price" : "") + (r.editedCapacity ? " capacity" : "") +
-                      (r.add ? " add" : "") + (r.deleteData ? " delete" : ""));
+                      (r.editedPrice ? " price" : "") + (r.editedCapacity ? " capacity" : "") + (r.add ? " add" : "") +
+                      (r.deleteData ? " delete" : ""));
     EXPECT_EQ(after, c.after) << c.what;
   }
 }
@@ -411,14 +421,10 @@ TEST_F(UnitCostCache, CommitSendsAddEditDeleteOrNothingByWhatTheCoreHas) {
   cache_.Commit();
 
   const std::vector<std::string> expected = {
-      "EditInkCostUnitIF(PRN-1,0,C,600,200,1)",
-      "DeleteInkCostUnitIF(PRN-1,K)",
-      "AddInkCostUnitIF(PRN-1,0,M,700,300,1)",
-      "DeletePaperCostUnitIF(PRN-1,A3,plain)",
-      "EditPaperCostUnitIF(PRN-1,A4,plain,1,2,0,1,3,1)",
-      "AddPaperCostUnitIF(PRN-1,B5,gloss,4,5,0,6,7,1)",
-      "EditEtcCostUnitIF(PRN-1,[Binding],9,1)",
-      "DeleteEtcCostUnitIF(PRN-1,Cutting)",
+      "EditInkCostUnitIF(PRN-1,0,C,600,200,1)",          "DeleteInkCostUnitIF(PRN-1,K)",
+      "AddInkCostUnitIF(PRN-1,0,M,700,300,1)",           "DeletePaperCostUnitIF(PRN-1,A3,plain)",
+      "EditPaperCostUnitIF(PRN-1,A4,plain,1,2,0,1,3,1)", "AddPaperCostUnitIF(PRN-1,B5,gloss,4,5,0,6,7,1)",
+      "EditEtcCostUnitIF(PRN-1,[Binding],9,1)",          "DeleteEtcCostUnitIF(PRN-1,Cutting)",
       "AddEtcCostUnitIF(PRN-1,[Folding],40,0)",
   };
   EXPECT_EQ(Changes(), expected);

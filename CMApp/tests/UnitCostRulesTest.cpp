@@ -18,8 +18,7 @@ class UnitCostRules : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings",
-              std::string(kEnglishTable) + R"TBL(
+    WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings", std::string(kEnglishTable) + R"TBL(
 "IDS_CM161" = ",";
 "ID_NONE_SETTING_STR" = "n/a";
 "IDS_MSG_CM049" = "%@ from %@ to %@";
@@ -98,11 +97,13 @@ TEST_F(UnitCostRules, TypedValuesAreCheckedAndStoredAsTheRulesSay) {
       {"width 9.999", [] { return Limit("9.999", LIMIT_PAPER_WIDTH); }, "refused"},
       {"width 1524.001", [] { return Limit("1524.001", LIMIT_PAPER_WIDTH); }, "refused"},
       // Fraction digits.
-      {"decimal limit 1.2345", [] {
+      {"decimal limit 1.2345",
+       [] {
          int32_t digits = -1;
          const bool ok = M::CheckDecimalLimit("1.2345", LIMIT_INK_COST, &digits);
          return Verdict(ok) + " " + std::to_string(digits);
-       }, "refused 3"},
+       },
+       "refused 3"},
       {"decimal limit 12", [] { return Verdict(M::CheckDecimalLimit("12", LIMIT_PAPER_WIDTH, nullptr)); }, "accepted"},
       {"cut 1.2345 to 3", [] { return M::GetDecimalLimitedValue("1.2345", 3).str(); }, "1.234"},
       {"cut 1.2 to 3", [] { return M::GetDecimalLimitedValue("1.2", 3).str(); }, "1.2"},
@@ -142,23 +143,28 @@ TEST_F(UnitCostRules, TypedValuesAreCheckedAndStoredAsTheRulesSay) {
       {"cost from 1.5", [this] { return facade_->createCostFromInternalCost(1.5).toStdString(); }, "1.5"},
       {"width from 210000 mm", [this] { return facade_->createPaperWidthFromInternalPaperWidth(210000).toStdString(); },
        "210.000"},
-      {"width from 210000 inch", [this] {
+      {"width from 210000 inch",
+       [this] {
          fake_.Text("CC_GetPaperWidthIF", "inch");
          return facade_->createPaperWidthFromInternalPaperWidth(210000).toStdString();
-       }, "8.268"},
-      {"length from 297000 m", [this] {
-         return facade_->createPaperHeightFromInternalPaperHeight(297000).toStdString();
-       }, "0.297"},
+       },
+       "8.268"},
+      {"length from 297000 m",
+       [this] { return facade_->createPaperHeightFromInternalPaperHeight(297000).toStdString(); }, "0.297"},
       // The facade's checks, their warnings and errors.
       {"check ink cost 12.3456", [this] { return Checked(&F::checkInkCost, "12.3456"); }, "1 cut after 4"},
       {"check ink cost 12.345", [this] { return Checked(&F::checkInkCost, "12.345"); }, "0"},
       {"check ink cost 0.5", [this] { return Checked(&F::checkInkCost, "0.5"); }, "0"},
-      {"check ink cost 01.5", [this] { return Checked(&F::checkInkCost, "01.5"); }, "2 Price () from 0 to 9,999,999.999"},
-      {"check ink cost 1.2.3", [this] { return Checked(&F::checkInkCost, "1.2.3"); }, "2 Price () from 0 to 9,999,999.999"},
-      {"check ink tank 0", [this] {
+      {"check ink cost 01.5", [this] { return Checked(&F::checkInkCost, "01.5"); },
+       "2 Price () from 0 to 9,999,999.999"},
+      {"check ink cost 1.2.3", [this] { return Checked(&F::checkInkCost, "1.2.3"); },
+       "2 Price () from 0 to 9,999,999.999"},
+      {"check ink tank 0",
+       [this] {
          fake_.Text("CC_GetSeparatorIF", ".");
          return Checked(&F::checkInkTank, "0");
-       }, "2 Tank size (ml) from 1 to 10.000"},
+       },
+       "2 Tank size (ml) from 1 to 10.000"},
       {"check ink tank 10000", [this] { return Checked(&F::checkInkTank, "10000"); }, "0"},
       {"check media need 2.5", [this] { return Checked(&F::checkMediaNeed, "2.5"); },
        "2 Sheets per unit from 1 to 10,000"},
@@ -168,14 +174,18 @@ TEST_F(UnitCostRules, TypedValuesAreCheckedAndStoredAsTheRulesSay) {
       {"check media width 12.3456", [this] { return Checked(&F::checkMediaWidth, "12.3456"); }, "1 cut after 4"},
       {"check other cost 7.5", [this] { return Checked(&F::checkOtherCost, "7.5"); }, "0"},
       // Shown forms in the configured mark.
-      {"normalize 12,3456 width", [this] {
+      {"normalize 12,3456 width",
+       [this] {
          fake_.Text("CC_GetDecimalpointMarkIF", ",");
          return facade_->normalizeDecimalString("12,3456", 2).str();
-       }, "12,345"},
-      {"normalize 12,3456 type 4", [this] {
+       },
+       "12,345"},
+      {"normalize 12,3456 type 4",
+       [this] {
          fake_.Text("CC_GetDecimalpointMarkIF", ",");
          return facade_->normalizeDecimalString("12,3456", 4).str();
-       }, "12,3456"},
+       },
+       "12,3456"},
       {"extract 1,234.50 / 2", [this] { return facade_->extractNumString("1,234.50", 2).toStdString(); }, "1234.50"},
       {"extract 1 234,5 / 0", [this] { return facade_->extractNumString("1 234,5", 0).toStdString(); }, "12345"},
       {"extract 1 234 (digits only)", [this] { return facade_->extractNumString("1 234", 2).toStdString(); }, "1 234"},

@@ -101,8 +101,10 @@ T* Find(std::vector<T>& items, Match match) {
 
 template <typename T, typename Match>
 void Upsert(std::vector<T>& items, const T& item, Match match) {
-  if (T* found = Find(items, match)) *found = item;
-  else items.push_back(item);
+  if (T* found = Find(items, match))
+    *found = item;
+  else
+    items.push_back(item);
 }
 
 template <typename T, typename Match>
@@ -327,19 +329,22 @@ namespace {
 long UpsertInk(const char* call, const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost,
                int fix) {
   Lock lock(FakeMutex());
-  FakeRecordCall((std::string(call) + "(" + S(id) + "," + N(used) + "," + S(color) + "," + N(tankSize) + "," +
-                  N(cost) + "," + N(fix) + ")").c_str());
+  FakeRecordCall((std::string(call) + "(" + S(id) + "," + N(used) + "," + S(color) + "," + N(tankSize) + "," + N(cost) +
+                  "," + N(fix) + ")")
+                     .c_str());
   const long result = Result(call);
   if (result == 0 && id && color)
-    Upsert(OwnBook(id).inks, InkRecord(color, tankSize, used, cost, fix), [&](const auto& i) { return SameInk(i, color); });
+    Upsert(OwnBook(id).inks, InkRecord(color, tankSize, used, cost, fix),
+           [&](const auto& i) { return SameInk(i, color); });
   return result;
 }
 
 long UpsertPaper(const char* call, const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
                  int64_t length, int64_t used, int64_t needNumber, int64_t cost, int fix) {
   Lock lock(FakeMutex());
-  FakeRecordCall((std::string(call) + "(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + "," + N(width) +
-                  "," + N(length) + "," + N(used) + "," + N(needNumber) + "," + N(cost) + "," + N(fix) + ")").c_str());
+  FakeRecordCall((std::string(call) + "(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + "," + N(width) + "," +
+                  N(length) + "," + N(used) + "," + N(needNumber) + "," + N(cost) + "," + N(fix) + ")")
+                     .c_str());
   const long result = Result(call);
   if (result == 0 && id && mediaSizeId && mediaTypeId)
     Upsert(OwnBook(id).papers, PaperRecord(mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix),
@@ -384,8 +389,8 @@ long DeleteInkCostUnitIF(const char* id, const char* color) {
   return Remove("DeleteInkCostUnitIF(" + S(id) + "," + S(color) + ")", id, color, "DeleteInkCostUnitIF",
                 [&](PriceBook& book) { Erase(book.inks, [&](const auto& i) { return SameInk(i, color); }); });
 }
-long AddPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
-                        int64_t length, int64_t used, int64_t needNumber, int64_t cost, int fix) {
+long AddPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width, int64_t length,
+                        int64_t used, int64_t needNumber, int64_t cost, int fix) {
   return UpsertPaper("AddPaperCostUnitIF", id, mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix);
 }
 long EditPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
@@ -441,8 +446,9 @@ long CopyUnitCostIF(const char* sourceId, char** targetIds, int targetCount, int
   Lock lock(FakeMutex());
   std::string targets = "[";
   for (int i = 0; targetIds && i < targetCount; ++i) targets += (i ? "|" : "") + S(targetIds[i]);
-  FakeRecordCall(("CopyUnitCostIF(" + S(sourceId) + "," + targets + "]," + N(ink) + "," + N(paper) + "," + N(other) +
-                  ")").c_str());
+  FakeRecordCall(
+      ("CopyUnitCostIF(" + S(sourceId) + "," + targets + "]," + N(ink) + "," + N(paper) + "," + N(other) + ")")
+          .c_str());
   const long result = Result("CopyUnitCostIF");
   if (result != 0 || !sourceId || !targetIds) return result;
   const PriceBook source = BookOf(sourceId);
