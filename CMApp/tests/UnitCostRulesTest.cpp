@@ -204,14 +204,13 @@ TEST_F(UnitCostRules, TypedValuesAreCheckedAndStoredAsTheRulesSay) {
 // check refuses it, instead of becoming a made-up price.
 TEST_F(UnitCostRules, MalformedDecimalIsStoredUnconvertedSoTheOkCheckRefusesIt) {
   const CLengthAreaUnit millimetre(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
-  for (const char* typed : {"1.2.3", ".5", "5.", "1,2,3"}) {
-    const std::string read = CString(typed).str() == "1,2,3" ? "1.2.3" : typed;
+  for (const char* typed : {"1.2.3", ".5", "5.", "1,2,3", ",5", "5,"}) {
     const CString price = CCostCalculateManager::CalcSaveCost(typed);
-    EXPECT_EQ(price.str(), read) << typed;
+    EXPECT_EQ(price.str(), typed) << typed;
     EXPECT_FALSE(CCostCalculateManager::CheckCostDataLimit(manager_->CalcViewCost(price, false), LIMIT_INK_COST))
         << typed;
     const CString length = CCostCalculateManager::CalcSaveLength(typed, millimetre);
-    EXPECT_EQ(length.str(), read) << typed;
+    EXPECT_EQ(length.str(), typed) << typed;
     EXPECT_EQ(facade_->calcInternalCost(typed), 0) << typed;
   }
 }
