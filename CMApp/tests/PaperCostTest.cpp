@@ -670,5 +670,84 @@ TEST_F(PaperCosts, RemovingAPrintersUnpricedPapersKeepsTheOthersInOrder) {
   EXPECT_EQ(left, (std::vector<std::string>{"PRN-2/photo", "PRN-3/gloss"}));
 }
 
+// ---- the setting-data list of paper records ------------------------------------------------------
+
+TEST_F(PaperCosts, SettingDataListMarksWherePrintersDifferFromAnUnpricedPaper) {
+  manager_->SetPaperCostSettingData(0, "Plain paper", "", "210000", "0", "0", "-1", kAny, "plain", "", 0, 0);
+  fake_.AddUnpriced(1, "PRN-1", "Studio", "plain");
+  AddUnpriced("PRN-1", "matte");
+  manager_->CollectNoCostPaperDatas({{"PRN-1", "Studio"}});
+  const auto& list = manager_->PaperCostSettingDataList();
+  ASSERT_EQ(list.GetCount(), 2u);
+  int plainKey = 0, matteKey = 1;
+  CCostCalculateManager::CPaperCostSettingData plain, matte;
+  ASSERT_TRUE(list.Lookup(plainKey, plain));
+  EXPECT_EQ(plain.width.str(), "");
+  EXPECT_TRUE(plain.widthIsMultiValue);
+  EXPECT_EQ(plain.length.str(), "0");
+  EXPECT_FALSE(plain.lengthIsMultiValue);
+  EXPECT_EQ(plain.price.str(), "-1");
+  EXPECT_FALSE(plain.priceValueIsMultiValue);
+  ASSERT_TRUE(list.Lookup(matteKey, matte));
+  EXPECT_EQ(matte.mediaTypeId.str(), "matte");
+  EXPECT_EQ(matte.mediaSizeId.str(), kAny);
+  EXPECT_TRUE(manager_->IsUnsettingPaperCost(matte));
+
+  // A printer's own record is kept once; a later one for the same printer does not replace it.
+  tagPRINTER_PAPER_t first = PaperRecord(kAny, "plain", 1, 0, 0, -1), second = PaperRecord(kAny, "plain", 2, 0, 0, -1);
+  manager_->AddOriginalItemToPaperCostSettingDataList("PRN-1", first);
+  manager_->AddOriginalItemToPaperCostSettingDataList("PRN-1", second);
+  ASSERT_TRUE(list.Lookup(plainKey, plain));
+  ASSERT_EQ(plain.originalItems.size(), 1u);
+  EXPECT_EQ(plain.originalItems.at("PRN-1").width, 1);
+
+  // Fetched values replace the record's, except a multi-valued one that came back empty.
+  CCostCalculateManager::CPaperCostSettingData fetched = plain;
+  fetched.width = "";
+  fetched.widthIsMultiValue = true;
+  fetched.length = "297000";
+  fetched.lengthIsMultiValue = true;
+  fetched.price = "800";
+  manager_->SetPaperCostSettingData(0, "Plain paper", "", "5", "0", "0", "-1", kAny, "plain", "", 0, 0);
+  manager_->PrinterInfoFetchedForPapers({{"PRN-1", "Studio"}}, {fetched});
+  ASSERT_TRUE(list.Lookup(plainKey, plain));
+  EXPECT_EQ(plain.width.str(), "5");
+  EXPECT_EQ(plain.length.str(), "297000");
+  EXPECT_EQ(plain.price.str(), "800");
+  EXPECT_FALSE(manager_->IsUnsettingPaperCost(plain));
+}
+
+TEST_F(PaperCosts, UpdatePaperCostsReplacesThePrintersPapersInTheWorkingCopy) {
+  ASSERT_EQ(manager_->model.AddPaperCost("PRN-1", kA3, "photo", 1, 1, 1, 1), 0);
+  fake_.AddUnpriced(1, "PRN-1", "Studio", "gloss");
+  AddUnpriced("PRN-3", "gloss");
+  CCostCalculateManager::CPaperCostSettingData modified;
+  modified.editType = 2;
+  modified.mediaSizeId = kA4;
+  modified.mediaTypeId = "plain";
+  modified.width = "210000";
+  modified.length = "297000";
+  modified.countPerUnit = "1";
+  modified.price = "5000";
+  CCostCalculateManager::CPaperCostSettingData collected;
+  collected.editType = 0;
+  collected.originalItems["PRN-1"] = PaperRecord(kAny, "matte", 0, 0, 0, -1);
+  collected.originalItems["PRN-2"] = PaperRecord(kAny, "matte", 0, 0, 3, 700);
+  EXPECT_EQ(manager_->UpdatePaperCosts({"PRN-1", "PRN-2"}, {modified, collected}), 0);
+  auto cost = [&](const char* printer, const char* size, const char* type) {
+    tagPAPER_UNIT_COST_DATA_t data{};
+    const int result = manager_->model.Cache().GetPaperCostUnit(printer, size, type, &data);
+    return result == 0 ? data.cost : -result;
+  };
+  EXPECT_EQ(cost("PRN-1", kA3, "photo"), -6) << "emptied";
+  EXPECT_EQ(cost("PRN-1", kA4, "plain"), 5000);
+  EXPECT_EQ(cost("PRN-2", kA4, "plain"), 5000);
+  EXPECT_EQ(cost("PRN-2", kAny, "matte"), 700);
+  EXPECT_EQ(cost("PRN-1", kAny, "matte"), -6) << "unpriced: back to the list instead";
+  std::vector<std::string> unpriced;
+  for (const auto& p : manager_->NoCostPapers()) unpriced.push_back(p.printerId.str() + "/" + p.mediaTypeId.str());
+  EXPECT_EQ(unpriced, (std::vector<std::string>{"PRN-3/gloss", "PRN-1/matte"}));
+}
+
 }  // namespace
 }  // namespace zarvet::test
