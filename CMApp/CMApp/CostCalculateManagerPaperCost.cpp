@@ -40,21 +40,30 @@ int64_t IntegerOf(const CString& text) { return std::strtoll(text.str().c_str(),
 
 CString DecimalText(int64_t value) { return std::to_string(value).c_str(); }
 
+// The texts a manager's paper record and a display row carry alike.
+constexpr std::pair<CString PaperRecord::*, CString PaperRow::*> kSharedTexts[] = {
+    {&PaperRecord::paperName, &PaperRow::paperTypeName}, {&PaperRecord::paperSizeName, &PaperRow::paperSizeName},
+    {&PaperRecord::width, &PaperRow::width},             {&PaperRecord::length, &PaperRow::length},
+    {&PaperRecord::countPerUnit, &PaperRow::countPerUnit}, {&PaperRecord::price, &PaperRow::price},
+    {&PaperRecord::mediaSizeId, &PaperRow::paperSizeID}, {&PaperRecord::mediaTypeId, &PaperRow::paperTypeID},
+};
+
 // The display row of one collected record; the caller sets the price and `fix`.
 PaperRow RowOf(const PaperRecord& record) {
   PaperRow row;
   row.listID = record.listID;
-  row.paperTypeName = record.paperName;
-  row.paperSizeName = record.paperSizeName;
-  row.width = record.width;
-  row.length = record.length;
-  row.countPerUnit = record.countPerUnit;
-  row.price = record.price;
-  row.paperSizeID = record.mediaSizeId;
-  row.paperTypeID = record.mediaTypeId;
+  for (const auto& [recordText, rowText] : kSharedTexts) row.*rowText = record.*recordText;
   row.paperName = record.extra;
   row.used = record.number;
   return row;
+}
+
+// The record a row is written to the core with.
+PaperRecord RecordOf(const PaperRow& row) {
+  PaperRecord record;
+  for (const auto& [recordText, rowText] : kSharedTexts) record.*recordText = row.*rowText;
+  record.number = row.used;
+  return record;
 }
 
 // The capability paper with that identifier (media types by type id, sizes by size id).
@@ -382,16 +391,7 @@ void CCostCalculateManager::CommitPaperCostSetting(const std::vector<CString>& p
       if (!(row.fix || row.editedWidth || row.editedLength || row.editedCount || row.editedPrice || row.add ||
             row.deleteData))
         continue;
-      CPaperCostSettingData record;
-      record.mediaSizeId = row.paperSizeID;
-      record.mediaTypeId = row.paperTypeID;
-      record.paperName = row.paperTypeName;
-      record.width = row.width;
-      record.length = row.length;
-      record.countPerUnit = row.countPerUnit;
-      record.price = row.price;
-      record.number = row.used;
-      record.paperSizeName = row.paperSizeName;
+      const CPaperCostSettingData record = RecordOf(row);
       if (row.add) {
         if (AddPaperCost(id, record) != 0) LogPaper(__LINE__, 10, 'e', id, "AddPaperCost() failed.");
       } else if (row.deleteData) {
