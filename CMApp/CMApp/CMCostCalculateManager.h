@@ -22,6 +22,11 @@
 #include "CostCalculateManager.h"
 
 class CMConfigManagerWrapper;
+// Paper unit costs
+class CMPaperSize;
+class CMPaperType;
+class CMPaperUnitPrice;
+class CMPrinter;
 
 // The receiver of a printer search's results, called on the core's search thread. Both calls
 // are optional: a delegate is asked only for those it says it implements.
@@ -154,6 +159,66 @@ class CMCostCalculateManager {
   QVariantList printerInfoConfDataList() const;
   static constexpr const char* kCostConfItemKey = "item";
   static constexpr const char* kCostConfValueKey = "value";
+  // Unit-cost rules and stored forms
+  // Typed texts -> stored numbers: thousandths of the currency, micrometres in the current width
+  // or length unit; 0 for an empty text or one that is not a number (the unset text).
+  double calcInternalCost(const QString& price) const;
+  double calcInternalPaperWidth(const QString& width) const;
+  double calcInternalPaperHeight(const QString& length) const;
+  // Stored numbers -> texts with a point and three decimals; a number that is not a whole one
+  // comes back as its own text.
+  QString createCostFromInternalCost(double cost) const;
+  QString createPaperWidthFromInternalPaperWidth(double width) const;
+  QString createPaperHeightFromInternalPaperHeight(double length) const;
+  // A typed width (type 2) or length (type 3), in the configured decimal mark, with its fraction
+  // cut to the allowed digits; other types unchanged.
+  CString normalizeDecimalString(const CString& text, int type) const;
+  // The digits of the text with a point before the last n of them (n 0: none).
+  QString extractNumString(const QString& text, unsigned n) const;
+  // Limit row `row` (see LIMIT_INDEX); rows outside 0 to 8 accept everything. On NO the error
+  // text names the field and its limits. A null text counts as empty.
+  bool checkUnitCostSetting(int row, const QString& value, QString* errorString) const;
+  // 0 valid, 1 valid but with too many fraction digits (a warning text), 2 invalid (an error
+  // text); the text is written only for 1 and 2.
+  int checkInkTank(const QString& value, QString* errorString) const;
+  int checkInkCost(const QString& value, QString* errorString) const;
+  int checkMediaWidth(const QString& value, QString* errorString) const;
+  int checkMediaHeight(const QString& value, QString* errorString) const;
+  int checkMediaNeed(const QString& value, QString* errorString) const;
+  int checkMediaCost(const QString& value, QString* errorString) const;
+  int checkOtherName(const QString& value, QString* errorString) const;
+  int checkOtherCost(const QString& value, QString* errorString) const;
+  bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) const;
+  QString GetDecimalLimitedValue(const QString& value, int limitPoint) const;
+  void getLimitedDatas(int row, QString* name, QString* lowLimit, QString* hiLimit) const;
+
+  // Paper unit costs
+  // The media tab's rows of these printers, merged by (media type, paper size).
+  void collectPaperCostSettingDataListWithPrinters(const QList<CMPrinter>& printers);
+  bool collectPaperCostSettingDataHeader();
+  // The media types and the roll and cut-sheet sizes the add sheet offers; NO when the core is
+  // not loaded.
+  bool collectPaperNameDataListWithPrinters(const QList<CMPrinter>& printers);
+  QList<CMPaperUnitPrice> fetchPaperCostSettingDataList() const;
+  // Ordered by identifier; a media type without a name is left out.
+  QList<CMPaperType> fetchPaperTypes() const;
+  QList<CMPaperSize> fetchRollPapers() const;
+  QList<CMPaperSize> fetchCutPapers() const;
+  QList<CMPaperSize> fetchRollPapersOnFile() const;
+  QList<CMPaperSize> fetchCutPapersOnFile() const;
+  static QList<CMPaperSize> arrayFromPaperSizeList(const CCostCalculateManager::PaperSizeList& list);
+  // The row's texts in their stored forms (micrometres, thousandths); NO when anything is null.
+  bool getPaperSaveString(const CMPaperUnitPrice* model, CString* paperName, CString* paperSizeName, CString* width,
+                          CString* height, CString* paperNeedNum, CString* price, CString* mediaTypeId,
+                          CString* mediaSizeId) const;
+  // A cell typed in place: column 2 width, 3 length, 4 count, 5 price (the unset text changes
+  // nothing); the text has passed the input checks.
+  void UpdatePaperDispDataByEdit(int listId, int type, const CString& editRslt);
+  // The add sheet's row: merged into the row of the same paper, else appended as an added row.
+  void UpdatePaperAddResult(const CMPaperUnitPrice* model);
+  // The edit sheet's row replaces the row it came from.
+  void UpdatePaperEditResult(const CMPaperUnitPrice* model);
+  void UpdatePaperDispDataByChildDlg(const tagPAPER_COSTSETTING_FOR_DISP_t& row);
 
  private:
   CMCostCalculateManager();  // initSharedInstance

@@ -18,6 +18,7 @@
 #include "CString.h"
 #include "ConfigManager.h"
 #include "CostCalcLibWrapper.h"
+#include "CostSettingModel.h"
 #include "JobLogDBInterface.h"
 #include "LengthAreaUnit.h"
 #include "TypedefList.h"
@@ -462,6 +463,88 @@ class CCostCalculateManager {
   const HeaderMap& CostConfHeaders() const { return m_costConfHeaders; }
   const HeaderMap& CostNoneConfHeaders() const { return m_costNoneConfHeaders; }
 
+  // Unit-cost rules and stored forms
+  // The unit-cost edit model: per-printer display rows and the committed-cost working copy.
+  CCostSettingModel model;
+  // Whether a typed text (with "." as its mark) fits the limit row: a length in UTF-8 bytes for
+  // text rows; for number rows digits and points only (or the unset text), well formed, a longer
+  // fraction cut before the range test.
+  static bool CheckCostDataLimit(CString text, LIMIT_INDEX index);
+  // False when the fraction after the last "." is longer than the row allows; the row's digits
+  // are then written to `digits` (when given).
+  static bool CheckDecimalLimit(CString text, LIMIT_INDEX index, int32_t* digits);
+  // A digits-and-one-point text with its fraction cut to `digits`; any other text unchanged.
+  static CString GetDecimalLimitedValue(CString text, int32_t digits);
+  // Typed price (the localized "IDS_CM161" mark or ".") -> thousandths, the fraction truncated.
+  // A text that is not a well-formed decimal (the unset text among them) comes back unchanged.
+  static CString CalcSaveCost(CString price);
+  // Typed length in the field's unit -> micrometres, rounded; a text that is not a well-formed
+  // decimal, or a unit that is not a length, gives the text back unchanged.
+  static CString CalcSaveLength(CString length, const CLengthAreaUnit& unit);
+  // True for an empty text or a negative number.
+  static bool CheckMinus(CString text);
+  // A stored other-cost price as shown: the unset text for a negative one, else the display price.
+  CString GetDispEtcPriceString(CString price) const;
+
+  // Paper unit costs
+  // Key -> (size id or size name, kind text), in the order the entries were added.
+  using PaperSizeList = std::map<int, std::pair<CString, CString>>;
+  using PaperCostSettingMap = CMap<int, int&, CPaperCostSettingData, CPaperCostSettingData&>;
+  // The media tab's rows: the listed printers' paper prices merged by (media type, paper size).
+  void CollectPaperCostSettingDataList(const std::vector<CString>& printerIds);
+  void ClearPaperAllSettingData();
+  void CollectPaperCostSettingDataEveryPrinter(const std::vector<CString>& printerIds);
+  void CreatePaperSettingDataForDisp();
+  virtual bool GetPaperCostSettingData(CString printerId, std::vector<CPaperCostSettingData>* list);
+  virtual bool GetNoCostPaperDatas(CString printerId, std::vector<CPaperCostSettingData>* list);
+  void CopyDispData(const tagPAPER_COSTSETTING_FOR_DISP_t& source, tagPAPER_COSTSETTING_FOR_DISP_t* target) const;
+  bool GetPaperDispData(int listId, tagPAPER_COSTSETTING_FOR_DISP_t* row) const;
+  bool GetPaperDispString(const tagPAPER_COSTSETTING_FOR_DISP_t& row, CString* mediaType, CString* paperSize,
+                          CString* width, CString* length, CString* price) const;
+  void DeletePaperDispData(int listId);
+  int FindUnsettingPaperCostSettingData() const;
+  // (list id, column) pairs, columns 2 width, 3 length, 4 count, 5 price. *ok false: an edited
+  // cell is empty (the check stops there).
+  bool AnalyzePaperErrData(const std::vector<CString>& printerIds, std::vector<std::pair<int, int>>* errors,
+                           bool* ok) const;
+  // Cuts over-precise values of the rows; warnings may be null.
+  bool AnalyzePaperWrnData(std::vector<std::pair<int, int>>* warnings);
+  void UpdatePaperSettingDataEveryPrinter();
+  void CommitPaperCostSetting(const std::vector<CString>& printerIds);
+  // The core's result; -1 when the core is not loaded.
+  int AddPaperCost(CString printerId, CPaperCostSettingData data);
+  int EditPaperCost(CString printerId, CPaperCostSettingData data);
+  int DeletePaperCost(CString printerId, CPaperCostSettingData data);
+  bool CollectPaperCostSettingDataHeader();
+  // False only when the core is not loaded (the lists then keep what they held).
+  bool CollectPaperNameDataList(const std::vector<std::pair<CString, CString>>& printers);
+  void UpdatePaperTabList(const std::vector<CString>& printerIds);
+  void DeleteNoCostPaperDataListByPrinterId(CString printerId);
+  void DeleteNoCostPaperDataListBackupByPrinterId(CString printerId);
+  void DeleteNoCostPaperDataListByPrinterIds(const std::vector<CString>& printerIds);
+  std::vector<tagPAPER_COSTSETTING_FOR_DISP_t>& PaperDispRows() { return m_paperDispRows; }
+  const std::vector<tagPAPER_COSTSETTING_FOR_DISP_t>& PaperDispRows() const { return m_paperDispRows; }
+  const std::map<std::string, CString>& PaperTypeNames() const { return m_paperTypeNames; }
+  const PaperSizeList& RollPaperSizes() const { return m_rollSizes; }
+  const PaperSizeList& RollPaperSizesOnFile() const { return m_rollSizesOnFile; }
+  const PaperSizeList& CutPaperSizes() const { return m_cutSizes; }
+  const PaperSizeList& CutPaperSizesOnFile() const { return m_cutSizesOnFile; }
+  const HeaderMap& PaperCostHeaders() const { return m_paperHeaders; }
+  // The setting-data list of paper records (under the manager's lock).
+  void SetPaperCostSettingData(int id, CString paperName, CString paperSizeName, CString width, CString length,
+                               CString countPerUnit, CString price, CString mediaSizeId, CString mediaTypeId,
+                               CString extra, int64_t used, int editType);
+  void CollectNoCostPaperDatas(const std::vector<std::pair<CString, CString>>& printers);
+  void AddOriginalItemToPaperCostSettingDataList(CString printerId, const tagPRINTER_PAPER_t& paper);
+  void PrinterInfoFetchedForPapers(const std::vector<std::pair<CString, CString>>& printers,
+                                   const std::vector<CPaperCostSettingData>& fetched);
+  void ResetPartialValuesOfPaperCostSettingDataList(const std::vector<CPaperCostSettingData>& fetched);
+  static void ResetPartialValuesOfPaperCostSettingData(CPaperCostSettingData* target,
+                                                       const CPaperCostSettingData& fetched);
+  bool IsUnsettingPaperCost(const CPaperCostSettingData& record) const;
+  int UpdatePaperCosts(const std::vector<CString>& printerIds, const std::vector<CPaperCostSettingData>& records);
+  const PaperCostSettingMap& PaperCostSettingDataList() const { return m_paperSettingData; }
+
   // ---- Job-cost rows, export and lists ----------------------------------------------------------
   void SetUnknownDataSize(int size) { m_unknownDataSize = size; }
   int GetUnknownDataSize() const { return m_unknownDataSize; }
@@ -471,7 +554,6 @@ class CCostCalculateManager {
  private:
   int m_unknownDataSize = 0;
 
- private:
   CCostCalculateManager();
   void Log(unsigned line, int code, const char* message, char level = 'e') const;
   template <typename Call>
@@ -542,6 +624,20 @@ class CCostCalculateManager {
   std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
   HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
+
+  // Paper unit costs
+  // False (logged) for a missing output list, or, when the core is needed, while it is not loaded.
+  bool CanCollectPapers(const CString& printerId, const void* list, bool needsCore) const;
+  CString ViewPaperLength(const CString& stored, PAPER_UNIT kind) const;
+  int WritePaperCost(const CString& printerId, const CPaperCostSettingData& data, bool add);
+  bool FindPaperSettingData(const CString& mediaSizeId, const CString& mediaTypeId, int* key,
+                            CPaperCostSettingData* record) const;
+  std::vector<tagPAPER_COSTSETTING_FOR_DISP_t> m_paperDispRows;
+  std::vector<CNoCostPaperData> m_noCostPapersBackup;  // no operation adds to it
+  std::map<std::string, CString> m_paperTypeNames;     // media type id -> display name
+  PaperSizeList m_rollSizes, m_rollSizesOnFile, m_cutSizes, m_cutSizesOnFile;
+  HeaderMap m_paperHeaders;
+  PaperCostSettingMap m_paperSettingData;
 };
 
 // A flat copy of the map for the core's unit-cost and capability exports (heap copies of every

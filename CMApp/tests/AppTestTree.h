@@ -122,6 +122,13 @@ class FakeCore {
     addSearchResult_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddSearchResult");
     holdSearch_ = Bind<void (*)(bool)>("FakeHoldSearch");
     call_ = Bind<bool (*)(int, char*, int)>("FakeCall");
+    setPrinterHideNum_ = Bind<void (*)(const char*, int)>("FakeSetPrinterHideNum");
+    addPrinterCostInk_ = Bind<void (*)(const char*, const void*)>("FakeAddPrinterCostInk");
+    addPrinterCostPaper_ = Bind<void (*)(const char*, const void*)>("FakeAddPrinterCostPaper");
+    addPrinterCostEtc_ = Bind<void (*)(const char*, const void*)>("FakeAddPrinterCostEtc");
+    printerCostCount_ = Bind<int (*)(const char*, int)>("FakePrinterCostCount");
+    addCapsInk_ = Bind<void (*)(const char*, const void*)>("FakeAddCapsInk");
+    addCapsPaperRecord_ = Bind<void (*)(const char*, bool, const void*)>("FakeAddCapsPaperRecord");
     reset_();
   }
   ~FakeCore() {
@@ -168,6 +175,19 @@ class FakeCore {
   void AddCostPaper(const void* paper) { addCostPaper_(paper); }
   void AddCostEtc(const void* etc) { addCostEtc_(etc); }
   void AddCapsPaper(bool sizes, const char* id, const char* name) { addCapsPaper_(sizes, id, name); }
+  // One printer's own unit costs (records of the core's interface); a printer with a book of its
+  // own sees only that. The core's add, edit, delete and copy exports change these books.
+  void SetPrinterHideNum(const char* printerId, int hiddenNumber) { setPrinterHideNum_(printerId, hiddenNumber); }
+  void AddPrinterCostInk(const char* printerId, const void* ink) { addPrinterCostInk_(printerId, ink); }
+  void AddPrinterCostPaper(const char* printerId, const void* paper) { addPrinterCostPaper_(printerId, paper); }
+  void AddPrinterCostEtc(const char* printerId, const void* etc) { addPrinterCostEtc_(printerId, etc); }
+  // The items of a kind (0 ink, 1 paper, 2 other) the printer's book holds now.
+  int PrinterCostCount(const char* printerId, int kind) { return printerCostCount_(printerId, kind); }
+  // Capability records of one printer (null: of every printer without lists of its own).
+  void AddCapsInk(const char* printerId, const void* ink) { addCapsInk_(printerId, ink); }
+  void AddCapsPaperRecord(const char* printerId, bool sizes, const void* paper) {
+    addCapsPaperRecord_(printerId, sizes, paper);
+  }
   void AddUsedRow(int kind, const char* name, const char* value, unsigned number) { addUsedRow_(kind, name, value, number); }
   void SetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) { setUsedTotals_(sheets, ink, area); }
   void AddUnpriced(int kind, const char* printerId, const char* printerName, const char* name, const char* size = "") {
@@ -264,6 +284,13 @@ class FakeCore {
   void (*addSearchResult_)(const char*, const char*, const char*) = nullptr;
   void (*holdSearch_)(bool) = nullptr;
   bool (*call_)(int, char*, int) = nullptr;
+  void (*setPrinterHideNum_)(const char*, int) = nullptr;
+  void (*addPrinterCostInk_)(const char*, const void*) = nullptr;
+  void (*addPrinterCostPaper_)(const char*, const void*) = nullptr;
+  void (*addPrinterCostEtc_)(const char*, const void*) = nullptr;
+  int (*printerCostCount_)(const char*, int) = nullptr;
+  void (*addCapsInk_)(const char*, const void*) = nullptr;
+  void (*addCapsPaperRecord_)(const char*, bool, const void*) = nullptr;
 };
 
 // Dates in tests are read and written in this zone.

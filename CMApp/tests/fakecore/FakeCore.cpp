@@ -130,6 +130,15 @@ void FakeRecordCall(const char* call) {
   Lock lock(g_mutex);
   g_calls.push_back(call);
 }
+std::recursive_mutex& FakeMutex() { return g_mutex; }
+bool FakeScriptedAnswer(const std::string& name, long* value) {
+  Lock lock(g_mutex);
+  auto it = g_answers.find(name);
+  if (it == g_answers.end()) return false;
+  *value = it->second;
+  return true;
+}
+void FakeCopyOut(const std::string& text, char* destination, int size) { CopyOut(text, destination, size); }
 
 // ---- control ------------------------------------------------------------------------------------
 
@@ -509,11 +518,6 @@ struct SortValue {
   bool result;
 };
 std::vector<SortValue> g_sortValues;
-bool g_costScripted = false;
-int g_hiddenNumber = 0;
-std::vector<tagPRINTER_INK_t> g_costInks;
-std::vector<tagPRINTER_PAPER_t> g_costPapers, g_capsTypes, g_capsSizes;
-std::vector<tagPRINTER_ETC_t> g_costEtcs;
 std::vector<tagPRINTER_USED_t> g_usedRows;
 uint64_t g_usedTotals[3];
 struct Unpriced {
@@ -521,14 +525,6 @@ struct Unpriced {
   std::string printerId, printerName, name, size;
 };
 std::vector<Unpriced> g_unpriced;
-
-template <typename T>
-T* CopyArray(const std::vector<T>& from) {
-  if (from.empty()) return nullptr;
-  T* to = static_cast<T*>(std::calloc(from.size(), sizeof(T)));
-  for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
-  return to;
-}
 
 void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, tagINK_COST_DETAILS_t* to) {
   to->count = static_cast<uint32_t>(from.size());
@@ -554,31 +550,6 @@ void FreeDetails(tagCCJOBCOST_DATA_t* record) {
 
 }  // namespace
 
-FAKE_CONTROL void FakeScriptUnitCosts(int hiddenNumber) {
-  Lock lock(g_mutex);
-  g_costScripted = true;
-  g_hiddenNumber = hiddenNumber;
-}
-FAKE_CONTROL void FakeAddCostInk(const tagPRINTER_INK_t* ink) {
-  Lock lock(g_mutex);
-  g_costInks.push_back(*ink);
-}
-FAKE_CONTROL void FakeAddCostPaper(const tagPRINTER_PAPER_t* paper) {
-  Lock lock(g_mutex);
-  g_costPapers.push_back(*paper);
-}
-FAKE_CONTROL void FakeAddCostEtc(const tagPRINTER_ETC_t* etc) {
-  Lock lock(g_mutex);
-  g_costEtcs.push_back(*etc);
-}
-// A capability media type (sizes false) or media size of every printer.
-FAKE_CONTROL void FakeAddCapsPaper(bool sizes, const char* id, const char* name) {
-  Lock lock(g_mutex);
-  tagPRINTER_PAPER_t p{};
-  CopyOut(id, sizes ? p.mediaSizeId : p.mediaTypeId, 256);
-  CopyOut(name, p.paperName, sizeof p.paperName);
-  (sizes ? g_capsSizes : g_capsTypes).push_back(p);
-}
 FAKE_CONTROL void FakeAddUsedRow(int kind, const char* name, const char* value, unsigned number) {
   Lock lock(g_mutex);
   tagPRINTER_USED_t r{};
@@ -637,13 +608,7 @@ FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
 }
 FAKE_CONTROL void FakeResetPage() {
   Lock lock(g_mutex);
-  g_costScripted = false;
-  g_hiddenNumber = 0;
-  g_costInks.clear();
-  g_costPapers.clear();
-  g_costEtcs.clear();
-  g_capsTypes.clear();
-  g_capsSizes.clear();
+  FakeResetUnitCosts();
   g_usedRows.clear();
   g_usedTotals[0] = g_usedTotals[1] = g_usedTotals[2] = 0;
   g_unpriced.clear();
@@ -952,53 +917,6 @@ void CC_GetDataFolderBasePathIF(int kind, char* destination, int size) {
 }
 void CC_GetFolderPathIF(char* destination, int size) { CopyText("CC_GetFolderPathIF", destination, size); }
 void ClearPrinterCacheIF() { Record("ClearPrinterCacheIF()"); }
-// Every printer's unit costs hold one A4 paper unless a test scripts them;
-// "GetPrinterCostIF:<id>" scripts a failure.
-int GetPrinterCostIF(const char* id, tagUNIT_COST_t* cost, int* inkCount, int* paperCount, int* otherCount) {
-  Lock lock(g_mutex);
-  Record(std::string("GetPrinterCostIF(") + id + ")");
-  if (g_costScripted) {
-    *cost = {};
-    cost->hiddenNumber = g_hiddenNumber;
-    *inkCount = static_cast<int>(g_costInks.size());
-    *paperCount = static_cast<int>(g_costPapers.size());
-    *otherCount = static_cast<int>(g_costEtcs.size());
-    cost->inks = CopyArray(g_costInks);
-    cost->papers = CopyArray(g_costPapers);
-    cost->etcs = CopyArray(g_costEtcs);
-  } else {
-    cost->papers = static_cast<tagPRINTER_PAPER_t*>(std::calloc(1, sizeof(tagPRINTER_PAPER_t)));
-    CopyOut("iso_a4_210x297mm", cost->papers[0].mediaSizeId, sizeof cost->papers[0].mediaSizeId);
-    *paperCount = 1;
-    *inkCount = *otherCount = 0;
-  }
-  return static_cast<int>(Answer((std::string("GetPrinterCostIF:") + id).c_str()));
-}
-void ReleasePrinterCostIF(tagUNIT_COST_t* cost) {
-  Record("ReleasePrinterCostIF()");
-  std::free(cost->papers);
-  std::free(cost->inks);
-  std::free(cost->etcs);
-  *cost = {};
-}
-int GetPrinterCapsIF(const char* id, tagPRINTER_CAPS_t* caps, int* inkCount, int* mediaTypeCount, int* mediaSizeCount) {
-  Lock lock(g_mutex);
-  Record(std::string("GetPrinterCapsIF(") + id + ")");
-  *caps = {};
-  *inkCount = 0;
-  *mediaTypeCount = static_cast<int>(g_capsTypes.size());
-  *mediaSizeCount = static_cast<int>(g_capsSizes.size());
-  caps->mediaTypes = CopyArray(g_capsTypes);
-  caps->mediaSizes = CopyArray(g_capsSizes);
-  return static_cast<int>(Answer((std::string("GetPrinterCapsIF:") + id).c_str()));
-}
-void ReleasePrinterCapsIF(tagPRINTER_CAPS_t* caps) {
-  Record("ReleasePrinterCapsIF()");
-  std::free(caps->mediaTypes);
-  std::free(caps->mediaSizes);
-  std::free(caps->inks);
-  *caps = {};
-}
 void SetPrinterCostDataIF(tagPRINTER_INFO_t* printer, tagUNIT_COST_t cost, tagPRINTER_CAPS_t, int, int paperCount, int,
                           int, int, int, uint16_t language) {
   Record(std::string("SetPrinterCostDataIF(") + printer->printerId + ",paperKind=" +

@@ -1,0 +1,71 @@
+#include "CTypeUtils.h"
+
+#include <QVariantMap>
+#include <algorithm>
+#include <cctype>
+
+#include "ConfigManager.h"
+#include "CostCalculateManager.h"
+#include "ManagerSettings.h"
+
+namespace {
+
+CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
+QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
+
+bool IsDigitText(const CString& text) {
+  return !text.IsEmpty() &&
+         std::all_of(text.str().begin(), text.str().end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A digits-only view text (the point removed) with the configured mark and three decimals; any
+// other text as it is.
+QString ThreeDecimals(const CCostCalculateManager& manager, const CString& digits) {
+  return Text(IsDigitText(digits) ? manager.GetDelimitCString(digits, true, false, 3) : digits);
+}
+
+}  // namespace
+
+void CTypeUtils::ArrayToPrinterList(const QVariantList& printers, PrinterList* list) {
+  if (!list) return;
+  list->clear();
+  for (const QVariant& entry : printers) {
+    const QVariantMap printer = entry.toMap();
+    list->emplace_back(Utf8(printer.value("PrinterId").toString()), Utf8(printer.value("PrinterName").toString()));
+  }
+}
+
+void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrinter>* printers,
+                                                              std::vector<CString>* list) {
+  if (!printers || !list) return;
+  list->clear();
+  for (const CMPrinter& printer : *printers) list->push_back(Utf8(printer.identifier()));
+}
+
+void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterList(const QList<CMPrinter>* printers, PrinterList* list) {
+  if (!printers || !list) return;
+  list->clear();
+  for (const CMPrinter& printer : *printers) list->emplace_back(Utf8(printer.identifier()), Utf8(printer.name()));
+}
+
+CMPaperUnitPrice CTypeUtils::PaperUnitPriceFromPaperCostSettingData(const tagPAPER_COSTSETTING_FOR_DISP_t& row) {
+  CMPaperUnitPrice price;
+  price.setId(row.listID);
+  price.setPaperSize(CMPaperSize::paperSizeWithIdentifier(Text(row.paperSizeID), Text(row.paperSizeName)));
+  if (row.paperTypeName.IsEmpty() || row.paperTypeName.str() == row.paperTypeID.str())
+    price.setPaperType(CMPaperType::initWithOtherPaperSizeName(Text(row.paperTypeID)));
+  else
+    price.setPaperType(CMPaperType(Text(row.paperTypeID), Text(row.paperTypeName)));
+  price.setCountPerUnit(Text(row.countPerUnit));
+  const CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  if (!manager) return price;
+  const auto length = [&](const CString& stored, PAPER_UNIT kind) {
+    return ThreeDecimals(
+        *manager, manager->CalcViewUnitLength(stored, ConfiguredUnit(kind), CLengthAreaUnit::USAGE_UNIT_COST, true));
+  };
+  price.setWidth(length(row.width, PAPER_UNIT_WIDTH));
+  price.setLength(length(row.length, PAPER_UNIT_LENGTH));
+  price.setPriceValue(row.fix ? ThreeDecimals(*manager, manager->CalcViewCost(row.price, true))
+                              : Text(CConfigManager::GetResourceString("ID_NONE_SETTING_STR")));
+  return price;
+}
