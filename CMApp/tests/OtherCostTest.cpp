@@ -549,6 +549,22 @@ TEST_F(OtherCostSettings, TheSettingTableReplacesOnlyARecordItHolds) {
   EXPECT_EQ(record.unitCost.str(), "2000");
 }
 
+TEST_F(OtherCostSettings, TheModelPassThroughsMarkOnlyTheListedPrintersItemsDeleted) {
+  const tagMEDIA_NAMES_t names = NamesRecord({{kEnglish, "Setup"}});
+  ASSERT_EQ(manager_->AddOtherCost("P1", names, 1500, "1"), 0);
+  ASSERT_EQ(manager_->AddOtherCost("P2", names, 2500, "2"), 0);
+  ASSERT_EQ(manager_->AddOtherCost("P3", names, 3500, "1"), 0);
+  EXPECT_EQ(manager_->DeleteOtherCost("P3", "Setup"), 0);
+  manager_->DeleteOtherCosts({"P1", "P9"});
+  const CCostSettingCostDataCache& cache = manager_->model.Cache();
+  tagETC_UNIT_COST_DATA_t data{};
+  EXPECT_EQ(cache.GetEtcCostUnit("P1", "Setup", nullptr, nullptr), 6);
+  EXPECT_EQ(cache.GetEtcCostUnit("P3", "Setup", nullptr, nullptr), 6);
+  ASSERT_EQ(cache.GetEtcCostUnit("P2", "Setup", &data, nullptr), 0);
+  EXPECT_EQ(data.cost, 2500);
+  EXPECT_STREQ(data.addUp, "2");
+}
+
 TEST_F(OtherCostSettings, TheHeadersNameTheColumnsWithTheCurrency) {
   manager_->CollectOtherCostSettingDataHeader();
   const struct {
