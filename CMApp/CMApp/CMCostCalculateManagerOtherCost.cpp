@@ -56,7 +56,6 @@ void CMCostCalculateManager::createEtcCostSettingDataFormOtherModel(const CMUnit
   row->listId = static_cast<int32_t>(model->listId());
   row->blank = Utf8(model->blank());
   row->price = CCostCalculateManager::CalcSaveCost(Utf8(model->unitCost()));
-  row->names = {};
   m_manager->InsertEtcName(&row->names, Utf8(model->item()));
   switch (model->recordType()) {
     case 0: row->addUp = ""; break;
