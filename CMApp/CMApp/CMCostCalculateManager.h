@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -19,6 +20,8 @@
 #include "CMJobCostListHeaderData.h"
 #include "CMSpanListData.h"
 
+#include "CMPrinter.h"
+#include "CMUnitCostSettingOtherModel.h"
 #include "CostCalculateManager.h"
 
 class CMConfigManagerWrapper;
@@ -219,6 +222,27 @@ class CMCostCalculateManager {
   // The edit sheet's row replaces the row it came from.
   void UpdatePaperEditResult(const CMPaperUnitPrice* model);
   void UpdatePaperDispDataByChildDlg(const tagPAPER_COSTSETTING_FOR_DISP_t& row);
+  // Other costs
+  void collectOtherCostSettingDataListWithPrinters(const QList<CMPrinter>& printers);
+  // One row object per merged row, in list order: the current-language name, the price as shown
+  // and the add-up choice as a record type (0 none or differing, 1 yes, 2 no).
+  QList<CMUnitCostSettingOtherModel> getOtherCostSettingDataList() const;
+  // A row from a row object, the price in its stored form; a null argument is logged and leaves
+  // the row as it was.
+  void createEtcCostSettingDataFormOtherModel(const CMUnitCostSettingOtherModel* model,
+                                              tagETC_COSTSETTING_FOR_DISP_t* row) const;
+  // The add sheet's item: merged into the row of the same name (flags for what changed) or
+  // appended as an added row with the next list id.
+  void updateEtcDispDataByChildDlg(const CMUnitCostSettingOtherModel* model);
+  // The edit sheet's item: a new name removes the old row before the item is merged or appended.
+  void updateEtcEditResult(const CMUnitCostSettingOtherModel* model);
+  // An in-place edit: column 2 the price, column 3 the add-up text.
+  void updateEtcDispDataByEdit(int listId, int column, CString text);
+  void deleteEtcDispData(int listId);
+  // Whether a stored other-cost record has the item's name (its list id then set on the model).
+  bool isOtherCost(CMUnitCostSettingOtherModel* model) const;
+  void copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy, bool isPaperCopy,
+                               bool isOtherCopy);
 
  private:
   CMCostCalculateManager();  // initSharedInstance

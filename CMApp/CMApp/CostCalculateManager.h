@@ -550,6 +550,51 @@ class CCostCalculateManager {
   int GetUnknownDataSize() const { return m_unknownDataSize; }
   // The visible state of a column; an id without entry is entered as not visible.
   bool GetJobCostListVisibleState(int id);
+  // Other costs
+  using EtcDispRows = std::vector<tagETC_COSTSETTING_FOR_DISP_t>;
+  using OtherCostSettingMap = CMap<int, int&, COtherCostSettingData, COtherCostSettingData&>;
+  // The merged rows of the other-cost tab, in order of first appearance over the printers; an
+  // empty price or add-up text says that the printers differ.
+  EtcDispRows& GetEtcDispData() { return m_etcDispRows; }
+  const EtcDispRows& GetEtcDispData() const { return m_etcDispRows; }
+  void CollectOtherCostSettingDataList(const std::vector<CString>& printerIds);
+  void ClearEtcAllSettingData();
+  void CollectEtcCostSettingDataEveryPrinter(const std::vector<CString>& printerIds);
+  void CreateEtcSettingDataForDisp();
+  // Appends the printer's items as the core has them; false (logged) without an output or a core.
+  virtual bool GetOtherCostSettingData(CString printerId, std::vector<COtherCostSettingData>* items);
+  // (list id, 2) for each price that fails its limit; a price edited to empty stops the check
+  // and clears *ok. True when nothing was found (also for a missing output, logged).
+  bool AnalyzeEtcErrData(std::vector<std::pair<int, int>>* errors, bool* ok) const;
+  // (list id, 2) for each price with more fraction digits than allowed, which is then cut; true
+  // when nothing was found.
+  bool AnalyzeEtcWrnData(std::vector<std::pair<int, int>>* warnings);
+  void UpdateEtcSettingDataEveryPrinter();
+  // Each listed printer's changed rows to the core, the names it lacks numbered from the printer's
+  // hidden number.
+  void CommitEtcCostSetting(const std::vector<CString>& printerIds);
+  // One core call each; -1 when the core is not loaded, else the core's result.
+  int AddOtherCost(CString printerId, COtherCostSettingData item);
+  int EditOtherCost(CString printerId, COtherCostSettingData item);
+  int DeleteOtherCost(CString printerId, COtherCostSettingData item);
+  // The printer's hidden number (0 when it has none); `step` is added to the one held.
+  int GetOtherCostExHideNumber(CString printerId, int step);
+  // The other-cost setting table (no window fills it) and the other-cost headers.
+  void SetOtherCostSettingData(int id, CString blank, const tagMEDIA_NAMES_t& names, CString price, bool priceFlag,
+                               CString addUp, bool addUpFlag, CString printerId, const tagPRINTER_ETC_t* original,
+                               int editType);
+  // Replaces the record stored under the record's list id; nothing when there is none.
+  void ModOtherCostSettingData(COtherCostSettingData item);
+  const OtherCostSettingMap& OtherCostSettings() const { return m_otherCostSettings; }
+  void CollectOtherCostSettingDataHeader();
+  const HeaderMap& OtherCostHeaders() const { return m_otherCostHeaders; }
+  // The edit model's other costs; 0 when it reports success, else -1.
+  int AddOtherCost(CString printerId, const tagMEDIA_NAMES_t& names, int64_t value, CString addUp);
+  int DeleteOtherCost(CString printerId, CString name);
+  void DeleteOtherCosts(const std::vector<CString>& printerIds);
+  // The chosen kinds of the source's unit costs to every target (ids cut to 255 bytes); nothing
+  // without a target or a core. A copy with paper forgets the targets' papers without a price.
+  void CopyCopyCostData(CString sourceId, const std::vector<CString>& targetIds, bool ink, bool paper, bool other);
 
  private:
   int m_unknownDataSize = 0;
@@ -638,6 +683,12 @@ class CCostCalculateManager {
   PaperSizeList m_rollSizes, m_rollSizesOnFile, m_cutSizes, m_cutSizesOnFile;
   HeaderMap m_paperHeaders;
   PaperCostSettingMap m_paperSettingData;
+  // Other costs
+  static void FillDefaultNames(tagMEDIA_NAMES_t* names, const std::string& name);
+  static int64_t OtherCostValue(const CString& price);
+  EtcDispRows m_etcDispRows;
+  OtherCostSettingMap m_otherCostSettings;
+  HeaderMap m_otherCostHeaders;
 };
 
 // A flat copy of the map for the core's unit-cost and capability exports (heap copies of every
