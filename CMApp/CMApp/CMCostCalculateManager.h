@@ -2,6 +2,8 @@
 // into the manager's texts and records and back.
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -16,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "CMPrinter.h"
 #include "CMSpanListData.h"
+#include "CMUnitCostSettingInkModel.h"
 
 #include "CostCalculateManager.h"
 
@@ -146,6 +150,20 @@ class CMCostCalculateManager {
   bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) const;
   QString GetDecimalLimitedValue(const QString& value, int limitPoint) const;
   void getLimitedDatas(int row, QString* name, QString* lowLimit, QString* hiLimit) const;
+
+  // Ink unit costs
+  void collectInkCostSettingDataListWithPrinters(const QList<CMPrinter>& printers);
+  bool collectInkCostSettingDataHeader();
+  // One model per row of the ink tab, in list order.
+  QList<CMUnitCostSettingInkModel> fetchInkCostSettingDataList();
+  // Column 2 sets the capacity, column 3 the price (the unset text changes nothing); the text is
+  // stored as given: the checks before a save judge it.
+  void updateInkDispDataByEdit(int listId, int type, const CString& text);
+  // The ink's icon from the application's resources; a null image for an unknown ink.
+  QImage getIconImage(const QString& inkCode) const;
+  int getIconKindFromInkId(const QString& inkCode) const;
+  int inkCount() const { return CCostCalculateManager::GetInkCount(); }
+  static QImage colorImage(const QColor& colour);
 
  private:
   CMCostCalculateManager();  // initSharedInstance
