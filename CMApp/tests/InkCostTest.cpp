@@ -240,6 +240,7 @@ TEST_F(InkCost, ErrorCheckStopsAtTheFirstEmptyEditedCellAndNamesEveryValueOutOfI
   };
   const Case cases[] = {
       {"every value in its limits", {Row("K", "100", "5000", true, 1)}, true, {}, true},
+      {"the highest price and tank size", {Row("K", "10000", "9999999999", true, 1)}, true, {}, true},
       {"capacity 0", {Row("K", "0", "5000", true, 1)}, false, {{1, 2}}, true},
       {"capacity above the limit and a price above it",
        {Row("K", "10001", "5000", true, 1), Row("C", "100", "10000000000", true, 2)},
