@@ -33,6 +33,16 @@ int64_t LeadingInteger(const CString& text) {
 
 bool SameColour(const CString& a, const CString& b) { return a.str() == b.str(); }
 
+// A printer that reports no tank size shows the usual one.
+int64_t TankSize(const tagPRINTER_INK_t& ink) { return ink.tankSize == 0 ? 100 : ink.tankSize; }
+
+// The printer's capability lists (ink count through `inks`); false when the core cannot give them.
+bool ReadCaps(const CCostCalcLibWrapper& core, const char* printerId, tagPRINTER_CAPS_t* caps, int* inks) {
+  int types = 0, sizes = 0;
+  const auto getCaps = CORE_FN(core, GetPrinterCapsIF);
+  return getCaps && getCaps(printerId, caps, inks, &types, &sizes) >= 0;
+}
+
 // The configured decimal mark, "." when none is configured.
 CString DecimalMark() {
   const CConfigManager* config = CConfigManager::getInstance();
@@ -66,9 +76,8 @@ bool CCostCalculateManager::GetInkCostSettingData(CString printerId, std::vector
   if (!getCost || getCost(printerId, &cost, &costInks, &costPapers, &costOthers) < 0)
     LogInk(__LINE__, 4, 'i', printerId, "Cost do not collected. Possibly Caps is 0 count.");
   tagPRINTER_CAPS_t caps{};
-  int capsInks = 0, capsTypes = 0, capsSizes = 0;
-  const auto getCaps = CORE_FN(m_costCalcLibWrapper, GetPrinterCapsIF);
-  if (!getCaps || getCaps(printerId, &caps, &capsInks, &capsTypes, &capsSizes) < 0)
+  int capsInks = 0;
+  if (!ReadCaps(m_costCalcLibWrapper, printerId, &caps, &capsInks))
     LogInk(__LINE__, 4, 'i', printerId, "Caps do not collected. Possibly Caps is 0 count.");
 
   auto costInk = [&](const char* colour) -> const tagPRINTER_INK_t* {
@@ -81,7 +90,7 @@ bool CCostCalculateManager::GetInkCostSettingData(CString printerId, std::vector
     const tagPRINTER_INK_t& ink = caps.inks[i];
     capsColours.insert(ink.color);
     CString name = ink.inkName;
-    int64_t tank = ink.tankSize == 0 ? 100 : ink.tankSize, used = ink.used, price = ink.cost;
+    int64_t tank = TankSize(ink), used = ink.used, price = ink.cost;
     bool priced = false;
     if (const tagPRINTER_INK_t* c = costInk(ink.color)) {
       if (c->inkName[0]) name = c->inkName;
@@ -125,17 +134,13 @@ bool CCostCalculateManager::GetInkCostDefaultTankSizeList(CString printerId,
     return false;
   }
   tagPRINTER_CAPS_t caps{};
-  int inks = 0, types = 0, sizes = 0;
-  const auto getCaps = CORE_FN(m_costCalcLibWrapper, GetPrinterCapsIF);
-  if (!getCaps || getCaps(printerId, &caps, &inks, &types, &sizes) < 0) {
-    LogInk(__LINE__, 10, 'e', printerId, "GetPrinterCapsIF() returned minus.");
-    if (getCaps) CORE_FN(m_costCalcLibWrapper, ReleasePrinterCapsIF)(&caps);
-    return false;
-  }
-  for (int i = 0; caps.inks && i < inks; ++i)
-    out->emplace_back(caps.inks[i].color, Decimal(caps.inks[i].tankSize == 0 ? 100 : caps.inks[i].tankSize));
-  CORE_FN(m_costCalcLibWrapper, ReleasePrinterCapsIF)(&caps);
-  return true;
+  int inks = 0;
+  const bool read = ReadCaps(m_costCalcLibWrapper, printerId, &caps, &inks);
+  if (!read) LogInk(__LINE__, 10, 'e', printerId, "GetPrinterCapsIF() returned minus.");
+  for (int i = 0; read && caps.inks && i < inks; ++i)
+    out->emplace_back(caps.inks[i].color, Decimal(TankSize(caps.inks[i])));
+  if (const auto release = CORE_FN(m_costCalcLibWrapper, ReleasePrinterCapsIF)) release(&caps);
+  return read;
 }
 
 void CCostCalculateManager::CollectInkCostSettingDataEveryPrinter(const std::vector<CString>& printerIds) {

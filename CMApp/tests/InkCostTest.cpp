@@ -138,8 +138,8 @@ TEST_F(InkCost, CollectedInksGetTankSizeOneHundredForZeroAndCostOnlyInksFollowTh
   EXPECT_EQ(tanks[0].first.str() + "=" + tanks[0].second.str(), "K=100");
   EXPECT_EQ(tanks[1].first.str() + "=" + tanks[1].second.str(), "C=350");
 
-  // The collect stores the rows per printer and merges them for the tab.
-  manager_->CollectInkCostSettingDataList({"P1"});
+  // The tab's collect stores the rows per printer and merges them for the tab.
+  facade_->collectInkCostSettingDataListWithPrinters({CMPrinter("P1", "Plotter")});
   EXPECT_EQ(Shown(Stored("P1")), (std::vector<std::string>{"0 K cap=100 cost=0", "1 C cap=350 cost=3000 fix",
                                                            "2 Y cap=120 cost=2000 fix"}));
   EXPECT_EQ(manager_->InkDispList().size(), 3u);
@@ -363,7 +363,7 @@ TEST_F(InkCost, EveryKnownInkHasItsIconAndAColourImageIsFilled) {
 }
 
 TEST_F(InkCost, HeadersNameTheFourColumns) {
-  EXPECT_TRUE(manager_->CollectInkCostSettingDataHeader());
+  EXPECT_TRUE(facade_->collectInkCostSettingDataHeader());
   std::vector<std::string> got;
   for (int column = 0; column < 4; ++column) {
     CCostCalculateManager::CListHeaderData header;
