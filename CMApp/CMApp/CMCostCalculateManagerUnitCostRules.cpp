@@ -109,7 +109,8 @@ QString CMCostCalculateManager::extractNumString(const QString& text, unsigned n
   if (digits.size() == t.size()) return text;
   if (n == 0) return digits;
   // Fewer digits than decimals: zeros in front, so the result still reads as that number.
-  if (digits.size() <= static_cast<qsizetype>(n)) digits = QString(static_cast<qsizetype>(n) + 1 - digits.size(), '0') + digits;
+  if (digits.size() <= static_cast<qsizetype>(n))
+    digits = QString(static_cast<qsizetype>(n) + 1 - digits.size(), '0') + digits;
   return digits.left(digits.size() - static_cast<qsizetype>(n)) + '.' + digits.right(static_cast<qsizetype>(n));
 }
 

@@ -2,6 +2,7 @@
 // prices in thousandths of the currency, lengths in micrometres, both as digit texts.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
@@ -30,7 +31,8 @@ std::string UnsetText() { return CConfigManager::GetResourceString("ID_NONE_SETT
 std::string WithPoints(std::string text) {
   const std::string mark = CConfigManager::GetResourceString("IDS_CM161").str();
   if (mark.empty()) return text;
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) text.replace(at, mark.size(), ".");
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    text.replace(at, mark.size(), ".");
   return text;
 }
 
@@ -79,12 +81,13 @@ CString CCostCalculateManager::GetDecimalLimitedValue(CString text, int32_t digi
   return (t.substr(0, point + 1) + t.substr(point + 1, static_cast<size_t>(std::max(digits, 0)))).c_str();
 }
 
-// A malformed decimal ("1.2.3", ".5", "5.") is handed back as read, not converted, so that the
-// check of the stored text refuses it instead of storing a made-up price.
+// A text that is not a well-formed decimal ("1.2.3", ".5", "5.", the unset text) is handed back as
+// typed, not converted, so that the check of the stored text refuses it instead of storing a
+// made-up price.
 CString CCostCalculateManager::CalcSaveCost(CString price) {
   if (price.IsEmpty()) return price;
   const std::string c = WithPoints(price.str());
-  if (!WellFormedDecimal(c)) return c.c_str();
+  if (!WellFormedDecimal(c)) return price;
   const size_t point = c.find('.');
   if (point == std::string::npos) return (c + "000").c_str();
   return (c.substr(0, point) + (c.substr(point + 1) + "000").substr(0, 3)).c_str();
@@ -93,18 +96,16 @@ CString CCostCalculateManager::CalcSaveCost(CString price) {
 CString CCostCalculateManager::CalcSaveLength(CString length, const CLengthAreaUnit& unit) {
   if (length.IsEmpty()) return length;
   const std::string c = WithPoints(length.str());
-  if (!WellFormedDecimal(c)) return c.c_str();
-  const double value = ReadDecimal(c);
-  double micrometres = 0;
-  switch (unit.GetUnitType(CLengthAreaUnit::USAGE_UNIT_COST)) {
-    case CLengthAreaUnit::UNIT_M: micrometres = value * 1000000; break;
-    case CLengthAreaUnit::UNIT_CM: micrometres = value * 10000; break;
-    case CLengthAreaUnit::UNIT_MM: micrometres = value * 1000; break;
-    case CLengthAreaUnit::UNIT_FT: micrometres = value * 1000 * 304.8; break;
-    case CLengthAreaUnit::UNIT_INCH: micrometres = value * 1000 * 25.4; break;
-    default: return c.c_str();
-  }
-  return FixedText(micrometres, 0).c_str();
+  if (!WellFormedDecimal(c)) return length;
+  static constexpr std::pair<CLengthAreaUnit::UNIT_TYPE, double> kMicrometres[] = {
+      {CLengthAreaUnit::UNIT_M, 1000000},         {CLengthAreaUnit::UNIT_CM, 10000},
+      {CLengthAreaUnit::UNIT_MM, 1000},           {CLengthAreaUnit::UNIT_FT, 1000 * 304.8},
+      {CLengthAreaUnit::UNIT_INCH, 1000 * 25.4},
+  };
+  const CLengthAreaUnit::UNIT_TYPE type = unit.GetUnitType(CLengthAreaUnit::USAGE_UNIT_COST);
+  for (const auto& [unitType, factor] : kMicrometres)
+    if (unitType == type) return FixedText(ReadDecimal(c) * factor, 0).c_str();
+  return length;  // not a length unit
 }
 
 bool CCostCalculateManager::CheckMinus(CString text) {

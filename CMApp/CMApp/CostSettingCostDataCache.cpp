@@ -66,8 +66,8 @@ bool SetRows(Cache::RowStore<Row>& store, const char* printerId, const std::vect
     return false;
   }
   const char* id = printerId ? printerId : "";
-  const auto it =
-      std::find_if(store.begin(), store.end(), [id](const auto& entry) { return SameIdIgnoringAsciiCase(entry.first, id); });
+  const auto it = std::find_if(store.begin(), store.end(),
+                               [id](const auto& entry) { return SameIdIgnoringAsciiCase(entry.first, id); });
   if (it != store.end()) {
     Log(__LINE__, 4, 'i', "", "", "");
     store.erase(it);
@@ -259,8 +259,9 @@ bool Cache::Load(const std::vector<CString>& printerIds) {
     }
     for (int i = 0; record.papers && i < papers; ++i) {
       const tagPRINTER_PAPER_t& paper = record.papers[i];
-      printer.papers[{Field(paper.mediaSizeId, sizeof paper.mediaSizeId), Field(paper.mediaTypeId, sizeof paper.mediaTypeId)}] =
-          {paper.width, paper.length, paper.needNumber, paper.cost, false};
+      const std::pair<std::string, std::string> key = {Field(paper.mediaSizeId, sizeof paper.mediaSizeId),
+                                                       Field(paper.mediaTypeId, sizeof paper.mediaTypeId)};
+      printer.papers[key] = {paper.width, paper.length, paper.needNumber, paper.cost, false};
     }
     for (int i = 0; record.etcs && i < others; ++i) {
       const tagPRINTER_ETC_t& etc = record.etcs[i];
@@ -277,34 +278,41 @@ void Cache::Commit() const {
   if (!manager || !manager->GetLibWrapper().IsInitialized()) return;
   const CCostCalcLibWrapper& core = manager->GetLibWrapper();
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [color, ink] : printer.inks) {
+    for (const auto& entry : printer.inks) {
+      const CInkCostData& ink = entry.second;  // named, not bound: lambdas capture it
       const char* p = id.c_str();
-      const char* c = color.c_str();
+      const char* c = entry.first.c_str();
       CommitEntry(
-          "Ink", id, color, ink.deleted, CORE_FN(core, GetInkCostUnitIF)(p, c, nullptr),
+          "Ink", id, entry.first, ink.deleted, CORE_FN(core, GetInkCostUnitIF)(p, c, nullptr),
           [&] { return CORE_FN(core, AddInkCostUnitIF)(p, 0, c, ink.tankSize, ink.cost, 1); },
           [&] { return CORE_FN(core, EditInkCostUnitIF)(p, 0, c, ink.tankSize, ink.cost, 1); },
           [&] { return CORE_FN(core, DeleteInkCostUnitIF)(p, c); });
     }
   }
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [key, paper] : printer.papers) {
+    for (const auto& entry : printer.papers) {
+      const auto& key = entry.first;
+      const CPaperCostData& paper = entry.second;
       const char* p = id.c_str();
       const char* s = key.first.c_str();
       const char* t = key.second.c_str();
       CommitEntry(
           "Paper", id, PaperKeyText(key), paper.deleted, CORE_FN(core, GetPaperCostUnitIF)(p, s, t, nullptr),
           [&] {
-            return CORE_FN(core, AddPaperCostUnitIF)(p, s, t, paper.width, paper.length, 0, paper.needNum, paper.cost, 1);
+            return CORE_FN(core, AddPaperCostUnitIF)(p, s, t, paper.width, paper.length, 0, paper.needNum, paper.cost,
+                                                     1);
           },
           [&] {
-            return CORE_FN(core, EditPaperCostUnitIF)(p, s, t, paper.width, paper.length, 0, paper.needNum, paper.cost, 1);
+            return CORE_FN(core, EditPaperCostUnitIF)(p, s, t, paper.width, paper.length, 0, paper.needNum, paper.cost,
+                                                      1);
           },
           [&] { return CORE_FN(core, DeletePaperCostUnitIF)(p, s, t); });
     }
   }
   for (const auto& [id, printer] : printerCosts) {
-    for (const auto& [name, etc] : printer.etcs) {
+    for (const auto& entry : printer.etcs) {
+      const std::string& name = entry.first;
+      const CEtcCostData& etc = entry.second;
       const char* p = id.c_str();
       tagMEDIA_NAMES_t names = etc.names;
       CommitEntry(
@@ -360,7 +368,8 @@ void Cache::GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_t* costs, in
     }
   }
   if (*otherCount > 0) {
-    costs->etcs = static_cast<tagPRINTER_ETC_t*>(std::calloc(static_cast<size_t>(*otherCount), sizeof(tagPRINTER_ETC_t)));
+    costs->etcs =
+        static_cast<tagPRINTER_ETC_t*>(std::calloc(static_cast<size_t>(*otherCount), sizeof(tagPRINTER_ETC_t)));
     tagPRINTER_ETC_t* out = costs->etcs;
     for (const auto& [name, etc] : printer.etcs) {
       if (etc.deleted) continue;
@@ -520,15 +529,18 @@ void Cache::UpdateEtcSettingDataEveryPrinter(const std::vector<tagETC_COSTSETTIN
     for (const tagETC_COSTSETTING_FOR_DISP_t& m : merged) {
       if (!m.editedName && !m.editedPrice && !m.editedAddUp && !m.add) continue;
       const std::string name = ChosenName(m.names);
-      const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return ChosenName(r.names) == name; });
+      const auto found =
+          std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return ChosenName(r.names) == name; });
       if (found == rows.end()) {
         // As for papers: a printer that lacks the item gets it only with a known price.
         if (m.price.IsEmpty()) continue;
         tagETC_COSTSETTING_FOR_DISP_t added;
         added.listId = rows.empty() ? 0 : rows.back().listId + 1;
         added.blank = m.blank;
-        if (manager) manager->InsertEtcName(&added.names, name.c_str());
-        else BoundedCopy(added.names.names[CCostCalculateManager::EtcNameSlot(CurrentLanguageId())], 256, name);
+        if (manager)
+          manager->InsertEtcName(&added.names, name.c_str());
+        else
+          BoundedCopy(added.names.names[CCostCalculateManager::EtcNameSlot(CurrentLanguageId())], 256, name);
         added.price = m.price;
         added.addUp = m.addUp;
         added.add = true;
@@ -545,6 +557,7 @@ void Cache::UpdateEtcSettingDataEveryPrinter(const std::vector<tagETC_COSTSETTIN
       }
     }
     for (tagETC_COSTSETTING_FOR_DISP_t& r : rows)
-      if (!AnyRowHas(merged, ChosenName(r.names), [](const auto& m) { return ChosenName(m.names); })) r.deleteData = true;
+      if (!AnyRowHas(merged, ChosenName(r.names), [](const auto& m) { return ChosenName(m.names); }))
+        r.deleteData = true;
   }
 }

@@ -13,7 +13,9 @@ int CCostSettingModel::AddPaperCost(const char* printerId, const char* sizeId, c
 int CCostSettingModel::DeletePaperCost(const char* printerId, const char* sizeId, const char* typeId) {
   return m_cache.DeletePaperCost(printerId, sizeId, typeId);
 }
-void CCostSettingModel::DeletePaperCosts(const std::vector<CString>& printerIds) { m_cache.DeletePaperCosts(printerIds); }
+void CCostSettingModel::DeletePaperCosts(const std::vector<CString>& printerIds) {
+  m_cache.DeletePaperCosts(printerIds);
+}
 int CCostSettingModel::AddOtherCost(const char* printerId, const tagMEDIA_NAMES_t* names, int64_t value,
                                     const char* addUp) {
   return m_cache.AddOtherCost(printerId, names, value, addUp);
@@ -21,7 +23,9 @@ int CCostSettingModel::AddOtherCost(const char* printerId, const tagMEDIA_NAMES_
 int CCostSettingModel::DeleteOtherCost(const char* printerId, const char* name) {
   return m_cache.DeleteOtherCost(printerId, name);
 }
-void CCostSettingModel::DeleteOtherCosts(const std::vector<CString>& printerIds) { m_cache.DeleteOtherCosts(printerIds); }
+void CCostSettingModel::DeleteOtherCosts(const std::vector<CString>& printerIds) {
+  m_cache.DeleteOtherCosts(printerIds);
+}
 bool CCostSettingModel::Load(const std::vector<CString>& printerIds) { return m_cache.Load(printerIds); }
 void CCostSettingModel::Commit() const { m_cache.Commit(); }
 void CCostSettingModel::CleanUp() { m_cache.CleanUp(); }
@@ -29,7 +33,9 @@ void CCostSettingModel::GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_
                                         int32_t* paperCount, int32_t* otherCount) const {
   m_cache.GetPrinterCosts(printerId, costs, inkCount, paperCount, otherCount);
 }
-void CCostSettingModel::ReleasePrinterCosts(tagUNIT_COST_ALT_t* costs) { CCostSettingCostDataCache::ReleasePrinterCosts(costs); }
+void CCostSettingModel::ReleasePrinterCosts(tagUNIT_COST_ALT_t* costs) {
+  CCostSettingCostDataCache::ReleasePrinterCosts(costs);
+}
 
 CCostSettingModel::InkRowStore& CCostSettingModel::getInkCostDisplayDataEveryPrinter() {
   return m_cache.getInkCostDisplayDataEveryPrinter();

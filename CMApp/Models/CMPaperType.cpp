@@ -3,7 +3,7 @@
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
 
-CMPaperType CMPaperType::otherPaperType(const QString& name) {
+CMPaperType CMPaperType::initWithOtherPaperSizeName(const QString& name) {
   const std::string shown =
       FormatOrLog(CConfigManager::GetResourceString("IDS_CM089").str(), {name.toStdString()}, "IDS_CM089");
   CMPaperType type(name, QString::fromStdString(shown));

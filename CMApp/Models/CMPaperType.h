@@ -7,10 +7,11 @@
 class CMPaperType {
  public:
   CMPaperType() = default;
-  CMPaperType(const QString& identifier, const QString& name) : m_identifier(identifier), m_name(name) {}  // initWithIdentifier:name:
+  CMPaperType(const QString& identifier, const QString& name)
+      : m_identifier(identifier), m_name(name) {}  // initWithIdentifier:name:
   // An other media named `name`: that name is its identifier, and its shown name says it is
   // unknown to the printers ("IDS_CM089").
-  static CMPaperType otherPaperType(const QString& name);
+  static CMPaperType initWithOtherPaperSizeName(const QString& name);
 
   const QString& identifier() const { return m_identifier; }
   const QString& name() const { return m_name; }

@@ -1,7 +1,6 @@
 #include "CTypeUtils.h"
 
 #include <QVariantMap>
-
 #include <algorithm>
 #include <cctype>
 
@@ -37,7 +36,7 @@ void CTypeUtils::ArrayToPrinterList(const QVariantList& printers, PrinterList* l
 }
 
 void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrinter>* printers,
-                                                             std::vector<CString>* list) {
+                                                              std::vector<CString>* list) {
   if (!printers || !list) return;
   list->clear();
   for (const CMPrinter& printer : *printers) list->push_back(Utf8(printer.identifier()));
@@ -54,15 +53,15 @@ CMPaperUnitPrice CTypeUtils::PaperUnitPriceFromPaperCostSettingData(const tagPAP
   price.setId(row.listID);
   price.setPaperSize(CMPaperSize::paperSizeWithIdentifier(Text(row.paperSizeID), Text(row.paperSizeName)));
   if (row.paperTypeName.IsEmpty() || row.paperTypeName.str() == row.paperTypeID.str())
-    price.setPaperType(CMPaperType::otherPaperType(Text(row.paperTypeID)));
+    price.setPaperType(CMPaperType::initWithOtherPaperSizeName(Text(row.paperTypeID)));
   else
     price.setPaperType(CMPaperType(Text(row.paperTypeID), Text(row.paperTypeName)));
   price.setCountPerUnit(Text(row.countPerUnit));
   const CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   if (!manager) return price;
   const auto length = [&](const CString& stored, PAPER_UNIT kind) {
-    return ThreeDecimals(*manager, manager->CalcViewUnitLength(stored, ConfiguredUnit(kind),
-                                                               CLengthAreaUnit::USAGE_UNIT_COST, true));
+    return ThreeDecimals(
+        *manager, manager->CalcViewUnitLength(stored, ConfiguredUnit(kind), CLengthAreaUnit::USAGE_UNIT_COST, true));
   };
   price.setWidth(length(row.width, PAPER_UNIT_WIDTH));
   price.setLength(length(row.length, PAPER_UNIT_LENGTH));

@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QVariantList>
-
 #include <utility>
 #include <vector>
 
@@ -19,7 +18,8 @@ class CTypeUtils {
   // Empties `list` and appends ("PrinterId", "PrinterName") of each dictionary, in order.
   static void ArrayToPrinterList(const QVariantList& printers, PrinterList* list);
   // Empties `list` and appends each printer's identifier; nothing at all for a null argument.
-  static void CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrinter>* printers, std::vector<CString>* list);
+  static void CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrinter>* printers,
+                                                           std::vector<CString>* list);
   // Empties `list` and appends (identifier, name) of each printer.
   static void CMUnitCostSettingPrinterInfosToPrinterList(const QList<CMPrinter>* printers, PrinterList* list);
   // The media tab's row for a paper display row: width and length in the configured units, the

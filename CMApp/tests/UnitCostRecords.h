@@ -1,9 +1,12 @@
 // Records of the core's unit-cost interface, made in one line for the tests' scripts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "zarvetCoreIF.h"
 

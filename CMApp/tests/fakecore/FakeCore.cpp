@@ -526,14 +526,6 @@ struct Unpriced {
 };
 std::vector<Unpriced> g_unpriced;
 
-template <typename T>
-T* CopyArray(const std::vector<T>& from) {
-  if (from.empty()) return nullptr;
-  T* to = static_cast<T*>(std::calloc(from.size(), sizeof(T)));
-  for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
-  return to;
-}
-
 void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, tagINK_COST_DETAILS_t* to) {
   to->count = static_cast<uint32_t>(from.size());
   to->pairs = from.empty() ? nullptr : static_cast<tagCCMapPair_t*>(std::calloc(from.size(), sizeof(tagCCMapPair_t)));

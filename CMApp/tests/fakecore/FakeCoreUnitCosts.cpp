@@ -81,14 +81,6 @@ const Caps& CapsOf(const std::string& id) {
   return g_caps[""];
 }
 
-template <typename T>
-T* CopyArray(const std::vector<T>& from) {
-  if (from.empty()) return nullptr;
-  T* to = static_cast<T*>(std::calloc(from.size(), sizeof(T)));
-  for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
-  return to;
-}
-
 bool SameInk(const tagPRINTER_INK_t& ink, const char* color) { return std::strncmp(ink.color, color, 256) == 0; }
 bool SamePaper(const tagPRINTER_PAPER_t& paper, const char* size, const char* type) {
   return std::strncmp(paper.mediaSizeId, size, 256) == 0 && std::strncmp(paper.mediaTypeId, type, 256) == 0;
@@ -109,8 +101,10 @@ T* Find(std::vector<T>& items, Match match) {
 
 template <typename T, typename Match>
 void Upsert(std::vector<T>& items, const T& item, Match match) {
-  if (T* found = Find(items, match)) *found = item;
-  else items.push_back(item);
+  if (T* found = Find(items, match))
+    *found = item;
+  else
+    items.push_back(item);
 }
 
 template <typename T, typename Match>
@@ -330,96 +324,94 @@ int GetEtcCostUnitIF(const char* id, const char* name, tagETC_UNIT_COST_DATA_t* 
 // ---- changes ------------------------------------------------------------------------------------
 // Each answers its scripted result (0 unless scripted) and changes the book only on 0.
 
-long AddInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, int fix) {
+namespace {
+
+long UpsertInk(const char* call, const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost,
+               int fix) {
   Lock lock(FakeMutex());
-  FakeRecordCall(("AddInkCostUnitIF(" + S(id) + "," + N(used) + "," + S(color) + "," + N(tankSize) + "," + N(cost) +
-                  "," + N(fix) + ")").c_str());
-  const long result = Result("AddInkCostUnitIF");
+  FakeRecordCall((std::string(call) + "(" + S(id) + "," + N(used) + "," + S(color) + "," + N(tankSize) + "," + N(cost) +
+                  "," + N(fix) + ")")
+                     .c_str());
+  const long result = Result(call);
   if (result == 0 && id && color)
-    Upsert(OwnBook(id).inks, InkRecord(color, tankSize, used, cost, fix), [&](const auto& i) { return SameInk(i, color); });
+    Upsert(OwnBook(id).inks, InkRecord(color, tankSize, used, cost, fix),
+           [&](const auto& i) { return SameInk(i, color); });
   return result;
 }
-long EditInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, int fix) {
+
+long UpsertPaper(const char* call, const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
+                 int64_t length, int64_t used, int64_t needNumber, int64_t cost, int fix) {
   Lock lock(FakeMutex());
-  FakeRecordCall(("EditInkCostUnitIF(" + S(id) + "," + N(used) + "," + S(color) + "," + N(tankSize) + "," + N(cost) +
-                  "," + N(fix) + ")").c_str());
-  const long result = Result("EditInkCostUnitIF");
-  if (result == 0 && id && color)
-    Upsert(OwnBook(id).inks, InkRecord(color, tankSize, used, cost, fix), [&](const auto& i) { return SameInk(i, color); });
-  return result;
-}
-long DeleteInkCostUnitIF(const char* id, const char* color) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("DeleteInkCostUnitIF(" + S(id) + "," + S(color) + ")").c_str());
-  const long result = Result("DeleteInkCostUnitIF");
-  if (result == 0 && id && color) Erase(OwnBook(id).inks, [&](const auto& i) { return SameInk(i, color); });
-  return result;
-}
-long AddPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
-                        int64_t length, int64_t used, int64_t needNumber, int64_t cost, int fix) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("AddPaperCostUnitIF(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + "," + N(width) + "," +
-                  N(length) + "," + N(used) + "," + N(needNumber) + "," + N(cost) + "," + N(fix) + ")").c_str());
-  const long result = Result("AddPaperCostUnitIF");
+  FakeRecordCall((std::string(call) + "(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + "," + N(width) + "," +
+                  N(length) + "," + N(used) + "," + N(needNumber) + "," + N(cost) + "," + N(fix) + ")")
+                     .c_str());
+  const long result = Result(call);
   if (result == 0 && id && mediaSizeId && mediaTypeId)
     Upsert(OwnBook(id).papers, PaperRecord(mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix),
            [&](const auto& p) { return SamePaper(p, mediaSizeId, mediaTypeId); });
   return result;
+}
+
+// The item is matched on any of its names.
+long UpsertEtc(const char* call, const char* id, tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp) {
+  Lock lock(FakeMutex());
+  FakeRecordCall((std::string(call) + "(" + S(id) + "," + Names(names) + "," + N(cost) + "," + S(addUp) + ")").c_str());
+  const long result = Result(call);
+  if (result == 0 && id && names) {
+    const tagPRINTER_ETC_t etc = EtcRecord(names, cost, addUp);
+    Upsert(OwnBook(id).etcs, etc, [&](const auto& e) {
+      for (const auto& slot : etc.names.names)
+        if (slot[0] && SameEtc(e, slot)) return true;
+      return false;
+    });
+  }
+  return result;
+}
+
+template <typename Match>
+long Remove(const std::string& call, const char* id, bool argumentsGiven, const char* name, Match erase) {
+  Lock lock(FakeMutex());
+  FakeRecordCall(call.c_str());
+  const long result = Result(name);
+  if (result == 0 && id && argumentsGiven) erase(OwnBook(id));
+  return result;
+}
+
+}  // namespace
+
+long AddInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, int fix) {
+  return UpsertInk("AddInkCostUnitIF", id, used, color, tankSize, cost, fix);
+}
+long EditInkCostUnitIF(const char* id, int64_t used, const char* color, int64_t tankSize, int64_t cost, int fix) {
+  return UpsertInk("EditInkCostUnitIF", id, used, color, tankSize, cost, fix);
+}
+long DeleteInkCostUnitIF(const char* id, const char* color) {
+  return Remove("DeleteInkCostUnitIF(" + S(id) + "," + S(color) + ")", id, color, "DeleteInkCostUnitIF",
+                [&](PriceBook& book) { Erase(book.inks, [&](const auto& i) { return SameInk(i, color); }); });
+}
+long AddPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width, int64_t length,
+                        int64_t used, int64_t needNumber, int64_t cost, int fix) {
+  return UpsertPaper("AddPaperCostUnitIF", id, mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix);
 }
 long EditPaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId, int64_t width,
                          int64_t length, int64_t used, int64_t needNumber, int64_t cost, int fix) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("EditPaperCostUnitIF(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + "," + N(width) + "," +
-                  N(length) + "," + N(used) + "," + N(needNumber) + "," + N(cost) + "," + N(fix) + ")").c_str());
-  const long result = Result("EditPaperCostUnitIF");
-  if (result == 0 && id && mediaSizeId && mediaTypeId)
-    Upsert(OwnBook(id).papers, PaperRecord(mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix),
-           [&](const auto& p) { return SamePaper(p, mediaSizeId, mediaTypeId); });
-  return result;
+  return UpsertPaper("EditPaperCostUnitIF", id, mediaSizeId, mediaTypeId, width, length, used, needNumber, cost, fix);
 }
 long DeletePaperCostUnitIF(const char* id, const char* mediaSizeId, const char* mediaTypeId) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("DeletePaperCostUnitIF(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + ")").c_str());
-  const long result = Result("DeletePaperCostUnitIF");
-  if (result == 0 && id && mediaSizeId && mediaTypeId)
-    Erase(OwnBook(id).papers, [&](const auto& p) { return SamePaper(p, mediaSizeId, mediaTypeId); });
-  return result;
+  return Remove("DeletePaperCostUnitIF(" + S(id) + "," + S(mediaSizeId) + "," + S(mediaTypeId) + ")", id,
+                mediaSizeId && mediaTypeId, "DeletePaperCostUnitIF", [&](PriceBook& book) {
+                  Erase(book.papers, [&](const auto& p) { return SamePaper(p, mediaSizeId, mediaTypeId); });
+                });
 }
-// The item is matched on its first non-empty name.
 long AddEtcCostUnitIF(const char* id, tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("AddEtcCostUnitIF(" + S(id) + "," + Names(names) + "," + N(cost) + "," + S(addUp) + ")").c_str());
-  const long result = Result("AddEtcCostUnitIF");
-  if (result == 0 && id && names) {
-    const tagPRINTER_ETC_t etc = EtcRecord(names, cost, addUp);
-    Upsert(OwnBook(id).etcs, etc, [&](const auto& e) {
-      for (const auto& slot : etc.names.names)
-        if (slot[0] && SameEtc(e, slot)) return true;
-      return false;
-    });
-  }
-  return result;
+  return UpsertEtc("AddEtcCostUnitIF", id, names, cost, addUp);
 }
 long EditEtcCostUnitIF(const char* id, tagMEDIA_NAMES_t* names, int64_t cost, const char* addUp) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("EditEtcCostUnitIF(" + S(id) + "," + Names(names) + "," + N(cost) + "," + S(addUp) + ")").c_str());
-  const long result = Result("EditEtcCostUnitIF");
-  if (result == 0 && id && names) {
-    const tagPRINTER_ETC_t etc = EtcRecord(names, cost, addUp);
-    Upsert(OwnBook(id).etcs, etc, [&](const auto& e) {
-      for (const auto& slot : etc.names.names)
-        if (slot[0] && SameEtc(e, slot)) return true;
-      return false;
-    });
-  }
-  return result;
+  return UpsertEtc("EditEtcCostUnitIF", id, names, cost, addUp);
 }
 long DeleteEtcCostUnitIF(const char* id, const char* name) {
-  Lock lock(FakeMutex());
-  FakeRecordCall(("DeleteEtcCostUnitIF(" + S(id) + "," + S(name) + ")").c_str());
-  const long result = Result("DeleteEtcCostUnitIF");
-  if (result == 0 && id && name) Erase(OwnBook(id).etcs, [&](const auto& e) { return SameEtc(e, name); });
-  return result;
+  return Remove("DeleteEtcCostUnitIF(" + S(id) + "," + S(name) + ")", id, name, "DeleteEtcCostUnitIF",
+                [&](PriceBook& book) { Erase(book.etcs, [&](const auto& e) { return SameEtc(e, name); }); });
 }
 
 // ---- edit transactions and copies ---------------------------------------------------------------
@@ -454,8 +446,9 @@ long CopyUnitCostIF(const char* sourceId, char** targetIds, int targetCount, int
   Lock lock(FakeMutex());
   std::string targets = "[";
   for (int i = 0; targetIds && i < targetCount; ++i) targets += (i ? "|" : "") + S(targetIds[i]);
-  FakeRecordCall(("CopyUnitCostIF(" + S(sourceId) + "," + targets + "]," + N(ink) + "," + N(paper) + "," + N(other) +
-                  ")").c_str());
+  FakeRecordCall(
+      ("CopyUnitCostIF(" + S(sourceId) + "," + targets + "]," + N(ink) + "," + N(paper) + "," + N(other) + ")")
+          .c_str());
   const long result = Result("CopyUnitCostIF");
   if (result != 0 || !sourceId || !targetIds) return result;
   const PriceBook source = BookOf(sourceId);
