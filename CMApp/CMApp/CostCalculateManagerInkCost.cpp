@@ -1,7 +1,6 @@
 // Ink unit costs of the printers being edited: one merged row per colour for the ink tab, the
 // checks before a save, and the commit of every printer's changed rows to the core.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -25,11 +24,7 @@ std::string Text(const char* id) { return CConfigManager::GetResourceString(id).
 CString Decimal(int64_t value) { return std::to_string(value).c_str(); }
 
 // The leading integer of a stored text, as the core's records take it (0 when there is none).
-int64_t LeadingInteger(const CString& text) {
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return errno == ERANGE ? 0 : value;
-}
+int64_t LeadingInteger(const CString& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 bool SameColour(const CString& a, const CString& b) { return a.str() == b.str(); }
 
