@@ -28,6 +28,20 @@ int64_t LeadingInteger(const CString& text) { return std::strtoll(text.c_str(), 
 
 bool SameColour(const CString& a, const CString& b) { return a.str() == b.str(); }
 
+// A row without edit flags.
+InkRow NewRow(int32_t listID, const CString& colour, const CString& name, const CString& capacity,
+              const CString& unitCost, int64_t used, bool fix) {
+  InkRow row;
+  row.listID = listID;
+  row.colorID = colour;
+  row.inkName = name;
+  row.capacity = capacity;
+  row.unitCost = unitCost;
+  row.used = used;
+  row.fix = fix;
+  return row;
+}
+
 // A printer that reports no tank size shows the usual one.
 int64_t TankSize(const tagPRINTER_INK_t& ink) { return ink.tankSize == 0 ? 100 : ink.tankSize; }
 
@@ -144,17 +158,8 @@ void CCostCalculateManager::CollectInkCostSettingDataEveryPrinter(const std::vec
     GetInkCostSettingData(id, &records);
     std::vector<InkRow> rows;
     rows.reserve(records.size());
-    for (const CInkCostSettingData& r : records) {
-      InkRow row;
-      row.listID = r.listID;
-      row.colorID = r.colorID;
-      row.inkName = r.inkKey;
-      row.capacity = r.capacity;
-      row.unitCost = r.unitCost;
-      row.used = r.used;
-      row.fix = r.fix;
-      rows.push_back(row);
-    }
+    for (const CInkCostSettingData& r : records)
+      rows.push_back(NewRow(r.listID, r.colorID, r.inkKey, r.capacity, r.unitCost, r.used, r.fix));
     if (!model.setInkCostDisplayData(id, &rows)) LogInk(__LINE__, 10, 'e', id, "setInkCostSettingData() failed.");
   }
 }
@@ -174,14 +179,7 @@ void CCostCalculateManager::CreateInkSettingDataForDisp() {
         }
         continue;
       }
-      InkRow merged;
-      merged.listID = next++;
-      merged.colorID = r.colorID;
-      merged.inkName = r.inkName;
-      merged.capacity = r.capacity;
-      merged.unitCost = r.unitCost;
-      merged.fix = r.fix;
-      m_inkDispList.push_back(merged);
+      m_inkDispList.push_back(NewRow(next++, r.colorID, r.inkName, r.capacity, r.unitCost, 0, r.fix));
     }
   }
 }
