@@ -2,6 +2,8 @@
 // into the manager's texts and records and back.
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -19,8 +21,8 @@
 
 #include "CMJobCostListHeaderData.h"
 #include "CMSpanListData.h"
-
 #include "CMPrinter.h"
+#include "CMUnitCostSettingInkModel.h"
 #include "CMUnitCostSettingOtherModel.h"
 #include "CostCalculateManager.h"
 
@@ -243,6 +245,19 @@ class CMCostCalculateManager {
   bool isOtherCost(CMUnitCostSettingOtherModel* model) const;
   void copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy, bool isPaperCopy,
                                bool isOtherCopy);
+  // Ink unit costs
+  void collectInkCostSettingDataListWithPrinters(const QList<CMPrinter>& printers);
+  bool collectInkCostSettingDataHeader();
+  // One model per row of the ink tab, in list order.
+  QList<CMUnitCostSettingInkModel> fetchInkCostSettingDataList();
+  // Column 2 sets the capacity, column 3 the price (the unset text changes nothing); the text is
+  // stored as given: the checks before a save judge it.
+  void updateInkDispDataByEdit(int listId, int type, const CString& text);
+  // The ink's icon from the application's resources; a null image for an unknown ink.
+  QImage getIconImage(const QString& inkCode) const;
+  int getIconKindFromInkId(const QString& inkCode) const;
+  int inkCount() const { return CCostCalculateManager::GetInkCount(); }
+  static QImage colorImage(const QColor& colour);
 
  private:
   CMCostCalculateManager();  // initSharedInstance

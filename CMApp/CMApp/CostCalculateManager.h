@@ -595,6 +595,51 @@ class CCostCalculateManager {
   // The chosen kinds of the source's unit costs to every target (ids cut to 255 bytes); nothing
   // without a target or a core. A copy with paper forgets the targets' papers without a price.
   void CopyCopyCostData(CString sourceId, const std::vector<CString>& targetIds, bool ink, bool paper, bool other);
+  // Ink unit costs
+  // Collects the printers' ink rows into the model and merges them into the ink tab's list.
+  void CollectInkCostSettingDataList(const std::vector<CString>& printerIds);
+  void ClearInkAllSettingData();
+  void CollectInkCostSettingDataEveryPrinter(const std::vector<CString>& printerIds);
+  // Appends the printer's inks: its capability inks with their prices, then the priced inks the
+  // capabilities lack. False (logged) for a null vector.
+  virtual bool GetInkCostSettingData(CString printerId, std::vector<CInkCostSettingData>* out);
+  // (colour id, tank size) of each capability ink, "100" for a tank size of 0.
+  virtual bool GetInkCostDefaultTankSizeList(CString printerId, std::vector<std::pair<CString, CString>>* out);
+  void CreateInkSettingDataForDisp();
+  bool CollectInkCostSettingDataHeader();
+  void ApplyAllInkCostBy(int32_t listId);
+  // Re-reads the printers and keeps the colours the tab shows, with the values the user gave.
+  void UpdateIncTabList(const std::vector<CString>& printerIds);
+  // (list id, column) of the first empty edited cell, or of every value out of its limits.
+  bool AnalyzeInkErrData(std::vector<std::pair<int32_t, int32_t>>* errors, bool* missing);
+  // Cuts surplus fraction digits in place; (list id, column) of each cut cell.
+  bool AnalyzeInkWrnData(std::vector<std::pair<int32_t, int32_t>>* warnings);
+  int32_t FindUnsettingInkCostSettingData() const;
+  void UpdateInkSettingDataEveryPrinter();
+  void CommitInkCostSetting(const std::vector<CString>& printerIds);
+  // One core call each; -1 while the core is not loaded.
+  int32_t AddInkCost(CString printerId, CInkCostSettingData record);
+  int32_t EditInkCost(CString printerId, CInkCostSettingData record);
+  int32_t DeleteInkCost(CString printerId, CInkCostSettingData record);
+  // The model's working copy of the committed prices; 0 done, -1 refused.
+  int32_t AddInkCost(CString printerId, CString colorId, int64_t tankSize, int64_t cost);
+  int32_t DeleteInkCost(CString printerId, CString colorId);
+  void CommitUnitCosts();
+  void CleanUpUnitCosts();
+  void SetInkCostSettingData(int32_t listId, CString colorId, CString inkName, CString capacity, CString unitCost,
+                             int64_t used, bool fix, bool capacityIsMultiValue, bool unitCostIsMultiValue);
+  bool PrinterInfoFetchedForInks(const std::vector<std::pair<CString, CString>>& printers,
+                                 const std::vector<CInkCostSettingData>& records);
+  void ConvertPrinterList(const std::vector<std::pair<CString, CString>>& printers,
+                          std::vector<CString>* printerIds) const;
+  bool ResetPartialValuesOfInkCostSettingDataList(const std::vector<CString>& printerIds,
+                                                  const std::vector<CInkCostSettingData>& records);
+  std::vector<tagINK_COSTSETTING_FOR_DISP_t>& InkDispList() { return m_inkDispList; }
+  const std::vector<tagINK_COSTSETTING_FOR_DISP_t>& InkDispList() const { return m_inkDispList; }
+  const HeaderMap& InkHeaders() const { return m_inkHeaderList; }
+  const CMap<int, int&, CInkCostSettingData, CInkCostSettingData&>& InkSettingDataTable() const {
+    return m_inkSettingDataTable;
+  }
 
  private:
   int m_unknownDataSize = 0;
@@ -689,6 +734,12 @@ class CCostCalculateManager {
   EtcDispRows m_etcDispRows;
   OtherCostSettingMap m_otherCostSettings;
   HeaderMap m_otherCostHeaders;
+  // Ink unit costs
+  // The price's display text for the checks, its decimal mark turned into ".".
+  CString InkPriceCheckText(const CString& unitCost) const;
+  std::vector<tagINK_COSTSETTING_FOR_DISP_t> m_inkDispList;
+  HeaderMap m_inkHeaderList;
+  CMap<int, int&, CInkCostSettingData, CInkCostSettingData&> m_inkSettingDataTable;
 };
 
 // A flat copy of the map for the core's unit-cost and capability exports (heap copies of every
