@@ -35,6 +35,12 @@ CMCostCalculateManager::CMCostCalculateManager() : m_manager(CCostCalculateManag
   } else {
     m_configuration = CMConfigManagerWrapper::sharedConfigManagerWrap();
   }
+  if (m_manager) {
+    // The display texts of completion states, purposes and input bins, built once.
+    m_manager->InitializePrinterResultData();
+    m_manager->InitializePrinterPurposeData();
+    m_manager->InitializeLogicalNameData();
+  }
   m_isCriticalError = !m_manager || !m_manager->GetLibWrapper().IsInitialized();
 }
 

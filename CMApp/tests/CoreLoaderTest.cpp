@@ -15,6 +15,7 @@
 #include "CoreExportList.h"
 #include "CostCalcLibWrapper.h"
 #include "CostCalculateManager.h"
+#include "RealCoreTree.h"
 
 namespace zarvet::test {
 namespace {
@@ -127,19 +128,7 @@ TEST(CoreLoaderWithoutCore, FailsOnceAndTheConfigurationSaysSoWithoutASecondLoad
 // A copy of the staged suite's tree whose program is the start-up helper, with the staged plug-ins
 // linked in except `leftOut`; returns the helper's output, and the exit status through `status`.
 std::string StartInRealTree(const std::string& leftOut, int* status) {
-  namespace fs = std::filesystem;
-  const std::string contents = MakeDir("real") + "/zarvet.app/Contents";
-  for (const char* d : {"/MacOS", "/Resources", "/PlugIns"}) fs::create_directories(contents + d);
-  fs::copy_file(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg", contents + "/Resources/CMSystemSetting.cfg");
-  for (const auto& entry : fs::directory_iterator(ZARVET_STAGE_CONTENTS "/PlugIns")) {
-    const std::string name = entry.path().filename().string();
-    if (name != leftOut + ".plugin") fs::create_directory_symlink(entry.path(), contents + "/PlugIns/" + name);
-  }
-  fs::copy_file(TEST_HELPERS_DIR "/corestart", contents + "/MacOS/zarvet");
-  Child program(contents + "/MacOS/zarvet", {});
-  const std::string output = program.ReadAll();
-  *status = program.Wait();
-  return output;
+  return RunRealCoreTree(MakeRealCoreTree("corestart", leftOut), {}, status);
 }
 
 std::string AppLog() {

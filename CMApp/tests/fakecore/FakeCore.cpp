@@ -130,6 +130,7 @@ void FakeRecordCall(const char* call) {
   Lock lock(g_mutex);
   g_calls.push_back(call);
 }
+long FakeAnswer(const char* name, long fallback) { return Answer(name, fallback); }
 
 // ---- control ------------------------------------------------------------------------------------
 

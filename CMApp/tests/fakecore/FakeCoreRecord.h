@@ -2,3 +2,5 @@
 #pragma once
 
 void FakeRecordCall(const char* call);
+// The answer the test scripted for `name` (FakeSetAnswer), else `fallback`.
+long FakeAnswer(const char* name, long fallback);
