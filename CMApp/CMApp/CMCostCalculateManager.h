@@ -258,6 +258,40 @@ class CMCostCalculateManager {
   int getIconKindFromInkId(const QString& inkCode) const;
   int inkCount() const { return CCostCalculateManager::GetInkCount(); }
   static QImage colorImage(const QColor& colour);
+  // Printer management and printer files
+  // The jobs that pass the main view's filter as the core holds it (0 without a core).
+  int jobLogCount() const;
+  // Rebuilds the main view's filter from the saved settings and hands it to the core.
+  void setJobLogFilter();
+  // The management, printer-list and imported entries are built in ascending key order; a record
+  // text that is not UTF-8 arrives with U+FFFD in place of the bytes that do not read.
+  bool collectPrinterManageDataList();
+  void removeAllPrinterManageInfos();
+  QVariantList printerManageInfos() const;
+  // Keys the entry lacks leave their fields as they were; "state" is never written back.
+  static void convertPrinterManageData(const QVariantMap& entry, CCostCalculateManager::CPrinterManageData* record);
+  // A null entry does nothing.
+  void addPrinterManageData(const QVariantMap* entry);
+  void modifyPrinterManageDataForPrinterID(const QString& printerID, const QVariantMap* entry);
+  void removePrinterManageData(const QVariantMap* entry);
+  QVariantList printerDatas() const;
+  void setPrinterData(const QVariantMap& entry, int index);
+  // Adds every listed printer's id in upper case; a null set is logged and changes nothing.
+  void currentPrinterIdList(std::set<std::string>* ids) const;
+  int importPrinterFile(const QString& path, const QString& lang);
+  bool collectPrinterImportDataList(int64_t unused);
+  QVariantList importedPrinterInfos() const;
+  int exportPrinterFile(const QString& path, const QString& lang);
+  void clearExportPrinterID();
+  // The core's results; -1 when the core is not loaded.
+  int addPrinter(tagPRINTER_ADD_INFO_t* info);
+  int deletePrinter(const QString& printerID);
+  void getDeviceInfo(int portType, const QString& portName, QString* macAddr, QString* zephCsv, unsigned locationId,
+                     int nicIndex, unsigned* resultMacAddr, unsigned* resultZeph);
+  int checkPasswordForPrinter(tagPRINTER_CONNECTION_INFO_t* connection, const QString& password);
+  int getPPStatusInfo();
+  int getPPStatusInfoWithPrinterId(const QString& printerID);
+  int callCompPrinterDatas();
 
  private:
   CMCostCalculateManager();  // initSharedInstance

@@ -282,6 +282,9 @@ class CCostCalculateManager {
   void SetTime(long time);
   void SetTime(const char* time);
   void UpdatePrinterListModifyTime();
+  // Printer management and printer files
+  // Stores `row` in the printer list under `key` (a key already there keeps its place).
+  void SetPrinterListData(int key, const CPrinterListData& row);
 
   // ---- job-log files and required files ---------------------------------------------------------
   // Typed as the core's progress hooks; the results are not read.

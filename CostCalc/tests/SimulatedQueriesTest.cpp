@@ -29,15 +29,6 @@ class SimulatedQueries : public SimulatedPrinterTree {
     unsetenv(kComlibLoggingVariable);
     SimulatedPrinterTree::TearDown();
   }
-  // Files below the test's home (links not followed) that hold `text`.
-  static std::vector<std::string> FilesHolding(const std::string& text) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
-      if (entry.is_regular_file() && !entry.is_symlink() &&
-          ReadFile(entry.path().string()).find(text) != std::string::npos)
-        found.push_back(entry.path());
-    return found;
-  }
 
   std::string comlibLog_;
   std::string actionLog_;

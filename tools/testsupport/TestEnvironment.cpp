@@ -49,6 +49,15 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+std::vector<std::string> FilesHolding(const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+    if (entry.is_regular_file() && !entry.is_symlink() &&
+        ReadFile(entry.path().string()).find(text) != std::string::npos)
+      found.push_back(entry.path());
+  return found;
+}
+
 void InstallEnvironment() {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zarvet-test-XXXXXX";

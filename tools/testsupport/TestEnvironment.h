@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zarvet::test {
 
@@ -17,6 +18,9 @@ bool WriteFile(const std::string& path, const std::string& text);
 
 // Whole content of `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Files below Root() (links not followed) that hold `text`: where a secret must never be written.
+std::vector<std::string> FilesHolding(const std::string& text);
 
 // Sets up the private tree and the environment; called once by the test main.
 void InstallEnvironment();

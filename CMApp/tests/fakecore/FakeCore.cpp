@@ -139,6 +139,7 @@ bool FakeScriptedAnswer(const std::string& name, long* value) {
   return true;
 }
 void FakeCopyOut(const std::string& text, char* destination, int size) { CopyOut(text, destination, size); }
+long FakeAnswer(const char* name, long fallback) { return Answer(name, fallback); }
 
 // ---- control ------------------------------------------------------------------------------------
 

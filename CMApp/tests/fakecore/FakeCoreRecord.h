@@ -23,3 +23,5 @@ T* CopyArray(const std::vector<T>& from) {
   for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
   return to;
 }
+// The answer the test scripted for `name` (FakeSetAnswer), else `fallback`.
+long FakeAnswer(const char* name, long fallback);
