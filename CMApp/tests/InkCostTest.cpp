@@ -1,6 +1,5 @@
 // Ink unit costs: collecting the printers' inks, the ink tab's merged rows and their edits, the
 // checks before a save, the commits to the core and the inks' icons.
-// Before any Qt header: Qt's "slots" keyword macro would break its record builders.
 #include "UnitCostRecords.h"
 
 #include <gtest/gtest.h>

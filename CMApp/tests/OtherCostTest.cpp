@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-// Before any Qt header: Qt's "slots" macro would rewrite it.
 #include "UnitCostRecords.h"
 
 #include "CostCalculateManager.h"

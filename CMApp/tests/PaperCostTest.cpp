@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-// Before the Qt headers, whose "slots" macro it would meet.
 #include "UnitCostRecords.h"
 
 #include "AppTestTree.h"

@@ -43,9 +43,9 @@ inline tagPRINTER_PAPER_t PaperRecord(const std::string& sizeId, const std::stri
 }
 
 // Names by slot (slot 1 is English).
-inline tagMEDIA_NAMES_t NamesRecord(std::initializer_list<std::pair<int, std::string>> slots) {
+inline tagMEDIA_NAMES_t NamesRecord(std::initializer_list<std::pair<int, std::string>> bySlot) {
   tagMEDIA_NAMES_t names{};
-  for (const auto& [slot, name] : slots) Put(names.names[slot], sizeof names.names[slot], name);
+  for (const auto& [slot, name] : bySlot) Put(names.names[slot], sizeof names.names[slot], name);
   return names;
 }
 
