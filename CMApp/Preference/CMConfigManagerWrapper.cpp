@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CLogManager.h"
 #include "ConfigManager.h"
 
 namespace {
@@ -31,6 +32,8 @@ CMConfigManagerWrapper* CMConfigManagerWrapper::sharedConfigManagerWrap() {
 
 CMConfigManagerWrapper::CMConfigManagerWrapper() : m_config(CConfigManager::getInstance()) {
   if (auto init = m_config->Functions().CC_InitInstance2ndEDIF) init(true, true, false, false, false);
+  // Only now does the core know the action log's file and level.
+  CLogManager::getInstance()->SettingsRead(*m_config);
 }
 
 void CMConfigManagerWrapper::initializeViewSetting() {

@@ -1,15 +1,18 @@
 // The application's two loggers: what their settings blocks carry and what they write.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <set>
 #include <thread>
 
 #include "AppTestTree.h"
+#include "CCommonUtility.h"
 #include "CLogManager.h"
 #include "CMLogManager.h"
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
+#include "RealCoreTree.h"
 
 namespace zarvet::test {
 namespace {
@@ -77,6 +80,31 @@ TEST_F(ActionLog, NoRecordOfAWorkerThreadIsLostWhileTheConfigurationIsBuilt) {
     }
   }
   EXPECT_EQ(messages.size(), 180u);
+}
+
+// The text of a system-settings element of the staged file.
+std::string StagedSystemSetting(const std::string& element) {
+  const std::string text = ReadFile(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg");
+  const std::string open = "<" + element + ">";
+  const size_t begin = text.find(open);
+  if (begin == std::string::npos) return {};
+  const size_t end = text.find("</" + element + ">", begin);
+  return text.substr(begin + open.size(), end - begin - open.size());
+}
+
+TEST(ActionLogRealCore, RecordsGoToTheFileAndLevelsTheCoreReadsAtStartUpNotToTheDataFolder) {
+  ASSERT_EQ(StagedSystemSetting("ActionLogLevel"), "ewi") << "the debug record below must be left out";
+  std::string folder;
+  ASSERT_TRUE(CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_7, &folder));
+  const std::string file = folder + StagedSystemSetting("ActionLogPath");
+  int status = 0;
+  const std::string output = RunInRealTree("actionlogstart", "", &status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::string log = ReadFile(file);
+  for (const char* message :
+       {"written before the configuration", "written before the settings were read", "written after start-up"})
+    EXPECT_NE(log.find(message), std::string::npos) << message << " missing from " << file << ":\n" << log;
+  EXPECT_EQ(log.find("written at the debug level"), std::string::npos) << log;
 }
 
 TEST_F(ActionLog, MismatchedFormatIsLoggedAndUsedAsItStands) {
