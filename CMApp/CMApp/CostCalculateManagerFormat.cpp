@@ -101,8 +101,8 @@ CString CCostCalculateManager::GetDelimitCString(CString text, bool hasDecimals,
   return (hasDecimals ? integer + mark + fraction : integer).c_str();
 }
 
-// The separator choices of the settings are labelled in the string table ("Comma (,)"); what
-// the display writes, and so what must be read back, are the symbols themselves.
+// What the display writes, and so what must be read back, are the separator symbols themselves,
+// whatever a string table labels them.
 bool CCostCalculateManager::CheckZero(CString text) const {
   if (text.IsEmpty()) return true;
   std::string plain = text.str();

@@ -202,6 +202,14 @@ TEST_F(UnitCostRules, TypedValuesAreCheckedAndStoredAsTheRulesSay) {
 
 // Inline edits are stored at once: a malformed typed price must stay recognisable so that the OK
 // check refuses it, instead of becoming a made-up price.
+// The input rules read the comma as the separator choices show it: the shipped table must show
+// the bare symbol, or a comma typed as the decimal mark is never read.
+TEST_F(UnitCostRules, ShippedStringTableLetsACommaBeTypedAsTheDecimalMark) {
+  WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings",
+            ReadFile(ZARVET_STAGE_CONTENTS "/Resources/en.lproj/Localizable.strings"));
+  EXPECT_EQ(CCostCalculateManager::CalcSaveCost("12,5").str(), "12500");
+}
+
 TEST_F(UnitCostRules, MalformedDecimalIsStoredUnconvertedSoTheOkCheckRefusesIt) {
   const CLengthAreaUnit millimetre(CLengthAreaUnit::UNIT_MM, CLengthAreaUnit::PHYSICAL_WIDTH);
   for (const char* typed : {"1.2.3", ".5", "5.", "1,2,3", ",5", "5,"}) {
