@@ -32,12 +32,6 @@ CString NumberText(double value) {
 
 std::string Localized(const char* id) { return CConfigManager::GetResourceString(id).str(); }
 
-CString DecimalMark() {
-  const CConfigManager* config = CConfigManager::getInstance();
-  const CString mark = config ? config->GetDecimalpointMarkWrap() : CString();
-  return mark.IsEmpty() ? CString(".") : mark;
-}
-
 // The three-level checks: refused (2, error text), too many fraction digits (1, warning), or 0.
 int CheckWithWarning(const CMCostCalculateManager& facade, LIMIT_INDEX row, const QString& value,
                      QString* errorString) {
@@ -90,13 +84,10 @@ QString CMCostCalculateManager::createPaperHeightFromInternalPaperHeight(double 
 CString CMCostCalculateManager::normalizeDecimalString(const CString& text, int type) const {
   if (type != LIMIT_PAPER_WIDTH && type != LIMIT_PAPER_LENGTH) return text;
   const auto row = static_cast<LIMIT_INDEX>(type);
-  const CString mark = DecimalMark();
-  CString t = text;
-  t.Replace(mark, ".");
+  CString t = CCostCalculateManager::WithPoint(text);
   if (!CCostCalculateManager::CheckDecimalLimit(t, row, nullptr))
     t = CCostCalculateManager::GetDecimalLimitedValue(t, CostDataLimitList[row].decimalDigits);
-  t.Replace(".", mark);
-  return t;
+  return CCostCalculateManager::WithMark(t);
 }
 
 QString CMCostCalculateManager::extractNumString(const QString& text, unsigned n) const {

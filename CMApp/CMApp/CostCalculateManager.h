@@ -488,6 +488,11 @@ class CCostCalculateManager {
   static bool CheckMinus(CString text);
   // A stored other-cost price as shown: the unset text for a negative one, else the display price.
   CString GetDispEtcPriceString(CString price) const;
+  // The configured decimal mark, "." when none is configured.
+  static CString DecimalMark();
+  // A shown number with the configured mark read as "." (the form the limit checks know), and back.
+  static CString WithPoint(CString text);
+  static CString WithMark(CString text);
 
   // Paper unit costs
   // Key -> (size id or size name, kind text), in the order the entries were added.

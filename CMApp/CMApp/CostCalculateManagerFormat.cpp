@@ -75,11 +75,28 @@ CString CCostCalculateManager::CalcViewInk(const CString& text, bool removeDot) 
   return ThreeDecimals(ReadDecimal(text.str()) / 1000, removeDot);
 }
 
+CString CCostCalculateManager::DecimalMark() {
+  const CConfigManager* config = CConfigManager::getInstance();
+  const CString mark = config ? config->GetDecimalpointMarkWrap() : CString();
+  return mark.IsEmpty() ? CString(".") : mark;
+}
+
+CString CCostCalculateManager::WithPoint(CString text) {
+  const CString mark = DecimalMark();
+  if (mark.str() != ".") text.Replace(mark, ".");
+  return text;
+}
+
+CString CCostCalculateManager::WithMark(CString text) {
+  const CString mark = DecimalMark();
+  if (mark.str() != ".") text.Replace(".", mark);
+  return text;
+}
+
 CString CCostCalculateManager::GetDelimitCString(CString text, bool hasDecimals, bool useThousands, int decimals) const {
   if (text.IsEmpty()) return text;
   const CConfigManager* config = CConfigManager::getInstance();
-  std::string mark = config ? config->GetDecimalpointMarkWrap().str() : std::string();
-  if (mark.empty()) mark = ".";
+  const std::string mark = DecimalMark().str();
   std::string separator = config ? config->GetSeparatorWrap().str() : std::string();
   if (separator == "non") separator.clear();
   else if (separator == "sp") separator = " ";

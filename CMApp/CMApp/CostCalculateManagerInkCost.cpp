@@ -52,13 +52,6 @@ bool ReadCaps(const CCostCalcLibWrapper& core, const char* printerId, tagPRINTER
   return getCaps && getCaps(printerId, caps, inks, &types, &sizes) >= 0;
 }
 
-// The configured decimal mark, "." when none is configured.
-CString DecimalMark() {
-  const CConfigManager* config = CConfigManager::getInstance();
-  const CString mark = config ? config->GetDecimalpointMarkWrap() : CString();
-  return mark.IsEmpty() ? CString(".") : mark;
-}
-
 }  // namespace
 
 // ---- collecting ---------------------------------------------------------------------------------
@@ -255,10 +248,7 @@ void CCostCalculateManager::UpdateIncTabList(const std::vector<CString>& printer
 // ---- checks before a save -----------------------------------------------------------------------
 
 CString CCostCalculateManager::InkPriceCheckText(const CString& unitCost) const {
-  CString shown = GetDelimitCString(CalcViewCost(unitCost, true), true, false, 3);
-  const CString mark = DecimalMark();
-  if (mark.str() != ".") shown.Replace(mark, ".");
-  return shown;
+  return WithPoint(GetDelimitCString(CalcViewCost(unitCost, true), true, false, 3));
 }
 
 bool CCostCalculateManager::AnalyzeInkErrData(std::vector<std::pair<int32_t, int32_t>>* errors, bool* missing) {
@@ -306,10 +296,7 @@ bool CCostCalculateManager::AnalyzeInkWrnData(std::vector<std::pair<int32_t, int
     const CString price = InkPriceCheckText(row.unitCost);
     if (!CheckDecimalLimit(price, LIMIT_INK_COST, &digits)) {
       if (warnings) warnings->emplace_back(row.listID, 3);
-      CString cut = GetDecimalLimitedValue(price, digits);
-      const CString mark = DecimalMark();
-      if (mark.str() != ".") cut.Replace(".", mark);
-      row.unitCost = CalcSaveCost(cut);
+      row.unitCost = CalcSaveCost(WithMark(GetDecimalLimitedValue(price, digits)));
       changed = true;
     }
   }

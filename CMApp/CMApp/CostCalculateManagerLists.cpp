@@ -169,9 +169,7 @@ bool CCostCalculateManager::CollectCostConfList(CString printerId) {
     const CLengthAreaUnit widthUnit = ConfiguredUnit(PAPER_UNIT_WIDTH), lengthUnit = ConfiguredUnit(PAPER_UNIT_LENGTH);
     const std::string widthText = widthUnit.GetUnitString(CLengthAreaUnit::USAGE_UNIT_COST);
     const std::string lengthText = lengthUnit.GetUnitString(CLengthAreaUnit::USAGE_UNIT_COST);
-    const CConfigManager* config = CConfigManager::getInstance();
-    std::string mark = config ? config->GetDecimalpointMarkWrap().str() : std::string();
-    if (mark.empty()) mark = ".";
+    const std::string mark = DecimalMark().str();
     for (int i = 0; i < papers; ++i) {
       const tagPRINTER_PAPER_t& paper = cost.papers[i];
       if (!paper.fix) continue;

@@ -10,6 +10,7 @@
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "FixedText.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ bool AnyEdit(const tagETC_COSTSETTING_FOR_DISP_t& row) {
   return row.editedName || row.editedPrice || row.editedAddUp || row.add || row.deleteData;
 }
 
-void CopySlot(char* slot, size_t size, const std::string& text) {
-  const size_t n = std::min(text.size(), size - 1);
-  std::memcpy(slot, text.data(), n);
-  slot[n] = '\0';
-}
 
 }  // namespace
 
@@ -126,8 +122,6 @@ bool CCostCalculateManager::AnalyzeEtcErrData(std::vector<std::pair<int, int>>* 
     return true;
   }
   *ok = true;
-  const CConfigManager* config = CConfigManager::getInstance();
-  const std::string mark = config ? config->GetDecimalpointMarkWrap().str() : std::string(".");
   bool passed = true;
   for (const tagETC_COSTSETTING_FOR_DISP_t& row : m_etcDispRows) {
     if (row.price.IsEmpty() && row.editedPrice) {
@@ -135,8 +129,7 @@ bool CCostCalculateManager::AnalyzeEtcErrData(std::vector<std::pair<int, int>>* 
       *ok = false;
       return false;
     }
-    CString shown = GetDispEtcPriceString(row.price);
-    if (!mark.empty() && mark != ".") shown.Replace(mark.c_str(), ".");
+    const CString shown = WithPoint(GetDispEtcPriceString(row.price));
     if (!shown.IsEmpty() && !CheckCostDataLimit(shown, LIMIT_OTHER_PRICE)) {
       errors->emplace_back(row.listId, 2);
       passed = false;
@@ -148,19 +141,13 @@ bool CCostCalculateManager::AnalyzeEtcErrData(std::vector<std::pair<int, int>>* 
 // The rows hold stored prices, which have no fraction: this reports only a price that reached a
 // row in some other form.
 bool CCostCalculateManager::AnalyzeEtcWrnData(std::vector<std::pair<int, int>>* warnings) {
-  const CConfigManager* config = CConfigManager::getInstance();
-  const std::string mark = config ? config->GetDecimalpointMarkWrap().str() : std::string(".");
-  const bool foreignMark = !mark.empty() && mark != ".";
   bool passed = true;
   for (tagETC_COSTSETTING_FOR_DISP_t& row : m_etcDispRows) {
-    CString price = row.price;
-    if (foreignMark) price.Replace(mark.c_str(), ".");
+    const CString price = WithPoint(row.price);
     int allowed = 0;
     if (CheckDecimalLimit(price, LIMIT_OTHER_PRICE, &allowed)) continue;
     if (warnings) warnings->emplace_back(row.listId, 2);
-    CString cut = GetDecimalLimitedValue(price, allowed);
-    if (foreignMark) cut.Replace(".", mark.c_str());
-    row.price = cut;
+    row.price = WithMark(GetDecimalLimitedValue(price, allowed));
     passed = false;
   }
   return passed;
@@ -205,7 +192,7 @@ void CCostCalculateManager::CommitEtcCostSetting(const std::vector<CString>& pri
 
 void CCostCalculateManager::FillDefaultNames(tagMEDIA_NAMES_t* names, const std::string& name) {
   for (auto& slot : names->names)
-    if (slot[0] == '\0') CopySlot(slot, sizeof slot, name);
+    if (slot[0] == '\0') CopyToField(slot, sizeof slot, name);
 }
 
 int64_t CCostCalculateManager::OtherCostValue(const CString& price) {
@@ -297,7 +284,7 @@ void CCostCalculateManager::CopyCopyCostData(CString sourceId, const std::vector
     size_t i = 0;
     for (const CString& id : targetIds) {
       ids[i] = texts + i * kIdSize;
-      CopySlot(ids[i], kIdSize, id.str());  // longer ids are cut to fit
+      CopyToField(ids[i], kIdSize, id.str());  // longer ids are cut to fit
       ++i;
     }
     CORE_FN(m_costCalcLibWrapper, CopyUnitCostIF)(sourceId, ids, static_cast<int>(count), ink, paper, other);

@@ -11,6 +11,7 @@
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "FixedText.h"
 #include "ManagerSettings.h"
 
 namespace {
@@ -28,7 +29,7 @@ void LogPaper(unsigned line, int code, char level, const CString& printerId, con
 }
 
 // A text of the core's records, which need not end within their 256 bytes.
-std::string CoreText(const char* text) { return std::string(text, strnlen(text, kCoreTextSize)); }
+std::string CoreText(const char* text) { return FieldText(text, kCoreTextSize); }
 
 CString UnsetText() { return CConfigManager::GetResourceString("ID_NONE_SETTING_STR"); }
 
@@ -72,21 +73,6 @@ const tagPRINTER_PAPER_t* FindCapsPaper(const tagPRINTER_PAPER_t* papers, int co
   for (int i = 0; papers && i < count; ++i)
     if (CoreText(bySize ? papers[i].mediaSizeId : papers[i].mediaTypeId) == id) return &papers[i];
   return nullptr;
-}
-
-// Replaces every occurrence of the decimal mark by ".", the form the limit checks read.
-CString WithPoint(CString text, const CString& mark) {
-  if (!mark.IsEmpty() && mark.str() != ".") text.Replace(mark, ".");
-  return text;
-}
-CString WithMark(CString text, const CString& mark) {
-  if (!mark.IsEmpty() && mark.str() != ".") text.Replace(".", mark);
-  return text;
-}
-
-CString DecimalMark() {
-  const CConfigManager* config = CConfigManager::getInstance();
-  return config ? config->GetDecimalpointMarkWrap() : CString(".");
 }
 
 }  // namespace
@@ -298,10 +284,9 @@ bool CCostCalculateManager::AnalyzePaperErrData(const std::vector<CString>& prin
     return true;
   }
   *ok = true;
-  const CString mark = DecimalMark();
   bool passed = true;
   auto check = [&](const PaperRow& row, const CString& text, int column) {
-    if (text.IsEmpty() || CheckCostDataLimit(WithPoint(text, mark), static_cast<LIMIT_INDEX>(column))) return;
+    if (text.IsEmpty() || CheckCostDataLimit(WithPoint(text), static_cast<LIMIT_INDEX>(column))) return;
     errors->emplace_back(row.listID, column);
     passed = false;
   };
@@ -339,7 +324,6 @@ bool CCostCalculateManager::AnalyzePaperErrData(const std::vector<CString>& prin
 }
 
 bool CCostCalculateManager::AnalyzePaperWrnData(std::vector<std::pair<int, int>>* warnings) {
-  const CString mark = DecimalMark();
   bool passed = true;
   auto warn = [&](const PaperRow& row, int column) {
     if (warnings) warnings->emplace_back(row.listID, column);
@@ -358,19 +342,19 @@ bool CCostCalculateManager::AnalyzePaperWrnData(std::vector<std::pair<int, int>>
     } lengths[] = {{width, LIMIT_PAPER_WIDTH, PAPER_UNIT_WIDTH, &PaperRow::width},
                    {length, LIMIT_PAPER_LENGTH, PAPER_UNIT_LENGTH, &PaperRow::length}};
     for (const auto& cell : lengths) {
-      const CString text = WithPoint(cell.shown, mark);
+      const CString text = WithPoint(cell.shown);
       if (CheckDecimalLimit(text, cell.index, &decimals)) continue;
       warn(row, cell.index);
-      row.*cell.stored = CalcSaveLength(WithMark(GetDecimalLimitedValue(text, decimals), mark), ConfiguredUnit(cell.unit));
+      row.*cell.stored = CalcSaveLength(WithMark(GetDecimalLimitedValue(text, decimals)), ConfiguredUnit(cell.unit));
     }
     if (!CheckDecimalLimit(row.countPerUnit, LIMIT_PAPER_COUNT, &decimals)) {
       warn(row, LIMIT_PAPER_COUNT);
       row.countPerUnit = GetDecimalLimitedValue(row.countPerUnit, decimals);
     }
-    const CString shownPrice = WithPoint(price, mark);
+    const CString shownPrice = WithPoint(price);
     if (!CheckDecimalLimit(shownPrice, LIMIT_PAPER_PRICE, &decimals)) {
       warn(row, LIMIT_PAPER_PRICE);
-      row.price = CalcSaveCost(WithMark(GetDecimalLimitedValue(shownPrice, decimals), mark));
+      row.price = CalcSaveCost(WithMark(GetDecimalLimitedValue(shownPrice, decimals)));
     }
   }
   return passed;

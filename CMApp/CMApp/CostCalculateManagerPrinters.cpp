@@ -9,18 +9,16 @@
 
 #include "CLogManager.h"
 #include "CostCalculateManager.h"
+#include "FixedText.h"
 
 namespace {
 
-CString Fixed(const char* text, size_t size) { return CString(text, strnlen(text, size)); }
+CString Fixed(const char* text, size_t size) { return FieldText(text, size).c_str(); }
 #define FIXED(field) Fixed(field, sizeof(field))
 
 // A bounded copy that always ends the text (nothing for a zero size).
 void CopyBounded(char* destination, int size, const char* source, size_t sourceSize) {
-  if (!destination || size <= 0) return;
-  const size_t n = std::min(strnlen(source, sourceSize), static_cast<size_t>(size) - 1);
-  std::memcpy(destination, source, n);
-  destination[n] = '\0';
+  if (size > 0) CopyToField(destination, static_cast<size_t>(size), FieldText(source, sourceSize));
 }
 
 // The largest key of a non-empty management list.

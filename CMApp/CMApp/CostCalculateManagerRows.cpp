@@ -10,6 +10,7 @@
 #include "CLogManager.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "FixedText.h"
 #include "ManagerSettings.h"
 
 namespace {
@@ -21,9 +22,7 @@ bool IsMissing(const char* size) { return size[0] == '\0' || std::strcmp(size, "
 
 template <size_t N>
 void Put(char (&field)[N], const CString& text) {
-  const size_t n = std::min(text.GetLength(), N - 1);
-  std::memcpy(field, text.c_str(), n);
-  field[n] = '\0';
+  CopyToField(field, N, text.str());
 }
 
 const PAPER_NAME_ID* PaperRow(const char* id) {

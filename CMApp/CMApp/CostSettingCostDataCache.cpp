@@ -6,6 +6,7 @@
 
 #include "CLogManager.h"
 #include "CostCalculateManager.h"
+#include "FixedText.h"
 #include "ManagerSettings.h"
 
 namespace {
@@ -17,14 +18,7 @@ void Log(unsigned line, int code, char level, const std::string& first, const st
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, level, first.c_str(), second.c_str(), message);
 }
 
-std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-// Texts into the core's 256-byte fields, cut to fit.
-void BoundedCopy(char* field, size_t size, const std::string& text) {
-  const size_t n = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
 
 bool SameIdIgnoringAsciiCase(const CString& stored, const char* id) {
   const std::string& a = stored.str();
@@ -41,7 +35,7 @@ std::string ChosenName(const tagMEDIA_NAMES_t& names) {
   if (const CCostCalculateManager* manager = CCostCalculateManager::getInstance())
     return manager->ChooseEtcName(names).str();
   const char* slot = names.names[CCostCalculateManager::EtcNameSlot(CurrentLanguageId())];
-  return Field(slot, sizeof names.names[0]);
+  return FieldText(slot, sizeof names.names[0]);
 }
 
 template <typename Row>
@@ -232,7 +226,7 @@ int Cache::GetEtcCostUnit(const char* printerId, const char* name, tagETC_UNIT_C
   if (etc == printer->second.etcs.end() || etc->second.deleted) return 6;
   if (data) {
     data->cost = etc->second.value;
-    BoundedCopy(data->addUp, sizeof data->addUp, etc->second.addUp.str());
+    CopyToField(data->addUp, sizeof data->addUp, etc->second.addUp.str());
   }
   if (names) *names = etc->second.names;
   return 0;
@@ -254,18 +248,18 @@ bool Cache::Load(const std::vector<CString>& printerIds) {
     printer.etcs.clear();
     for (int i = 0; record.inks && i < inks; ++i) {
       const tagPRINTER_INK_t& ink = record.inks[i];
-      printer.inks[Field(ink.color, sizeof ink.color)] = {ink.tankSize, ink.cost,
-                                                          Field(ink.inkName, sizeof ink.inkName).c_str(), false};
+      printer.inks[FieldText(ink.color, sizeof ink.color)] = {ink.tankSize, ink.cost,
+                                                          FieldText(ink.inkName, sizeof ink.inkName).c_str(), false};
     }
     for (int i = 0; record.papers && i < papers; ++i) {
       const tagPRINTER_PAPER_t& paper = record.papers[i];
-      const std::pair<std::string, std::string> key = {Field(paper.mediaSizeId, sizeof paper.mediaSizeId),
-                                                       Field(paper.mediaTypeId, sizeof paper.mediaTypeId)};
+      const std::pair<std::string, std::string> key = {FieldText(paper.mediaSizeId, sizeof paper.mediaSizeId),
+                                                       FieldText(paper.mediaTypeId, sizeof paper.mediaTypeId)};
       printer.papers[key] = {paper.width, paper.length, paper.needNumber, paper.cost, false};
     }
     for (int i = 0; record.etcs && i < others; ++i) {
       const tagPRINTER_ETC_t& etc = record.etcs[i];
-      printer.etcs[ChosenName(etc.names)] = {etc.names, etc.cost, Field(etc.addUp, sizeof etc.addUp).c_str(), false};
+      printer.etcs[ChosenName(etc.names)] = {etc.names, etc.cost, FieldText(etc.addUp, sizeof etc.addUp).c_str(), false};
     }
     printer.exHideNum = record.hiddenNumber;
     CORE_FN(core, ReleasePrinterCostIF)(&record);
@@ -343,11 +337,11 @@ void Cache::GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_t* costs, in
     tagPRINTER_INK_t* out = costs->inks;
     for (const auto& [color, ink] : printer.inks) {
       if (ink.deleted) continue;
-      BoundedCopy(out->color, sizeof out->color, color);
+      CopyToField(out->color, sizeof out->color, color);
       out->tankSize = ink.tankSize;
       out->cost = ink.cost;
       out->fix = true;
-      BoundedCopy(out->inkName, sizeof out->inkName, ink.inkName.str());
+      CopyToField(out->inkName, sizeof out->inkName, ink.inkName.str());
       ++out;
     }
   }
@@ -357,8 +351,8 @@ void Cache::GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_t* costs, in
     tagPRINTER_PAPER_t* out = costs->papers;
     for (const auto& [key, paper] : printer.papers) {
       if (paper.deleted) continue;
-      BoundedCopy(out->mediaSizeId, sizeof out->mediaSizeId, key.first);
-      BoundedCopy(out->mediaTypeId, sizeof out->mediaTypeId, key.second);
+      CopyToField(out->mediaSizeId, sizeof out->mediaSizeId, key.first);
+      CopyToField(out->mediaTypeId, sizeof out->mediaTypeId, key.second);
       out->width = paper.width;
       out->length = paper.length;
       out->cost = paper.cost;
@@ -375,7 +369,7 @@ void Cache::GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_t* costs, in
       if (etc.deleted) continue;
       out->names = etc.names;
       out->cost = etc.value;
-      BoundedCopy(out->addUp, sizeof out->addUp, etc.addUp.str());
+      CopyToField(out->addUp, sizeof out->addUp, etc.addUp.str());
       ++out;
     }
   }
@@ -540,7 +534,7 @@ void Cache::UpdateEtcSettingDataEveryPrinter(const std::vector<tagETC_COSTSETTIN
         if (manager)
           manager->InsertEtcName(&added.names, name.c_str());
         else
-          BoundedCopy(added.names.names[CCostCalculateManager::EtcNameSlot(CurrentLanguageId())], 256, name);
+          CopyToField(added.names.names[CCostCalculateManager::EtcNameSlot(CurrentLanguageId())], 256, name);
         added.price = m.price;
         added.addUp = m.addUp;
         added.add = true;
