@@ -18,18 +18,6 @@ void Log(unsigned line, int code, char level, const std::string& first, const st
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, level, first.c_str(), second.c_str(), message);
 }
 
-
-
-bool SameIdIgnoringAsciiCase(const CString& stored, const char* id) {
-  const std::string& a = stored.str();
-  const size_t n = std::strlen(id);
-  if (a.size() != n) return false;
-  const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (size_t i = 0; i < n; ++i)
-    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(id[i]))) return false;
-  return true;
-}
-
 // The key of an other cost: its name in the current display language.
 std::string ChosenName(const tagMEDIA_NAMES_t& names) {
   if (const CCostCalculateManager* manager = CCostCalculateManager::getInstance())
@@ -45,7 +33,7 @@ bool GetRows(const Cache::RowStore<Row>& store, const char* printerId, std::vect
     return false;
   }
   for (const auto& [id, stored] : store) {
-    if (!printerId || !SameIdIgnoringAsciiCase(id, printerId)) continue;
+    if (!printerId || id.CompareNoCase(printerId) != 0) continue;
     rows->insert(rows->end(), stored.begin(), stored.end());
     return true;
   }
@@ -61,7 +49,7 @@ bool SetRows(Cache::RowStore<Row>& store, const char* printerId, const std::vect
   }
   const char* id = printerId ? printerId : "";
   const auto it = std::find_if(store.begin(), store.end(),
-                               [id](const auto& entry) { return SameIdIgnoringAsciiCase(entry.first, id); });
+                               [id](const auto& entry) { return entry.first.CompareNoCase(id) == 0; });
   if (it != store.end()) {
     Log(__LINE__, 4, 'i', "", "", "");
     store.erase(it);
