@@ -16,10 +16,7 @@
 #include "CMConfigManagerWrapper.h"
 #include "CTimeUtility.h"
 #include "ConfigManager.h"
-
-namespace {
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-}  // namespace
+#include "QtText.h"
 
 CMCostCalculateManager* CMCostCalculateManager::sharedCostCalculateManager() {
   static std::once_flag once;
@@ -164,16 +161,17 @@ int CMCostCalculateManager::convertLocalTime(tm* out, const time_t* source) cons
 // ---- job-log operations, dates and progress -----------------------------------------------------
 
 int CMCostCalculateManager::importJobLog(const QString& path) {
-  return static_cast<int>(m_manager->ImportJobLog(Utf8(path)));
+  return static_cast<int>(m_manager->ImportJobLog(ToCString(path)));
 }
 
 int CMCostCalculateManager::exportJobLog(const QString& path, const QString& printerID, const QString& from,
                                          const QString& to) {
-  return static_cast<int>(m_manager->ExportJobLog(Utf8(path), Utf8(printerID), Utf8(from), Utf8(to)));
+  return static_cast<int>(m_manager->ExportJobLog(ToCString(path), ToCString(printerID),
+                                                  ToCString(from), ToCString(to)));
 }
 
 int CMCostCalculateManager::deleteJobLogForPrinter(const QString& printerID, const QString& from, const QString& to) {
-  return static_cast<int>(m_manager->DeleteJobLog(Utf8(printerID), Utf8(from), Utf8(to)));
+  return static_cast<int>(m_manager->DeleteJobLog(ToCString(printerID), ToCString(from), ToCString(to)));
 }
 
 int64_t CMCostCalculateManager::jobLogOldestTime() const {
@@ -197,11 +195,11 @@ void CMCostCalculateManager::getPrinterListForManagement(
 }
 
 int64_t CMCostCalculateManager::timeForDateString(const QString& date) const {
-  return m_manager->ChangeCStringToTimeT(Utf8(date));
+  return m_manager->ChangeCStringToTimeT(ToCString(date));
 }
 
 QString CMCostCalculateManager::convertDateString(const QString& date, const QString& separator) const {
-  return QString::fromUtf8(m_manager->GetDateCString(Utf8(date), Utf8(separator)).c_str());
+  return QString::fromUtf8(m_manager->GetDateCString(ToCString(date), ToCString(separator)).c_str());
 }
 
 void CMCostCalculateManager::progressNormaling() { m_manager->ProgressNormaling(); }

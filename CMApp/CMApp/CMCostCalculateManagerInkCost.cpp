@@ -10,10 +10,9 @@
 #include "CMCostCalculateManager.h"
 #include "CTypeUtils.h"
 #include "ConfigManager.h"
+#include "QtText.h"
 
 namespace {
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString FromUtf8(const CString& text) { return QString::fromUtf8(text.c_str()); }
 CString UnsetText() { return CConfigManager::GetResourceString("ID_NONE_SETTING_STR"); }
 }  // namespace
 
@@ -30,16 +29,17 @@ QList<CMUnitCostSettingInkModel> CMCostCalculateManager::fetchInkCostSettingData
   for (const tagINK_COSTSETTING_FOR_DISP_t& row : m_manager->InkDispList()) {
     CMUnitCostSettingInkModel model;
     model.setListID(row.listID);
-    model.setColorID(FromUtf8(row.colorID));
+    model.setColorID(ToQString(row.colorID));
     model.setImage(getIconImage(model.colorID()));
-    model.setName(FromUtf8(CCostCalculateManager::GetInkName(row.inkName)));
-    if (!row.capacity.IsEmpty()) model.setCapacity(FromUtf8(row.capacity));
+    model.setName(ToQString(CCostCalculateManager::GetInkName(row.inkName)));
+    if (!row.capacity.IsEmpty()) model.setCapacity(ToQString(row.capacity));
     if (!row.fix)
-      model.setUnitCost(FromUtf8(UnsetText()));
+      model.setUnitCost(ToQString(UnsetText()));
     else if (row.unitCost.IsEmpty())
       model.setUnitCost(QString(""));
     else
-      model.setUnitCost(FromUtf8(m_manager->GetDelimitCString(m_manager->CalcViewCost(row.unitCost, true), true, false, 3)));
+      model.setUnitCost(
+          ToQString(m_manager->GetDelimitCString(m_manager->CalcViewCost(row.unitCost, true), true, false, 3)));
     model.setUsed(row.used);
     model.setFix(row.fix);
     models.append(model);
@@ -69,7 +69,7 @@ void CMCostCalculateManager::updateInkDispDataByEdit(int listId, int type, const
 }
 
 int CMCostCalculateManager::getIconKindFromInkId(const QString& inkCode) const {
-  return m_manager->GetIconKindFromInkId(Utf8(inkCode));
+  return m_manager->GetIconKindFromInkId(ToCString(inkCode));
 }
 
 // The icons' resource object sits in a static library; it is registered on first use.

@@ -1,11 +1,10 @@
 // The facade's small lists: a printer's consumption, its configured unit costs, the job-log
 // acquisition errors, and the extra job-log fields the core found.
 #include "CMCostCalculateManager.h"
+#include "QtText.h"
 
 namespace {
 
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
 
 // The entries of keys 0, 1, ... of the map, each made into a dictionary; a key not found gives
 // the record's defaults.
@@ -25,29 +24,29 @@ QVariantList InKeyOrder(const Map& map, Make make) {
 
 int CMCostCalculateManager::collectPrinterUsedList(const QString& printerId, const QString& connectName,
                                                    const QString& connectType, uint32_t locationId, int nicIndex) {
-  return m_manager->CollectPrinterUsedList(Utf8(printerId), Utf8(connectName), Utf8(connectType), locationId,
-                                           nicIndex);
+  return m_manager->CollectPrinterUsedList(ToCString(printerId), ToCString(connectName), ToCString(connectType),
+                                           locationId, nicIndex);
 }
 
 QVariantList CMCostCalculateManager::printerUsedInfos() const {
   return InKeyOrder<CCostCalculateManager::CPrinterUsedData>(
       m_manager->PrinterUsedRows(), [](const CCostCalculateManager::CPrinterUsedData& r) {
-        return QVariantMap{{"listID", r.listID}, {"item", Text(r.item)}, {"value", Text(r.value)}};
+        return QVariantMap{{"listID", r.listID}, {"item", ToQString(r.item)}, {"value", ToQString(r.value)}};
       });
 }
 
 bool CMCostCalculateManager::collectCostConfList(const QString& printerId) {
-  return m_manager->CollectCostConfList(Utf8(printerId));
+  return m_manager->CollectCostConfList(ToCString(printerId));
 }
 
 QVariantList CMCostCalculateManager::costConfList() const {
   return InKeyOrder<CCostCalculateManager::CCostConfData>(
       m_manager->CostConfRows(), [](const CCostCalculateManager::CCostConfData& r) {
         return QVariantMap{{"ListId", r.listID},
-                           {kCostConfItemKey, Text(r.item)},
-                           {kCostConfValueKey, Text(r.value)},
-                           {"cost", Text(r.cost)},
-                           {"AddUp", Text(r.addUp)}};
+                           {kCostConfItemKey, ToQString(r.item)},
+                           {kCostConfValueKey, ToQString(r.value)},
+                           {"cost", ToQString(r.cost)},
+                           {"AddUp", ToQString(r.addUp)}};
       });
 }
 
@@ -59,9 +58,9 @@ QVariantList CMCostCalculateManager::printerInfoConfDataList() const {
   return InKeyOrder<CCostCalculateManager::CPrinterInfoConfData>(
       m_manager->PrinterInfoConfList(), [](const CCostCalculateManager::CPrinterInfoConfData& r) {
         return QVariantMap{{"ListId", r.listID},
-                           {"PrinterName", Text(r.printerName)},
-                           {"HappenDateTime", Text(r.happenDateTime)},
-                           {"Detail", Text(r.detail)}};
+                           {"PrinterName", ToQString(r.printerName)},
+                           {"HappenDateTime", ToQString(r.happenDateTime)},
+                           {"Detail", ToQString(r.detail)}};
       });
 }
 

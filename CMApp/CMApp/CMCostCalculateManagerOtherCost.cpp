@@ -8,11 +8,10 @@
 #include "CMCostCalculateManager.h"
 #include "CTypeUtils.h"
 #include "ConfigManager.h"
+#include "QtText.h"
 
 namespace {
 
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString FromUtf8(const CString& text) { return QString::fromUtf8(text.c_str()); }
 std::string Text(const char* id) { return CConfigManager::GetResourceString(id).str(); }
 
 void LogInvalid(unsigned line, const std::string& message) {
@@ -33,9 +32,9 @@ QList<CMUnitCostSettingOtherModel> CMCostCalculateManager::getOtherCostSettingDa
   for (const tagETC_COSTSETTING_FOR_DISP_t& row : m_manager->GetEtcDispData()) {
     CMUnitCostSettingOtherModel model;
     model.setListId(static_cast<uint32_t>(row.listId));
-    model.setItem(FromUtf8(m_manager->ChooseEtcName(row.names)));
-    model.setUnitCost(FromUtf8(m_manager->GetDispEtcPriceString(row.price)));
-    model.setBlank(FromUtf8(row.blank));
+    model.setItem(ToQString(m_manager->ChooseEtcName(row.names)));
+    model.setUnitCost(ToQString(m_manager->GetDispEtcPriceString(row.price)));
+    model.setBlank(ToQString(row.blank));
     model.setRecordType(row.addUp.IsEmpty() ? 0 : row.addUp.str() == no ? 2 : 1);
     model.setEditedName(row.editedName);
     model.setEditedPrice(row.editedPrice);
@@ -54,9 +53,9 @@ void CMCostCalculateManager::createEtcCostSettingDataFormOtherModel(const CMUnit
     return;
   }
   row->listId = static_cast<int32_t>(model->listId());
-  row->blank = Utf8(model->blank());
-  row->price = CCostCalculateManager::CalcSaveCost(Utf8(model->unitCost()));
-  m_manager->InsertEtcName(&row->names, Utf8(model->item()));
+  row->blank = ToCString(model->blank());
+  row->price = CCostCalculateManager::CalcSaveCost(ToCString(model->unitCost()));
+  m_manager->InsertEtcName(&row->names, ToCString(model->item()));
   switch (model->recordType()) {
     case 0: row->addUp = ""; break;
     case 1: row->addUp = Text("IDS_CM046").c_str(); break;
@@ -144,7 +143,7 @@ void CMCostCalculateManager::deleteEtcDispData(int listId) {
 bool CMCostCalculateManager::isOtherCost(CMUnitCostSettingOtherModel* model) const {
   if (!model) return false;
   const auto& records = m_manager->OtherCostSettings();
-  const CString item = Utf8(model->item());
+  const CString item = ToCString(model->item());
   for (int key = 0, n = records.GetCount(); key < n; ++key) {
     CCostCalculateManager::COtherCostSettingData record;
     if (!records.Lookup(key, record) || record.editType == 3) continue;
@@ -159,6 +158,6 @@ bool CMCostCalculateManager::isOtherCost(CMUnitCostSettingOtherModel* model) con
 void CMCostCalculateManager::copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool ink,
                                                      bool paper, bool other) {
   std::vector<CString> ids;
-  for (const QString& target : targets) ids.push_back(Utf8(target));
-  m_manager->CopyCopyCostData(Utf8(source), ids, ink, paper, other);
+  for (const QString& target : targets) ids.push_back(ToCString(target));
+  m_manager->CopyCopyCostData(ToCString(source), ids, ink, paper, other);
 }

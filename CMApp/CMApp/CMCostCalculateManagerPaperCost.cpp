@@ -11,13 +11,12 @@
 #include "CTypeUtils.h"
 #include "ConfigManager.h"
 #include "ManagerSettings.h"
+#include "QtText.h"
 
 namespace {
 
 using PaperRow = tagPAPER_COSTSETTING_FOR_DISP_t;
 
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
 
 void LogFacade(unsigned line, int code, const char* message) {
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, 'e', "", "", message);
@@ -48,7 +47,7 @@ QList<CMPaperUnitPrice> CMCostCalculateManager::fetchPaperCostSettingDataList() 
 QList<CMPaperType> CMCostCalculateManager::fetchPaperTypes() const {
   QList<CMPaperType> types;
   for (const auto& [id, name] : m_manager->PaperTypeNames())
-    if (!name.IsEmpty()) types.append(CMPaperType(QString::fromStdString(id), Text(name)));
+    if (!name.IsEmpty()) types.append(CMPaperType(QString::fromStdString(id), ToQString(name)));
   return types;
 }
 
@@ -63,7 +62,8 @@ QList<CMPaperSize> CMCostCalculateManager::fetchCutPapersOnFile() const {
 
 QList<CMPaperSize> CMCostCalculateManager::arrayFromPaperSizeList(const CCostCalculateManager::PaperSizeList& list) {
   QList<CMPaperSize> sizes;
-  for (const auto& [key, entry] : list) sizes.append(CMPaperSize::paperSizeWithIdentifier(Text(entry.first), Text(entry.second)));
+  for (const auto& [key, entry] : list)
+    sizes.append(CMPaperSize::paperSizeWithIdentifier(ToQString(entry.first), ToQString(entry.second)));
   return sizes;
 }
 
@@ -76,14 +76,14 @@ bool CMCostCalculateManager::getPaperSaveString(const CMPaperUnitPrice* model, C
     LogFacade(__LINE__, 8, "invalid parameter.");
     return false;
   }
-  *paperName = Utf8(model->paperType().name());
-  *mediaTypeId = Utf8(model->paperType().identifier());
-  *paperSizeName = Utf8(model->paperSize().name());
-  *mediaSizeId = Utf8(model->paperSize().identifier());
-  *width = CCostCalculateManager::CalcSaveLength(Utf8(model->width()), ConfiguredUnit(PAPER_UNIT_WIDTH));
-  *height = CCostCalculateManager::CalcSaveLength(Utf8(model->length()), ConfiguredUnit(PAPER_UNIT_LENGTH));
-  *paperNeedNum = Utf8(model->countPerUnit());
-  *price = CCostCalculateManager::CalcSaveCost(Utf8(model->priceValue()));
+  *paperName = ToCString(model->paperType().name());
+  *mediaTypeId = ToCString(model->paperType().identifier());
+  *paperSizeName = ToCString(model->paperSize().name());
+  *mediaSizeId = ToCString(model->paperSize().identifier());
+  *width = CCostCalculateManager::CalcSaveLength(ToCString(model->width()), ConfiguredUnit(PAPER_UNIT_WIDTH));
+  *height = CCostCalculateManager::CalcSaveLength(ToCString(model->length()), ConfiguredUnit(PAPER_UNIT_LENGTH));
+  *paperNeedNum = ToCString(model->countPerUnit());
+  *price = CCostCalculateManager::CalcSaveCost(ToCString(model->priceValue()));
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "CLogManager.h"
 #include "CMCostCalculateManager.h"
+#include "QtText.h"
 
 namespace {
 
@@ -18,13 +19,11 @@ using Imported = CCostCalculateManager::CPrinterImportData;
 
 // A record text for a window. Bytes that are not UTF-8 become U+FFFD, so a printer whose name
 // came in another encoding still gets its entry (and the window can show and edit it).
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.GetLength())); }
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
 
 // A text of the entry into a record field; a key the entry lacks leaves the field as it was.
 void ReadText(const QVariantMap& entry, const char* key, CString* field) {
   const auto it = entry.constFind(key);
-  if (it != entry.constEnd()) *field = Utf8(it->toString());
+  if (it != entry.constEnd()) *field = ToCString(it->toString());
 }
 
 // The map's entries in ascending key order: every entry, also when removals left gaps in the keys.
@@ -45,20 +44,20 @@ std::vector<std::pair<int, Record>> InKeyOrder(const CMap<int, int&, Record, Rec
 
 QVariantMap ManageEntry(const Manage& r) {
   return {{"listID", r.listID},
-          {"printerName", Text(r.printerName)},
-          {"deviceName", Text(r.deviceName)},
-          {"connection", Text(r.connection)},
+          {"printerName", ToQString(r.printerName)},
+          {"deviceName", ToQString(r.deviceName)},
+          {"connection", ToQString(r.connection)},
           {"scheduledAcquisition", r.scheduledAcquisition},
-          {"memo", Text(r.memo)},
+          {"memo", ToQString(r.memo)},
           {"entryCancel", r.entryCancel},
-          {"printerID", Text(r.printerID)},
-          {"serialNumber", Text(r.serialNumber)},
-          {"password", Text(r.password)},
+          {"printerID", ToQString(r.printerID)},
+          {"serialNumber", ToQString(r.serialNumber)},
+          {"password", ToQString(r.password)},
           {"passwordOK", r.passwordOK},
-          {"connectIF", Text(r.connectIF)},
+          {"connectIF", ToQString(r.connectIF)},
           {"driverUseFlag", r.driverUseFlag},
           {"portType", r.portType},
-          {"zephCsv", Text(r.zephCsv)},
+          {"zephCsv", ToQString(r.zephCsv)},
           {"unUseDriverFlag", r.unUseDriverFlag},
           {"locationId", r.locationId},
           {"nicIndex", r.nicIndex},
@@ -70,10 +69,10 @@ QVariantMap ManageEntry(const Manage& r) {
 QVariantMap ListedEntry(const Listed& r) {
   return {{"ListId", r.listID},
           {"Check", r.checkStatus},
-          {"PrinterName", Text(r.printerName)},
-          {"PrinterId", Text(r.printerID)},
-          {"ConName", Text(r.portName)},
-          {"ConType", Text(r.connectionType)},
+          {"PrinterName", ToQString(r.printerName)},
+          {"PrinterId", ToQString(r.printerID)},
+          {"ConName", ToQString(r.portName)},
+          {"ConType", ToQString(r.connectionType)},
           {"EntryRegist", r.entryRegister},
           {"LocationId", r.locationId},
           {"NicIndex", r.nicIndex},
@@ -82,19 +81,19 @@ QVariantMap ListedEntry(const Listed& r) {
 
 QVariantMap ImportedEntry(const Imported& r) {
   return {{"listID", r.listID},
-          {"checkBox", Text(r.checkBox)},
-          {"printerName", Text(r.printerName)},
-          {"serialNumber", Text(r.serialNumber)},
-          {"connection", Text(r.connection)},
+          {"checkBox", ToQString(r.checkBox)},
+          {"printerName", ToQString(r.printerName)},
+          {"serialNumber", ToQString(r.serialNumber)},
+          {"connection", ToQString(r.connection)},
           {"supportON", r.supportON},
-          {"deviceName", Text(r.deviceName)},
-          {"printerID", Text(r.printerID)},
-          {"connectIF", Text(r.connectIF)},
-          {"ipAddr", Text(r.ipAddr)},
+          {"deviceName", ToQString(r.deviceName)},
+          {"printerID", ToQString(r.printerID)},
+          {"connectIF", ToQString(r.connectIF)},
+          {"ipAddr", ToQString(r.ipAddr)},
           {"selected", false},
           {"locationId", r.locationId},
           {"nicIndex", r.nicIndex},
-          {"zephCsv", Text(r.zephCsv)}};
+          {"zephCsv", ToQString(r.zephCsv)}};
 }
 
 template <typename Record>
@@ -166,7 +165,7 @@ void CMCostCalculateManager::modifyPrinterManageDataForPrinterID(const QString& 
   if (!entry) return;
   Manage record;
   convertPrinterManageData(*entry, &record);
-  m_manager->ModPrinterManageData(Utf8(printerID), record);
+  m_manager->ModPrinterManageData(ToCString(printerID), record);
 }
 
 void CMCostCalculateManager::removePrinterManageData(const QVariantMap* entry) {
@@ -250,8 +249,8 @@ void CMCostCalculateManager::getDeviceInfo(int portType, const QString& portName
   char services[256] = {};
   m_manager->GetDeviceInfo(portType, portName.toUtf8().toStdString(), mac, sizeof mac, services, sizeof services,
                            locationId, nicIndex, resultMacAddr, resultZeph);
-  if (macAddr) *macAddr = Text(mac);
-  if (zephCsv) *zephCsv = Text(services);
+  if (macAddr) *macAddr = ToQString(mac);
+  if (zephCsv) *zephCsv = ToQString(services);
 }
 
 int CMCostCalculateManager::checkPasswordForPrinter(tagPRINTER_CONNECTION_INFO_t* connection,

@@ -9,11 +9,10 @@
 #include "ConfigManager.h"
 #include "ManagerSettings.h"
 #include "NumberText.h"
+#include "QtText.h"
 
 namespace {
 
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
 
 bool IsDigitText(const std::string& t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -51,32 +50,32 @@ int CheckPlain(const CMCostCalculateManager& facade, LIMIT_INDEX row, const QStr
 }  // namespace
 
 double CMCostCalculateManager::calcInternalCost(const QString& price) const {
-  return StoredNumber(CCostCalculateManager::CalcSaveCost(Utf8(price)));
+  return StoredNumber(CCostCalculateManager::CalcSaveCost(ToCString(price)));
 }
 
 double CMCostCalculateManager::calcInternalPaperWidth(const QString& width) const {
-  return StoredNumber(CCostCalculateManager::CalcSaveLength(Utf8(width), ConfiguredUnit(PAPER_UNIT_WIDTH)));
+  return StoredNumber(CCostCalculateManager::CalcSaveLength(ToCString(width), ConfiguredUnit(PAPER_UNIT_WIDTH)));
 }
 
 double CMCostCalculateManager::calcInternalPaperHeight(const QString& length) const {
-  return StoredNumber(CCostCalculateManager::CalcSaveLength(Utf8(length), ConfiguredUnit(PAPER_UNIT_LENGTH)));
+  return StoredNumber(CCostCalculateManager::CalcSaveLength(ToCString(length), ConfiguredUnit(PAPER_UNIT_LENGTH)));
 }
 
 QString CMCostCalculateManager::createCostFromInternalCost(double cost) const {
   const CString text = NumberText(cost);
-  return Text(m_manager ? m_manager->CalcViewCost(text, false) : text);
+  return ToQString(m_manager ? m_manager->CalcViewCost(text, false) : text);
 }
 
 QString CMCostCalculateManager::createPaperWidthFromInternalPaperWidth(double width) const {
   const CString text = NumberText(width);
-  return Text(m_manager ? m_manager->CalcViewUnitLength(text, ConfiguredUnit(PAPER_UNIT_WIDTH),
+  return ToQString(m_manager ? m_manager->CalcViewUnitLength(text, ConfiguredUnit(PAPER_UNIT_WIDTH),
                                                         CLengthAreaUnit::USAGE_UNIT_COST, false)
                         : text);
 }
 
 QString CMCostCalculateManager::createPaperHeightFromInternalPaperHeight(double length) const {
   const CString text = NumberText(length);
-  return Text(m_manager ? m_manager->CalcViewUnitLength(text, ConfiguredUnit(PAPER_UNIT_LENGTH),
+  return ToQString(m_manager ? m_manager->CalcViewUnitLength(text, ConfiguredUnit(PAPER_UNIT_LENGTH),
                                                         CLengthAreaUnit::USAGE_UNIT_COST, false)
                         : text);
 }
@@ -108,7 +107,7 @@ QString CMCostCalculateManager::extractNumString(const QString& text, unsigned n
 bool CMCostCalculateManager::checkUnitCostSetting(int row, const QString& value, QString* errorString) const {
   // Rows outside the table are accepted without reading it.
   if (row < 0 || row >= kCostDataLimitCount) return true;
-  if (CCostCalculateManager::CheckCostDataLimit(Utf8(value), static_cast<LIMIT_INDEX>(row))) return true;
+  if (CCostCalculateManager::CheckCostDataLimit(ToCString(value), static_cast<LIMIT_INDEX>(row))) return true;
   if (errorString) {
     CString name, low, high;
     CCostCalculateManager::GetLimitedDatas(row, &name, &low, &high);
@@ -144,17 +143,17 @@ int CMCostCalculateManager::checkOtherCost(const QString& value, QString* errorS
 }
 
 bool CMCostCalculateManager::CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) const {
-  return CCostCalculateManager::CheckDecimalLimit(Utf8(value), static_cast<LIMIT_INDEX>(limitIndex), limitPoint);
+  return CCostCalculateManager::CheckDecimalLimit(ToCString(value), static_cast<LIMIT_INDEX>(limitIndex), limitPoint);
 }
 
 QString CMCostCalculateManager::GetDecimalLimitedValue(const QString& value, int limitPoint) const {
-  return Text(CCostCalculateManager::GetDecimalLimitedValue(Utf8(value), limitPoint));
+  return ToQString(CCostCalculateManager::GetDecimalLimitedValue(ToCString(value), limitPoint));
 }
 
 void CMCostCalculateManager::getLimitedDatas(int row, QString* name, QString* lowLimit, QString* hiLimit) const {
   CString item, low, high;
   CCostCalculateManager::GetLimitedDatas(row, &item, &low, &high);
-  if (name) *name = Text(item);
-  if (lowLimit) *lowLimit = Text(low);
-  if (hiLimit) *hiLimit = Text(high);
+  if (name) *name = ToQString(item);
+  if (lowLimit) *lowLimit = ToQString(low);
+  if (hiLimit) *hiLimit = ToQString(high);
 }

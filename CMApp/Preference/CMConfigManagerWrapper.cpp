@@ -4,10 +4,10 @@
 
 #include "CLogManager.h"
 #include "ConfigManager.h"
+#include "QtText.h"
 
 namespace {
 
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
 
 // A copy-out getter's text through a 1000-byte buffer; empty when the core lacks it.
 QString CopyOut(void (*getter)(char*, int)) {
@@ -134,13 +134,13 @@ int CMConfigManagerWrapper::importPath(const QString& path) { return Store(m_con
 int CMConfigManagerWrapper::exportPath(const QString& path) { return Store(m_config->Functions().CC_ExportFileIF, path); }
 
 QString CMConfigManagerWrapper::getDateLocalizeString() const {
-  return Text(m_config->ChgDateFormatSaveStrToViewStr(getDateString().toUtf8().constData()));
+  return ToQString(m_config->ChgDateFormatSaveStrToViewStr(getDateString().toUtf8().constData()));
 }
 QString CMConfigManagerWrapper::getSeparatorLocalizeString() const {
-  return Text(m_config->ChgSeparatorSymbolSaveStrToViewStr(getSeparatorString().toUtf8().constData()));
+  return ToQString(m_config->ChgSeparatorSymbolSaveStrToViewStr(getSeparatorString().toUtf8().constData()));
 }
 QString CMConfigManagerWrapper::getDecimalpointMarkLocalizeString() const {
-  return Text(m_config->ChgSeparatorSymbolSaveStrToViewStr(getDecimalpointMarkString().toUtf8().constData()));
+  return ToQString(m_config->ChgSeparatorSymbolSaveStrToViewStr(getDecimalpointMarkString().toUtf8().constData()));
 }
 QString CMConfigManagerWrapper::getPaperWidthLocalizeString(CLengthAreaUnit::USAGE_CONTEXT usage) const {
   return QString::fromStdString(m_config->GetCurrentPaperUnit(PAPER_UNIT_WIDTH).GetUnitString(usage));
@@ -153,7 +153,7 @@ QString CMConfigManagerWrapper::getAreaLocalizeString() const {
       m_config->GetCurrentPaperUnit(PAPER_UNIT_AREA).GetUnitString(CLengthAreaUnit::USAGE_RESULT));
 }
 
-QString CMConfigManagerWrapper::getLanguage() const { return Text(m_config->GetLanguageWrap()); }
+QString CMConfigManagerWrapper::getLanguage() const { return ToQString(m_config->GetLanguageWrap()); }
 
 void CMConfigManagerWrapper::setSupportedLanguagesWithCodeList(const QMap<int, QString>& codes,
                                                                const QMap<int, QString>& names) {
@@ -184,7 +184,7 @@ QList<CMCategorysData> CMConfigManagerWrapper::getJobCost() const {
     CMCategorysData column;
     column.setCategoryId(record.id);
     column.setCategoryName(QString::fromUtf8(record.name));
-    column.setCategoryDisplayName(Text(m_config->GetJobCostHeaderLocalizeString(record.name)));
+    column.setCategoryDisplayName(ToQString(m_config->GetJobCostHeaderLocalizeString(record.name)));
     column.setCategoryStatus(record.visible);
     column.setCategoryWidth(record.width);
     columns.append(column);

@@ -7,11 +7,10 @@
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "ManagerSettings.h"
+#include "QtText.h"
 
 namespace {
 
-CString Utf8(const QString& text) { return CString(text.toUtf8().constData()); }
-QString Text(const CString& text) { return QString::fromUtf8(text.c_str()); }
 
 bool IsDigitText(const CString& text) {
   return !text.IsEmpty() &&
@@ -21,7 +20,7 @@ bool IsDigitText(const CString& text) {
 // A digits-only view text (the point removed) with the configured mark and three decimals; any
 // other text as it is.
 QString ThreeDecimals(const CCostCalculateManager& manager, const CString& digits) {
-  return Text(IsDigitText(digits) ? manager.GetDelimitCString(digits, true, false, 3) : digits);
+  return ToQString(IsDigitText(digits) ? manager.GetDelimitCString(digits, true, false, 3) : digits);
 }
 
 }  // namespace
@@ -31,7 +30,8 @@ void CTypeUtils::ArrayToPrinterList(const QVariantList& printers, PrinterList* l
   list->clear();
   for (const QVariant& entry : printers) {
     const QVariantMap printer = entry.toMap();
-    list->emplace_back(Utf8(printer.value("PrinterId").toString()), Utf8(printer.value("PrinterName").toString()));
+    list->emplace_back(ToCString(printer.value("PrinterId").toString()),
+                       ToCString(printer.value("PrinterName").toString()));
   }
 }
 
@@ -39,24 +39,25 @@ void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrin
                                                               std::vector<CString>* list) {
   if (!printers || !list) return;
   list->clear();
-  for (const CMPrinter& printer : *printers) list->push_back(Utf8(printer.identifier()));
+  for (const CMPrinter& printer : *printers) list->push_back(ToCString(printer.identifier()));
 }
 
 void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterList(const QList<CMPrinter>* printers, PrinterList* list) {
   if (!printers || !list) return;
   list->clear();
-  for (const CMPrinter& printer : *printers) list->emplace_back(Utf8(printer.identifier()), Utf8(printer.name()));
+  for (const CMPrinter& printer : *printers)
+    list->emplace_back(ToCString(printer.identifier()), ToCString(printer.name()));
 }
 
 CMPaperUnitPrice CTypeUtils::PaperUnitPriceFromPaperCostSettingData(const tagPAPER_COSTSETTING_FOR_DISP_t& row) {
   CMPaperUnitPrice price;
   price.setId(row.listID);
-  price.setPaperSize(CMPaperSize::paperSizeWithIdentifier(Text(row.paperSizeID), Text(row.paperSizeName)));
+  price.setPaperSize(CMPaperSize::paperSizeWithIdentifier(ToQString(row.paperSizeID), ToQString(row.paperSizeName)));
   if (row.paperTypeName.IsEmpty() || row.paperTypeName.str() == row.paperTypeID.str())
-    price.setPaperType(CMPaperType::initWithOtherPaperSizeName(Text(row.paperTypeID)));
+    price.setPaperType(CMPaperType::initWithOtherPaperSizeName(ToQString(row.paperTypeID)));
   else
-    price.setPaperType(CMPaperType(Text(row.paperTypeID), Text(row.paperTypeName)));
-  price.setCountPerUnit(Text(row.countPerUnit));
+    price.setPaperType(CMPaperType(ToQString(row.paperTypeID), ToQString(row.paperTypeName)));
+  price.setCountPerUnit(ToQString(row.countPerUnit));
   const CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   if (!manager) return price;
   const auto length = [&](const CString& stored, PAPER_UNIT kind) {
@@ -66,6 +67,6 @@ CMPaperUnitPrice CTypeUtils::PaperUnitPriceFromPaperCostSettingData(const tagPAP
   price.setWidth(length(row.width, PAPER_UNIT_WIDTH));
   price.setLength(length(row.length, PAPER_UNIT_LENGTH));
   price.setPriceValue(row.fix ? ThreeDecimals(*manager, manager->CalcViewCost(row.price, true))
-                              : Text(CConfigManager::GetResourceString("ID_NONE_SETTING_STR")));
+                              : ToQString(CConfigManager::GetResourceString("ID_NONE_SETTING_STR")));
   return price;
 }
