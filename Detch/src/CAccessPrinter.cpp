@@ -116,9 +116,9 @@ void CAccessPrinter::Initialize(const std::map<std::string, std::string>& settin
   m_config.retryOverridePresent = 0;
   m_config.retryOverride = nullptr;
 
-  std::printf("m_CommConfig.connectInfo.portType[%d]\n", static_cast<int>(m_config.connectInfo.portType));
-  std::printf("m_CommConfig.connectInfo.portName[%s]\n", m_config.connectInfo.portName);
-  std::fflush(stdout);
+  // Debug lines only: the helper's standard output reaches the agent's, which is no place for them.
+  DETCHLOG(m_log, Id(), 0, 'd', "m_CommConfig.connectInfo.portType[%d]", static_cast<int>(m_config.connectInfo.portType));
+  DETCHLOG(m_log, Id(), 0, 'd', "m_CommConfig.connectInfo.portName[%s]", m_config.connectInfo.portName);
 
   m_resume.reset(new (std::nothrow) CConnectionJobLog(m_printerId, m_log));
   m_db.reset(new (std::nothrow) CAccessDB(dbFolder, volume, driverPath, m_log));
