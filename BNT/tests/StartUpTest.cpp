@@ -131,7 +131,7 @@ TEST_F(StartUp, OnlyNamesEndingInBkAreBackups) {
 // A committer killed with SIGKILL at every file operation of its commit; the task started on the
 // folder (after a task before it was killed too) holds the bytes from before or after the commit
 // by the time it serves its first client. The first commit of a folder leaves no backups, only
-// what it created.
+// what it created; an append to a printer that holds records leaves bytes to cut off.
 class KilledCommit : public StartUp, public ::testing::WithParamInterface<dbtest::CommitCase> {};
 
 TEST_P(KilledCommit, IsRepairedBeforeTheFirstClientIsServed) {
@@ -174,10 +174,14 @@ TEST_P(KilledCommit, IsRepairedBeforeTheFirstClientIsServed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledCommit,
-                         ::testing::Values(dbtest::CommitCase::FirstCommit, dbtest::CommitCase::NewPrinter),
+                         ::testing::Values(dbtest::CommitCase::FirstCommit, dbtest::CommitCase::NewPrinter,
+                                           dbtest::CommitCase::MoreRecords),
                          [](const auto& info) {
-                           return info.param == dbtest::CommitCase::FirstCommit ? std::string("FirstCommit")
-                                                                                : std::string("NewPrinter");
+                           switch (info.param) {
+                             case dbtest::CommitCase::FirstCommit: return std::string("FirstCommit");
+                             case dbtest::CommitCase::NewPrinter: return std::string("NewPrinter");
+                             default: return std::string("AppendToAPrinterWithRecords");
+                           }
                          });
 
 }  // namespace

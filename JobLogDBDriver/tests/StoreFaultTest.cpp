@@ -385,4 +385,51 @@ TEST(StartJobLogDB, RepairsAnInterruptedCommitAtOnce) {
   }
 }
 
+// A writer killed while it appends to a printer that holds records: the next StartJobLogDB (through
+// the plug-in, in another process) cuts the record file back, so the printer has exactly its
+// records from before that commit and its file its old bytes.
+TEST(StartJobLogDB, CutsAKilledAppendBackToTheOldRecordFile) {
+  setenv("ZARVET_DBACCES_WAIT_MS", "200", 1);
+  const std::string helpers = TEST_HELPERS_DIR;
+  for (const dbtest::CommitCase c : {dbtest::CommitCase::MoreRecords, dbtest::CommitCase::AppendAndNewPrinter}) {
+    const std::string folder = zarvet::test::MakeDir("append") + "/jobs";
+    {
+      CJobLogDB db(folder, 0);
+      dbtest::BaseOf(db, c);
+      ASSERT_EQ(db.Commit(), 0);
+    }
+    const Snapshot before = dbtest::Take(folder);
+    int appended = 0;
+    for (long at = 1; at < 400; ++at) {
+      dbtest::Restore(folder, before);
+      bool killed = false;
+      Spawn({helpers + "/commit_child", folder, std::to_string(static_cast<int>(c)), std::to_string(at)}, &killed);
+      if (!killed) break;
+      const Snapshot crashed = dbtest::Take(folder);
+      // Only the kills that left appended bytes behind an unfinished commit.
+      bool longer = false;
+      for (const auto& [name, bytes] : before)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jld") == 0 && crashed.count(name) &&
+            crashed.at(name).size() > bytes.size())
+          longer = true;
+      if (!longer || !CDBCommitFlag::Exists(folder)) continue;
+      ++appended;
+      const std::string where = "killed at " + std::to_string(at) + ": " + dbtest::Names(crashed);
+      EXPECT_EQ(Spawn({helpers + "/start_commit_child", ZARVET_DBDRV_PLUGIN, folder}), 0) << where;
+      EXPECT_FALSE(CDBCommitFlag::Exists(folder)) << where;
+      const Snapshot repaired = dbtest::Take(folder);
+      for (const auto& [name, bytes] : before) {
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".jld") != 0) continue;
+        ASSERT_TRUE(repaired.count(name)) << where << " " << name;
+        EXPECT_EQ(repaired.at(name).size(), bytes.size()) << where << ": " << name << " keeps its old length";
+        EXPECT_TRUE(repaired.at(name) == bytes) << where << ": " << name << " keeps its old bytes";
+      }
+      CJobLogDB db(folder, 0);
+      EXPECT_EQ(Records(db)["A"], (std::vector<std::string>{Line("a1"), Line("a2"), Line("a3")})) << where;
+      EXPECT_EQ(Records(db)["Z"], std::vector<std::string>{Line("z1")}) << where;
+    }
+    EXPECT_GT(appended, 0) << "some kill fell after the append had begun";
+  }
+}
+
 }  // namespace
