@@ -1,11 +1,14 @@
 #include "CScheduledExportPeriodProvider.h"
 
+#include <fcntl.h>
 #include <strings.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "CBntLog.h"
 #include "CCommonBNTUtility.h"
@@ -13,6 +16,7 @@
 #include "CScheduledExportHistory.h"
 #include "CTimeUtility.h"
 #include "CommonXmlPxd.h"
+#include "FileLayer.h"
 
 namespace {
 
@@ -23,9 +27,13 @@ char CycleLetter(const char* cycle) {
   return c == 'D' || c == 'W' || c == 'M' ? c : 0;
 }
 
-bool FileExists(const char* path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+// 1: the file is there, 0: it is not (ENOENT), -1: that cannot be told (errno set). Asked through
+// the file layer; an entry that cannot be looked at is not taken for a missing one.
+int Presence(const char* path) {
+  const int fd = zfile::Files().Open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  zfile::Files().Close(fd);
+  return 1;
 }
 
 using XmlPxdPtr = std::unique_ptr<CCommonXmlPxd, void (*)(CCommonXmlPxd*)>;
@@ -42,9 +50,18 @@ int OpenForReading(const char* path, bool hasOutput, XmlPxdPtr* xml) {
     BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "invalid parameter.");
     return CScheduledExportPeriodProvider::kInvalidParameter;
   }
-  if (!FileExists(path)) {
+  const int presence = Presence(path);
+  if (presence == 0) {
     BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_INFO, ENOENT, std::string("file not found. pFilePath=") + path);
     return CScheduledExportPeriodProvider::kNotFound;
+  }
+  if (presence < 0) {
+    // Only absence means "nothing recorded yet": a log that is there unseen may hold successes.
+    const int error = errno;
+    BNTLOG_CODE(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, error,
+                std::string("file cannot be checked. pFilePath=") + path + " errno=" + std::to_string(error) + " (" +
+                    std::strerror(error) + ")");
+    return CScheduledExportPeriodProvider::kUnreadable;
   }
   *xml = NewXmlPxd();
   if (!*xml) {
@@ -341,7 +358,7 @@ bool CScheduledExportPeriodProvider::CreateSaveFilePath(const char* folder, int6
   }
   const std::string base = (std::filesystem::path(folder) / ("JobCostList_" + std::string(from) + "-" + to)).string();
   std::string candidate = base + ".csv";
-  for (unsigned n = 2; FileExists(candidate.c_str()); ++n) {
+  for (unsigned n = 2; Presence(candidate.c_str()) != 0; ++n) {
     if (n > 999) {
       BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "failed to create unique file name.");
       return false;

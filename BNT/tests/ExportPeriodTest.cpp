@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CBntLog.h"
 #include "CScheduledExportPeriodProvider.h"
+#include "FaultyFileLayer.h"
+#include "LogRecorder.h"
 #include "TestEnvironment.h"
 
 namespace {
@@ -210,6 +213,71 @@ TEST_F(ExportPeriods, ATakenFileNameGetsTheNextFreeNumber) {
   EXPECT_EQ(path, folder + "/JobCostList_20240301-20240331(3).csv");
   for (int n = 3; n <= 999; ++n) std::ofstream(folder + "/JobCostList_20240301-20240331(" + std::to_string(n) + ").csv");
   EXPECT_FALSE(provider_.CreateSaveFilePath(folder.c_str(), from, to, &path)) << "all 999 names taken";
+}
+
+// Its setting from memory at a fixed "now", its log from the file.
+class FileLogProvider : public CScheduledExportPeriodProvider {
+ public:
+  COMMONXMLPXD_SCHEDULE_SETTING setting;
+  time_t now = 0;
+  int ReadScheduleSettingFile(const char*, COMMONXMLPXD_SCHEDULE_SETTING* out) const override {
+    *out = setting;
+    return kDone;
+  }
+
+ protected:
+  time_t Now() const override { return now; }
+};
+
+// Only a log file that is not there means that nothing was exported; one that cannot be looked at
+// may hold successes, so no period is due and the record names the file and the errno.
+TEST(ExportHistoryFile, OnlyAMissingLogMeansNothingWasExported) {
+  using zarvet::test::FaultyFileLayer;
+  TimeZone utc("UTC");
+  CBntLog::getInstance(TEST_RECORDING_LOGGER, "bnt.log", "iwe");
+  zarvet::test::LogRecorder recorder;
+  BNTLOG(BNT_LOGOWNER_MAIN, BNT_LOGLEVEL_ERROR, "probe");
+  if (recorder.Records().empty()) GTEST_SKIP() << "the task's log was set up by an earlier test; run this one alone";
+
+  FileLogProvider provider;
+  provider.setting.cycle = "M";
+  provider.setting.day = "1";
+  provider.setting.update_time = std::to_string(Utc(2024, 3, 15));
+  provider.setting.deep_recovery = "no";
+  provider.setting.destination_dirpath = zarvet::test::MakeDir("out");
+  provider.now = static_cast<time_t>(Utc(2024, 6, 15, 12));
+
+  struct Case {
+    const char* what;
+    bool fileThere;
+    int error;  // what the file layer answers the look at the log (0: the real answer)
+    size_t due;
+  } cases[] = {
+      {"no log file", false, 0, 3},        {"no log file, through the layer", true, ENOENT, 3},
+      {"unreadable log", true, EACCES, 0}, {"log on a failing disk", true, EIO, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string log = zarvet::test::MakeDir("history") + "/exportlog.xml";
+    if (c.fileThere) zarvet::test::WriteFile(log, "<log/>");
+    FaultyFileLayer layer({FaultyFileLayer::Op::Open}, 1, c.error, true);
+    std::vector<CJobLogExportStatus> periods;
+    std::string language, cost;
+    int result = -1;
+    {
+      zarvet::test::ScopedFileLayer scoped(c.error ? &layer : nullptr);
+      recorder.Clear();
+      result = provider.GetPeriodsAndCostSettingPath("setting.xml", log.c_str(), &periods, &language, &cost);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(periods.size(), c.due);
+    size_t naming = 0;
+    for (const auto& r : recorder.Records())
+      if (r.message.find(log) != std::string::npos && r.message.find("errno=" + std::to_string(c.error)) != std::string::npos &&
+          r.code == static_cast<unsigned>(c.error) && r.level == 'e')
+        ++naming;
+    EXPECT_EQ(naming, c.due == 0 ? 1u : 0u);
+  }
 }
 
 TEST(ExportPeriodsLocalTime, PeriodsFollowDaylightSaving) {
