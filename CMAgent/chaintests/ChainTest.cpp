@@ -4,7 +4,11 @@
 // the middle of a fetch, and a task killed outright, lose and double nothing.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <regex>
 
@@ -101,13 +105,13 @@ class Chain : public ::testing::Test {
     return result.GetMessageResult();
   }
 
-  // Record numbers as the database holds them for a printer (read through zarvetDbdrv), sorted.
-  std::vector<uint32_t> Stored(const std::string& mac) {
+  // Calls `each` with every record the database holds for a printer (read through zarvetDbdrv).
+  template <typename Each>
+  void ForEachStored(const std::string& mac, Each each) {
     std::string folder, volume;
     EXPECT_TRUE(CCommonUtility::GetDBSetting("", &folder, &volume));
     HMODULE db = LoadLibrary((stage_.Contents() + "/PlugIns/zarvetDbdrv.plugin").c_str());
-    std::vector<uint32_t> numbers;
-    if (!db) return numbers;
+    if (!db) return;
     auto start = reinterpret_cast<int (*)(const char*, unsigned long long)>(GetProcAddress(db, "StartJobLogDB"));
     auto end = reinterpret_cast<int (*)()>(GetProcAddress(db, "EndJobLogDB"));
     auto create = reinterpret_cast<int (*)(void**)>(GetProcAddress(db, "CreateJobLogIterator"));
@@ -123,16 +127,54 @@ class Chain : public ::testing::Test {
       if (create(&it) == 0 && it) {
         for (const char* id; (id = nextPrinter(it));) {
           if (mac != id) continue;
-          while (nextRecord(it)) numbers.push_back(Number(data(it)));
+          for (const tagJOBLOG_DATA_HEADER_t* h; (h = nextRecord(it));) each(h, data(it));
         }
         dispose(it);
       }
       end();
     }
     FreeLibrary(db);
+  }
+  // Record numbers as the database holds them for a printer, sorted.
+  std::vector<uint32_t> Stored(const std::string& mac) {
+    std::vector<uint32_t> numbers;
+    ForEachStored(mac, [&](const tagJOBLOG_DATA_HEADER_t*, const char* text) { numbers.push_back(Number(text)); });
     std::sort(numbers.begin(), numbers.end());
     return numbers;
   }
+  // The record number the printer's resume file names (0 while there is none).
+  static uint32_t ResumeNumber(const std::string& mac) {
+    const std::string image = ReadFile(ResumeFile(mac));
+    uint32_t number = 0;
+    if (image.size() >= 4) std::memcpy(&number, image.data(), 4);
+    return number;
+  }
+  // Each stored record of a printer as "number@time", sorted.
+  std::vector<std::string> StoredWithTimes(const std::string& mac) {
+    std::vector<std::string> out;
+    ForEachStored(mac, [&](const tagJOBLOG_DATA_HEADER_t* h, const char* text) {
+      out.push_back(std::to_string(Number(text)) + "@" + std::to_string(h->execTime));
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The simulated printer's records as "number@start time" (its clock is UTC), sorted.
+  std::vector<std::string> HeldWithTimes(size_t printer) const {
+    std::vector<std::string> out;
+    for (const auto& record : sim_->Records(printer)) {
+      // The record ends in its start and completion times.
+      const size_t last = record.rfind(',');
+      const size_t start = last == std::string::npos || last == 0 ? std::string::npos : record.rfind(',', last - 1);
+      if (start == std::string::npos) continue;
+      const std::string stamp = record.substr(start + 1, last - start - 1);
+      std::tm t{};
+      if (stamp.size() != 14 || !strptime(stamp.c_str(), "%Y%m%d%H%M%S", &t)) continue;
+      out.push_back(std::to_string(Number(record.c_str())) + "@" + std::to_string(timegm(&t)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   // The simulated printer's records, as numbers, sorted.
   std::vector<uint32_t> Held(size_t printer) const {
     std::vector<uint32_t> numbers;
@@ -214,6 +256,51 @@ TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing)
       << "the agent's next pass starts a new task";
   EXPECT_EQ(Request(kMacB, kAddressB), BNT_MESSAGE_RESULT_SUCCESS_NONE) << "and the new task serves";
 }
+
+
+// Killed between committed batches: printer A's 5000 new records go in batches of 1000, and the
+// helper (or the background task above it) dies with SIGKILL after the second commit. The next
+// request leaves every record of A in the database once, with the printer's times.
+enum class Victim { Helper, Task };
+
+class KilledBetweenBatches : public Chain, public ::testing::WithParamInterface<Victim> {};
+
+TEST_P(KilledBetweenBatches, NextRequestStoresEveryRecordOnceWithThePrintersTimes) {
+  StartChain(5000, 3);
+  // The agent's first pass fetches both printers; B's single batch is long committed by then.
+  ASSERT_TRUE(Eventually([&] { return ResumeNumber(kMacA) >= 2000 && ResumeNumber(kMacB) > 0; }, 60000))
+      << ErrorLines();
+  const std::string program = GetParam() == Victim::Helper ? stage_.Detch() : stage_.Bnt();
+  const std::vector<pid_t> victims = Running(program);
+  ASSERT_FALSE(victims.empty());
+  for (pid_t pid : victims) kill(pid, SIGKILL);
+  EXPECT_EQ(ResumeNumber(kMacA), 2000u) << "killed before the third commit";
+  EXPECT_LT(Stored(kMacA).size(), 5000u);
+
+  if (GetParam() == Victim::Task) {
+    ASSERT_TRUE(Eventually(
+        [&] {
+          const auto now = Running(stage_.Bnt());
+          return now.size() == 1 && now.front() != victims.front();
+        },
+        15000))
+        << "the agent's next pass starts a new task";
+  }
+  const BNT_MESSAGE_RESULT result = Request(kMacA, kAddressA);
+  EXPECT_TRUE(result == BNT_MESSAGE_RESULT_SUCCESS_NEW || result == BNT_MESSAGE_RESULT_SUCCESS_NONE)
+      << result << ErrorLines();
+  // A helper that outlived its task may still be storing.
+  ASSERT_TRUE(Eventually([&] { return Running(stage_.Detch()).empty(); }, 30000));
+  EXPECT_EQ(Stored(kMacA).size(), 5000u);
+  EXPECT_EQ(Stored(kMacA), Held(0)) << "every record of A once";
+  EXPECT_EQ(StoredWithTimes(kMacA), HeldWithTimes(0)) << "with the printer's times";
+  EXPECT_EQ(Stored(kMacB), Held(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Victims, KilledBetweenBatches, ::testing::Values(Victim::Helper, Victim::Task),
+                         [](const auto& info) {
+                           return info.param == Victim::Helper ? std::string("Helper") : std::string("Task");
+                         });
 
 }  // namespace
 }  // namespace zarvet::test::agent
