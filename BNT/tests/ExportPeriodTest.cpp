@@ -273,7 +273,8 @@ TEST(ExportHistoryFile, OnlyAMissingLogMeansNothingWasExported) {
     EXPECT_EQ(periods.size(), c.due);
     size_t naming = 0;
     for (const auto& r : recorder.Records())
-      if (r.message.find(log) != std::string::npos && r.message.find("errno=" + std::to_string(c.error)) != std::string::npos &&
+      if (r.message.find(log) != std::string::npos &&
+          r.message.find("errno=" + std::to_string(c.error)) != std::string::npos &&
           r.code == static_cast<unsigned>(c.error) && r.level == 'e')
         ++naming;
     EXPECT_EQ(naming, c.due == 0 ? 1u : 0u);

@@ -117,7 +117,8 @@ void CAccessPrinter::Initialize(const std::map<std::string, std::string>& settin
   m_config.retryOverride = nullptr;
 
   // Debug lines only: the helper's standard output reaches the agent's, which is no place for them.
-  DETCHLOG(m_log, Id(), 0, 'd', "m_CommConfig.connectInfo.portType[%d]", static_cast<int>(m_config.connectInfo.portType));
+  DETCHLOG(m_log, Id(), 0, 'd', "m_CommConfig.connectInfo.portType[%d]",
+           static_cast<int>(m_config.connectInfo.portType));
   DETCHLOG(m_log, Id(), 0, 'd', "m_CommConfig.connectInfo.portName[%s]", m_config.connectInfo.portName);
 
   m_resume.reset(new (std::nothrow) CConnectionJobLog(m_printerId, m_log));
