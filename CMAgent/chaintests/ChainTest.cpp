@@ -275,7 +275,10 @@ TEST_P(KilledBetweenBatches, NextRequestStoresEveryRecordOnceWithThePrintersTime
   ASSERT_FALSE(victims.empty());
   for (pid_t pid : victims) kill(pid, SIGKILL);
   EXPECT_EQ(ResumeNumber(kMacA), 2000u) << "killed before the third commit";
-  EXPECT_LT(Stored(kMacA).size(), 5000u);
+  // A helper whose task died may go on storing; a killed one has left the rest to the next run.
+  if (GetParam() == Victim::Helper) {
+    EXPECT_EQ(Stored(kMacA).size(), 2000u);
+  }
 
   if (GetParam() == Victim::Task) {
     ASSERT_TRUE(Eventually(
