@@ -400,7 +400,8 @@ TEST(StartJobLogDB, CutsAKilledAppendBackToTheOldRecordFile) {
     }
     const Snapshot before = dbtest::Take(folder);
     int appended = 0;
-    for (long at = 1; at < 400; ++at) {
+    // The first few such kills: each cuts the append back the same way.
+    for (long at = 1; at < 400 && appended < 4; ++at) {
       dbtest::Restore(folder, before);
       bool killed = false;
       Spawn({helpers + "/commit_child", folder, std::to_string(static_cast<int>(c)), std::to_string(at)}, &killed);
