@@ -6,12 +6,17 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "SimSocket.h"
 #include "SnmpResponder.h"
 #include "SnmpSearch.h"
 
@@ -153,6 +158,65 @@ TEST(UnicastSearch, TwentyAddressesEndAsSoonAsAllHaveAnswered) {
   EXPECT_EQ(out.count, 20);
   EXPECT_TRUE(out.serialsMatch);
   EXPECT_LT(out.ms, 1000) << "the search must end once every address has answered";
+}
+
+// The same message with its request id changed: BER message, version, community, PDU, request id.
+std::string WithOtherRequestId(std::string message) {
+  size_t at = 0;
+  // Steps over the tag and length at `at`; returns where the content starts and sets its length.
+  auto content = [&](size_t pos, size_t* length) {
+    size_t n = static_cast<uint8_t>(message.at(pos + 1)), start = pos + 2;
+    if (n & 0x80) {
+      size_t bytes = n & 0x7F;
+      n = 0;
+      for (size_t i = 0; i < bytes; ++i) n = (n << 8) | static_cast<uint8_t>(message.at(start + i));
+      start += bytes;
+    }
+    *length = n;
+    return start;
+  };
+  size_t length = 0;
+  at = content(at, &length);           // the message
+  at = content(at, &length) + length;  // past the version
+  at = content(at, &length) + length;  // past the community
+  at = content(at, &length);           // into the PDU
+  at = content(at, &length);           // the request id's bytes
+  message.at(at + length - 1) ^= 0x01;
+  return message;
+}
+
+TEST(UnicastSearch, OnlyTheAnswerToItsOwnRequestIsTaken) {
+  // Before its answer the peer sends what a search must not take for one: an answer to another
+  // request, the request itself, bytes that are no message, and its answer cut short.
+  uint16_t port = 0;
+  std::string error;
+  int fd = OpenLoopbackSocket("127.0.0.169", SOCK_DGRAM, &port, &error);
+  ASSERT_GE(fd, 0) << error;
+  std::thread peer([fd] {
+    char buffer[65536];
+    sockaddr_storage from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t n = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n <= 0) return;
+    const std::string request(buffer, static_cast<size_t>(n));
+    auto data = [](const char* serial) {
+      return SnmpAgentData{"public", std::string("MFG:Q;CMD:ZEPH;SERIALNUMBER:") + serial + ";", "ZX", serial};
+    };
+    const std::string answer = snmp_sim::Answer(request, data("GOOD"));
+    for (const std::string& datagram : {snmp_sim::Answer(WithOtherRequestId(request), data("STALE")), request,
+                                        std::string("not a message"), answer.substr(0, answer.size() / 2), answer})
+      sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+  });
+  SnmpSearchRequest request;
+  request.addresses = {"127.0.0.169"};
+  request.port = port;
+  request.timeoutMs = 2000;
+  std::vector<std::string> serials;
+  int count = RunSnmpSearch(request, [&](const tagSearchPrinterInfo& info) { serials.push_back(info.serialNumber); });
+  peer.join();
+  close(fd);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(serials, std::vector<std::string>{"GOOD"});
 }
 
 }  // namespace
