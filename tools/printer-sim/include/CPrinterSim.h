@@ -79,6 +79,9 @@ struct SimConfig {
   std::string stateFile;
   uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
   int32_t snmpPort = -1;  // UDP port of the SNMP agents; -1: none, 0: any free port
+  // Broadcast addresses or multicast groups on which a GET is answered by every printer's agent
+  // (CSnmpResponder::Start); for tests of searches without an address list.
+  std::vector<std::string> snmpGroups;
   std::vector<SimPrinterConfig> printers;
 };
 

@@ -321,7 +321,7 @@ bool CPrinterSim::Start(std::string* error) {
       const SimPrinterConfig& p = m_config.printers.at(i);
       return SnmpAgentData{p.snmpCommunity, SimDeviceId(p), p.model, p.serial};
     });
-    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error)) {
+    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error, m_config.snmpGroups)) {
       m_snmp.reset();
       Stop();
       return false;
