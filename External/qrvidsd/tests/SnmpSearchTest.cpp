@@ -202,21 +202,17 @@ TEST(UnicastSearch, OnlyTheAnswerToItsOwnRequestIsTaken) {
     auto data = [](const char* serial) {
       return SnmpAgentData{"public", std::string("MFG:Q;CMD:ZEPH;SERIALNUMBER:") + serial + ";", "ZX", serial};
     };
-    const std::string answer = snmp_sim::Answer(request, data("GOOD"));
+    const std::string answer = snmp_sim::Answer(request, data(Agents::Serial("127.0.0.169").c_str()));
     for (const std::string& datagram : {snmp_sim::Answer(WithOtherRequestId(request), data("STALE")), request,
                                         std::string("not a message"), answer.substr(0, answer.size() / 2), answer})
       sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
   });
-  SnmpSearchRequest request;
-  request.addresses = {"127.0.0.169"};
-  request.port = port;
-  request.timeoutMs = 2000;
-  std::vector<std::string> serials;
-  int count = RunSnmpSearch(request, [&](const tagSearchPrinterInfo& info) { serials.push_back(info.serialNumber); });
+  Outcome out = Search({"127.0.0.169"}, port, false, 2000);
   peer.join();
   close(fd);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(serials, std::vector<std::string>{"GOOD"});
+  EXPECT_EQ(out.count, 1);
+  EXPECT_EQ(out.reported, EachOnce({"127.0.0.169"}));
+  EXPECT_TRUE(out.serialsMatch) << "a datagram that is not the answer was taken for it";
 }
 
 }  // namespace

@@ -107,6 +107,28 @@ class Probe : public TransportTest {
   }
   // The printer's records as the in-process model holds them.
   std::vector<std::string> Held(size_t printer) const { return sim->Records(printer); }
+  // The simulator again, with one printer at kFirst holding a full log of 100 000 records.
+  void RestartWithFullLog(uint32_t chunkSize, uint32_t sendBytesPerSecond) {
+    sim->Stop();
+    SimConfig config;
+    config.printers.emplace_back();
+    SimPrinterConfig& p = config.printers.back();
+    p.address = kFirst;
+    p.maxRecordNumber = 999999;
+    p.capacity = p.jobs = 100000;
+    p.chunkSize = chunkSize;
+    p.sendBytesPerSecond = sendBytesPerSecond;
+    sim = std::make_unique<CPrinterSim>(config);
+    std::string error;
+    ASSERT_TRUE(sim->Start(&error)) << error;
+  }
+  static void ExpectFullLog(const JoblogProbeResult& r) {
+    EXPECT_EQ(r.first, 1u);
+    EXPECT_EQ(r.last, 100000u);
+    ASSERT_EQ(r.lines.size(), 100000u);
+    EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
+    EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  }
 };
 
 TEST_F(Probe, WholeFetchOverTcpGivesWhatEachPrinterHolds) {
@@ -230,25 +252,11 @@ TEST_F(Probe, CopiedTreeFetchesThroughItsOwnPlugInsAndNamesFailures) {
 }
 
 TEST_F(Probe, FullLogOfAHundredThousandRecordsInSmallChunksIsFetchedWhole) {
-  sim->Stop();
-  SimConfig config;
-  config.printers.emplace_back();
-  SimPrinterConfig& p = config.printers.back();
-  p.address = kFirst;
-  p.maxRecordNumber = 999999;
-  p.capacity = p.jobs = 100000;
-  p.chunkSize = 2048;
-  sim = std::make_unique<CPrinterSim>(config);
-  std::string error;
-  ASSERT_TRUE(sim->Start(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(2048, 0));
   SetResponseTimeout(60000);
   JoblogProbeResult r = RunJoblogProbe(plugins, Config(kFirst), nullptr);
   ASSERT_EQ(r.failedStep, "") << r.code << " " << ResultMeaning(r.code);
-  EXPECT_EQ(r.first, 1u);
-  EXPECT_EQ(r.last, 100000u);
-  ASSERT_EQ(r.lines.size(), 100000u);
-  EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
-  EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  ExpectFullLog(r);
   EXPECT_GT(sim->Count(kFirst, "ReceiveData"), 0u);
 }
 
@@ -257,19 +265,7 @@ TEST_F(Probe, FullLogStreamedLongerThanTheResponseTimeoutIsFetchedWhole) {
   // slow link its 13 MB take more than two response time-outs. Bytes keep coming, so no time-out
   // may end it.
   constexpr unsigned kTimeoutMs = 1000;
-  constexpr uint32_t kChunk = 65536, kBytesPerSecond = 6u << 20;
-  sim->Stop();
-  SimConfig config;
-  config.printers.emplace_back();
-  SimPrinterConfig& p = config.printers.back();
-  p.address = kFirst;
-  p.maxRecordNumber = 999999;
-  p.capacity = p.jobs = 100000;
-  p.chunkSize = kChunk;
-  p.sendBytesPerSecond = kBytesPerSecond;
-  sim = std::make_unique<CPrinterSim>(config);
-  std::string error;
-  ASSERT_TRUE(sim->Start(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(65536, 6u << 20));
   InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
   SetResponseTimeout(kTimeoutMs);
   auto start = std::chrono::steady_clock::now();
@@ -278,9 +274,7 @@ TEST_F(Probe, FullLogStreamedLongerThanTheResponseTimeoutIsFetchedWhole) {
   ASSERT_EQ(r.failedStep, "") << r.code << " " << ResultMeaning(r.code) << "\n" << LibraryLog();
   EXPECT_EQ(sim->Count(kFirst, "ReceiveData"), 1u) << "the records must come in one answer";
   EXPECT_GT(ms, 2 * kTimeoutMs);
-  ASSERT_EQ(r.lines.size(), 100000u);
-  EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
-  EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  ExpectFullLog(r);
 }
 
 TEST_F(Probe, PeersThatTrickleOrFallSilentEndWithTheResponseTimeoutInTime) {
