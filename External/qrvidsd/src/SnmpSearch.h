@@ -1,5 +1,6 @@
 // One search over SNMP: a GET of device id, serial number and model to every address at once,
-// answers reported as they come, until all answered, the time-out or a cancel.
+// answers reported as they come (each answering address once), until all answered (unicast), the
+// time-out or a cancel.
 #pragma once
 
 #include <atomic>
