@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,10 +21,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 // A second process of the same application running helpers/lockprobe.
 class Probe {
@@ -53,6 +50,10 @@ class Probe {
   }
   // Blocks until the probe reports its lock result.
   bool Result(int* result, long* elapsed) { return out_ && fscanf(out_, "result=%d elapsed=%ld", result, elapsed) == 2; }
+  // Also the steady-clock nanoseconds at which the probe's lock call returned.
+  bool Result(int* result, long* elapsed, long long* at) {
+    return out_ && fscanf(out_, "result=%d elapsed=%ld at=%lld", result, elapsed, at) == 3;
+  }
   void Kill() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -148,28 +149,34 @@ TEST(NamedLock, IsNotReentrant) {
 
 TEST(NamedLock, SecondProcessGetsTheLockSoonAfterTheFirstUnlocks) {
   std::string exe = MainExecutable();
-  // Several hand-overs, so that a waiter that sleeps in long steps cannot pass by luck.
-  constexpr int kRounds = 5;
+  // A waiter that tries every S ms takes over S/2 ms after the release on average. The holds vary
+  // by 13 ms steps over 50 ms, so that the release falls at every point of a waiter's pause and a
+  // long-pausing waiter cannot pass by luck. The probe stamps the moment it got the lock, so the
+  // report through its pipe is not counted.
+  constexpr int kRounds = 20;
   constexpr long kHoldMs = 150;
-  long total = 0;
+  double totalMs = 0, worstMs = 0;
   for (int round = 0; round < kRounds; ++round) {
     void* handle = nullptr;
     ASSERT_EQ(admbase::lock("verudu", &handle, 3000), 0);
     Probe probe(exe, "verudu", 3000, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    const long hold = kHoldMs + (round * 13) % 50;
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
     auto released = Clock::now();
     admbase::unlock(handle);
     int result = -1;
     long elapsed = 0;
-    ASSERT_TRUE(probe.Result(&result, &elapsed));
-    total += MsSince(released);
+    long long at = 0;
+    ASSERT_TRUE(probe.Result(&result, &elapsed, &at));
     EXPECT_EQ(result, 0);
-    EXPECT_GE(elapsed, kHoldMs - 100);
+    EXPECT_GE(elapsed, hold - 100) << "the probe must have waited for the release";
+    const double ms = (at - std::chrono::duration_cast<std::chrono::nanoseconds>(released.time_since_epoch()).count()) / 1e6;
+    totalMs += ms;
+    worstMs = std::max(worstMs, ms);
     probe.Wait();
   }
-  // The waiter polls every few milliseconds; the rest is the probe's report through its pipe.
-  // A waiter pausing a tenth of its 3 s time-out would average 150 ms per hand-over.
-  EXPECT_LT(total, kRounds * 40);
+  // Built pauses of at most 5 ms average about 2.5 ms; pauses of 50 ms would average about 25 ms.
+  EXPECT_LT(totalMs / kRounds, 12.0) << "worst hand-over " << worstMs << " ms";
 }
 
 TEST(NamedLock, SecondProcessGivesUpAfterTheTimeout) {

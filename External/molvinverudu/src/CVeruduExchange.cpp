@@ -139,8 +139,23 @@ size_t CVeruduExchange::WriteBody(char* in, size_t size, size_t count, void* sel
   return static_cast<CVeruduExchange*>(self)->Write(in, size * count);
 }
 
-size_t CVeruduExchange::Write(const char* in, size_t size) {
+size_t CVeruduExchange::WriteHeader(char*, size_t size, size_t count, void* self) {
+  // Head bytes count as signs of life and towards the rate, not as answer data.
+  static_cast<CVeruduExchange*>(self)->Received(size * count);
+  return size * count;
+}
+
+void CVeruduExchange::Received(size_t bytes) {
   m_lastActivity = Clock::now();
+  if (!m_answering) {
+    m_answering = true;
+    m_windowStart = m_lastActivity;
+  }
+  m_windowBytes += bytes;
+}
+
+size_t CVeruduExchange::Write(const char* in, size_t size) {
+  Received(size);
   m_received += size;
   if (m_received > zephwire::kMaxAnswerSize) {
     Fail(VERUDU_PROTOCOL_ERROR, "answer exceeds the size limit");
@@ -215,6 +230,8 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
   curl_easy_setopt(e, CURLOPT_READDATA, this);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CVeruduExchange::WriteBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CVeruduExchange::WriteHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.responseTimeoutMs));
   curl_easy_setopt(e, CURLOPT_IPRESOLVE, m_connect.portType == 2 ? CURL_IPRESOLVE_V6
                                            : m_connect.portType == 1 ? CURL_IPRESOLVE_V4
@@ -225,7 +242,6 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
   m_lastActivity = Clock::now();
   const auto timeout = std::chrono::milliseconds(m_settings.responseTimeoutMs);
   int running = 1;
-  bool sent = false;
   while (m_code == VERUDU_OK) {
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
       Fail(VERUDU_FAILURE, "connection could not be driven");
@@ -233,10 +249,6 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
     }
     if (!running || m_code != VERUDU_OK) break;
     const auto now = Clock::now();
-    if (m_uploadDone && !sent) {
-      sent = true;
-      m_sentAt = now;
-    }
     if (CancelRequested()) {
       Fail(VERUDU_ABORTED, "exchange cancelled");
       break;
@@ -247,11 +259,18 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
            m_uploadDone ? "no answer within the response time-out" : "command not sent within the time-out");
       break;
     }
-    if (sent && now - m_sentAt > timeout) {
-      Fail(VERUDU_RESPONSE_TIMEOUT, "answer not complete within the response time-out");
-      break;
+    if (m_answering && now - m_windowStart >= timeout) {
+      const double seconds = std::chrono::duration<double>(now - m_windowStart).count();
+      if (static_cast<double>(m_windowBytes) < seconds * kFloorBytesPerSecond) {
+        Fail(VERUDU_RESPONSE_TIMEOUT, "answer slower than " + std::to_string(kFloorBytesPerSecond) +
+                                          " bytes/s for the response time-out");
+        break;
+      }
+      m_windowStart = now;
+      m_windowBytes = 0;
     }
-    const auto left = sent ? timeout - (now - m_sentAt) : timeout - (now - m_lastActivity);
+    auto left = timeout - (now - m_lastActivity);
+    if (m_answering) left = std::min(left, timeout - (now - m_windowStart));
     const long wait = std::clamp<long>(
         static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1, 1, kPollMs);
     curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);

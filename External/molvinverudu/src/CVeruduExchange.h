@@ -13,13 +13,17 @@
 
 struct VeruduSettings {
   uint32_t port = 80;
-  // Longest silence while sending or receiving, and the longest the whole answer may take once
-  // the command is sent, however steadily a peer trickles bytes.
+  // Longest wait for the first byte of the answer and longest silence while sending or
+  // receiving; also how long an answer may stay below kFloorBytesPerSecond. An answer that keeps
+  // coming fast enough may take as long as it needs (the size caps still hold).
   uint32_t responseTimeoutMs = 30000;
 };
 
 class CVeruduExchange {
  public:
+  // Slower than this for a whole response time-out, a peer is trickling rather than answering.
+  static constexpr uint64_t kFloorBytesPerSecond = 1024;
+
   CVeruduExchange(const VeruduSettings& settings, const _tagConnectInfo& connectInfo,
                   const tagVERUDU_CALLBACK_INFO* callbacks, uint32_t callbackCount);
   ~CVeruduExchange();
@@ -34,6 +38,8 @@ class CVeruduExchange {
   using Clock = std::chrono::steady_clock;
   static size_t ReadBody(char* out, size_t size, size_t count, void* self);
   static size_t WriteBody(char* in, size_t size, size_t count, void* self);
+  static size_t WriteHeader(char* in, size_t size, size_t count, void* self);
+  void Received(size_t bytes);
   size_t Read(char* out, size_t max);
   size_t Fill(char* out, size_t max);
   size_t Write(const char* in, size_t size);
@@ -68,7 +74,10 @@ class CVeruduExchange {
   uint64_t m_received = 0;
   uint64_t m_stored = 0;  // bytes the answers take in memory, frame records included
   Clock::time_point m_lastActivity;
-  Clock::time_point m_sentAt;  // when the upload ended
+  // The answer's rate is judged over windows of one response time-out from its first byte.
+  bool m_answering = false;
+  Clock::time_point m_windowStart;
+  uint64_t m_windowBytes = 0;
   uint32_t m_code = VERUDU_OK;
   std::string m_reason;
 };

@@ -44,7 +44,11 @@ TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
     std::string text;
     bool ok;
   } cases[] = {
-      {"port=0\n[printer]\naddress=127.0.0.2\nmac=00:1B:A9:00:00:09\nutcOffset=3600\n[printer]\naddress=127.0.0.3\n", true},
+      {"port=0\n[printer]\naddress=127.0.0.2\nmac=00:1B:A9:00:00:09\nutcOffset=3600\nsendBytesPerSecond=4096\n"
+       "[printer]\naddress=127.0.0.3\n",
+       true},
+      {"[printer]\nsendBytesPerSecond=-1\n", false},
+      {"[printer]\nsendBytesPerSecond=fast\n", false},
       {"[printer]\naddress=10.0.0.1\n", false},
       {"[printer]\naddress=0.0.0.0\n", false},
       {"[printer]\naddress=printer.example\n", false},
@@ -73,6 +77,8 @@ TEST(SimulatorConfig, RefusesNonLoopbackAddressesAndUnknownSettings) {
       if (&c == &cases[0]) {
         EXPECT_EQ(config.printers[0].utcOffset, 3600);
         EXPECT_EQ(config.printers[0].mac, "00:1B:A9:00:00:09");
+        EXPECT_EQ(config.printers[0].sendBytesPerSecond, 4096u);
+        EXPECT_EQ(config.printers[1].sendBytesPerSecond, 0u) << "unpaced unless set";
       }
     } else {
       EXPECT_FALSE(error.empty());

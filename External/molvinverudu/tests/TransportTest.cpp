@@ -118,7 +118,7 @@ TEST_F(Transport, SlowPrinterEndsWithTheResponseTimeoutCode) {
 
 TEST_F(Transport, TricklingPeerEndsWithTheResponseTimeoutAndOneLogRecordWithoutSecrets) {
   InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
-  // One byte every 50 ms: never silent for long, but the answer would take for ever.
+  // One byte every 50 ms: never silent for long, but far below the floor rate.
   RawPeer peer([](int fd, const std::atomic<bool>& stop) {
     if (!RawPeer::ReadRequest(fd)) return;
     // A frame header that announces 4000 bytes of XML, which then come one at a time.
@@ -140,7 +140,7 @@ TEST_F(Transport, TricklingPeerEndsWithTheResponseTimeoutAndOneLogRecordWithoutS
   EXPECT_LT(out.ms, static_cast<long>(kTimeoutMs) + 400);
 
   std::string log = LibraryLog();
-  EXPECT_NE(log.find("exchange with 127.0.0.1 failed: answer not complete within the response time-out "
+  EXPECT_NE(log.find("exchange with 127.0.0.1 failed: answer slower than 1024 bytes/s for the response time-out "
                      "(transport code 12)"),
             std::string::npos)
       << log;

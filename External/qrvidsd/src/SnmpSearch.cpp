@@ -3,15 +3,16 @@
 // net-snmp's headers need this order.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/large_fd_set.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -67,19 +68,9 @@ bool ParseOid(const char* text, oid* out, size_t* length) {
 struct Target {
   void* session = nullptr;
   std::string address;
+  long requestId = 0;
   bool answered = false;
   bool sent = false;
-};
-
-struct Search {
-  const std::function<void(const tagSearchPrinterInfo&)>* found;
-  std::set<std::string> answered;  // one report per answering address
-  int count = 0;
-};
-
-struct Context {
-  Search* search;
-  Target* target;
 };
 
 void CopyValue(const netsnmp_variable_list* v, char* out, size_t size) {
@@ -90,82 +81,123 @@ void CopyValue(const netsnmp_variable_list* v, char* out, size_t size) {
   // A zero inside ends the text; nothing past the field is read.
 }
 
-std::string AnswererAddress(const netsnmp_pdu* pdu, const std::string& fallback) {
-  if (!pdu->transport_data || pdu->transport_data_length < static_cast<int>(sizeof(netsnmp_indexed_addr_pair)))
-    return fallback;
-  const auto* pair = static_cast<const netsnmp_indexed_addr_pair*>(pdu->transport_data);
+std::string AddressText(const sockaddr_storage& from) {
   char text[INET6_ADDRSTRLEN] = {};
-  const sockaddr* remote = &pair->remote_addr.sa;
-  if (remote->sa_family == AF_INET)
-    inet_ntop(AF_INET, &pair->remote_addr.sin.sin_addr, text, sizeof text);
-  else if (remote->sa_family == AF_INET6)
-    inet_ntop(AF_INET6, &pair->remote_addr.sin6.sin6_addr, text, sizeof text);
-  return *text ? text : fallback;
+  if (from.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
+  else if (from.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+  return text;
 }
 
-int OnAnswer(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
-  auto* ctx = static_cast<Context*>(magic);
-  if (operation != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu || pdu->command != SNMP_MSG_RESPONSE) return 1;
-  ctx->target->answered = true;
-  tagSearchPrinterInfo info{};
-  std::string address = AnswererAddress(pdu, ctx->target->address);
-  if (address.size() > 45 || !ctx->search->answered.insert(address).second) return 1;
-  std::memcpy(info.address, address.data(), address.size());
-  oid id[MAX_OID_LEN], model[MAX_OID_LEN], serial[MAX_OID_LEN];
-  size_t idLength = MAX_OID_LEN, modelLength = MAX_OID_LEN, serialLength = MAX_OID_LEN;
-  ParseOid(kDeviceIdOid, id, &idLength);
-  ParseOid(kModelOid, model, &modelLength);
-  ParseOid(kSerialOid, serial, &serialLength);
-  for (netsnmp_variable_list* v = pdu->variables; v; v = v->next_variable) {
-    if (snmp_oid_compare(v->name, v->name_length, id, idLength) == 0) CopyValue(v, info.deviceId, sizeof info.deviceId);
-    else if (snmp_oid_compare(v->name, v->name_length, model, modelLength) == 0)
-      CopyValue(v, info.modelName, sizeof info.modelName);
-    else if (snmp_oid_compare(v->name, v->name_length, serial, serialLength) == 0)
-      CopyValue(v, info.serialNumber, sizeof info.serialNumber);
+// Reads every datagram waiting on a target's socket. net-snmp hands on only the first answer to
+// a request, so a broadcast or multicast GET would report one printer: the answers are read and
+// parsed here, each checked against the request it answers.
+void ReadAnswers(Target& target, int fd, std::set<std::string>* reported, int* count,
+                 const std::function<void(const tagSearchPrinterInfo&)>& found) {
+  std::vector<uint8_t> datagram(65536);
+  for (;;) {
+    sockaddr_storage from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t n = recvfrom(fd, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
+                         &fromLength);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    tagSearchPrinterInfo info{};
+    if (!ParseSnmpAnswer(target.session, datagram.data(), static_cast<size_t>(n), target.requestId, &info)) continue;
+    target.answered = true;
+    std::string address = AddressText(from);
+    if (address.empty() || address.size() > 45 || !reported->insert(address).second) continue;
+    std::memcpy(info.address, address.data(), address.size());
+    std::string zone = target.address.substr(std::min(target.address.find('%'), target.address.size()));
+    info.interfaceIndex = zone.size() > 1 ? if_nametoindex(zone.c_str() + 1) : 0;
+    ++*count;
+    found(info);
   }
-  std::string zone = ctx->target->address.substr(std::min(ctx->target->address.find('%'), ctx->target->address.size()));
-  info.interfaceIndex = zone.size() > 1 ? if_nametoindex(zone.c_str() + 1) : 0;
-  ++ctx->search->count;
-  (*ctx->search->found)(info);
-  return 1;
 }
 
 }  // namespace
 
-int RunSnmpSearch(const SnmpSearchRequest& request, const std::function<void(const tagSearchPrinterInfo&)>& found) {
+bool ParseSnmpAnswer(void* session, const uint8_t* data, size_t size, long requestId, tagSearchPrinterInfo* info) {
+  if (!session || !data || !info) return false;
+  std::lock_guard<std::mutex> guard(g_snmpLock);
+  netsnmp_session* settings = snmp_sess_session(session);
+  netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
+  if (!settings || !pdu) {
+    if (pdu) snmp_free_pdu(pdu);
+    return false;
+  }
+  std::vector<u_char> copy(data, data + size);  // the parser takes a writable buffer
+  bool ok = snmp_parse(static_cast<struct session_list*>(session), settings, pdu, copy.data(), copy.size()) ==
+                SNMP_ERR_NOERROR &&
+            pdu->command == SNMP_MSG_RESPONSE && pdu->reqid == requestId;
+  if (ok) {
+    oid id[MAX_OID_LEN], model[MAX_OID_LEN], serial[MAX_OID_LEN];
+    size_t idLength = MAX_OID_LEN, modelLength = MAX_OID_LEN, serialLength = MAX_OID_LEN;
+    ParseOid(kDeviceIdOid, id, &idLength);
+    ParseOid(kModelOid, model, &modelLength);
+    ParseOid(kSerialOid, serial, &serialLength);
+    for (netsnmp_variable_list* v = pdu->variables; v; v = v->next_variable) {
+      if (snmp_oid_compare(v->name, v->name_length, id, idLength) == 0)
+        CopyValue(v, info->deviceId, sizeof info->deviceId);
+      else if (snmp_oid_compare(v->name, v->name_length, model, modelLength) == 0)
+        CopyValue(v, info->modelName, sizeof info->modelName);
+      else if (snmp_oid_compare(v->name, v->name_length, serial, serialLength) == 0)
+        CopyValue(v, info->serialNumber, sizeof info->serialNumber);
+    }
+  }
+  snmp_free_pdu(pdu);
+  return ok;
+}
+
+void* OpenSnmpSession(const std::string& address, uint16_t port, const std::string& community, uint32_t timeoutMs) {
   InitSnmpOnce();
-  Search search{&found, {}, 0};
-  std::vector<Target> targets(request.addresses.size());
-  std::vector<Context> contexts(targets.size());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& target = targets[i];
-    target.address = request.addresses[i];
-    contexts[i] = {&search, &target};
-    bool v6 = target.address.find(':') != std::string::npos;
-    std::string peer = (v6 ? "udp6:[" + target.address + "]:" : "udp:" + target.address + ":") +
-                       std::to_string(request.port);
-    netsnmp_session settings;
-    snmp_sess_init(&settings);
-    settings.version = SNMP_VERSION_2c;
-    settings.peername = peer.data();
-    settings.community = reinterpret_cast<u_char*>(const_cast<char*>(request.community.c_str()));
-    settings.community_len = request.community.size();
-    settings.retries = 0;
-    settings.timeout = static_cast<long>(request.timeoutMs) * 1000L;
-    std::lock_guard<std::mutex> guard(g_snmpLock);
-    target.session = snmp_sess_open(&settings);
-    if (!target.session) continue;
-    if (netsnmp_transport* transport = snmp_sess_transport(target.session)) {
+  bool v6 = address.find(':') != std::string::npos;
+  std::string peer = (v6 ? "udp6:[" + address + "]:" : "udp:" + address + ":") + std::to_string(port);
+  netsnmp_session settings;
+  snmp_sess_init(&settings);
+  settings.version = SNMP_VERSION_2c;
+  settings.peername = peer.data();
+  settings.community = reinterpret_cast<u_char*>(const_cast<char*>(community.c_str()));
+  settings.community_len = community.size();
+  settings.retries = 0;
+  settings.timeout = static_cast<long>(timeoutMs) * 1000L;
+  std::lock_guard<std::mutex> guard(g_snmpLock);
+  void* session = snmp_sess_open(&settings);
+  if (session)
+    if (netsnmp_transport* transport = snmp_sess_transport(session)) {
       int yes = 1;
       setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
     }
+  return session;
+}
+
+void CloseSnmpSession(void* session) {
+  if (!session) return;
+  std::lock_guard<std::mutex> guard(g_snmpLock);
+  snmp_sess_close(session);
+}
+
+int RunSnmpSearch(const SnmpSearchRequest& request, const std::function<void(const tagSearchPrinterInfo&)>& found) {
+  std::set<std::string> reported;  // one report per answering address
+  int count = 0;
+  std::vector<Target> targets(request.addresses.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& target = targets[i];
+    target.address = request.addresses[i];
+    target.session = OpenSnmpSession(target.address, request.port, request.community, request.timeoutMs);
+    if (!target.session) continue;
+    std::lock_guard<std::mutex> guard(g_snmpLock);
     netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GET);
+    if (!pdu) continue;
     for (const char* text : {kDeviceIdOid, kSerialOid, kModelOid}) {
       oid name[MAX_OID_LEN];
       size_t length = MAX_OID_LEN;
       if (ParseOid(text, name, &length)) snmp_add_null_var(pdu, name, length);
     }
-    if (snmp_sess_async_send(target.session, pdu, OnAnswer, &contexts[i]) == 0)
+    target.requestId = pdu->reqid;
+    // The library keeps the request until the session closes; its answers are read by ReadAnswers.
+    if (snmp_sess_send(target.session, pdu) == 0)
       snmp_free_pdu(pdu);
     else
       target.sent = true;
@@ -190,22 +222,11 @@ int RunSnmpSearch(const SnmpSearchRequest& request, const std::function<void(con
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     if (request.wakeFd >= 0 && fds.back().revents) break;
-    for (size_t i = 0; i < owners.size(); ++i) {
-      if (!fds[i].revents) continue;
-      netsnmp_large_fd_set set;
-      netsnmp_large_fd_set_init(&set, fds[i].fd + 1);
-      NETSNMP_LARGE_FD_SET(fds[i].fd, &set);
-      {
-        std::lock_guard<std::mutex> guard(g_snmpLock);
-        snmp_sess_read2(owners[i]->session, &set);
-      }
-      netsnmp_large_fd_set_cleanup(&set);
-    }
+    for (size_t i = 0; i < owners.size(); ++i)
+      if (fds[i].revents) ReadAnswers(*owners[i], fds[i].fd, &reported, &count, found);
   }
-  std::lock_guard<std::mutex> guard(g_snmpLock);
-  for (Target& target : targets)
-    if (target.session) snmp_sess_close(target.session);
-  return search.count;
+  for (Target& target : targets) CloseSnmpSession(target.session);
+  return count;
 }
 
 std::vector<std::string> BroadcastAddresses(bool v6) {

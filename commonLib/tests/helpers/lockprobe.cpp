@@ -1,5 +1,6 @@
 // lockprobe <main executable> <name> <timeout ms> <hold ms>: takes the named lock as a program of
-// that main executable would, prints "result=<code> elapsed=<ms>", holds it for <hold ms> (-1: until
+// that main executable would, prints "result=<code> elapsed=<ms> at=<ns>" (at: the steady clock
+// when the lock call returned, comparable with the parent's), holds it for <hold ms> (-1: until
 // killed) and releases it.
 #include <chrono>
 #include <cstdio>
@@ -16,9 +17,11 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   void* handle = nullptr;
   int result = admbase::lock(argv[2], &handle, static_cast<unsigned>(std::atoi(argv[3])));
-  long elapsed = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-  std::printf("result=%d elapsed=%ld\n", result, elapsed);
+  auto returned = std::chrono::steady_clock::now();
+  long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(returned - start).count());
+  long long at = static_cast<long long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(returned.time_since_epoch()).count());
+  std::printf("result=%d elapsed=%ld at=%lld\n", result, elapsed, at);
   std::fflush(stdout);
   long hold = std::atol(argv[4]);
   if (result == 0) {

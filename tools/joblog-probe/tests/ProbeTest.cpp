@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 
 using namespace transport_test;
 namespace fs = std::filesystem;
+
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -105,6 +107,28 @@ class Probe : public TransportTest {
   }
   // The printer's records as the in-process model holds them.
   std::vector<std::string> Held(size_t printer) const { return sim->Records(printer); }
+  // The simulator again, with one printer at kFirst holding a full log of 100 000 records.
+  void RestartWithFullLog(uint32_t chunkSize, uint32_t sendBytesPerSecond) {
+    sim->Stop();
+    SimConfig config;
+    config.printers.emplace_back();
+    SimPrinterConfig& p = config.printers.back();
+    p.address = kFirst;
+    p.maxRecordNumber = 999999;
+    p.capacity = p.jobs = 100000;
+    p.chunkSize = chunkSize;
+    p.sendBytesPerSecond = sendBytesPerSecond;
+    sim = std::make_unique<CPrinterSim>(config);
+    std::string error;
+    ASSERT_TRUE(sim->Start(&error)) << error;
+  }
+  static void ExpectFullLog(const JoblogProbeResult& r) {
+    EXPECT_EQ(r.first, 1u);
+    EXPECT_EQ(r.last, 100000u);
+    ASSERT_EQ(r.lines.size(), 100000u);
+    EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
+    EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  }
 };
 
 TEST_F(Probe, WholeFetchOverTcpGivesWhatEachPrinterHolds) {
@@ -228,26 +252,79 @@ TEST_F(Probe, CopiedTreeFetchesThroughItsOwnPlugInsAndNamesFailures) {
 }
 
 TEST_F(Probe, FullLogOfAHundredThousandRecordsInSmallChunksIsFetchedWhole) {
-  sim->Stop();
-  SimConfig config;
-  config.printers.emplace_back();
-  SimPrinterConfig& p = config.printers.back();
-  p.address = kFirst;
-  p.maxRecordNumber = 999999;
-  p.capacity = p.jobs = 100000;
-  p.chunkSize = 2048;
-  sim = std::make_unique<CPrinterSim>(config);
-  std::string error;
-  ASSERT_TRUE(sim->Start(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(2048, 0));
   SetResponseTimeout(60000);
   JoblogProbeResult r = RunJoblogProbe(plugins, Config(kFirst), nullptr);
   ASSERT_EQ(r.failedStep, "") << r.code << " " << ResultMeaning(r.code);
-  EXPECT_EQ(r.first, 1u);
-  EXPECT_EQ(r.last, 100000u);
-  ASSERT_EQ(r.lines.size(), 100000u);
-  EXPECT_EQ(r.lines.front().rfind("\"drawing-1.pdf\",", 0), 0u);
-  EXPECT_EQ(r.lines.back().rfind("\"drawing-100000.pdf\",", 0), 0u);
+  ExpectFullLog(r);
   EXPECT_GT(sim->Count(kFirst, "ReceiveData"), 0u);
+}
+
+TEST_F(Probe, FullLogStreamedLongerThanTheResponseTimeoutIsFetchedWhole) {
+  // The whole log comes in one answer (the simulator takes a few hundred ms to make it); over a
+  // slow link its 13 MB take more than two response time-outs. Bytes keep coming, so no time-out
+  // may end it.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr unsigned kSlower = 3;  // the sanitizers make the simulator that much slower to make it
+#else
+  constexpr unsigned kSlower = 1;
+#endif
+  constexpr unsigned kTimeoutMs = 1000 * kSlower;
+  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(65536, (6u << 20) / kSlower));
+  InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+  SetResponseTimeout(kTimeoutMs);
+  auto start = std::chrono::steady_clock::now();
+  JoblogProbeResult r = RunJoblogProbe(plugins, Config(kFirst), nullptr);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.failedStep, "") << r.code << " " << ResultMeaning(r.code) << "\n" << LibraryLog();
+  EXPECT_EQ(sim->Count(kFirst, "ReceiveData"), 1u) << "the records must come in one answer";
+  EXPECT_GT(ms, 2 * kTimeoutMs);
+  ExpectFullLog(r);
+}
+
+TEST_F(Probe, PeersThatTrickleOrFallSilentEndWithTheResponseTimeoutInTime) {
+  InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+  // Answers the head of every request and then says nothing more.
+  RawPeer silent([](int fd, const std::atomic<bool>& stop) {
+    if (!RawPeer::ReadRequest(fd)) return;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/x-zeph-frames\r\nTransfer-Encoding: chunked\r\n\r\n";
+    if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+    // Gives up after a while, so that a transport that waits for ever fails this test in time.
+    for (int i = 0; i < 300 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  ASSERT_NE(silent.Port(), 0);
+  struct Case {
+    const char* peer;
+    bool simulator;  // else the silent peer
+    unsigned timeoutMs;
+    long slackMs;  // the longest it may take past the time-out
+  } cases[] = {
+      // Gaps of a second stay below the time-out: only the floor rate ends it.
+      {"one byte a second", true, 1500, 1000},
+      {"silent after the head", false, 500, 500},
+  };
+  sim->Update(0, [](SimPrinterConfig& p) { p.sendBytesPerSecond = 1; });
+  for (const Case& c : cases) {
+    SetTransport(c.simulator ? sim->Port() : silent.Port(), c.timeoutMs);
+    auto start = std::chrono::steady_clock::now();
+    auto fetch = std::async(std::launch::async, [&] {
+      return RunJoblogProbe(plugins, Config(c.simulator ? kFirst : "127.0.0.1"), nullptr);
+    });
+    // A transport that waits for ever is let go by stopping the trickle, and fails on its time.
+    if (fetch.wait_for(std::chrono::milliseconds(c.timeoutMs + c.slackMs + 1000)) != std::future_status::ready)
+      sim->Stop();
+    JoblogProbeResult r = fetch.get();
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_NE(r.failedStep, "") << c.peer;
+    EXPECT_EQ(r.code, 32) << c.peer << ": the library's code of the transport's time-out";
+    EXPECT_GE(ms, static_cast<long>(c.timeoutMs) - 50) << c.peer;
+    EXPECT_LT(ms, static_cast<long>(c.timeoutMs) + c.slackMs) << c.peer;
+  }
+  std::string log = LibraryLog();
+  size_t timeouts = 0;
+  for (size_t at = 0; (at = log.find("(transport code 12)", at)) != std::string::npos; ++at) ++timeouts;
+  EXPECT_EQ(timeouts, std::size(cases)) << log;
 }
 
 TEST_F(Probe, RecordNumbersThatWrapAreFetchedInPrinterOrder) {

@@ -40,6 +40,9 @@ struct SimPrinterConfig {
   uint32_t chunkSize = 4096; // bytes of record data per ReceiveData answer; 0: all in one
   // Fault switches.
   uint32_t delayMs = 0;          // wait this long before answering
+  // The answer frames go out at most this many bytes a second, as from a slow printer or link
+  // (the HTTP head and chunk lines at once); 0: as fast as the socket takes them.
+  uint32_t sendBytesPerSecond = 0;
   bool dropConnection = false;   // close without answering
   bool garbage = false;          // answer a frame whose XML is broken
   bool cutShort = false;         // close in the middle of the answer frame
@@ -76,6 +79,9 @@ struct SimConfig {
   std::string stateFile;
   uint32_t newJobEverySeconds = 0;  // 0: the job logs only grow through AddJobs
   int32_t snmpPort = -1;  // UDP port of the SNMP agents; -1: none, 0: any free port
+  // Broadcast addresses or multicast groups on which a GET is answered by every printer's agent
+  // (CSnmpResponder::Start); for tests of searches without an address list.
+  std::vector<std::string> snmpGroups;
   std::vector<SimPrinterConfig> printers;
 };
 
@@ -145,6 +151,11 @@ class CPrinterSim {
   // Blocks while the printer's answer is held (until ReleaseHeld or Stop).
   void HoldAnswer(size_t printer);
   bool SleepUnlessStopped(uint32_t ms) const;
+  using Clock = std::chrono::steady_clock;
+  // Sends `bytes` so that all paced bytes since `start` (counted in *paced) go at no more than
+  // `bytesPerSecond` (0: no limit); false when the peer went or Stop came.
+  bool SendPaced(int fd, const std::string& bytes, uint32_t bytesPerSecond, Clock::time_point start,
+                 uint64_t* paced) const;
   std::vector<std::string> JobLogAnswer(size_t printer, const _tagCmdSpec& command);
   // Callers hold the printer's lock.
   void AddJobsLocked(size_t printer, uint32_t count);

@@ -33,11 +33,15 @@ class CSnmpResponder {
   CSnmpResponder(const CSnmpResponder&) = delete;
   CSnmpResponder& operator=(const CSnmpResponder&) = delete;
 
-  // One UDP socket per address, all on one port (0: a free one).
-  bool Start(const std::vector<std::string>& addresses, uint16_t port, std::string* error);
+  // One UDP socket per address, all on one port (0: a free one). A request that reaches one of
+  // `groups` (a broadcast address such as 127.255.255.255, or a multicast group such as
+  // "ff02::1%eth0") is answered by every agent of its address family, each from its own address,
+  // as the printers of a subnet answer one broadcast.
+  bool Start(const std::vector<std::string>& addresses, uint16_t port, std::string* error,
+             const std::vector<std::string>& groups = {});
   void Stop();
   uint16_t Port() const { return m_port; }
-  // Requests received by an address, answered or not.
+  // Requests received by an address or group, answered or not.
   size_t Requests(const std::string& address) const;
 
  private:
@@ -46,6 +50,8 @@ class CSnmpResponder {
   std::function<SnmpAgentData(size_t)> m_data;
   std::vector<int> m_sockets;
   std::vector<std::string> m_addresses;
+  std::vector<int> m_groupSockets;
+  std::vector<std::string> m_groups;
   uint16_t m_port = 0;
   int m_stopPipe[2] = {-1, -1};
   std::thread m_thread;

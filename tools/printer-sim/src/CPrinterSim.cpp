@@ -166,6 +166,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "firstRecord") ok = number_(1, 4294967294L, &v), printer->firstRecord = static_cast<uint32_t>(v);
     else if (key == "chunkSize") ok = number_(0, 1 << 24, &v), printer->chunkSize = static_cast<uint32_t>(v);
     else if (key == "delayMs") ok = number_(0, 3600000, &v), printer->delayMs = static_cast<uint32_t>(v);
+    else if (key == "sendBytesPerSecond")
+      ok = number_(0, 4294967295L, &v), printer->sendBytesPerSecond = static_cast<uint32_t>(v);
     else if (key == "dropConnection") printer->dropConnection = value != "0";
     else if (key == "garbage") printer->garbage = value != "0";
     else if (key == "cutShort") printer->cutShort = value != "0";
@@ -319,7 +321,7 @@ bool CPrinterSim::Start(std::string* error) {
       const SimPrinterConfig& p = m_config.printers.at(i);
       return SnmpAgentData{p.snmpCommunity, SimDeviceId(p), p.model, p.serial};
     });
-    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error)) {
+    if (!m_snmp->Start(addresses, static_cast<uint16_t>(m_config.snmpPort), error, m_config.snmpGroups)) {
       m_snmp.reset();
       Stop();
       return false;
@@ -387,6 +389,27 @@ bool CPrinterSim::SleepUnlessStopped(uint32_t ms) const {
   return !m_stopping;
 }
 
+bool CPrinterSim::SendPaced(int fd, const std::string& bytes, uint32_t bytesPerSecond, Clock::time_point start,
+                           uint64_t* paced) const {
+  if (bytesPerSecond == 0) return SendAll(fd, bytes);
+  for (size_t sent = 0; sent < bytes.size();) {
+    if (m_stopping) return false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    // The first byte goes at once, byte k + 1 at k / rate seconds after `start`.
+    const double allowed = elapsed * bytesPerSecond + 1 - static_cast<double>(*paced);
+    const size_t n = static_cast<size_t>(std::clamp<double>(allowed, 0, static_cast<double>(bytes.size() - sent)));
+    if (n > 0) {
+      if (!SendAll(fd, bytes.substr(sent, n))) return false;
+      sent += n;
+      *paced += n;
+      if (sent == bytes.size()) break;
+    }
+    // Sends at most every 10 ms keep the stream even, its cost low and Stop prompt.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done) {
   struct MarkDone {
     std::atomic<bool>& flag;
@@ -437,12 +460,21 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
     close(fd);
     return;
   }
+  uint32_t bytesPerSecond = 0;
+  {
+    std::lock_guard<std::mutex> guard(*m_printerLocks[printer]);
+    bytesPerSecond = m_config.printers[printer].sendBytesPerSecond;
+  }
+  // The HTTP framing goes out at once and only the frames are paced: a slow printer's bytes
+  // reach the client as they come, not held back inside a chunk-size line.
+  const auto pacingStart = Clock::now();
+  uint64_t paced = 0;
   bool ok = SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/x-zeph-frames\r\n"
                         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
   for (size_t i = 0; ok && i < frames.size(); ++i) {
     char size[32];
     std::snprintf(size, sizeof size, "%zx\r\n", frames[i].size());
-    ok = SendAll(fd, size + frames[i] + "\r\n");
+    ok = SendAll(fd, size) && SendPaced(fd, frames[i], bytesPerSecond, pacingStart, &paced) && SendAll(fd, "\r\n");
   }
   if (ok) SendAll(fd, "0\r\n\r\n");
   shutdown(fd, SHUT_WR);

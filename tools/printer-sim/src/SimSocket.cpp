@@ -1,6 +1,7 @@
 #include "SimSocket.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,7 +20,9 @@ int OpenLoopbackSocket(const std::string& address, int type, uint16_t* port, std
     auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
     a->sin6_family = AF_INET6;
     a->sin6_port = htons(*port);
-    inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
+    const size_t zone = address.find('%');
+    if (zone != std::string::npos) a->sin6_scope_id = if_nametoindex(address.c_str() + zone + 1);
+    inet_pton(AF_INET6, address.substr(0, zone).c_str(), &a->sin6_addr);
     length = sizeof *a;
   } else {
     auto* a = reinterpret_cast<sockaddr_in*>(&storage);

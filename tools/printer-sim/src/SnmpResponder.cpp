@@ -3,6 +3,7 @@
 #include "SimSocket.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -121,7 +122,8 @@ std::string Answer(const std::string& request, const SnmpAgentData& agent) {
 
 }  // namespace snmp_sim
 
-bool CSnmpResponder::Start(const std::vector<std::string>& addresses, uint16_t port, std::string* error) {
+bool CSnmpResponder::Start(const std::vector<std::string>& addresses, uint16_t port, std::string* error,
+                           const std::vector<std::string>& groups) {
   if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
     *error = "pipe failed";
     return false;
@@ -135,6 +137,27 @@ bool CSnmpResponder::Start(const std::vector<std::string>& addresses, uint16_t p
     m_sockets.push_back(fd);
     m_addresses.push_back(address);
   }
+  for (const std::string& group : groups) {
+    int fd = OpenLoopbackSocket(group, SOCK_DGRAM, &port, error);
+    if (fd >= 0 && group.find(':') != std::string::npos) {
+      // Bound to the group, the socket still hears it only once the interface's membership is ours.
+      ipv6_mreq membership{};
+      const size_t zone = group.find('%');
+      inet_pton(AF_INET6, group.substr(0, zone).c_str(), &membership.ipv6mr_multiaddr);
+      membership.ipv6mr_interface = zone == std::string::npos ? 0 : if_nametoindex(group.c_str() + zone + 1);
+      if (setsockopt(fd, IPPROTO_IPV6, IPV6_JOIN_GROUP, &membership, sizeof membership) != 0) {
+        *error = "cannot join " + group + ": " + std::strerror(errno);
+        close(fd);
+        fd = -1;
+      }
+    }
+    if (fd < 0) {
+      Stop();
+      return false;
+    }
+    m_groupSockets.push_back(fd);
+    m_groups.push_back(group);
+  }
   m_port = port;
   m_thread = std::thread(&CSnmpResponder::Run, this);
   return true;
@@ -145,8 +168,11 @@ void CSnmpResponder::Stop() {
   }
   if (m_thread.joinable()) m_thread.join();
   for (int fd : m_sockets) close(fd);
+  for (int fd : m_groupSockets) close(fd);
   m_sockets.clear();
   m_addresses.clear();
+  m_groupSockets.clear();
+  m_groups.clear();
   for (int& fd : m_stopPipe) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -160,9 +186,12 @@ size_t CSnmpResponder::Requests(const std::string& address) const {
 }
 
 void CSnmpResponder::Run() {
+  // Agents first, then groups, then the stop pipe.
   std::vector<pollfd> fds;
   for (int fd : m_sockets) fds.push_back({fd, POLLIN, 0});
+  for (int fd : m_groupSockets) fds.push_back({fd, POLLIN, 0});
   fds.push_back({m_stopPipe[0], POLLIN, 0});
+  const size_t agents = m_sockets.size();
   for (;;) {
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
@@ -176,13 +205,19 @@ void CSnmpResponder::Run() {
       socklen_t fromLength = sizeof from;
       ssize_t n = recvfrom(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
       if (n <= 0) continue;
+      const bool group = i >= agents;
       {
         std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_requests[m_addresses[i]];
+        ++m_requests[group ? m_groups[i - agents] : m_addresses[i]];
       }
-      std::string answer = snmp_sim::Answer(std::string(buffer, static_cast<size_t>(n)), m_data(i));
-      if (!answer.empty())
-        sendto(fds[i].fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+      const std::string request(buffer, static_cast<size_t>(n));
+      for (size_t agent = group ? 0 : i; agent < (group ? agents : i + 1); ++agent) {
+        const bool v6 = m_addresses[agent].find(':') != std::string::npos;
+        if (v6 != (from.ss_family == AF_INET6)) continue;
+        std::string answer = snmp_sim::Answer(request, m_data(agent));
+        if (!answer.empty())
+          sendto(m_sockets[agent], answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+      }
     }
   }
 }

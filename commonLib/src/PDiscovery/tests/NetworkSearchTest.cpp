@@ -5,6 +5,7 @@
 
 #include "CPrinterSim.h"
 #include "DiscoveryTestSupport.h"
+#include "SnmpSearch.h"
 
 using namespace discovery_test;
 
@@ -26,10 +27,12 @@ class NetworkSearch : public ::testing::Test {
     admbase::setModulePathForTesting(nullptr);
   }
   // Starts the simulator and places the staged plug-in with the agents' port (and `extra` lines).
-  void Start(std::vector<SimPrinterConfig> printers, const std::string& extra = "") {
+  void Start(std::vector<SimPrinterConfig> printers, const std::string& extra = "",
+             std::vector<std::string> groups = {}) {
     SimConfig config;
     config.snmpPort = 0;
     config.printers = std::move(printers);
+    config.snmpGroups = std::move(groups);
     sim = std::make_unique<CPrinterSim>(config);
     std::string error;
     ASSERT_TRUE(sim->Start(&error)) << error;
@@ -132,6 +135,26 @@ TEST_F(NetworkSearch, SearchWithoutAddressAsksTheSettingsListAndCombinesBothFami
   if (v6) expected.insert("::1/2");
   EXPECT_EQ(ports, expected);
   EXPECT_FALSE(recorder.overlapped) << "notify calls of one search overlapped";
+}
+
+TEST_F(NetworkSearch, SearchWithoutAnyAddressReportsEveryPrinterAnsweringTheSubnetBroadcast) {
+  // No address list: the plug-in asks each subnet's broadcast address once. Here the agents of 20
+  // printers on loopback hear those broadcasts, as the printers of a subnet would.
+  const std::vector<std::string> broadcasts = BroadcastAddresses(false);
+  if (broadcasts.empty()) GTEST_SKIP() << "no interface with an IPv4 broadcast address on this machine";
+  std::vector<SimPrinterConfig> printers;
+  std::multiset<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    const std::string address = "127.0.0." + std::to_string(170 + i);
+    printers.push_back(Printer(address, "ZX", "S" + std::to_string(i)));
+    expected.insert(address + "/S" + std::to_string(i));
+  }
+  Start(printers, "", broadcasts);
+  EXPECT_EQ(Search(Request(PD_SEARCH_NETWORK, "", 500)), PD_RESULT_FOUND);
+  std::multiset<std::string> found;
+  for (const Found& f : recorder.found) found.insert(f.port + "/" + f.serialNo);
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(sim->SnmpRequests(broadcasts.front()), 1u);
 }
 
 TEST_F(NetworkSearch, TypeZeroResultsCombineAsIpv4FirstThenIpv6) {
