@@ -261,16 +261,16 @@ TEST_F(Probe, FullLogOfAHundredThousandRecordsInSmallChunksIsFetchedWhole) {
 }
 
 TEST_F(Probe, FullLogStreamedLongerThanTheResponseTimeoutIsFetchedWhole) {
-  // The whole log comes in one answer (the simulator takes a few hundred ms to make it); over a
-  // slow link its 13 MB take more than two response time-outs. Bytes keep coming, so no time-out
-  // may end it.
+  // The whole log comes in one answer (the simulator takes a few hundred ms to make it, more on a
+  // busy machine, all before the first byte); over a slow link its 13 MB take more than two
+  // response time-outs. Bytes keep coming, so no time-out may end it.
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr unsigned kSlower = 3;  // the sanitizers make the simulator that much slower to make it
+  constexpr unsigned kSlower = 2;  // the sanitizers make the simulator slower to make it
 #else
   constexpr unsigned kSlower = 1;
 #endif
-  constexpr unsigned kTimeoutMs = 1000 * kSlower;
-  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(65536, (6u << 20) / kSlower));
+  constexpr unsigned kTimeoutMs = 3000 * kSlower;
+  ASSERT_NO_FATAL_FAILURE(RestartWithFullLog(65536, (2u << 20) / kSlower));
   InstallPlugin(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
   SetResponseTimeout(kTimeoutMs);
   auto start = std::chrono::steady_clock::now();
