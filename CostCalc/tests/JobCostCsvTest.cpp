@@ -150,6 +150,36 @@ TEST_F(JobCostCsvOfPrinters, JobOfAPrinterRemovedSinceIsWrittenMaskedAndBlocksNo
   }
 }
 
+TEST_F(JobCostCsv, MissingPaperNameFormatReadsOnlyItsTextAndPercentSigns) {
+  BookBuilder().Push(*maker_, "P");
+  Job job;
+  job.media = "%s%n";  // a media type the printer reported, never a format
+  AddJob("P", job);
+  ASSERT_EQ(BuildPage(), 1);
+  struct Case {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"Unknown paper (%s)", "Unknown paper (%s%n)"},
+      {"%s %d %n", "%s%n %d %n"},
+      {"%%", "%"},
+      {"100%% %s", "100% %s%n"},
+      {"%s%s", "%s%n%s%n"},
+      {"%", "%"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    JobCostCsvContext context;
+    context.missingPaperNameFormat = c.format;
+    context.maskText = "***";
+    context.overflowText = "!";
+    EXPECT_EQ(CJobCostMaker::GetFieldValueFromJobCostData("job_media_type_name", maker_->GetJobCostDataAt(0), nullptr,
+                                                          context),
+              c.expected)
+        << c.format;
+  }
+}
+
 TEST(JobCostCsvValues, CostsLengthsAndAreasAreWrittenInTheirUnits) {
   struct Case {
     std::string (*convert)(const std::string&, unsigned);
