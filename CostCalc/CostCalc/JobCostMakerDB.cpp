@@ -86,17 +86,14 @@ int CJobCostMaker::ReqJobLogMove(const char* newFolder, const tagJOBLOGDB_CALLBA
   CProgressBlock block(callback);
   int result = m_db.MoveJobLog(newFolder, block.GetCallback());
   if (result == 0) {
-    block.DisableCancellation();
-    result = m_db.Commit();
-  }
-  if (result == 0) {
+    // The job logs are in the new folder now, and the next start looks where the setting file
+    // says: a move that is not committed and written there is undone.
     const std::string oldFolder = m_folderPath;
     m_folderPath = newFolder;
-    // The next start reads the setting file: a move it would not find is no move.
-    if (!RewriteDBSettingFile()) {
-      UndoJobLogMove(oldFolder);
-      result = -1;
-    }
+    block.DisableCancellation();
+    result = m_db.Commit();
+    if (result == 0 && !RewriteDBSettingFile()) result = -1;
+    if (result != 0) UndoJobLogMove(oldFolder);
   }
   EndJobLogDB();
   return result;
