@@ -92,27 +92,6 @@ class JobLogDatabase : public TaskTree {
     f.Commit = Commit;
     return f;
   }
-  static std::string SettingFilePath() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) {
-      EXPECT_TRUE(xml->GetDBSettingFilePath(&path));
-    }
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return path;
-  }
-  // The database folder and volume limit of the setting file.
-  static std::pair<std::string, std::string> SettingFile() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path, folder, volume;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) {
-      EXPECT_TRUE(xml->GetDBSettingFilePath(&path) && xml->GetDBSetting(path, &folder, &volume));
-    }
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return {folder, volume};
-  }
 };
 
 TEST_F(JobLogDatabase, AChangeIsCommittedOnlyAfterTheDriverSucceededAndExportNeverCommits) {

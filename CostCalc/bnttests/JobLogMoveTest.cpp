@@ -80,32 +80,15 @@ class JobLogMove : public TaskTree {
     return f;
   }
 
-  static std::string SettingFilePath() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) EXPECT_TRUE(xml->GetDBSettingFilePath(&path));
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return path;
-  }
-  static std::string SettingFolder() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path, folder, volume;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) EXPECT_TRUE(xml->GetDBSettingFilePath(&path) && xml->GetDBSetting(path, &folder, &volume));
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return folder;
-  }
   // Every trial starts from the records in the old folder, named by the setting file, and an
   // empty new folder.
   void Reset() {
     dbtest::Restore(old_, records_);
     fs::remove_all(new_);
     fs::create_directories(new_);
+    const std::string path = SettingFilePath();
     CCommonXmlPxd* xml = nullptr;
     ASSERT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    std::string path;
-    EXPECT_TRUE(xml->GetDBSettingFilePath(&path));
     EXPECT_EQ(xml->CreateDBSettingFile(path, old_, "5368709120"), 0);
     CCommonBNTUtility::DeleteXmlPxd(xml);
     NextStart();
@@ -114,7 +97,7 @@ class JobLogMove : public TaskTree {
   void NextStart() {
     CJobCostMaker::SetJobCostMakerForTesting(nullptr);
     next_ = std::make_unique<CJobCostMaker>(Driver(), nullptr, [](std::string* folder, std::string* volume) {
-      *folder = SettingFolder();
+      *folder = SettingFile().first;
       *volume = "5368709120";
       return true;
     });
