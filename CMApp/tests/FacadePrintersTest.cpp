@@ -163,9 +163,16 @@ TEST_F(FacadePrinters, RecordTextsThatAreNotUtf8ArriveRepaired) {
     std::function<QVariantList()> entries;
     const char* key;
   };
+  fake_.Text("GetDeviceInfoIF.mac", "Caf\xe9 \xff");
+  fake_.Text("GetDeviceInfoIF.services", "Caf\xe9 \xff");
+  auto device = [&] {
+    const Device d = AskDevice(facade_);
+    return QVariantList{QVariantMap{{"mac", d.mac}, {"services", d.services}}};
+  };
   for (const Case& c : {Case{"management", [&] { return facade_->printerManageInfos(); }, "printerName"},
                         Case{"printer list", [&] { return facade_->printerDatas(); }, "PrinterName"},
-                        Case{"imported", [&] { return facade_->importedPrinterInfos(); }, "printerName"}}) {
+                        Case{"imported", [&] { return facade_->importedPrinterInfos(); }, "printerName"},
+                        Case{"device address", device, "mac"}, Case{"device services", device, "services"}}) {
     const QVariantList entries = c.entries();
     ASSERT_EQ(entries.size(), 1) << c.list;
     EXPECT_EQ(entries[0].toMap().value(c.key).toString(), repaired) << c.list;

@@ -512,6 +512,11 @@ int CJobCostMaker::ReqJobCostExportOnMainWindow(const char* path, const std::vec
   for (size_t i = 0; result == 0 && i < n; ++i) {
     CJobCostData* job = ValidIndex(indexes[i]) ? GetJobCostDataAt(indexes[i]) : nullptr;
     if (!job) continue;
+    if (job->GetPrinterID().empty())
+      CORE_LOG_ERROR(0, ("the job has no price book, its costs are written masked. index=" +
+                         corenumber::Format(int64_t{indexes[i]}) +
+                         " fieldSetId=" + corenumber::Format(int64_t{job->GetFieldSetId()}))
+                            .c_str());
     if (!haveMap || job->GetFieldSetId() != mapFieldSet) {
       haveMap = createFieldIndexMap(headerRow, job->GetFieldSetId(), &columns, &keys);
       if (!haveMap) return fail("createFieldIndexMap() failed.");

@@ -278,6 +278,9 @@ class CJobCostMaker {
   bool ReceiveText(std::string* text);
   // False (logged) when the database setting file cannot be written with the current folder.
   bool RewriteDBSettingFile();
+  // After a move whose setting file could not be rewritten: the job logs go back to the old
+  // folder, or the setting file is made to name the folder that holds them.
+  void UndoJobLogMove(const std::string& oldFolder);
 
   std::unique_ptr<CBnt> m_bnt;
   bool m_startedBnt = false;

@@ -166,7 +166,12 @@ void CJobCostMaker::createRangedJobCostDataCache(tagJOBLOGDB_VIEWDATA_t* views, 
     auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
     const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
     auto book = m_priceBooks.FindPrinterCostData(printerId, language);
-    m_cache[static_cast<size_t>(i)].SetUp(i, view.data, view.fieldSetId, fieldSet, book);
+    if (book)
+      m_cache[static_cast<size_t>(i)].SetUp(i, view.data, view.fieldSetId, fieldSet, book);
+    else
+      // A printer no longer registered has no book: its job stays unpriced, but keeps its field
+      // set so that an export can still write its row, masked, as the job walk does.
+      m_cache[static_cast<size_t>(i)].SetFieldSetId(view.fieldSetId);
     if (!fieldSet) continue;
     for (const auto& field : fieldSet->GetUnrecognisedFields())
       if (std::find(m_unknownNames.begin(), m_unknownNames.end(), field->GetFieldName()) == m_unknownNames.end())

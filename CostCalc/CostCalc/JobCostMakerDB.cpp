@@ -86,15 +86,37 @@ int CJobCostMaker::ReqJobLogMove(const char* newFolder, const tagJOBLOGDB_CALLBA
   CProgressBlock block(callback);
   int result = m_db.MoveJobLog(newFolder, block.GetCallback());
   if (result == 0) {
+    // The job logs are in the new folder now, and the next start looks where the setting file
+    // says: a move that is not committed and written there is undone.
+    const std::string oldFolder = m_folderPath;
+    m_folderPath = newFolder;
     block.DisableCancellation();
     result = m_db.Commit();
-  }
-  if (result == 0) {
-    m_folderPath = newFolder;
-    if (!RewriteDBSettingFile()) result = -1;
+    if (result == 0 && !RewriteDBSettingFile()) result = -1;
+    if (result != 0) UndoJobLogMove(oldFolder);
   }
   EndJobLogDB();
   return result;
+}
+
+void CJobCostMaker::UndoJobLogMove(const std::string& oldFolder) {
+  const std::string movedTo = m_folderPath;
+  // A failed move leaves the files where they were, so the driver's answer tells where they are.
+  const int back = m_db.MoveJobLog(oldFolder.c_str(), nullptr);
+  if (back == 0) {
+    m_folderPath = oldFolder;
+    if (const int committed = m_db.Commit(); committed != 0)
+      CORE_LOG_ERROR(committed, "Commit() failed after the database move was undone.");
+    CORE_LOG_ERROR(-1, ("the database move was undone; the job logs stay in " + oldFolder).c_str());
+    return;
+  }
+  CORE_LOG_ERROR(back, ("the database move cannot be undone; the job logs are in " + movedTo).c_str());
+  if (RewriteDBSettingFile())
+    CORE_LOG_ERROR(-1, ("the database setting file now names " + movedTo + ", which holds the job logs").c_str());
+  else
+    CORE_LOG_ERROR(-1, ("the database setting file still names " + oldFolder + " while the job logs are in " +
+                        movedTo)
+                           .c_str());
 }
 
 bool CJobCostMaker::RewriteDBSettingFile() {

@@ -1,5 +1,6 @@
 #include "PrinterCostData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -63,9 +64,18 @@ void CPrinterCostData::SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNI
     price->paperType = paper.paperKind;
     m_papers.push_back(price);
   }
-  // Items of one name are all kept: records imported before their names were known have none.
-  for (int i = 0; cost.etcs && i < otherCount; ++i)
-    m_others.emplace_back(OtherCostName(cost.etcs[i], language), cost.etcs[i]);
+  // A later item of a name replaces the earlier one where it stands; nameless items (records
+  // imported before their names were known) are all kept.
+  for (int i = 0; cost.etcs && i < otherCount; ++i) {
+    std::string name = OtherCostName(cost.etcs[i], language);
+    auto same = name.empty() ? m_others.end()
+                             : std::find_if(m_others.begin(), m_others.end(),
+                                            [&](const auto& other) { return other.first == name; });
+    if (same != m_others.end())
+      same->second = cost.etcs[i];
+    else
+      m_others.emplace_back(std::move(name), cost.etcs[i]);
+  }
 }
 
 std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSizeID(const char* sizeName,

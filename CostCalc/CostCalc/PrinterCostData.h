@@ -30,7 +30,8 @@ class CPrinterCostData {
 
   const std::vector<std::shared_ptr<CPaperUnitPrice>>& PaperPrices() const { return m_papers; }
   const std::vector<std::shared_ptr<CInkUnitPrice>>& InkPrices() const { return m_inks; }
-  // Every other-cost item with its name in the book's language, in record order.
+  // The other-cost items with their names in the book's language, in record order: one per name, and every
+  // nameless one.
   const std::vector<std::pair<std::string, tagPRINTER_ETC_t>>& OtherCosts() const { return m_others; }
 
  private:

@@ -41,7 +41,20 @@ int CUnitCost::EditPaper(const CPaper& paper) { return Replace(m_papers, paper.G
 int CUnitCost::DelPaper(const std::string& key) { return Erase(m_papers, key); }
 
 int CUnitCost::AddEtc(const CEtc& etc, LANG_NUM) {
-  m_etcs.push_back(etc);
+  // An item of a name the list holds replaces it where it stands, or every job would be charged
+  // both; items without any name cannot be told apart and are all kept.
+  auto kept = m_etcs.end();
+  for (auto it = m_etcs.begin(); it != m_etcs.end();) {
+    if (!it->SharesNameWith(etc)) {
+      ++it;
+    } else if (kept == m_etcs.end()) {
+      *it = etc;
+      kept = it++;
+    } else {
+      it = m_etcs.erase(it);
+    }
+  }
+  if (kept == m_etcs.end()) m_etcs.push_back(etc);
   return 0;
 }
 

@@ -25,7 +25,7 @@ class CUnitCost {
   int EditPaper(const CPaper& paper);
   int DelPaper(const std::string& key);
   void DelAllPapers() { m_papers.clear(); }
-  // No duplicate check.
+  // An item sharing a name with `etc` is replaced by it in place; nameless items are all kept.
   int AddEtc(const CEtc& etc, LANG_NUM lang);
   // The first item that shares a name with `etc` is removed and `etc` appended at the end.
   int EditEtc(const CEtc& etc, LANG_NUM lang);

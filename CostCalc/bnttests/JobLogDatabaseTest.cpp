@@ -3,6 +3,7 @@
 // task and the rewritten database setting file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -15,6 +16,7 @@ namespace {
 
 struct DriverCalls {
   int result = 0;        // of import, export, delete and move
+  int moveBackResult = 0;  // of a second move
   int commitResult = 0;
   std::vector<std::string> calls;  // in order, commits included
   std::string movedTo;
@@ -43,10 +45,11 @@ int Delete(const char*, const tagJOBLOGDB_TERM_t*, const tagJOBLOGDB_CALLBACK_t*
   return Calls().result;
 }
 int Move(const char* folder, const tagJOBLOGDB_CALLBACK_t* callback) {
+  const bool back = std::find(Calls().calls.begin(), Calls().calls.end(), "move") != Calls().calls.end();
   Calls().calls.push_back("move");
   Calls().movedTo = folder;
-  Calls().gotCallback = callback != nullptr;
-  return Calls().result;
+  if (!back) Calls().gotCallback = callback != nullptr;
+  return back ? Calls().moveBackResult : Calls().result;
 }
 int Commit() {
   Calls().calls.push_back("commit");
@@ -88,27 +91,6 @@ class JobLogDatabase : public TaskTree {
     f.MoveJobLog = Move;
     f.Commit = Commit;
     return f;
-  }
-  static std::string SettingFilePath() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) {
-      EXPECT_TRUE(xml->GetDBSettingFilePath(&path));
-    }
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return path;
-  }
-  // The database folder and volume limit of the setting file.
-  static std::pair<std::string, std::string> SettingFile() {
-    CCommonXmlPxd* xml = nullptr;
-    std::string path, folder, volume;
-    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
-    if (xml) {
-      EXPECT_TRUE(xml->GetDBSettingFilePath(&path) && xml->GetDBSetting(path, &folder, &volume));
-    }
-    CCommonBNTUtility::DeleteXmlPxd(xml);
-    return {folder, volume};
   }
 };
 
@@ -216,19 +198,39 @@ TEST_F(JobLogDatabase, MoveCancelledWhileTheTaskRunsOnLeavesTheDatabaseAlone) {
   EXPECT_TRUE(CCommonBNTUtility::IsRunningBNT());
 }
 
-TEST_F(JobLogDatabase, MoveWhoseSettingFileCannotBeWrittenGivesMinusOneButUsesTheNewFolder) {
+TEST_F(JobLogDatabase, MoveWhoseSettingFileCannotBeWrittenIsUndoneOrLeavesTheLogSayingWhereTheJobLogsAre) {
   const std::string path = SettingFilePath();
   std::filesystem::remove(path);
-  std::filesystem::create_directory(path);
-  LogRecorder recorder;
-  EXPECT_EQ(ReqJobLogMoveIF("/new", &kCallback), -1);
-  EXPECT_EQ(Calls().calls, (std::vector<std::string>{"move", "cancel button 0", "commit"}));
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(maker_->GetDBFolderPath(), "/new");
-  bool logged = false;
-  for (const LoggedRecord& r : recorder.Records())
-    logged = logged || (r.level == 'e' && r.message.find("database setting file") != std::string::npos);
-  EXPECT_TRUE(logged);
+  std::filesystem::create_directory(path);  // a setting file that can be written no more
+  const std::string old = folder_ + "/db";
+  struct Case {
+    const char* what;
+    int moveBackResult;
+    std::vector<std::string> calls;
+    std::string folder;
+    std::string logged;
+  } cases[] = {
+      {"undone", 0, {"move", "cancel button 0", "commit", "move", "commit"}, old, "the job logs stay in " + old},
+      {"not undone", 7, {"move", "cancel button 0", "commit", "move"}, "/new",
+       "the database setting file still names " + old + " while the job logs are in /new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Calls() = DriverCalls();
+    Calls().moveBackResult = c.moveBackResult;
+    maker_ = std::make_unique<CJobCostMaker>(Driver(), nullptr, FixedSettings(old, "5368709120"));
+    CJobCostMaker::SetJobCostMakerForTesting(maker_.get());
+    LogRecorder recorder;
+    EXPECT_EQ(ReqJobLogMoveIF("/new", &kCallback), -1) << "never success for a move the next start cannot find";
+    EXPECT_EQ(Calls().calls, c.calls);
+    EXPECT_EQ(Calls().movedTo, old) << "the undo moves the job logs back";
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(maker_->GetDBFolderPath(), c.folder);
+    bool logged = false;
+    for (const LoggedRecord& r : recorder.Records())
+      logged = logged || (r.level == 'e' && r.message.find(c.logged) != std::string::npos);
+    EXPECT_TRUE(logged) << c.logged;
+  }
 }
 
 TEST_F(JobLogDatabase, FailedMoveIsNotCommittedAndKeepsTheFolder) {

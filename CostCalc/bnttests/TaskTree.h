@@ -1,7 +1,7 @@
 // A core tree with a background-task program of the test's choice as its zarvetBnt (a copy, so
 // that the runtime recognises only the task this test runs), the job-cost maker over the fake
-// database driver, and the fake task's script and record. Every task process still running is
-// killed when the test ends.
+// database driver, the fake task's script and record, and the database setting file. Every task
+// process still running is killed when the test ends.
 #pragma once
 
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include "BntTestSupport.h"
 #include "CCommonBNTUtility.h"
 #include "ChildProcess.h"
+#include "CommonXmlPxd.h"
 #include "FakeJobLogDB.h"
 #include "MacUtility.h"
 
@@ -131,6 +132,28 @@ class TaskTree : public RecordingCoreTree {
     ReleaseFailedPrintersToGetJobLogIF(&list, count);
     EXPECT_EQ(list, nullptr);
     return ids;
+  }
+
+  static std::string SettingFilePath() {
+    CCommonXmlPxd* xml = nullptr;
+    std::string path;
+    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
+    if (xml) {
+      EXPECT_TRUE(xml->GetDBSettingFilePath(&path));
+    }
+    CCommonBNTUtility::DeleteXmlPxd(xml);
+    return path;
+  }
+  // The database folder and volume limit of the setting file.
+  static std::pair<std::string, std::string> SettingFile() {
+    CCommonXmlPxd* xml = nullptr;
+    std::string path, folder, volume;
+    EXPECT_TRUE(CCommonBNTUtility::CreateXmlPxd(&xml));
+    if (xml) {
+      EXPECT_TRUE(xml->GetDBSettingFilePath(&path) && xml->GetDBSetting(path, &folder, &volume));
+    }
+    CCommonBNTUtility::DeleteXmlPxd(xml);
+    return {folder, volume};
   }
 
   std::string folder_;

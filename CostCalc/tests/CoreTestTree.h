@@ -32,8 +32,9 @@ class CoreTree : public ::testing::Test {
     contents_ = MakeDir("stage") + "/zarvet.app/Contents";
     for (const char* d : {"/MacOS", "/Resources", "/PlugIns"}) fs::create_directories(contents_ + d);
     fs::copy_file(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg", contents_ + "/Resources/CMSystemSetting.cfg");
-    for (const char* plugin : {"/PlugIns/molvinxmlpxd.plugin", "/PlugIns/zarvetCore.plugin"})
-      fs::create_directory_symlink(ZARVET_STAGE_CONTENTS + std::string(plugin), contents_ + plugin);
+    fs::create_directory_symlink(ParserFolder(), contents_ + "/PlugIns/molvinxmlpxd.plugin");
+    fs::create_directory_symlink(ZARVET_STAGE_CONTENTS "/PlugIns/zarvetCore.plugin",
+                                 contents_ + "/PlugIns/zarvetCore.plugin");
     if (logger_ == TreeLogger::kReal) {
       fs::create_directory_symlink(ZARVET_STAGE_CONTENTS "/PlugIns/molvinLogger.plugin",
                                    contents_ + "/PlugIns/molvinLogger.plugin");
@@ -54,6 +55,8 @@ class CoreTree : public ::testing::Test {
     return folder;
   }
   std::string ParserPath() const { return contents_ + "/PlugIns/molvinxmlpxd.plugin"; }
+  // The parser plug-in folder the tree links to; set before the tree loads it.
+  virtual std::string ParserFolder() const { return ZARVET_STAGE_CONTENTS "/PlugIns/molvinxmlpxd.plugin"; }
 
   TreeLogger logger_;
   std::string contents_;

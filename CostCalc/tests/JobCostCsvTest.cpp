@@ -6,9 +6,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 
 #include "CostCalcPrinter.h"
 #include "CostCsvTestTree.h"
+#include "LogRecorder.h"
 #include "PrinterTestTree.h"
 
 namespace zarvet::test {
@@ -16,10 +18,16 @@ namespace {
 
 using JobCostCsv = CsvMakerTestOn<RecordingCoreTree>;
 
-class JobCostCsvOfPrinters : public CsvMakerTestOn<PrinterTree> {
+// The core's log goes to the recording logger.
+class RecordingPrinterTree : public PrinterTree {
+ protected:
+  RecordingPrinterTree() : PrinterTree({}, UsagePlugIn::kReal, TreeLogger::kRecording) {}
+};
+
+class JobCostCsvOfPrinters : public CsvMakerTestOn<RecordingPrinterTree> {
  protected:
   void SetUp() override {
-    CsvMakerTestOn<PrinterTree>::SetUp();
+    CsvMakerTestOn<RecordingPrinterTree>::SetUp();
     setenv("TZ", "UTC0", 1);
     tzset();
     // P discloses the fields the engine does not interpret, Q does not, R never reported.
@@ -95,6 +103,81 @@ TEST_F(JobCostCsvOfPrinters, UnknownFieldsShowOnlyForAPrinterThatDisclosesThem) 
     EXPECT_EQ(CJobCostMaker::GetFieldValueFromJobCostData("vendor_x", maker_->GetJobCostDataAt(i), nullptr, context),
               expected[i])
         << i;
+}
+
+TEST_F(JobCostCsvOfPrinters, JobOfAPrinterRemovedSinceIsWrittenMaskedAndBlocksNoOtherRow) {
+  // The application pushes books only for the registered printers before it builds a page.
+  ASSERT_EQ(DeletePrinterIF("Q"), 0);
+  ClearPrinterCacheIF();
+  PushBook(BookBuilder().Paper("A4", "plain", 10000, 10000, 1, 1).Ink("C", 1, 12345).Ink("M", 1, 1000), "P",
+           "Plotter \"East\"");
+  ASSERT_EQ(BuildPage(), 3);
+  const std::string folder = MakeDir("csv");
+  auto lines = [&](const std::vector<int>& indexes, int* result) {
+    const std::string path = folder + "/x.csv";
+    std::remove(path.c_str());
+    *result = tables_.ExportPage(path, indexes, std::vector<const char*>(indexes.size(), nullptr), tables_.Header());
+    std::vector<std::string> out;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  int result = -1;
+  const std::vector<std::string> listed = lines({0}, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(listed.size(), 2u);
+  const std::string& header = listed[0];
+  const std::string& row = listed[1];
+  const std::string masked =
+      "\"***\",\"\",\"\",\"Unknown paper ()\",\"\",\"\",\"\",\"\",\"1970/01/01 00:00:00\",\"00:00:00\",\"\",\"\",\"\",\"\","
+      "\"***\",\"***\",\"***\",\"***\",\"***\",\"***\"";
+  struct Case {
+    std::vector<int> indexes;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{0, 1}, {row, masked}},
+      {{1, 0}, {masked, row}},
+      {{1}, {masked}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.indexes));
+    LogRecorder logs;
+    std::vector<std::string> expected{header};
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    EXPECT_EQ(lines(c.indexes, &result), expected);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(logs.Contains("no price book")) << "the job that could not be priced is logged";
+  }
+}
+
+TEST_F(JobCostCsv, MissingPaperNameFormatReadsOnlyItsTextAndPercentSigns) {
+  BookBuilder().Push(*maker_, "P");
+  Job job;
+  job.media = "%s%n";  // a media type the printer reported, never a format
+  AddJob("P", job);
+  ASSERT_EQ(BuildPage(), 1);
+  struct Case {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"Unknown paper (%s)", "Unknown paper (%s%n)"},
+      {"%s %d %n", "%s%n %d %n"},
+      {"%%", "%"},
+      {"100%% %s", "100% %s%n"},
+      {"%s%s", "%s%n%s%n"},
+      {"%", "%"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    JobCostCsvContext context;
+    context.missingPaperNameFormat = c.format;
+    context.maskText = "***";
+    context.overflowText = "!";
+    EXPECT_EQ(CJobCostMaker::GetFieldValueFromJobCostData("job_media_type_name", maker_->GetJobCostDataAt(0), nullptr,
+                                                          context),
+              c.expected)
+        << c.format;
+  }
 }
 
 TEST(JobCostCsvValues, CostsLengthsAndAreasAreWrittenInTheirUnits) {

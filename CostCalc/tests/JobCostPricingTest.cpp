@@ -192,6 +192,37 @@ TEST(PriceBook, FailedLookupsAddOneUnsetEntryThatTheNextLookupFinds) {
   EXPECT_EQ(book->InkPrices().size(), 1u);
 }
 
+TEST(PriceBook, ALaterOtherCostOfANameReplacesTheEarlierWhereItStands) {
+  struct Case {
+    const char* what;
+    BookBuilder records;
+    LANG_NUM language;
+    std::vector<std::pair<std::string, int64_t>> items;
+  } cases[] = {
+      {"one name twice", BookBuilder().Other(1000, "1", {{0, "Setup"}}).Other(1000, "1", {{0, "Setup"}}), 1041,
+       {{"Setup", 1000}}},
+      {"a new price",
+       BookBuilder().Other(1000, "1", {{0, "Setup"}}).Other(5, "1", {{0, "Other"}}).Other(1500, "1", {{0, "Setup"}}),
+       1041, {{"Setup", 1500}, {"Other", 5}}},
+      {"the same name only in another language",
+       BookBuilder().Other(1000, "1", {{0, "Setup"}, {1, "A"}}).Other(1500, "1", {{0, "Setup"}, {1, "B"}}), 1033,
+       {{"A", 1000}, {"B", 1500}}},
+      {"nameless items", BookBuilder().Other(100, "1").Other(200, "1"), 1041, {{"", 100}, {"", 200}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = c.records.Build("P", c.language);
+    std::vector<std::pair<std::string, int64_t>> items;
+    int64_t sum = 0;
+    for (const auto& [name, item] : book->OtherCosts()) {
+      items.emplace_back(name, item.cost);
+      sum += item.cost;
+    }
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(CJobCostData::CalcOtherCostSum(book.get()), sum);
+  }
+}
+
 TEST(PriceBook, OtherCostsAreNamedInTheBooksLanguageWithJapaneseForOthers) {
   BookBuilder builder;
   builder.Other(10, "1", {{0, "Rodo"}, {1, "Labour"}, {4, "Lavoro"}});

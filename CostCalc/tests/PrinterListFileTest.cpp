@@ -2,6 +2,7 @@
 // export to the shared and to a user's file, the comparison, and the import list the user picks
 // printers from.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "LogRecorder.h"
 #include "CommonXmlPxd.h"
 #include "CostCalcPrinter.h"
+#include "JobCostData.h"
+#include "PrinterCostData.h"
 #include "PrinterListLock.h"
 #include "PrinterTestTree.h"
 
@@ -84,15 +87,20 @@ class PrinterListFile : public PrinterTree {
                           "</MediaSize></MediaSizeList><DispUnknownJoblog>" +
                               disclosure + "</DispUnknownJoblog></printercaps>"));
   }
-  void WriteCosts(const std::string& id) const {
+  static std::string Extra(const std::string& names, const std::string& cost) {
+    return "<Extra><ExtraID>1</ExtraID>" + names + "<ExtraCost>" + cost + "</ExtraCost><ExtraCalc>1</ExtraCalc></Extra>";
+  }
+  void WriteCosts(const std::string& id,
+                  const std::string& extras = Extra("<ExtraName lang=\"JP\">Setup-ja</ExtraName>"
+                                                    "<ExtraName lang=\"EN\">Setup</ExtraName>",
+                                                    "1000")) const {
     ASSERT_TRUE(WriteFile(costFolder_ + FileName(id),
                           "<mngprinter><InkList><Ink><InkID>K</InkID><InkCost>50000</InkCost><rsv>700</rsv></Ink>"
                           "</InkList><MediaList><Media><MediaTypeID>Plain</MediaTypeID><MediaSizeID>A4</MediaSizeID>"
                           "<MediaSizeW>210000</MediaSizeW><MediaSizeL>297000</MediaSizeL><MediaNum>2</MediaNum>"
                           "<MediaCost>120</MediaCost><rsv/></Media></MediaList><ExtraList>"
-                          "<ExtraHiddenNumber>4</ExtraHiddenNumber><Extra><ExtraID>1</ExtraID>"
-                          "<ExtraName lang=\"JP\">Setup-ja</ExtraName><ExtraName lang=\"EN\">Setup</ExtraName>"
-                          "<ExtraCost>1000</ExtraCost><ExtraCalc>1</ExtraCalc></Extra></ExtraList></mngprinter>"));
+                          "<ExtraHiddenNumber>4</ExtraHiddenNumber>" +
+                              extras + "</ExtraList></mngprinter>"));
   }
   // The printers of a list file as the core's reader sees them.
   std::vector<CCommonPrinterInfo> Read(const std::string& path) const {
@@ -189,6 +197,45 @@ TEST_F(PrinterListFile, ImportTakesCapabilitiesCostsAndNamesAndKeepsOtherPrinter
   EXPECT_FALSE(logs.Records().empty());  // the missing files of B were logged
   EXPECT_FALSE(logs.Contains(kPassword));
 
+}
+
+TEST_F(PrinterListFile, CostFileItemsOfOneNameArePricedOnceAndNamelessOnesAllCount) {
+  const std::string setup = "<ExtraName lang=\"JP\">Setup-ja</ExtraName>";
+  struct Case {
+    const char* what;
+    bool languagesKnown;
+    std::string extras;
+    std::vector<int64_t> costs;  // of the listed items, in order
+  } cases[] = {
+      // Before the language query no name has a slot, so the items cannot be told apart; first, as the
+      // languages once asked stay known.
+      {"names not known yet", false, Extra(setup, "1000") + Extra(setup, "1500"), {1000, 1500}},
+      {"a name twice", true, Extra(setup, "1000") + Extra(setup, "1500"), {1500}},
+      {"a name twice around another", true,
+       Extra(setup, "1000") + Extra("<ExtraName lang=\"JP\">Other</ExtraName>", "200") + Extra(setup, "1500"),
+       {1500, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.languagesKnown) AskForLanguages();
+    ASSERT_TRUE(WriteFile(sharedList_, ListXml({{.mac = kA}})));
+    WriteCosts(kA, c.extras);
+    ASSERT_EQ(PrinterImportIF("JP", nullptr), 0u);
+    tagUNIT_COST_t cost{};
+    int inks = 0, papers = 0, others = 0;
+    ASSERT_EQ(GetPrinterCostIF(kA.c_str(), &cost, &inks, &papers, &others), 0);
+    std::vector<int64_t> listed;
+    for (int i = 0; i < others; ++i) listed.push_back(cost.etcs[i].cost);
+    EXPECT_EQ(listed, c.costs);
+    tagPRINTER_INFO_t printer{};
+    std::strcpy(printer.printerId, kA.c_str());
+    CPrinterCostData book;
+    book.SetPrinter(printer, cost, tagPRINTER_CAPS_t{}, inks, papers, others, 0, 0, 0, 1041);
+    ReleasePrinterCostIF(&cost);
+    int64_t sum = 0;
+    for (int64_t each : c.costs) sum += each;
+    EXPECT_EQ(CJobCostData::CalcOtherCostSum(&book), sum) << "every job is charged each item once";
+  }
 }
 
 TEST_F(PrinterListFile, OnlyDecimalDigitsSetTheDefaultFieldDisclosure) {

@@ -100,6 +100,37 @@ TEST_F(TotalCosts, ProgressComesAboutTenTimesAndEveryJobIsTotalled) {
   }
 }
 
+TEST_F(TotalCosts, JobsOfAPrinterWithoutAPriceBookAddNothingWhereverTheyComeInTheWalk) {
+  // Q is in the database but not registered: no book is pushed and none can be fetched.
+  PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000).Ink("C", 1, 2000), "P", "East");
+  struct Case {
+    const char* what;
+    std::vector<const char*> printers;  // one job each, in walk order
+  } cases[] = {
+      {"after a priced job", {"P", "Q", "Q"}},
+      {"before a priced job", {"Q", "P"}},
+      {"between priced jobs", {"P", "Q", "P"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fake().jobs.clear();
+    uint64_t priced = 0;
+    for (const char* printer : c.printers) {
+      AddJobs(1, printer);
+      if (std::string(printer) == "P") ++priced;
+    }
+    int status = 7;
+    ASSERT_EQ(Calculate(nullptr, &status), 0);
+    const Totals t = Get();
+    EXPECT_EQ(t.count, c.printers.size());
+    EXPECT_EQ(t.total, 2000u * priced) << "an unpriced job took the previous job's costs";
+    EXPECT_EQ(t.paper, 1000u * priced);
+    EXPECT_EQ(t.ink, 1000u * priced);
+    EXPECT_EQ(t.area, 100u * priced);
+    EXPECT_EQ(t.inkUsed, 500u * priced);
+  }
+}
+
 TEST_F(TotalCosts, MissingPricesAreListedOnceEachAndAskedOnlyWithinTheList) {
   PushBook(BookBuilder(), "P", "East");
   AddJobs(3);

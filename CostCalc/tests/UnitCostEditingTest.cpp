@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "CostCalcPrinter.h"
+#include "JobCostData.h"
+#include "PrinterCostData.h"
 #include "PrinterTestTree.h"
 #include "UnitCost.h"
 
@@ -35,6 +37,20 @@ std::string Prices(const char* id) {
   out << "hidden " << cost.hiddenNumber << '\n';
   ReleasePrinterCostIF(&cost);
   return out.str();
+}
+
+// The other cost every job of the printer is charged, from a price book built of its listed prices
+// as the application pushes it.
+int64_t OtherCostPerJob(const char* id) {
+  tagUNIT_COST_t cost{};
+  int inks = 0, papers = 0, others = 0;
+  EXPECT_EQ(GetPrinterCostIF(id, &cost, &inks, &papers, &others), 0);
+  tagPRINTER_INFO_t printer{};
+  std::strcpy(printer.printerId, id);
+  CPrinterCostData book;
+  book.SetPrinter(printer, cost, tagPRINTER_CAPS_t{}, inks, papers, others, 0, 0, 0, 1041);
+  ReleasePrinterCostIF(&cost);
+  return CJobCostData::CalcOtherCostSum(&book);
 }
 
 void Fill(const char* id) {
@@ -120,6 +136,46 @@ TEST_F(UnitCostEditing, InkOnlyCopySkipsUnknownTargetsAndLeavesOtherKinds) {
   EXPECT_EQ(Prices("T"),
             "ink C 350 30000\nink K 700 50000\npaper A3/Gloss 9 ''\nother Setup 1000 1\nother Handling 200 0\n"
             "hidden 0\n");
+}
+
+TEST_F(UnitCostEditing, AnOtherCostOfAHeldNameReplacesItWhileNamelessOnesAreAllKept) {
+  struct Item {
+    const char* name;
+    int64_t cost;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Item> added;
+    std::string listed;
+    int64_t perJob;
+  } cases[] = {
+      {"the same item twice", {{"Setup", 1000}, {"Setup", 1000}}, "other Setup 1000 1\n", 1000},
+      {"a new price", {{"Setup", 1000}, {"Setup", 1500}}, "other Setup 1500 1\n", 1500},
+      {"a new price keeps the place",
+       {{"Setup", 1000}, {"Handling", 200}, {"Setup", 1500}},
+       "other Setup 1500 1\nother Handling 200 1\n",
+       1700},
+      {"nameless items", {{"", 100}, {"", 200}}, "other  100 1\nother  200 1\n", 300},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = "S" + std::to_string(n), target = "T" + std::to_string(n++);
+    Add(source.c_str());
+    Add(target.c_str());
+    for (const Item& item : c.added) {
+      tagMEDIA_NAMES_t names = Names(item.name);
+      ASSERT_EQ(AddEtcCostUnitIF(source.c_str(), &names, item.cost, "1"), 0);
+      // The copy's target already holds items of those names.
+      ASSERT_EQ(AddEtcCostUnitIF(target.c_str(), &names, 7, "1"), 0);
+    }
+    EXPECT_EQ(Prices(source.c_str()), c.listed + "hidden 0\n");
+    EXPECT_EQ(OtherCostPerJob(source.c_str()), c.perJob);
+    char* targets[] = {const_cast<char*>(target.c_str())};
+    ASSERT_EQ(CopyUnitCostIF(source.c_str(), targets, 1, 0, 0, 1), 0);
+    EXPECT_EQ(Prices(target.c_str()), c.listed + "hidden 0\n");
+    EXPECT_EQ(OtherCostPerJob(target.c_str()), c.perJob);
+  }
 }
 
 TEST_F(UnitCostEditing, EditedOtherCostMovesToTheEnd) {

@@ -197,6 +197,16 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     EXPECT_EQ(agent->Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
     return task_->WaitExit(10000);
   }
+  // The program's argument string as the task builds it.
+  std::string ProgramArgument(const std::string& printer, const std::string& destination,
+                              const std::string& resourcePath = "") const {
+    auto e = [](const std::string& v) { return CStringUtils::EncodeCommandValue(v); };
+    return "execlog_path=" + e(command_->LogPath()) + ",execlog_level=tdiwe,applogger_path=" + e(APPLOGGER_PLUGIN) +
+           ",costcalc_path=" + e(TEST_CORE_PLUGIN) + ",destination_path=" + e(destination) +
+           ",end_time=" + std::to_string(end_) + ",start_time=" + std::to_string(start_) +
+           ",resource_path=" + e(resourcePath) + ",language=,costsetting_path=" + e(costFolder_) +
+           ",printerid=" + e(printer);
+  }
   std::string ExpectedPath() const { return destination_ + "/JobCostList_" + Date(start_) + "-" + Date(end_) + ".csv"; }
 
   CCommonXmlPxd xml_;
@@ -279,13 +289,8 @@ TEST_F(ScheduledExportEndToEnd, TheProgramExitsNonZeroWithoutAFileWhenAStepFails
   StartTask();
   ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
   for (const Case& c : cases) {
-    auto e = [](const std::string& v) { return CStringUtils::EncodeCommandValue(v); };
-    std::string argument = "execlog_path=" + e(command_->LogPath()) + ",execlog_level=tdiwe,applogger_path=" +
-                           e(APPLOGGER_PLUGIN) + ",costcalc_path=" + e(TEST_CORE_PLUGIN) + ",destination_path=" +
-                           e(c.destination) + ",end_time=" + std::to_string(end_) + ",start_time=" +
-                           std::to_string(start_) + ",resource_path=,language=,costsetting_path=" + e(costFolder_) +
-                           ",printerid=" + e(c.printer);
-    if (!c.wellFormed) argument = "printerid=" + e(c.printer) + "," + argument;
+    std::string argument = ProgramArgument(c.printer, c.destination);
+    if (!c.wellFormed) argument = "printerid=" + CStringUtils::EncodeCommandValue(c.printer) + "," + argument;
     Child program(TEST_TEDI_PROGRAM, {argument});
     const int status = program.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
@@ -293,6 +298,45 @@ TEST_F(ScheduledExportEndToEnd, TheProgramExitsNonZeroWithoutAFileWhenAStepFails
     EXPECT_FALSE(Exists(c.destination)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(destination_));
+  EXPECT_EQ(End(), 0);
+}
+
+// The task's language step gives an empty resource path with the suite's core; a path it might
+// give is checked and changes nothing in the file.
+TEST_F(ScheduledExportEndToEnd, AResourcePathIsCheckedAndLeavesTheFileAsWithout) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  const std::string resources = folder_ + "/resources";
+  std::filesystem::create_directories(resources);
+  struct Case {
+    const char* name;
+    std::string resourcePath;
+    int exitCode;
+  } cases[] = {
+      {"empty", "", 0},
+      {"a real folder", resources, 0},
+      {"a relative path", "resources", 2},
+  };
+  std::string withoutPath;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string destination = destination_ + "/" + std::to_string(&c - cases) + ".csv";
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, destination, c.resourcePath)});
+    const int status = program.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    if (c.exitCode != 0) {
+      EXPECT_FALSE(Exists(destination));
+      continue;
+    }
+    const std::string csv = ReadFile(destination);
+    EXPECT_NE(csv.find("drawing-3"), std::string::npos) << csv;
+    if (c.resourcePath.empty())
+      withoutPath = csv;
+    else
+      EXPECT_EQ(csv, withoutPath);
+  }
+  EXPECT_TRUE(LogHas(command_->LogPath(), "resource_path is not used")) << "the program says it ignores the path";
   EXPECT_EQ(End(), 0);
 }
 

@@ -33,7 +33,24 @@ std::vector<std::string> SplitPrinterIds(const std::string& text) {
   }
 }
 
+// Empty, or an absolute path of printable bytes: the task's language step gives nothing else.
+bool CheckResourcePath(const std::string& path) {
+  if (path.empty()) return true;
+  if (path[0] != '/') return false;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 }  // namespace
+
+const char* const kTediUsage =
+    "usage: tedi execlog_path=V,execlog_level=V,applogger_path=V,costcalc_path=V,destination_path=V,"
+    "end_time=V,start_time=V,resource_path=V,language=V,costsetting_path=V,printerid=V\n"
+    "  the eleven items in this order, each value encoded as the background task encodes it;\n"
+    "  end_time and start_time are decimal Unix seconds, printerid joins the printer ids with \"_\".\n"
+    "  resource_path is read and checked (empty or an absolute path) but not used: the core offers no\n"
+    "  language resources, so the file is written in the core's own language whatever it names.\n";
 
 bool ParseTediArguments(const std::string& argument, TediArguments* out, std::string* error) {
   std::string ignored;
@@ -82,6 +99,10 @@ bool ParseTediArguments(const std::string& argument, TediArguments* out, std::st
   }
   if (parsed.destinationPath.empty() || parsed.costCalcPath.empty()) {
     *error = "destination_path and costcalc_path must not be empty";
+    return false;
+  }
+  if (!CheckResourcePath(values[7])) {
+    *error = "resource_path must be empty or an absolute path";
     return false;
   }
   parsed.resourcePath = values[7];

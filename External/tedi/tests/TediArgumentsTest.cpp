@@ -82,6 +82,27 @@ TEST(TediArguments, AnArgumentStringOtherThanTheElevenItemsIsRefused) {
   }
 }
 
+TEST(TediArguments, ResourcePathIsEmptyOrAnAbsolutePathOfPrintableBytes) {
+  struct Case {
+    std::string path;
+    bool accepted;
+  } cases[] = {{"", true},           {"/usr/share/zarvet/lang", true}, {"/with blank,comma=", true},
+               {"lang/EN", false},   {"./lang", false},                {"/lang\nEN", false},
+               {std::string("/lang\0x", 7), false}, {"/lang\x7f", false}};
+  for (const Case& c : cases) {
+    Items items = Valid();
+    items[7].second = c.path;
+    TediArguments a;
+    std::string error;
+    EXPECT_EQ(ParseTediArguments(Text(items), &a, &error), c.accepted) << c.path;
+    if (c.accepted) {
+      EXPECT_EQ(a.resourcePath, c.path);
+    } else {
+      EXPECT_NE(error.find("resource_path"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(TediArguments, EmptyPrinterIdPartsAreDropped) {
   Items items = Valid();
   items[10].second = "_A__B_";

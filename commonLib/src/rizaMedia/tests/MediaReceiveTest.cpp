@@ -84,14 +84,20 @@ TEST_F(MediaReceive, HmiSearchStopsAtTheFirstFileThePrinterHolds) {
 TEST_F(MediaReceive, HmiSearchOverNoFileTriesFourAndGivesTheLastCode) {
   const _tagRizaConfig config = Config();
   const std::string path = Out("hmi-none");
-  const uint32_t result = ReceiveHMIFile(&config, path.c_str(), "P9", 0);
-  EXPECT_NE(result, 0u);
+  // The printer's NG answer fails the sequence with 1.
+  EXPECT_EQ(ReceiveHMIFile(&config, path.c_str(), "P9", 0), 1u);
   EXPECT_EQ(Sent("ReceiveData").size(), 4u);
   EXPECT_EQ(Sent("ReceiveData").back().Param("zeph:format"), "hmi4");
   EXPECT_FALSE(fs::exists(path));
   // A number of its own is tried once.
-  EXPECT_NE(ReceiveHMIFile(&config, path.c_str(), "P9", 2), 0u);
+  EXPECT_EQ(ReceiveHMIFile(&config, path.c_str(), "P9", 2), 1u);
   EXPECT_EQ(Sent("ReceiveData").size(), 5u);
+
+  // Only the last number is held, and what it sends cannot be written: its code, not the first
+  // failure's, is the answer.
+  Hold("P8/hmi4", "fourth");
+  EXPECT_EQ(ReceiveHMIFile(&config, (Out("no-folder") + "/hmi").c_str(), "P8", 0), 3001u);
+  EXPECT_EQ(Sent("ReceiveData").size(), 9u);
 }
 
 struct FileCase {
