@@ -172,6 +172,7 @@ TEST(CheckedFormat, ConversionsMustMatchTheArgumentsOneForOne) {
   EXPECT_EQ(CountConversions("%s and %s"), 2);
   EXPECT_EQ(CountConversions("%z"), -1);
   EXPECT_EQ(CountConversions("%2$@ %1$@ %2$@"), 2);
+  EXPECT_EQ(CountConversions("%1$@ %1$d"), -1);
 }
 
 TEST(ApplicationLog, WritesToItsOwnFolderCreatedOnFirstUse) {

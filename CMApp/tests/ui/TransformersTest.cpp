@@ -4,6 +4,7 @@
 #include <QValidator>
 
 #include <functional>
+#include <string>
 
 #include "CMLocalizedString.h"
 #include "CMTextFiledFormatter.h"
@@ -13,6 +14,12 @@
 
 namespace zarvet::test {
 namespace {
+
+// "null", or the value's type and text, so that 0 and "0" and null and "" differ.
+std::string Described(const QVariant& value) {
+  if (value.isNull()) return "null";
+  return std::string(value.typeName()) + " " + value.toString().toStdString();
+}
 
 class Transformers : public FacadeTree {
  protected:
@@ -68,10 +75,7 @@ TEST_F(Transformers, ShowAndReadValuesUnderTheirRegisteredNames) {
       {"DecimalSeparator reverse", Reverse("DecimalSeparator", QString("1,5")), QString("1.5")},
       {"Price then DecimalSeparator", Forward("DecimalSeparator", Forward("Price", 1.005)), QString("1,005")},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.shown.isNull(), c.expected.isNull()) << c.what;
-    EXPECT_EQ(c.shown, c.expected) << c.what << ": " << c.shown.toString().toStdString();
-  }
+  for (const auto& c : cases) EXPECT_EQ(Described(c.shown), Described(c.expected)) << c.what;
   EXPECT_FALSE(CMValueTransformer::valueTransformerForName("PaperSizeType")->allowsReverseTransformation());
   EXPECT_EQ(CMValueTransformer::valueTransformerForName("NoSuchName"), nullptr);
 }
