@@ -18,6 +18,7 @@
 
 #include "CMProgressWindow.h"
 #include "CMProgressWindowController.h"
+#include "KitFakes.h"
 
 namespace zarvet::test {
 namespace {
@@ -216,6 +217,21 @@ TEST(ProgressWindow, EscAndTheCloseBoxOnlyPressCancelAndNeverEndTheSession) {
     });
     EXPECT_EQ(controller.runAndEndModalSession(session), Controller::kStop) << c.what;
     EXPECT_EQ(delegate.cancels, c.cancels) << c.what;
+  }
+}
+
+TEST(ProgressWindow, TheMinimumTimeRunsOnTheGivenSteadyClock) {
+  FakeClock clock;
+  Controller controller("Importing", false, clock);
+  controller.setKeepVisibleTime(0.5);
+  const struct {
+    int afterMs;
+    bool visible;
+  } cases[] = {{0, true}, {499, true}, {500, false}, {10000, false}};
+  const auto from = clock.steady;
+  for (const auto& c : cases) {
+    clock.steady = from + std::chrono::milliseconds(c.afterMs);
+    EXPECT_EQ(controller.needsToKeepVisible(), c.visible) << c.afterMs;
   }
 }
 
