@@ -12,14 +12,18 @@
   X(CMNoKey, "IDS_BUTTON_NO_M")                                                    \
   X(CMUnitCostSettingMediaAddWindowGeneralPaperKey, "IDC_ANY_PAPER_RADIO")         \
   X(CMUnitCostSettingMediaAddWindowRollPaperKey, "IDC_ROLL_PAPER_RADIO")           \
-  X(CMUnitCostSettingMediaAddWindowCutPaperKey, "IDC_CUT_PAPER_RADIO")             \
-  X(CMSpecifiedUnitCostWindowYesKey, "IDS_CM046")                                  \
-  X(CMSpecifiedUnitCostWindowNoKey, "IDS_CM047")
+  X(CMUnitCostSettingMediaAddWindowCutPaperKey, "IDC_CUT_PAPER_RADIO")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;
 CM_LOCALIZE_KEYS(CM_LOCALIZE_KEY_CONSTANT)
 #undef CM_LOCALIZE_KEY_CONSTANT
 
+// Constants the facade's models define (CMUnitCostSettingOtherModel.cpp).
+extern const char* const CMSpecifiedUnitCostWindowYesKey;  // "IDS_CM046"
+extern const char* const CMSpecifiedUnitCostWindowNoKey;   // "IDS_CM047"
+
+// Every key above, for the check that each has a shipped text.
 #define CM_LOCALIZE_KEY_ENTRY(name, key) key,
-inline constexpr const char* kCMLocalizeKeys[] = {CM_LOCALIZE_KEYS(CM_LOCALIZE_KEY_ENTRY)};
+inline const char* const kCMLocalizeKeys[] = {CM_LOCALIZE_KEYS(CM_LOCALIZE_KEY_ENTRY) CMSpecifiedUnitCostWindowYesKey,
+                                              CMSpecifiedUnitCostWindowNoKey};
 #undef CM_LOCALIZE_KEY_ENTRY

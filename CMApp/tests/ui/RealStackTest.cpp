@@ -15,6 +15,7 @@
 #include "ApplicationFixture.h"
 #include "CMAlert.h"
 #include "CMConfigManagerWrapper.h"
+#include "CMCostCalculateManager.h"
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
@@ -88,6 +89,27 @@ TEST_F(RealStack, ThePriceShowsWithTheUsersMarkAndAProgressWorkerOfTheFacadeEnds
       << alert.toStdString();
   EXPECT_NE(alert.indexOf("secondButton QPushButton \"" + CMLocalizedString(CMNoKey) + "\""), -1)
       << alert.toStdString();
+}
+
+TEST_F(RealStack, TheCopysTransportReachesTheSimulatedPrinter) {
+  if (!InApplication()) {
+    SimPrinterConfig printer;
+    printer.address = "127.0.0.2";
+    printer.jobs = 0;
+    SimConfig config;
+    config.printers = {printer};
+    UsePrinters(config);
+    return RunInApplication();
+  }
+  FacadeAdapter facade;
+  ASSERT_FALSE(facade.isCriticalError());
+  CMCostCalculateManager* manager = CMCostCalculateManager::sharedCostCalculateManager();
+  manager->checkNecessaryFile();
+  QString mac, services;
+  unsigned macResult = 99, servicesResult = 99;
+  manager->getDeviceInfo(1, "127.0.0.2", &mac, &services, 0, 0, &macResult, &servicesResult);
+  EXPECT_EQ(macResult, 0u);
+  EXPECT_EQ(mac, "00:1B:A9:00:00:01");
 }
 
 }  // namespace
