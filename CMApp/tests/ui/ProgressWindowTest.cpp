@@ -233,6 +233,17 @@ TEST(ProgressWindow, TheMinimumTimeRunsOnTheGivenSteadyClock) {
     clock.steady = from + std::chrono::milliseconds(c.afterMs);
     EXPECT_EQ(controller.needsToKeepVisible(), c.visible) << c.afterMs;
   }
+
+  // A caller that turns the session itself sees the stop only once the time has passed.
+  clock.steady = from;
+  const auto session = controller.beginModalSession();
+  EXPECT_EQ(controller.runModalSession(session), Controller::kContinue);
+  controller.abortModal();
+  clock.steady = from + std::chrono::milliseconds(499);
+  EXPECT_EQ(controller.runModalSession(session), Controller::kContinue);
+  clock.steady = from + std::chrono::milliseconds(500);
+  EXPECT_EQ(controller.runModalSession(session), Controller::kAbort);
+  controller.endModalSession(session);
 }
 
 class Waiter : public QObject {
