@@ -114,7 +114,7 @@ class CMProgressWindowController : public QObject {
   void ApplyProgressValue(double value);
   void SetValue(double value);
   void EndFromCaller();
-  // The Part's result of one turn, without processing events.
+  // The result of one turn, without processing events.
   long Evaluate();
   // Wakes a waiting session so that it looks again (main thread).
   void Wake();
