@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   CheckedFormat(format, {std::string("EUR"), int64_t{-12}, uint64_t{7}, 0.125}, &text);
   CheckedFormat(format, {std::string("EUR")}, &text);
+  CheckedFormat(format, {uint64_t{7}, std::string("EUR"), int64_t{-12}}, &text, ",");
   CheckedFormat(format, {}, &text);
   CountConversions(format);
   return 0;

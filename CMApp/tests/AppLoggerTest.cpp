@@ -107,11 +107,22 @@ TEST(ActionLogRealCore, RecordsGoToTheFileAndLevelsTheCoreReadsAtStartUpNotToThe
   EXPECT_EQ(log.find("written at the debug level"), std::string::npos) << log;
 }
 
-TEST_F(ActionLog, MismatchedFormatIsLoggedAndUsedAsItStands) {
+TEST_F(ActionLog, MismatchedFormatIsLoggedOnceAndUsedAsItStands) {
   CConfigManager::getInstance();
-  EXPECT_EQ(FormatOrLog("Cost (%d)", {std::string("EUR")}, "IDS_CM005"), "Cost (%d)");
-  ASSERT_EQ(log_.Records().size(), 1u);
-  EXPECT_EQ(log_.Records()[0].level, 'w');
+  const struct {
+    const char* format;
+    std::vector<FormatArg> args;
+  } cases[] = {
+      {"Cost (%d)", {std::string("EUR")}},
+      {"%@ from %@", {std::string("A4")}},
+      {"%2$@ of %2$@", {std::string("a"), std::string("b")}},
+  };
+  for (const auto& c : cases) {
+    log_.Clear();
+    EXPECT_EQ(FormatOrLog(c.format, c.args, "IDS_CM005"), c.format);
+    ASSERT_EQ(log_.Records().size(), 1u) << c.format;
+    EXPECT_EQ(log_.Records()[0].level, 'w') << c.format;
+  }
 }
 
 TEST(CheckedFormat, ConversionsMustMatchTheArgumentsOneForOne) {
@@ -133,6 +144,25 @@ TEST(CheckedFormat, ConversionsMustMatchTheArgumentsOneForOne) {
       {"%.3d", {int64_t{1}}, false, "%.3d"},
       {"100%% sure", {}, true, "100% sure"},
       {"trailing %", {}, false, "trailing %"},
+      {"%ld/%ld", {int64_t{3}, int64_t{12}}, true, "3/12"},
+      {"%lld %lu %llu", {int64_t{-9000000000}, uint64_t{4}, uint64_t{18446744073709551615u}}, true,
+       "-9000000000 4 18446744073709551615"},
+      {"%ld", {uint64_t{3}}, false, "%ld"},
+      {"%llu", {int64_t{3}}, false, "%llu"},
+      {"%lf", {1.5}, false, "%lf"},
+      {"%lll", {int64_t{1}}, false, "%lll"},
+      {"Cost (%@)", {std::string("EUR")}, true, "Cost (EUR)"},
+      {"%@", {int64_t{1}}, false, "%@"},
+      {"%2$@ %1$@", {std::string("first"), std::string("second")}, true, "second first"},
+      {"%2$d%% of %1$@, %2$d again", {std::string("paper"), int64_t{40}}, true, "40% of paper, 40 again"},
+      {"%1$@ %@", {std::string("a"), std::string("b")}, false, "%1$@ %@"},
+      {"%2$@", {std::string("a"), std::string("b")}, false, "%2$@"},
+      {"%1$@ %1$d", {std::string("a")}, false, "%1$@ %1$d"},
+      {"%3$@ %1$@", {std::string("a"), std::string("b"), std::string("c")}, false, "%3$@ %1$@"},
+      {"%0$@", {std::string("a")}, false, "%0$@"},
+      {"%1@", {std::string("a")}, false, "%1@"},
+      {"%%", {}, true, "%"},
+      {"%@ done", {std::string("50%s")}, true, "50%s done"},
   };
   for (const Case& c : cases) {
     std::string text;
@@ -141,6 +171,8 @@ TEST(CheckedFormat, ConversionsMustMatchTheArgumentsOneForOne) {
   }
   EXPECT_EQ(CountConversions("%s and %s"), 2);
   EXPECT_EQ(CountConversions("%z"), -1);
+  EXPECT_EQ(CountConversions("%2$@ %1$@ %2$@"), 2);
+  EXPECT_EQ(CountConversions("%1$@ %1$d"), -1);
 }
 
 TEST(ApplicationLog, WritesToItsOwnFolderCreatedOnFirstUse) {

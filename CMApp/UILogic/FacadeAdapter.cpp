@@ -1,0 +1,23 @@
+#include "FacadeAdapter.h"
+
+#include "CMCostCalculateManager.h"
+#include "ConfigManager.h"
+#include "QtText.h"
+
+FacadeAdapter::FacadeAdapter(CMCostCalculateManager* facade) : m_facade(facade) {}
+
+CMCostCalculateManager& FacadeAdapter::Facade() const {
+  CConfigManager::getInstance();  // the manager reads its settings when it is made
+  return m_facade ? *m_facade : *CMCostCalculateManager::sharedCostCalculateManager();
+}
+
+bool FacadeAdapter::isCriticalError() const { return Facade().isCriticalError(); }
+int FacadeAdapter::jobLogCount() const { return Facade().jobLogCount(); }
+void FacadeAdapter::progressDidCancel() { Facade().progressDidCancel(); }
+QString FacadeAdapter::DecimalMark() const { return ToQString(CCostCalculateManager::DecimalMark()); }
+
+void* FacadeAdapter::CoreFunction(CoreFn fn) const {
+  Facade();  // creates the manager, which loads the core
+  const CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  return manager ? manager->GetLibWrapper().Pointer(fn) : nullptr;
+}

@@ -1,0 +1,23 @@
+// Forwards every IFacade call to the shared CMCostCalculateManager (created on first use, which
+// loads the core).
+#pragma once
+
+#include "IFacade.h"
+
+class CMCostCalculateManager;
+
+class FacadeAdapter final : public IFacade {
+ public:
+  // Null: the shared facade.
+  explicit FacadeAdapter(CMCostCalculateManager* facade = nullptr);
+
+  bool isCriticalError() const override;
+  int jobLogCount() const override;
+  void progressDidCancel() override;
+  QString DecimalMark() const override;
+  void* CoreFunction(CoreFn fn) const override;
+
+ private:
+  CMCostCalculateManager& Facade() const;
+  CMCostCalculateManager* m_facade;
+};
