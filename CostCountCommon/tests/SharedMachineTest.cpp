@@ -151,6 +151,8 @@ struct SquatCase {
   bool tmpdirSet;  // TMPDIR=/tmp, else no TMPDIR
 };
 
+void PrintTo(const SquatCase& c, std::ostream* os) { *os << c.what; }
+
 class SquattedTempFolder : public SecondUser, public ::testing::WithParamInterface<SquatCase> {};
 
 // The victim (the second user here, the squatter is root): every folder in /tmp carries its id, and
@@ -230,6 +232,8 @@ struct StopCase {
   // Waits without a limit of its own; true when it ended as a stop ends it.
   std::function<bool(const std::string& folder)> wait;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
 
 class StopRequest : public ::testing::TestWithParam<StopCase> {
  protected:
