@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "AgentTestSupport.h"
 #include "BntTestSupport.h"
@@ -19,6 +20,7 @@
 #include "JobLogDBInterface.h"
 #include "OtherUser.h"
 #include "PlatformIpc.h"
+#include "SharedMemory.h"
 
 namespace zarvet::test::agent {
 namespace {
@@ -189,6 +191,7 @@ TEST_F(Chain, AgentFetchesBothPrintersAndTheApplicationGetsOnlyWhatIsNew) {
 }
 
 TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing) {
+  const std::set<std::string> sharedMemory = OwnEventEntriesInSharedMemory();
   // A's second ReceiveData (the fetch after its first, committed batches) is held.
   StartChain(1500, 30, 2);
   WaitForFirstFetch();
@@ -222,6 +225,10 @@ TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing)
       15000))
       << "the agent's next pass starts a new task";
   EXPECT_EQ(Request(kMacB, kAddressB), BNT_MESSAGE_RESULT_SUCCESS_NONE) << "and the new task serves";
+  agent_->Signal(SIGKILL);
+  agent_->WaitExit(5000);
+  for (const std::string& program : {stage_.Bnt(), stage_.Detch()}) KillProgram(program);
+  EXPECT_EQ(OwnEventEntriesInSharedMemory(), sharedMemory) << "killed programs leave nothing in /dev/shm";
 }
 
 TEST_F(Chain, SecondAgentOfTheUserQuitsAtOnceNamingTheFirstAndEachPrinterIsFetchedOnce) {

@@ -1,7 +1,6 @@
 // On a machine shared with other users: names and folders another user made first change nothing
 // of ours, a killed process leaves nothing in /dev/shm, and a stop request ends every wait.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <signal.h>
@@ -25,6 +24,7 @@
 #include "MacUtility.h"
 #include "OtherUser.h"
 #include "PlatformIpc.h"
+#include "SharedMemory.h"
 #include "TestEnvironment.h"
 #include "Win32Handles.h"
 
@@ -32,16 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using zarvet::test::OwnEventEntriesInSharedMemory;
 using zarvet::test::RunAsUser;
-
-std::set<std::string> SharedMemoryEntries() {
-  std::set<std::string> names;
-  if (DIR* dir = opendir("/dev/shm")) {
-    while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-    closedir(dir);
-  }
-  return names;
-}
 
 class SecondUser : public ::testing::Test {
  protected:
@@ -71,7 +63,7 @@ TEST_F(SecondUser, SquattedEventNamesNeitherBlockNorReachOurEvents) {
               return 0;
             }),
             0);
-  const std::set<std::string> before = SharedMemoryEntries();
+  const std::set<std::string> before = OwnEventEntriesInSharedMemory();
   {
     HANDLE first = CreateEvent(nullptr, false, false, nullptr);
     HANDLE second = CreateEvent(nullptr, false, false, "");
@@ -81,7 +73,7 @@ TEST_F(SecondUser, SquattedEventNamesNeitherBlockNorReachOurEvents) {
     EXPECT_TRUE(SetEvent(first));
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT) << "two events are two";
     EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(SharedMemoryEntries(), before) << "an unnamed event makes no name";
+    EXPECT_EQ(OwnEventEntriesInSharedMemory(), before) << "an unnamed event makes no name";
     CloseHandle(first);
     CloseHandle(second);
   }
@@ -100,7 +92,7 @@ TEST_F(SecondUser, NamedEventOfAnotherUserUnderOurNameIsNotOpened) {
 }
 
 TEST(Events, KilledProcessLeavesNoSharedMemoryEntry) {
-  const std::set<std::string> before = SharedMemoryEntries();
+  const std::set<std::string> before = OwnEventEntriesInSharedMemory();
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t pid = fork();
@@ -119,7 +111,7 @@ TEST(Events, KilledProcessLeavesNoSharedMemoryEntry) {
   EXPECT_EQ(made, 'y');
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  EXPECT_EQ(SharedMemoryEntries(), before);
+  EXPECT_EQ(OwnEventEntriesInSharedMemory(), before);
 }
 
 // ---- temporary folders --------------------------------------------------------------------------
