@@ -87,11 +87,8 @@ bool GetCachesPath(std::string* out);
 // Per-user temporary folder: $TMPDIR when only this user can change it; else, in $TMPDIR or
 // /tmp, zarvet-<uid> (0700, ours, not a link). When that name is taken by another user, a link,
 // a FIFO or anything but our own folder, it is logged by path and owner and a fresh private
-// folder (mkdtemp) beside it serves the rest of the process.
+// folder (mkdtemp) beside it becomes the process's TMPDIR (and so its children's).
 bool GetTempPath(std::string* out);
-// The fresh folder that stands in for a taken per-user temporary folder in this process; false
-// when there is none. Programs started from here get it as their TMPDIR.
-bool GetReplacedTempFolder(std::string* out);
 // Creates `path` 0700 when missing; false unless it is then a real folder (not a link) of ours.
 bool CreatePrivateFolder(const std::string& path);
 // Joins with exactly one '/'; false when the result with its terminator exceeds kMaxPath bytes.

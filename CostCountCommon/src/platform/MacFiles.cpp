@@ -311,8 +311,9 @@ const char* KindOf(const struct stat& st) {
 }
 
 // The folder that stands in for a taken per-user folder of a shared place, for the life of the
-// process (its children get it as their TMPDIR). Logged once the log is up, since the first
-// caller may come before it.
+// process. It becomes the process's TMPDIR, so that the plug-ins (each with its own copy of this
+// layer) and the programs started from here use it too and share our lock files. Logged once the
+// log is up, since the first caller may come before it.
 struct TempReplacement {
   std::mutex mutex;
   std::string base;
@@ -360,24 +361,22 @@ std::string PerUserFolderIn(const std::string& base) {
   r.folder = fresh;
   r.notice = notice;
   r.logged = false;
+  setenv("TMPDIR", fresh.c_str(), 1);
   LogReplacementOnce(r);
   return fresh;
 }
 
 }  // namespace
 
-bool GetReplacedTempFolder(std::string* out) {
-  TempReplacement& r = Replacement();
-  std::lock_guard lock(r.mutex);
-  if (r.folder.empty()) return false;
-  if (out) *out = r.folder;
-  return true;
-}
-
 bool GetTempPath(std::string* out) {
   if (!out) {
     CMLOG('e', 0, "invalid parameter.");
     return false;
+  }
+  {
+    TempReplacement& r = Replacement();
+    std::lock_guard lock(r.mutex);
+    LogReplacementOnce(r);
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string path;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "CCMLibLogger.h"
 #include "CStringUtils.h"
@@ -21,27 +20,6 @@
 extern char** environ;
 
 namespace {
-
-// The environment of a started program: ours, with TMPDIR naming the fresh folder that stands in
-// for a taken temporary folder, so that the program does not have to find that out again and
-// shares our lock files.
-class ChildEnvironment {
- public:
-  ChildEnvironment() {
-    std::string replaced;
-    if (!GetReplacedTempFolder(&replaced)) return;
-    m_tmpdir = "TMPDIR=" + replaced;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "TMPDIR=", 7) != 0) m_pointers.push_back(*e);
-    m_pointers.push_back(m_tmpdir.data());
-    m_pointers.push_back(nullptr);
-  }
-  char** Get() { return m_pointers.empty() ? environ : m_pointers.data(); }
-
- private:
-  std::string m_tmpdir;
-  std::vector<char*> m_pointers;
-};
 
 // Starts `modulePath` with the single argument `parameter`; the child keeps only descriptors 0-2,
 // with `stdinFd` (when >= 0) as its standard input; a bare name is looked up through PATH when
@@ -69,9 +47,8 @@ pid_t Spawn(const std::string& modulePath, const std::string& parameter, int std
   std::string argument = parameter;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = -1;
-  ChildEnvironment environment;
-  int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environment.Get())
-                      : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environment.Get());
+  int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ)
+                      : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
