@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CCommonUtility.h"
+#include "CDistributedLock.h"
 #include "CEventHandle.h"
 #include "CNamedLock.h"
 #include "LogRecorder.h"
@@ -219,9 +220,13 @@ TEST_F(SecondUser, SharedTmpdirGetsAPerUserFolderAndAPrivateOneIsUsedAsItIs) {
 
 // ---- stop requests ------------------------------------------------------------------------------
 
+// Far beyond the grace, yet finite, so that a wait the stop misses fails the test instead of
+// hanging it.
+constexpr unsigned kLongWaitMs = 8000;
+
 struct StopCase {
   const char* what;
-  // Waits without a limit of its own; true when it ended as a stop ends it.
+  // Waits kLongWaitMs; true when it ended as a stop ends it.
   std::function<bool(const std::string& folder)> wait;
 };
 
@@ -232,7 +237,7 @@ class StopRequest : public ::testing::TestWithParam<StopCase> {
   void TearDown() override { ResetProcessStopForTesting(); }
 };
 
-TEST_P(StopRequest, EndsAWaitWithoutLimitWithinTheGrace) {
+TEST_P(StopRequest, EndsALongWaitWithinTheGrace) {
   const std::string folder = zarvet::test::MakeDir("stop");
   bool ended = false;
   Clock::time_point endedAt;
@@ -257,7 +262,7 @@ bool FifoOpenWithoutReader(const std::string& folder) {
   const std::string path = folder + "/noreader";
   int error = 0;
   MakeFifo(path.c_str(), &error);
-  return OpenFifo(path.c_str(), FifoDirection::kWrite, -1, kIpcInfinite, &error) < 0 && error == ECANCELED;
+  return OpenFifo(path.c_str(), FifoDirection::kWrite, -1, kLongWaitMs, &error) < 0 && error == ECANCELED;
 }
 
 bool FifoReadOfASilentWriter(const std::string& folder) {
@@ -269,7 +274,7 @@ bool FifoReadOfASilentWriter(const std::string& folder) {
   int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
   char byte = 0;
   bool writerSeen = false;
-  const bool cancelled = ReadFifo(reader, &byte, 1, -1, kIpcInfinite, &writerSeen, &error) < 0 && error == ECANCELED;
+  const bool cancelled = ReadFifo(reader, &byte, 1, -1, kLongWaitMs, &writerSeen, &error) < 0 && error == ECANCELED;
   close(writer);
   close(reader);
   return cancelled;
@@ -278,13 +283,20 @@ bool FifoReadOfASilentWriter(const std::string& folder) {
 bool NamedLockHeldElsewhere(const std::string&) {
   CNamedLock holder, waiter;
   if (holder.Lock("T5M3XW8QKR.KW.zarvet/STOPWAIT", 0) != CNamedLock::kLocked) return false;
-  return waiter.Lock("T5M3XW8QKR.KW.zarvet/STOPWAIT", kIpcInfinite) == CNamedLock::kTimeout;
+  return waiter.Lock("T5M3XW8QKR.KW.zarvet/STOPWAIT", kLongWaitMs) == CNamedLock::kTimeout;
+}
+
+bool LockFileHeldElsewhere(const std::string& folder) {
+  CDistributedLock holder(folder + "/held.lock"), waiter(folder + "/held.lock");
+  if (!holder.TryLock()) return false;
+  return waiter.LockWithin(kLongWaitMs, true) == 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, StopRequest,
                          ::testing::Values(StopCase{"FIFO open without a reader", FifoOpenWithoutReader},
                                            StopCase{"FIFO read of a silent writer", FifoReadOfASilentWriter},
-                                           StopCase{"named lock held elsewhere", NamedLockHeldElsewhere}),
+                                           StopCase{"named lock held elsewhere", NamedLockHeldElsewhere},
+                                           StopCase{"lock file held elsewhere", LockFileHeldElsewhere}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
