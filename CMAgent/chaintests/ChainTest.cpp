@@ -3,19 +3,28 @@
 // stores into the real database; the application's pipe pair asks for more. A helper killed in
 // the middle of a fetch, and a task killed outright, lose and double nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/stat.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "AgentTestSupport.h"
 #include "BntTestSupport.h"
+#include "CMAppConfig.h"
 #include "CPrinterSim.h"
 #include "JobLogDBInterface.h"
+#include "OtherUser.h"
+#include "PlatformIpc.h"
+#include "SharedMemory.h"
 
 namespace zarvet::test::agent {
 namespace {
@@ -29,7 +38,8 @@ using bnt::Client;
 
 class Chain : public ::testing::Test {
  protected:
-  void StartChain(uint32_t jobsA, uint32_t jobsB, uint32_t holdA = 0) {
+  void StartChain(uint32_t jobsA, uint32_t jobsB, uint32_t holdA = 0,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
     SimConfig config;
     SimPrinterConfig a, b;
     a.address = kAddressA;
@@ -52,9 +62,9 @@ class Chain : public ::testing::Test {
     stage_.BecomeAgent();
     // Requested once at the agent's first pass; later passes find them not yet due.
     ASSERT_TRUE(WritePrinterList({{kMacA, kAddressA, "1", 3600, ""}, {kMacB, kAddressB, "1", 3600, ""}}));
-    agent_ = std::make_unique<Program>(stage_.AgentProgram(), std::vector<std::string>{},
-                                       std::vector<std::pair<std::string, std::string>>{
-                                           {"ZARVET_AGENT_PIPE_WAIT_MS", "20000"}});
+    agentEnv_ = env;
+    agentEnv_.push_back({"ZARVET_AGENT_PIPE_WAIT_MS", "20000"});
+    agent_ = std::make_unique<Program>(stage_.AgentProgram(), std::vector<std::string>{}, agentEnv_);
   }
   void TearDown() override {
     if (sim_) sim_->ReleaseHeld(0);
@@ -199,6 +209,7 @@ class Chain : public ::testing::Test {
   StageCopy stage_;
   std::unique_ptr<CPrinterSim> sim_;
   std::unique_ptr<Program> agent_;
+  std::vector<std::pair<std::string, std::string>> agentEnv_;
 };
 
 TEST_F(Chain, AgentFetchesBothPrintersAndTheApplicationGetsOnlyWhatIsNew) {
@@ -222,6 +233,7 @@ TEST_F(Chain, AgentFetchesBothPrintersAndTheApplicationGetsOnlyWhatIsNew) {
 }
 
 TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing) {
+  const std::set<std::string> sharedMemory = OwnEventEntriesInSharedMemory();
   // A's second ReceiveData (the fetch after its first, committed batches) is held.
   StartChain(1500, 30, 2);
   WaitForFirstFetch();
@@ -255,6 +267,10 @@ TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing)
       15000))
       << "the agent's next pass starts a new task";
   EXPECT_EQ(Request(kMacB, kAddressB), BNT_MESSAGE_RESULT_SUCCESS_NONE) << "and the new task serves";
+  agent_->Signal(SIGKILL);
+  agent_->WaitExit(5000);
+  for (const std::string& program : {stage_.Bnt(), stage_.Detch()}) KillProgram(program);
+  EXPECT_EQ(OwnEventEntriesInSharedMemory(), sharedMemory) << "killed programs leave nothing in /dev/shm";
 }
 
 
@@ -304,6 +320,140 @@ INSTANTIATE_TEST_SUITE_P(Victims, KilledBetweenBatches, ::testing::Values(Victim
                          [](const auto& info) {
                            return info.param == Victim::Helper ? std::string("Helper") : std::string("Task");
                          });
+
+TEST_F(Chain, SecondAgentOfTheUserQuitsAtOnceNamingTheFirstAndEachPrinterIsFetchedOnce) {
+  StartChain(40, 25);
+  ASSERT_TRUE(Eventually([&] { return ReadFile(ServiceLogPath()).find("CMService START") != std::string::npos; }));
+  Program second(stage_.AgentProgram(), {}, agentEnv_);
+  EXPECT_EQ(second.WaitExit(2000), 0) << "the second agent quits at once";
+  EXPECT_NE(ReadFile(CMAppConfig::getLogFilePath())
+                .find("another zarvetAgent of this user is running (pid " + std::to_string(agent_->Pid()) + ")"),
+            std::string::npos)
+      << ReadFile(CMAppConfig::getLogFilePath());
+  WaitForFirstFetch();
+  EXPECT_EQ(Stored(kMacA), Held(0));
+  EXPECT_EQ(Stored(kMacB), Held(1));
+  const std::string log = ReadFile(ServiceLogPath());
+  EXPECT_EQ(Occurrences(log, "CMService START"), 1u) << "no second service ran";
+  EXPECT_EQ(log.find("Illegal Message Received"), std::string::npos) << log;
+  EXPECT_EQ(agent_->WaitExit(0), -1) << "the first agent goes on";
+}
+
+// SIGTERM to each program of the chain while a helper hangs in the middle of a fetch.
+struct StopTarget {
+  const char* what;
+  std::function<pid_t(Chain& chain)> pid;
+};
+
+class ChainStop : public Chain, public ::testing::WithParamInterface<StopTarget> {
+ public:
+  pid_t AgentPid() const { return agent_->Pid(); }
+  std::vector<pid_t> Tasks() const { return Running(stage_.Bnt()); }
+  std::vector<pid_t> Helpers() const { return Running(stage_.Detch()); }
+  bool Gone(pid_t pid) const {
+    for (const std::string& program : {stage_.AgentProgram(), stage_.Bnt(), stage_.Detch()})
+      for (pid_t running : Running(program))
+        if (running == pid) return false;
+    return true;
+  }
+};
+
+void PrintTo(const StopTarget& t, std::ostream* os) { *os << t.what; }
+
+TEST_P(ChainStop, SigtermDuringAFetchEndsTheProgramWithinTwoSeconds) {
+  StartChain(30, 10, 1);  // A's first fetch is held in the middle
+  ASSERT_TRUE(sim_->WaitUntilHeld(0, 30000)) << ReadFile(ServiceLogPath());
+  const pid_t pid = GetParam().pid(*this);
+  ASSERT_GT(pid, 0);
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(Eventually([&] { return Gone(pid); }, 5000));
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
+  EXPECT_LE(took, 2000) << GetParam().what << "\n" << ErrorLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ChainStop,
+    ::testing::Values(StopTarget{"agent", [](Chain& c) { return static_cast<ChainStop&>(c).AgentPid(); }},
+                      StopTarget{"background task",
+                                 [](Chain& c) {
+                                   auto tasks = static_cast<ChainStop&>(c).Tasks();
+                                   return tasks.size() == 1 ? tasks.front() : -1;
+                                 }},
+                      StopTarget{"fetch helper",
+                                 [](Chain& c) {
+                                   // The other printer's helper ends by itself; the held one stays.
+                                   auto& stop = static_cast<ChainStop&>(c);
+                                   Eventually([&] { return stop.Helpers().size() == 1; });
+                                   auto helpers = stop.Helpers();
+                                   return helpers.size() == 1 ? helpers.front() : -1;
+                                 }}),
+    [](const ::testing::TestParamInfo<StopTarget>& info) { return std::to_string(info.index); });
+
+// Another user came first: the per-user temporary folder and the names once made without a user
+// id are taken, as folders, links or FIFOs, and so are semaphore names. The victim's chain fetches
+// every printer and logs the taken path.
+enum class Squat { kFolder, kLink, kFifo };
+
+struct SquatCase {
+  const char* what;
+  Squat kind;
+};
+
+void PrintTo(const SquatCase& c, std::ostream* os) { *os << c.what; }
+
+class SquattedChain : public Chain, public ::testing::WithParamInterface<SquatCase> {
+ protected:
+  void TearDown() override {
+    Chain::TearDown();
+    for (const std::string& name : semaphores_) sem_unlink(name.c_str());
+  }
+  std::vector<std::string> semaphores_;
+};
+
+TEST_P(SquattedChain, AnotherUsersSquatsChangeNothingOfTheRun) {
+  const std::string why = WhyNoOtherUser();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string shared = MakeDir("shared-tmp");
+  chmod(Root().c_str(), 0755);
+  chmod(shared.c_str(), 01777);
+  const std::string perUser = shared + "/zarvet-" + std::to_string(getuid());
+  std::vector<std::string> paths{perUser};
+  for (const char* name : {"Quorix", "zarvetDetch", "KW.zarvet", "zarvetBnt"}) paths.push_back(shared + "/" + name);
+  for (const char* name : {"core", "core1", "sq"})
+    semaphores_.push_back(SemaphoreNameFor(std::string("T5M3XW8QKR.KW.zarvet/") + name));
+  const Squat kind = GetParam().kind;
+  ASSERT_EQ(RunAsUser(UnusedUserId(),
+                      [&] {
+                        for (const std::string& path : paths) {
+                          const int rc = kind == Squat::kFolder ? mkdir(path.c_str(), 0777)
+                                         : kind == Squat::kLink ? symlink("/var/tmp", path.c_str())
+                                                                : mkfifo(path.c_str(), 0666);
+                          if (rc != 0) return 1;
+                        }
+                        for (const std::string& name : semaphores_)
+                          if (sem_open(name.c_str(), O_CREAT | O_EXCL, 0666, 3) == SEM_FAILED) return 2;
+                        return 0;
+                      }),
+            0);
+  unsetenv("XDG_RUNTIME_DIR");  // the chain's locks then live in the temporary folder too
+  StartChain(40, 25, 0, {{"TMPDIR", shared}});
+  WaitForFirstFetch();
+  EXPECT_EQ(Stored(kMacA), Held(0));
+  EXPECT_EQ(Stored(kMacB), Held(1));
+  const std::string log = ReadFile(ServiceLogPath());
+  EXPECT_NE(log.find("the temporary folder " + perUser + " is not this user's own private folder"),
+            std::string::npos)
+      << log;
+  ASSERT_TRUE(agent_->Signal(SIGTERM));
+  EXPECT_EQ(agent_->WaitExit(5000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Squats, SquattedChain,
+                         ::testing::Values(SquatCase{"folders", Squat::kFolder}, SquatCase{"links", Squat::kLink},
+                                           SquatCase{"FIFOs", Squat::kFifo}),
+                         [](const ::testing::TestParamInfo<SquatCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace zarvet::test::agent

@@ -5,12 +5,17 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "AgentTestSupport.h"
 #include "CMAppConfig.h"
 #include "CMLoginItem.h"
+#include "OtherUser.h"
 
 namespace zarvet::test::agent {
 namespace {
@@ -110,6 +115,104 @@ TEST_F(AgentProgram, SystemAboveTheMaximumRemovesTheAutostartEntriesAndAnEqualOn
     }
   }
 }
+
+// ---- stops that never hang ----------------------------------------------------------------------
+
+// What holds the agent when SIGTERM comes; the agent's own waits keep their real lengths.
+struct HangCase {
+  const char* what;
+  std::string bnt;  // the program staged as the task
+  // Sets the scene before the agent starts: environment additions, or a reason to skip.
+  std::function<std::string(std::vector<std::pair<std::string, std::string>>* env)> prepare;
+  // True once the agent is in the wait.
+  std::function<bool(const std::string& serviceLog, const std::string& record)> waiting;
+};
+
+void PrintTo(const HangCase& c, std::ostream* os) { *os << c.what; }
+
+class AgentStop : public ::testing::TestWithParam<HangCase> {
+ protected:
+  void SetUp() override {
+    stage_ = std::make_unique<StageCopy>(GetParam().bnt);
+    stage_->SetSetting("BaseCycle", "1");
+    stage_->SetSetting("GetErrJobLogLevel", "tdiwe");
+    stage_->BecomeAgent();
+    record_ = MakeDir("record") + "/requests.txt";
+  }
+  void TearDown() override {
+    agent_.reset();
+    for (const std::string& program : {stage_->AgentProgram(), stage_->Bnt(), stage_->Detch()}) KillProgram(program);
+    SetMainExecutablePathForTesting("");
+  }
+
+  std::unique_ptr<StageCopy> stage_;
+  std::string record_;
+  std::unique_ptr<Program> agent_;
+};
+
+TEST_P(AgentStop, SigtermEndsTheAgentWithinTwoSecondsWhateverItWaitsFor) {
+  ASSERT_TRUE(WritePrinterList({{"00:1B:A9:00:00:01", "127.0.0.2", "1", 0, ""}}));
+  std::vector<std::pair<std::string, std::string>> env{{"RECORD_OUT", record_}};
+  const std::string skip = GetParam().prepare(&env);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  agent_ = std::make_unique<Program>(stage_->AgentProgram(), std::vector<std::string>{}, env);
+  ASSERT_TRUE(Eventually([&] { return GetParam().waiting(ReadFile(ServiceLogPath()), ReadFile(record_)); }, 15000))
+      << ReadFile(ServiceLogPath());
+  Sleep(300);
+  ASSERT_EQ(agent_->WaitExit(0), -1) << "the agent is still waiting";
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(agent_->Signal(SIGTERM));
+  EXPECT_EQ(agent_->WaitExit(5000), 0);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
+  EXPECT_LE(took, 2000) << GetParam().what << "\n" << ReadFile(ServiceLogPath());
+}
+
+std::string DamageTheDatabaseSettings(std::vector<std::pair<std::string, std::string>>*) {
+  std::string base;
+  CCommonUtility::GetDataFolderBase(0, &base);
+  return WriteFile(base + "/db_settings", "<?xml version=\"1.0\"?><zeph:db_settings><broken") ? ""
+                                                                                              : "no settings file";
+}
+
+// The agent without XDG_RUNTIME_DIR in a shared temporary folder whose per-user folder another
+// user holds.
+std::string SquatTheTemporaryFolder(std::vector<std::pair<std::string, std::string>>* env) {
+  const std::string why = WhyNoOtherUser();
+  if (!why.empty()) return why;
+  const std::string shared = MakeDir("shared-tmp");
+  chmod(Root().c_str(), 0755);
+  chmod(shared.c_str(), 01777);
+  const std::string squatted = shared + "/zarvet-" + std::to_string(getuid());
+  const uid_t other = UnusedUserId();
+  if (RunAsUser(other, [&] { return mkdir(squatted.c_str(), 0777); }) != 0) return "the other user cannot squat";
+  env->push_back({"TMPDIR", shared});
+  unsetenv("XDG_RUNTIME_DIR");  // the agent's own locks then live in the temporary folder too
+  return "";
+}
+
+std::string NothingMore(std::vector<std::pair<std::string, std::string>>* env) {
+  env->push_back({"RECORD_SILENT_AFTER", "get"});
+  return "";
+}
+
+bool PassUnderWay(const std::string& log, const std::string&) {
+  return log.find("StartBNT()") != std::string::npos;
+}
+bool SquatLogged(const std::string& log, const std::string&) {
+  return log.find("is not this user's own private folder") != std::string::npos &&
+         log.find("/zarvet-" + std::to_string(getuid())) != std::string::npos;
+}
+bool RequestRecorded(const std::string&, const std::string& record) { return record.find("get ") != std::string::npos; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hangs, AgentStop,
+    ::testing::Values(HangCase{"damaged database settings", ZARVET_STAGE_CONTENTS "/Helpers/zarvetBnt",
+                               DamageTheDatabaseSettings, PassUnderWay},
+                      HangCase{"squatted temporary folder", ZARVET_STAGE_CONTENTS "/Helpers/zarvetBnt",
+                               SquatTheTemporaryFolder, SquatLogged},
+                      HangCase{"reply that never comes", RECORDING_BNT, NothingMore, RequestRecorded}),
+    [](const ::testing::TestParamInfo<HangCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace zarvet::test::agent

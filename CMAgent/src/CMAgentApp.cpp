@@ -2,6 +2,9 @@
 
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "CMAgentService.h"
@@ -9,7 +12,9 @@
 #include "CMLogger.h"
 #include "CMLoginItem.h"
 #include "CMSystemCheck.h"
+#include "CNamedLock.h"
 #include "MacUtility.h"
+#include "PlatformIpc.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +31,31 @@ MainBundleInfo Bundle() {
 
 std::string InfoPlist() { return Bundle().bundlePath + "/Contents/Info.plist"; }
 
+// One agent per user: a second one (the autostart entry and a start by hand) would send its own
+// requests into the same task and both would lose answers. Held for the life of the process.
+CNamedLock g_instanceLock;
+
+std::string InstanceLockName() {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s/%xA", kGroupContainerId, static_cast<unsigned>(getuid()));
+  return name;
+}
+
+// The other running agents of this user, for the log line of the one that quits.
+std::string OtherAgents(const std::string& program) {
+  std::string pids;
+  for (pid_t pid : FindUserProcesses(fs::path(program).filename().string()))
+    if (pid != getpid() && IsUserProcessOfProgram(pid, program)) pids += (pids.empty() ? "" : ", ") + std::to_string(pid);
+  return pids.empty() ? "unknown" : pids;
+}
+
 }  // namespace
 
 void signal_handler(int signal) {
-  if (signal == SIGTERM) g_terminating = 1;
+  if (signal != SIGTERM) return;
+  g_terminating = 1;
+  // A service waiting for a task that never answers must not hold the quit.
+  RequestProcessStop();
 }
 
 std::string CMAgentAppDelegate::supportPath() { return CMAgentSupportPath(); }
@@ -57,6 +83,12 @@ bool CMAgentAppDelegate::applicationDidFinishLaunching() {
   logger->initOnce(logFile, fs::path(bundle.executablePath).filename().string(),
                    CMPlistString(InfoPlist(), "CFBundleShortVersionString"), CMLogger::Error);
   logger->trace(__FILE__, __LINE__, "applicationDidFinishLaunching:");
+  if (g_instanceLock.Lock(InstanceLockName().c_str(), 0) != CNamedLock::kLocked) {
+    logger->error(__FILE__, __LINE__,
+                  "another zarvetAgent of this user is running (pid " + OtherAgents(bundle.executablePath) +
+                      "); this one quits.");
+    return false;
+  }
 
   const std::string settings =
       (fs::path(bundle.bundlePath).parent_path() / "../../Resources/CMSystemSetting.cfg").lexically_normal().string();

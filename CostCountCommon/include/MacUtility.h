@@ -84,7 +84,10 @@ bool GetApplicationDataGroupContainerPath(std::string* out);
 bool GetApplicationDataGroupContainerAppSupportPath(std::string* out);
 // $XDG_CACHE_HOME (default ~/.cache); not created.
 bool GetCachesPath(std::string* out);
-// Per-user temporary folder: $TMPDIR, else /tmp/zarvet-<uid> (0700, ours, not a link).
+// Per-user temporary folder: $TMPDIR when only this user can change it; else, in $TMPDIR or
+// /tmp, zarvet-<uid> (0700, ours, not a link). When that name is taken by another user, a link,
+// a FIFO or anything but our own folder, it is logged by path and owner and a fresh private
+// folder (mkdtemp) beside it becomes the process's TMPDIR (and so its children's).
 bool GetTempPath(std::string* out);
 // Creates `path` 0700 when missing; false unless it is then a real folder (not a link) of ours.
 bool CreatePrivateFolder(const std::string& path);

@@ -8,14 +8,35 @@
 
 constexpr unsigned kIpcInfinite = 0xFFFFFFFFu;
 
+// ---- stop requests -----------------------------------------------------------------------------
+
+// A stop request of the process (SIGTERM) bounds every wait of this layer: a FIFO open or read, a
+// named-lock wait and a wait for a started task end at most this long after the request, whatever
+// their own time-out, so a peer that never answers cannot hold a stopping process. Waits that
+// begin after the request share the same bound, so a last orderly exchange with a healthy peer
+// still runs.
+constexpr unsigned kStopGraceMs = 1000;
+
+// Safe to call from a signal handler; later requests keep the first one's time.
+void RequestProcessStop();
+bool IsProcessStopRequested();
+// `timeoutMs` (kIpcInfinite: no limit) cut to what is left of the grace once a stop was requested.
+unsigned StopBoundedWaitMs(unsigned timeoutMs);
+// Forgets a request: for tests that request stops in their own process.
+void ResetProcessStopForTesting();
+
 // ---- names --------------------------------------------------------------------------------------
 
 // Maps a lock or event name one to one onto a single file-name component: "/" becomes "_", and
 // "_", "%" and control characters are written as %XX so that no two names meet. Empty for a name
 // that is empty or too long for a file name.
 std::string EncodeIpcName(const std::string& name);
-// The POSIX semaphore name of an event name ("/" + the encoded name); empty when unusable.
+// The POSIX semaphore name of an event name: "/", the user id and "." before the encoded name,
+// since every user's semaphores share one folder; empty when unusable.
 std::string SemaphoreNameFor(const std::string& name);
+// True when the named semaphore `semaphoreName` (as SemaphoreNameFor gives it) exists and is
+// this user's.
+bool IsOwnSemaphore(const std::string& semaphoreName);
 
 // ---- lock files ---------------------------------------------------------------------------------
 
@@ -45,12 +66,14 @@ enum class FifoDirection { kRead, kWrite };
 // Opens a FIFO that must be a FIFO owned by this user (checked with lstat, opened with O_NOFOLLOW
 // and checked again on the descriptor; otherwise EACCES). A read end opens at once; a write end
 // waits, polling every 10 ms, until a reader has the FIFO open. The wait ends with ETIMEDOUT after
-// `timeoutMs` (kIpcInfinite: no limit) and with ECANCELED when the wake-up descriptor is signalled.
+// `timeoutMs` (kIpcInfinite: no limit) and with ECANCELED when the wake-up descriptor is signalled
+// or the stop grace is over.
 // Descriptor (reads non-blocking, writes blocking), or -1 with *error set.
 int OpenFifo(const char* path, FifoDirection direction, int wakeUp, unsigned timeoutMs, int* error);
 
 // One read of at most `size` bytes from a read end of OpenFifo. Waits for bytes or the end of
-// input (0), for at most `timeoutMs` (ETIMEDOUT), and ends with ECANCELED on a wake-up.
+// input (0), for at most `timeoutMs` (ETIMEDOUT), and ends with ECANCELED on a wake-up or at the
+// end of the stop grace.
 // The end of input is certain when a writer that came after this end opened has left. With
 // `writerSeen`, it is also taken when no writer is left after one was seen on this descriptor
 // (one that was there when it opened, too); the flag carries that between reads. Without it, a

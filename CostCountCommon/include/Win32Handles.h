@@ -7,8 +7,8 @@
 #include "IHandleWait.h"
 
 // An event that starts unsignalled and lets one wait through per signal, whatever `manualReset`
-// and `initialState` say. A null or empty name takes "core", numbered on from "core1" while taken;
-// another name (1 to 5 characters) gets one attempt. Null when it cannot be made.
+// and `initialState` say. A null or empty name makes a private event of this process; a name
+// (1 to 5 characters) gets one attempt at a named event of this user. Null when it cannot be made.
 HANDLE CreateEvent(void* security, bool manualReset, bool initialState, const char* name);
 // The existing event of this full name (prefix included), or null.
 HANDLE OpenEvent(unsigned access, bool inherit, const char* name);

@@ -1,6 +1,8 @@
 #include "CBnt.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "CCommonUtility.h"
 #include "CThreadHandle.h"
 #include "MacUtility.h"
+#include "PlatformIpc.h"
 
 struct CBnt::State {
   explicit State(int pid, bool running) : processId(pid), running(running) {}
@@ -96,8 +99,16 @@ unsigned CBnt::WaitingThread(void* state) {
 void CBnt::ReleaseWaitingThread() {
   std::unique_ptr<CThreadHandle> thread = std::move(m_waitingThread);
   if (!thread) return;
-  if (thread->TimedWait(m_closeWaitMs) != WAIT_OBJECT_0)
-    CMLOG('w', 0, "the background task did not end within %u ms. pid=%d", m_closeWaitMs, m_state->processId);
+  // In slices, so that a stop request that comes during the wait also ends it.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const unsigned left = elapsed.count() >= m_closeWaitMs ? 0 : m_closeWaitMs - static_cast<unsigned>(elapsed.count());
+    const unsigned slice = std::min(StopBoundedWaitMs(left), 50u);
+    if (thread->TimedWait(slice) == WAIT_OBJECT_0) return;
+    if (StopBoundedWaitMs(left) == 0) break;
+  }
+  CMLOG('w', 0, "the background task did not end within %u ms. pid=%d", m_closeWaitMs, m_state->processId);
 }
 
 void CBnt::WaitForEndingBnt() { ReleaseWaitingThread(); }

@@ -29,6 +29,14 @@ bool CEventHandle::OpenFullName(const std::string& fullName, int flags, unsigned
     *error = errno;
     return false;
   }
+  // The name carries our user id, but anyone may make a file of that name: one that is not ours
+  // is never used (and never removed: it is not ours to remove).
+  if (!IsOwnSemaphore(semaphoreName)) {
+    sem_close(semaphore);
+    CMLOG('e', EACCES, "the semaphore belongs to another user. name=%s", semaphoreName.c_str());
+    *error = EACCES;
+    return false;
+  }
   m_semaphore = semaphore;
   m_name = fullName;
   m_open = true;
@@ -74,11 +82,26 @@ bool CEventHandle::Open(const char* name, int flags, unsigned mode, unsigned val
   return false;
 }
 
+bool CEventHandle::OpenPrivate(unsigned value) {
+  if (m_open) return false;
+  if (sem_init(&m_private, 0, value) != 0) {
+    CMLOG('e', errno, "sem_init failed.");
+    return false;
+  }
+  m_semaphore = &m_private;
+  m_name.clear();
+  m_open = true;
+  return true;
+}
+
 bool CEventHandle::Post() { return m_open && sem_post(m_semaphore) == 0; }
 
 void CEventHandle::Close() {
   if (!m_open) return;
-  sem_close(m_semaphore);
+  if (m_semaphore == &m_private)
+    sem_destroy(&m_private);
+  else
+    sem_close(m_semaphore);
   m_semaphore = nullptr;
   m_open = false;
 }

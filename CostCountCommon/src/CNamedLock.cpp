@@ -67,6 +67,7 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     }
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (timeoutMs == 0 || (timeoutMs != kIpcInfinite && elapsed.count() >= timeoutMs)) break;
+    if (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0) break;
     Sleep(10);
   }
   CMLOG('e', EAGAIN, "lock failed: timeout occured.");

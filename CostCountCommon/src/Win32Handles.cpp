@@ -19,8 +19,9 @@ HANDLE CreateEvent(void*, bool, bool, const char* name) {
   bool unnamed = !name || !*name;
   auto* event = new (std::nothrow) CEventHandle();
   if (!event) return nullptr;
-  // Owner only: the semaphores are visible to every user of the machine.
-  if (!event->Open(unnamed ? "core" : name, O_CREAT | O_EXCL, 0600, 0, unnamed)) {
+  // An unnamed event is only ever used in this process: private, so no other user can take its
+  // name and no killed process leaves one behind. Named ones are owner only.
+  if (unnamed ? !event->OpenPrivate(0) : !event->Open(name, O_CREAT | O_EXCL, 0600, 0, false)) {
     delete event;
     return nullptr;
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <semaphore.h>
 
 #include <atomic>
@@ -89,14 +90,25 @@ TEST(Event, ExistingNameIsRefusedAndOpenEventFindsIt) {
   EXPECT_EQ(OpenEvent(0, false, "T5M3XW8QKR.KW.zarvet/none9"), nullptr);
 }
 
-TEST(Event, UnnamedEventsTakeTheNextFreeCoreName) {
+TEST(Event, UnnamedEventsArePrivateAndApart) {
   EventCloser first(CreateEvent(nullptr, false, false, nullptr));
   EventCloser second(CreateEvent(nullptr, false, false, ""));
   ASSERT_NE(first.get(), nullptr);
   ASSERT_NE(second.get(), nullptr);
-  EXPECT_EQ(FullName(first.get()).rfind("T5M3XW8QKR.KW.zarvet/core", 0), 0u);
-  EXPECT_EQ(FullName(second.get()).rfind("T5M3XW8QKR.KW.zarvet/core", 0), 0u);
-  EXPECT_NE(FullName(first.get()), FullName(second.get()));
+  EXPECT_EQ(FullName(first.get()), "") << "no name another process could open or take";
+  EXPECT_EQ(FullName(second.get()), "");
+  EXPECT_TRUE(SetEvent(first.get()));
+  EXPECT_EQ(WaitForSingleObject(second.get(), 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(first.get(), 0), WAIT_OBJECT_0);
+}
+
+TEST(Event, RetriedNamesTakeTheNextFreeNumber) {
+  const std::string name = UniqueName('r').substr(0, 4);
+  CEventHandle first, second;
+  ASSERT_TRUE(first.Open(name.c_str(), O_CREAT | O_EXCL, 0600, 0, true));
+  ASSERT_TRUE(second.Open(name.c_str(), O_CREAT | O_EXCL, 0600, 0, true));
+  EXPECT_EQ(first.GetName(), kSyncNamePrefix + name);
+  EXPECT_EQ(second.GetName(), kSyncNamePrefix + name + "1");
 }
 
 TEST(Event, DestroyingTheEventRemovesItsName) {

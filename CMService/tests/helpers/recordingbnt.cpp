@@ -1,12 +1,15 @@
 // A stand-in of zarvetBnt for the agent's tests: it serves the agent's pipe pair named in its
 // start command, answers every request "ok" and appends one line per request to $RECORD_OUT
 // ("ReqSatrt", "get <printer id> <port type> <port>", "ReqEnd", "ScheduledExport <ids>", "end").
-// It ends after "end".
+// It ends after "end". With RECORD_SILENT_AFTER=get it records the first printer request and then
+// never answers again (a task that hangs in the middle of a request).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "BntMessage.h"
 #include "CCommonBNTUtility.h"
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
         std::ofstream record(out, std::ios::app);
         record << Line(message) << "\n";
       }
+      const char* silent = std::getenv("RECORD_SILENT_AFTER");
+      if (silent && std::string(silent) == "get" && message.GetMessageType() == BNT_MESSAGE_TYPE_GET)
+        for (;;) pause();
       if (!Reply(server, xml.get())) return 69;
       if (message.GetMessageType() == BNT_MESSAGE_TYPE_END) return 0;
     }

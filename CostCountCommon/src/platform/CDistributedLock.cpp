@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "PlatformIpc.h"
+
 CDistributedLock::~CDistributedLock() {
   Unlock();
   if (m_fd >= 0) close(m_fd);
@@ -50,7 +52,7 @@ int CDistributedLock::LockWithin(unsigned timeoutMs, bool atLeastOnce) {
     if (TryLock()) return 0;
     if (errno != EWOULDBLOCK) return 2;
     const auto now = Clock::now();
-    if (now >= deadline) break;
+    if (now >= deadline || (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0)) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     pause = std::min<std::chrono::microseconds>(pause * 2, kMaxPause);
   }

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -293,20 +295,101 @@ bool IsOwnedAndNotWritableByOthers(const std::string& path) {
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+namespace {
+
+// A folder that only this user can change: a place where names need no user id.
+bool IsPrivateToUs(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+const char* KindOf(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISFIFO(st.st_mode)) return "FIFO";
+  if (S_ISREG(st.st_mode)) return "file";
+  return "special file";
+}
+
+// The folder that stands in for a taken per-user folder of a shared place, for the life of the
+// process. It becomes the process's TMPDIR, so that the plug-ins (each with its own copy of this
+// layer) and the programs started from here use it too and share our lock files. Logged once the
+// log is up, since the first caller may come before it.
+struct TempReplacement {
+  std::mutex mutex;
+  std::string base;
+  std::string folder;
+  std::string notice;
+  bool logged = false;
+};
+
+TempReplacement& Replacement() {
+  static TempReplacement replacement;
+  return replacement;
+}
+
+void LogReplacementOnce(TempReplacement& r) {
+  if (r.logged || r.notice.empty() || !CCMLibLogger::getInstance()->IsInitialized()) return;
+  r.logged = true;
+  CMLOG('w', 0, "%s", r.notice.c_str());
+}
+
+// `base`/zarvet-<uid>, or a fresh private folder beside it when that name is taken by someone
+// else or is not a folder of ours.
+std::string PerUserFolderIn(const std::string& base) {
+  const std::string path = base + "/zarvet-" + std::to_string(getuid());
+  TempReplacement& r = Replacement();
+  std::lock_guard lock(r.mutex);
+  if (r.base == base && !r.folder.empty()) {
+    LogReplacementOnce(r);
+    return r.folder;
+  }
+  if (CreatePrivateFolder(path)) return path;
+  struct stat st {};
+  const bool exists = lstat(path.c_str(), &st) == 0;
+  std::string fresh = path + ".XXXXXX";
+  if (!exists || !mkdtemp(fresh.data())) {
+    CMLOG('e', errno, "the temporary folder %s cannot be made.", path.c_str());
+    return {};
+  }
+  char notice[1400];
+  std::snprintf(notice, sizeof notice,
+                "the temporary folder %s is not this user's own private folder (a %s of owner %u, mode %04o); "
+                "using %s instead.",
+                path.c_str(), KindOf(st), static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777),
+                fresh.c_str());
+  r.base = base;
+  r.folder = fresh;
+  r.notice = notice;
+  r.logged = false;
+  setenv("TMPDIR", fresh.c_str(), 1);
+  LogReplacementOnce(r);
+  return fresh;
+}
+
+}  // namespace
+
 bool GetTempPath(std::string* out) {
   if (!out) {
     CMLOG('e', 0, "invalid parameter.");
     return false;
+  }
+  {
+    TempReplacement& r = Replacement();
+    std::lock_guard lock(r.mutex);
+    LogReplacementOnce(r);
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string path;
   if (tmp && *tmp == '/') {
     path = tmp;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (!PathIsDirectory(path.c_str())) path.clear();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      path.clear();
+    else if (!IsPrivateToUs(st))
+      path = PerUserFolderIn(path);  // a shared TMPDIR such as /tmp: our names there carry our id
   } else {
-    path = "/tmp/zarvet-" + std::to_string(getuid());
-    if (!CreatePrivateFolder(path)) path.clear();
+    path = PerUserFolderIn("/tmp");
   }
   if (path.empty()) {
     CMLOG('e', 0, "failed to get TemporaryDirectory path.");

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include "MacUtility.h"
@@ -33,6 +36,32 @@ int RemainingMs(bool bounded, Clock::time_point deadline) {
 }
 
 int PollSlice(int remaining, int slice) { return remaining < 0 || remaining > slice ? slice : remaining; }
+
+// Monotonic nanoseconds of the first stop request, 0 while there is none. A plain atomic: it is
+// written from a signal handler.
+std::atomic<int64_t> g_stopRequestedAtNs{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Milliseconds left of the stop grace (0 once it is over), or -1 without a stop request.
+int StopLeftMs() {
+  const int64_t at = g_stopRequestedAtNs.load();
+  if (at == 0) return -1;
+  const int64_t left = at + static_cast<int64_t>(kStopGraceMs) * 1000000 - MonotonicNs();
+  return left > 0 ? static_cast<int>((left + 999999) / 1000000) : 0;
+}
+
+// The poll time-out for a wait with `remaining` ms of its own (-1: none), within the stop grace.
+int WithinStopGrace(int remaining) {
+  const int stop = StopLeftMs();
+  if (stop < 0) return remaining;
+  return remaining < 0 ? stop : std::min(remaining, stop);
+}
 
 bool LockFolder(std::string* folder) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -76,6 +105,21 @@ int OpenFifoOnce(const char* path, int flags, int* error) {
 
 }  // namespace
 
+void RequestProcessStop() {
+  int64_t none = 0;
+  g_stopRequestedAtNs.compare_exchange_strong(none, std::max<int64_t>(MonotonicNs(), 1));
+}
+
+bool IsProcessStopRequested() { return g_stopRequestedAtNs.load() != 0; }
+
+unsigned StopBoundedWaitMs(unsigned timeoutMs) {
+  const int stop = StopLeftMs();
+  if (stop < 0) return timeoutMs;
+  return timeoutMs == kIpcInfinite ? static_cast<unsigned>(stop) : std::min(timeoutMs, static_cast<unsigned>(stop));
+}
+
+void ResetProcessStopForTesting() { g_stopRequestedAtNs.store(0); }
+
 std::string EncodeIpcName(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -97,9 +141,18 @@ std::string EncodeIpcName(const std::string& name) {
 
 std::string SemaphoreNameFor(const std::string& name) {
   std::string encoded = EncodeIpcName(name);
+  if (encoded.empty()) return {};
+  std::string full = std::to_string(getuid()) + "." + encoded;
   // glibc keeps "sem." in front of the name in /dev/shm.
-  if (encoded.empty() || encoded.size() + 4 > NAME_MAX) return {};
-  return "/" + encoded;
+  if (full.size() + 4 > NAME_MAX) return {};
+  return "/" + full;
+}
+
+bool IsOwnSemaphore(const std::string& semaphoreName) {
+  if (semaphoreName.size() < 2 || semaphoreName[0] != '/') return false;
+  struct stat st {};
+  const std::string file = "/dev/shm/sem." + semaphoreName.substr(1);
+  return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
 }
 
 bool LockFilePath(const std::string& name, std::string* path, int* error) {
@@ -147,7 +200,7 @@ int OpenFifo(const char* path, FifoDirection direction, int wakeUp, unsigned tim
   bool bounded = timeoutMs != kIpcInfinite;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bounded ? timeoutMs : 0);
   for (;;) {
-    if (IsWokenUp(wakeUp)) {
+    if (IsWokenUp(wakeUp) || StopLeftMs() == 0) {
       *error = ECANCELED;
       return -1;
     }
@@ -164,7 +217,7 @@ int OpenFifo(const char* path, FifoDirection direction, int wakeUp, unsigned tim
       return -1;
     }
     pollfd p{wakeUp, POLLIN, 0};
-    poll(&p, wakeUp >= 0 ? 1 : 0, PollSlice(remaining, 10));
+    poll(&p, wakeUp >= 0 ? 1 : 0, PollSlice(WithinStopGrace(remaining), 10));
   }
 }
 
@@ -177,7 +230,7 @@ ssize_t ReadFifo(int descriptor, void* buffer, size_t size, int wakeUp, unsigned
     int remaining = RemainingMs(bounded, deadline);
     // Short slices: poll reports no hang-up for a writer that was already there when this end
     // opened, so between slices a plain read tells "no writer any more" (0) from "no data" (EAGAIN).
-    int ready = poll(p, wakeUp >= 0 ? 2 : 1, PollSlice(remaining, 100));
+    int ready = poll(p, wakeUp >= 0 ? 2 : 1, PollSlice(WithinStopGrace(remaining), 100));
     if (ready < 0 && errno != EINTR) {
       *error = errno;
       return -1;
@@ -203,6 +256,10 @@ ssize_t ReadFifo(int descriptor, void* buffer, size_t size, int wakeUp, unsigned
     }
     if (bounded && RemainingMs(bounded, deadline) == 0) {
       *error = ETIMEDOUT;
+      return -1;
+    }
+    if (StopLeftMs() == 0) {
+      *error = ECANCELED;
       return -1;
     }
   }
