@@ -16,6 +16,7 @@
 #include "CommonXmlPxd.h"
 #include "CStringUtils.h"
 #include "ChildProcess.h"
+#include "FormulaTexts.h"
 #include "PrinterIdFileName.h"
 
 namespace zarvet::test::bnt {
@@ -77,6 +78,7 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     printer.address = "127.0.0.2";
     printer.mac = kMac;
     printer.jobStartTimes = {start_ - 1, start_, start_ + 3600, end_, end_ + 1};
+    ShapePrinter(&printer);
     SimConfig config;
     config.printers = {printer};
     sim_ = std::make_unique<CPrinterSim>(config);
@@ -116,6 +118,7 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     costFolder_ = MakeDir("costs");
     ASSERT_TRUE(WriteFile(costFolder_ + "/" + fileName, CostXml()));
   }
+  virtual void ShapePrinter(SimPrinterConfig*) {}
   void TearDown() override {
     if (task_) {
       KillDescendants(task_->Pid());
@@ -246,6 +249,37 @@ TEST_F(ScheduledExportEndToEnd, ThePeriodsJobsAreWrittenWithBothBoundsAndTheRunI
   }
   // Records 1 and 5 lie just outside the period.
   EXPECT_EQ(jobs, (std::set<std::string>{"drawing-2", "drawing-3", "drawing-4"})) << csv;
+  EXPECT_EQ(End(), 0);
+}
+
+// Every job of the period carries a name from the table; the printer sends them as they are.
+class ScheduledExportOfFormulaNames : public ScheduledExportEndToEnd {
+ protected:
+  void ShapePrinter(SimPrinterConfig* printer) override {
+    printer->jobStartTimes.clear();
+    for (size_t i = 0; i < FormulaTexts().size(); ++i) {
+      printer->jobStartTimes.push_back(start_ + 60 * static_cast<int64_t>(i + 1));
+      printer->jobNames[static_cast<uint32_t>(i + 1)] = FormulaTexts()[i].text;
+    }
+  }
+};
+
+TEST_F(ScheduledExportOfFormulaNames, NamesThatStartLikeFormulasAreGuardedAndNothingElseIs) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  Schedule();
+  RequestExport();
+  ASSERT_TRUE(Eventually([&] { return !LogEntries().empty(); }, 20000));
+  ASSERT_EQ(LogEntries().at(0).err_code, "0");
+  const std::string csv = ReadFile(ExpectedPath());
+  size_t guarded = 0;
+  for (const auto& t : FormulaTexts()) {
+    EXPECT_NE(csv.find(",\"" + t.Written() + "\","), std::string::npos) << t.text << "\n" << csv;
+    guarded += t.neutralised;
+  }
+  size_t apostrophes = 0;
+  for (size_t at = 0; (at = csv.find("\"'", at)) != std::string::npos; ++at) ++apostrophes;
+  EXPECT_EQ(apostrophes, guarded) << "only the names, never a number:\n" << csv;
   EXPECT_EQ(End(), 0);
 }
 
