@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "BntTestSupport.h"
 #include "CCommonUtility.h"
@@ -200,6 +201,14 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     EXPECT_EQ(agent->Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
     return task_->WaitExit(10000);
   }
+  // The argument string the task gives the program for the period.
+  std::string ProgramArgument(const std::string& printer, const std::string& destination) const {
+    auto e = [](const std::string& v) { return CStringUtils::EncodeCommandValue(v); };
+    return "execlog_path=" + e(command_->LogPath()) + ",execlog_level=tdiwe,applogger_path=" + e(APPLOGGER_PLUGIN) +
+           ",costcalc_path=" + e(TEST_CORE_PLUGIN) + ",destination_path=" + e(destination) +
+           ",end_time=" + std::to_string(end_) + ",start_time=" + std::to_string(start_) +
+           ",resource_path=,language=,costsetting_path=" + e(costFolder_) + ",printerid=" + e(printer);
+  }
   std::string ExpectedPath() const { return destination_ + "/JobCostList_" + Date(start_) + "-" + Date(end_) + ".csv"; }
 
   CCommonXmlPxd xml_;
@@ -313,13 +322,8 @@ TEST_F(ScheduledExportEndToEnd, TheProgramExitsNonZeroWithoutAFileWhenAStepFails
   StartTask();
   ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
   for (const Case& c : cases) {
-    auto e = [](const std::string& v) { return CStringUtils::EncodeCommandValue(v); };
-    std::string argument = "execlog_path=" + e(command_->LogPath()) + ",execlog_level=tdiwe,applogger_path=" +
-                           e(APPLOGGER_PLUGIN) + ",costcalc_path=" + e(TEST_CORE_PLUGIN) + ",destination_path=" +
-                           e(c.destination) + ",end_time=" + std::to_string(end_) + ",start_time=" +
-                           std::to_string(start_) + ",resource_path=,language=,costsetting_path=" + e(costFolder_) +
-                           ",printerid=" + e(c.printer);
-    if (!c.wellFormed) argument = "printerid=" + e(c.printer) + "," + argument;
+    std::string argument = ProgramArgument(c.printer, c.destination);
+    if (!c.wellFormed) argument = "printerid=" + CStringUtils::EncodeCommandValue(c.printer) + "," + argument;
     Child program(TEST_TEDI_PROGRAM, {argument});
     const int status = program.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
@@ -327,6 +331,43 @@ TEST_F(ScheduledExportEndToEnd, TheProgramExitsNonZeroWithoutAFileWhenAStepFails
     EXPECT_FALSE(Exists(c.destination)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(destination_));
+  EXPECT_EQ(End(), 0);
+}
+
+// The destination folder may be shared: a link planted at the file's name is refused and its
+// target untouched; a file there is replaced whole, also when the program is killed meanwhile.
+TEST_F(ScheduledExportEndToEnd, TheProgramRefusesALinkAtTheDestinationAndReplacesAFileOnlyWhole) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  const auto run = [&](const std::string& destination) {
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, destination)});
+    const int status = program.Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string victim = folder_ + "/victim.txt";
+  ASSERT_TRUE(WriteFile(victim, "precious"));
+  const std::string link = destination_ + "/link.csv";
+  std::filesystem::create_symlink(victim, link);
+  EXPECT_EQ(run(link), 9);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(LogHas(command_->LogPath(), "refused. path=" + link));
+
+  ASSERT_EQ(run(destination_ + "/whole.csv"), 0);
+  const std::string whole = ReadFile(destination_ + "/whole.csv");
+  ASSERT_GT(whole.size(), 3u);
+  const std::string target = destination_ + "/target.csv";
+  ASSERT_TRUE(WriteFile(target, "old"));
+  for (int delayMs : {0, 1, 2, 4, 8, 12, 16, 24, 32, 48, 64}) {
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, target)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    program.Kill();
+    program.Wait();
+    const std::string now = ReadFile(target);
+    EXPECT_TRUE(now == "old" || now == whole) << "killed after " << delayMs << " ms: " << now.size() << " bytes";
+  }
+  EXPECT_EQ(run(target), 0);
+  EXPECT_EQ(ReadFile(target), whole);
   EXPECT_EQ(End(), 0);
 }
 

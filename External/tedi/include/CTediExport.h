@@ -14,6 +14,7 @@ enum TediExitCode {
   kTediNoPaperNames = 6,
   kTediTotalsFailed = 7,
   kTediExportFailed = 8,
+  kTediDestinationRefused = 9,  // a link or something other than a regular file at the destination
 };
 
 class CTediExport {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "CCMLibLogger.h"
+#include "CCommonUtility.h"
+#include "DestinationFile.h"
+#include "FileLayer.h"
 #include "MacUtility.h"
 #include "zarvetCoreIF.h"
 
@@ -170,11 +173,23 @@ int CTediExport::Run() {
     CMLOG('e', calculated != 0 ? calculated : csvStatus, "TotalCostCalculateIF() failed. csvStatus=%d", csvStatus);
     return kTediTotalsFailed;
   }
-  const int exported = fn.export_(totals.get(), m_args.destinationPath.c_str(), nullptr, 0);
+  // The core writes into the user's private temporary folder; only a complete file is put at
+  // the destination, which may lie in a folder that others can write.
+  std::string staged;
+  if (!CCommonUtility::GetTempFilePath(&staged, "TEDI", "", "csv")) {
+    CMLOG('e', 0, "GetTempFilePath() failed.");
+    return kTediExportFailed;
+  }
+  const int exported = fn.export_(totals.get(), staged.c_str(), nullptr, 0);
   if (exported != 0) {
+    zfile::Files().Remove(staged.c_str());
     CMLOG('e', exported, "ReqJobCostExportIF() failed. path=%s", m_args.destinationPath.c_str());
     return kTediExportFailed;
   }
+  const PublishResult published = PublishExport(staged, m_args.destinationPath);
+  zfile::Files().Remove(staged.c_str());
+  if (published == PublishResult::kRefused) return kTediDestinationRefused;
+  if (published == PublishResult::kFailed) return kTediExportFailed;
   CMLOG('i', 0, "exported. path=%s", m_args.destinationPath.c_str());
   return kTediDone;
 }
