@@ -13,6 +13,7 @@
 #include "CRizaJoblog.h"
 #include "DetchSettings.h"
 #include "DetchText.h"
+#include "JobLogDBInterface.h"
 #include "MacUtility.h"
 
 namespace {
@@ -254,7 +255,20 @@ int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from,
         CMLOG('e', 0, "new CJobLog() failed.");
         return 0;
       }
-      m_registered.push_back(entry);
+      // The database refuses a longer record, and refusing it would stop this printer's storing
+      // at that record for good: its longest values are cut to fit instead.
+      if (size > JOBLOGDB_MAX_RECORD_SIZE) {
+        if (entry->FitInto(JOBLOGDB_MAX_RECORD_SIZE)) {
+          DETCHLOG(m_log, Id(), 4105, 'w', "Oversized record cut to fit. num[%u] size[%llu]", number,
+                   static_cast<unsigned long long>(size));
+        } else {
+          DETCHLOG(m_log, Id(), 4105, 'e', "Oversized record left out. num[%u] size[%llu]", number,
+                   static_cast<unsigned long long>(size));
+          delete entry;
+          entry = nullptr;
+        }
+      }
+      if (entry) m_registered.push_back(entry);
     }
     if (number == to) break;
     if (!m_queue->GetNextNumber(number, &number)) {
