@@ -221,7 +221,10 @@ int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, u
              static_cast<unsigned>(result));
     return kDetchFailure;
   }
-  if (invalid) DETCHLOG(m_log, Id(), 4104, 'e', "Invalid Record Exists.");
+  if (invalid) {
+    m_invalidSeen = true;
+    DETCHLOG(m_log, Id(), 4104, 'e', "Invalid Record Exists.");
+  }
   return 0;
 }
 
@@ -336,7 +339,12 @@ int CAccessPrinter::AddDB() {
   const unsigned limitMs = ShortenedWaitMs("ZARVET_DETCH_STORE_LIMIT_MS", kStoreTimeLimitMs);
   const unsigned pauseMs = ShortenedWaitMs("ZARVET_DETCH_RETRY_PAUSE_MS", kStoreRetryPauseMs);
   const uint64_t startMs = MonotonicMs();
-  if (m_registered.empty()) return 0;
+  if (m_registered.empty()) {
+    if (!m_invalidSeen) return 0;
+    // New records that all had to be left out are a failure, not "nothing new".
+    DETCHLOG(m_log, Id(), 4104, 'e', "No valid record to store.");
+    return kDetchFailure;
+  }
   const unsigned long total = m_registered.size();
   for (unsigned long a = 0;;) {
     const unsigned long b = a + kBatchSize < total ? a + kBatchSize : total;

@@ -156,6 +156,22 @@ TEST_F(FetchRun, OversizedRecordIsStoredCutAndLoggedAndTheRecordsAroundItToo) {
   EXPECT_EQ(LogCount("Oversized record cut to fit."), 1u) << "the next run starts after it";
 }
 
+TEST_F(FetchRun, PrinterWhoseNewJobsAllLackTheirCompletionTimeFailsTheRun) {
+  SimPrinterConfig p = Printer(3);
+  p.emptyTimestamp = true;
+  StartPrinters({p});
+  EXPECT_EQ(Run(), 2);
+  EXPECT_NE(Log().find(",4104,Invalid Record Exists."), std::string::npos) << Log();
+  EXPECT_NE(Log().find(",4104,No valid record to store."), std::string::npos) << Log();
+  EXPECT_TRUE(StoredNumbers().empty());
+  EXPECT_FALSE(std::filesystem::exists(ResumePath()));
+
+  sim->Update(0, [](SimPrinterConfig& c) { c.emptyTimestamp = false; });
+  sim->AddJobs(0, 2);
+  EXPECT_EQ(Run(), 0) << "the jobs that carry their time are stored; " << Log();
+  EXPECT_EQ(StoredNumbers(), Numbers(4, 5));
+}
+
 TEST_F(FetchRun, RefusedLoginFailsTheRunWithNothingStored) {
   SimPrinterConfig p = Printer(2);
   p.password = "secret";

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -331,6 +332,38 @@ TEST_F(ScheduledExportEndToEnd, TheProgramExitsNonZeroWithoutAFileWhenAStepFails
     EXPECT_FALSE(Exists(c.destination)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(destination_));
+  EXPECT_EQ(End(), 0);
+}
+
+// Without its unit-cost file a printer has no prices; a file that is there but cannot be read
+// must not give a complete-looking file of masked costs.
+TEST_F(ScheduledExportEndToEnd, AUnitCostFileThatCannotBeReadFailsTheProgramWithItsReasonLogged) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  std::string fileName;
+  ASSERT_TRUE(PrinterIdToFileName(kMac, &fileName));
+  const std::string costFile = costFolder_ + "/" + fileName;
+  struct Case {
+    const char* name;
+    std::function<void()> shape;
+    int exitCode;
+  } cases[] = {
+      {"no file: no prices", [] {}, 0},  // first: the log only grows
+      {"damaged file", [&] { WriteFile(costFile, "<mngprinter><InkList><Ink"); }, 10},
+      {"folder in its place", [&] { std::filesystem::create_directory(costFile); }, 10},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(costFile);
+    c.shape();
+    const std::string destination = destination_ + "/" + c.name + ".csv";
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, destination)});
+    const int status = program.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name;
+    EXPECT_EQ(Exists(destination), c.exitCode == 0) << c.name;
+    EXPECT_EQ(LogHas(command_->LogPath(), "the unit-cost file cannot be read. path=" + costFile), c.exitCode != 0)
+        << c.name;
+  }
   EXPECT_EQ(End(), 0);
 }
 
