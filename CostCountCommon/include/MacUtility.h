@@ -50,7 +50,7 @@ void Sleep(unsigned milliseconds);
 errno_t u_fopen(FILE** file, const char* path, const char* mode);
 // Creates the folder and its missing parents, each 0700: the suite's folders hold job logs, logs
 // and printer settings, which no other user of the machine reads.
-inline constexpr mode_t kOwnFolderMode = 0700;
+constexpr mode_t kOwnFolderMode = 0700;
 bool CreateFolder(const char* path);
 int SHCreateDirectory(void* window, const char* path);
 bool IsFileExist(const char* path, bool* isFolder);
