@@ -11,9 +11,9 @@ COutStreamLog::COutStreamLog(const char* name, bool createNew, mode_t mode)
 }
 
 FILE* COutStreamLog::openOnce() {
-  if (!m_createNew) return OutputStream::openOnce();
   if (!m_name) return nullptr;
-  int fd = ::open(m_name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, m_mode);
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (m_createNew ? O_EXCL : 0);
+  int fd = ::open(m_name, flags, m_mode);
   if (fd < 0) return nullptr;
   FILE* file = fdopen(fd, "ab");
   if (!file) {

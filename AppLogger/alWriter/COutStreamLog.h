@@ -8,9 +8,10 @@
 
 class COutStreamLog : public OutputStream {
  public:
-  // With `createNew` the file must not exist yet: it is created with `mode` or the open fails,
+  // A missing file is created with `mode`: logs name printers, owners and paths, so by default
+  // only the user reads them. With `createNew` the file must not exist yet or the open fails,
   // so a work file never takes over an entry someone else made.
-  explicit COutStreamLog(const char* name, bool createNew = false, mode_t mode = 0666);
+  explicit COutStreamLog(const char* name, bool createNew = false, mode_t mode = 0600);
 
   const char* getOpenMode() const override { return "ab, ccs=UTF-16LE"; }
 

@@ -60,7 +60,7 @@ bool rotate_mode_4(const char* path) {
   char work[kWorkPathSize];
   if (!create_uniq_path(path, work, sizeof work)) return false;
   struct stat st {};
-  mode_t mode = stat(path, &st) == 0 ? (st.st_mode & 07777) : 0666;
+  mode_t mode = stat(path, &st) == 0 ? (st.st_mode & 07777) : 0600;
 
   CLogReader reader;
   if (!reader.start(path)) {

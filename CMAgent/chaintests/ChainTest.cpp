@@ -232,6 +232,33 @@ TEST_F(Chain, AgentFetchesBothPrintersAndTheApplicationGetsOnlyWhatIsNew) {
   EXPECT_TRUE(Running(stage_.Bnt()).empty());
 }
 
+// Job logs, printer lists and logs name printers, owners and paths: after a chain run no other
+// user of the machine can read them.
+TEST_F(Chain, DataFoldersAreTheUsersAloneAndSoAreTheLogsInThem) {
+  StartChain(3, 2);
+  WaitForFirstFetch();
+  std::string local, shared;
+  ASSERT_TRUE(GetApplicationDataLocalPath(&local));
+  ASSERT_TRUE(CCommonUtility::GetDataFolderBase(6, &shared));
+  size_t logs = 0;
+  for (const std::string& root : {local + "/Quorix", shared.substr(0, shared.rfind('/'))}) {
+    ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
+    struct stat st {};
+    ASSERT_EQ(lstat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << root;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+      ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+      if (S_ISDIR(st.st_mode)) {
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << e.path();
+      } else if (e.path().extension() == ".log") {
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+        ++logs;
+      }
+    }
+  }
+  EXPECT_GT(logs, 0u) << "the chain logged";
+}
+
 TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing) {
   const std::set<std::string> sharedMemory = OwnEventEntriesInSharedMemory();
   // A's second ReceiveData (the fetch after its first, committed batches) is held.

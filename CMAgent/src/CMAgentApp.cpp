@@ -77,8 +77,7 @@ bool CMAgentAppDelegate::applicationWillFinishLaunching() {
 bool CMAgentAppDelegate::applicationDidFinishLaunching() {
   const MainBundleInfo bundle = Bundle();
   const std::string logFile = CMAppConfig::getLogFilePath();
-  std::error_code ec;
-  fs::create_directories(fs::path(logFile).parent_path(), ec);
+  CreateFolder(fs::path(logFile).parent_path().c_str());
   CMLogger* logger = CMLogger::sharedLogger();
   logger->initOnce(logFile, fs::path(bundle.executablePath).filename().string(),
                    CMPlistString(InfoPlist(), "CFBundleShortVersionString"), CMLogger::Error);
@@ -90,6 +89,7 @@ bool CMAgentAppDelegate::applicationDidFinishLaunching() {
     return false;
   }
 
+  std::error_code ec;
   const std::string settings =
       (fs::path(bundle.bundlePath).parent_path() / "../../Resources/CMSystemSetting.cfg").lexically_normal().string();
   if (!fs::is_regular_file(settings, ec)) {

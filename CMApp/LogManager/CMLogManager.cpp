@@ -15,8 +15,7 @@ std::string CMLogManager::LogFilePath() {
   std::string base;
   if (!GetApplicationDataLocalPath(&base) || base.empty()) return {};
   const std::string folder = base + "/Quorix/Pellgrove/logs";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  CreateFolder(folder.c_str());
   return folder + "/CMActLog_App.log";
 }
 

@@ -90,8 +90,7 @@ void CCMServiceMain::SettleLog() {
   } else {
     plugin = "molvinLogger.dll";
   }
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ec);
+  CreateFolder(std::filesystem::path(logFile).parent_path().c_str());
   CLogging::getInstance(plugin, logFile, level);
   CCMLibLogger::getInstance()->InitLibLogger(logFile, level, "CMService", plugin.c_str());
   for (const auto& line : failures) SVCLOG('e', line);

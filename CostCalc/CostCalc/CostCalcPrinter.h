@@ -282,6 +282,9 @@ class CCostCalcPrinter final {
   void* UsageFunction(const char* name);
 
   PrinterMap m_managedList;
+  // The shared printer-list file was there but could not be read when the managed list was last
+  // built from it: the list lacks its printers and must not be written over it.
+  bool m_sharedListUnread = false;
   PrinterMap m_importList;
   CapsPaperNameMap m_mediaTypePaperNames;  // printer id -> (media type id -> paper name)
   std::vector<std::string> m_exportIds;

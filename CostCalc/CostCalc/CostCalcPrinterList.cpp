@@ -168,10 +168,12 @@ uint32_t CCostCalcPrinter::PrinterImport(const std::string& languageKey, const c
       return kImportFailed;
     }
     if (!accessor->GetPrinterList(path, &chain.head)) {
+      if (FileExists(path)) m_sharedListUnread = true;
       CORE_LOG_ERROR(0, "GetPrinterList() failed.");
       return kImportFailed;
     }
   }
+  m_sharedListUnread = false;
   for (const CCommonPrinterInfo* entry = chain.head; entry; entry = entry->GetNextPrinterInfo()) {
     CPrinterData record;
     if (!SetPrinterDataFrom(entry, languageKey.c_str(), &record)) {
@@ -296,6 +298,13 @@ int CCostCalcPrinter::PrinterExport(const char* path, const char* languageKey) {
     if (!accessor->GetPrinterListFilePath(&target)) return -1;
     if (lock.Lock(kPrinterListLockName, PrinterListLockWaitMs()) != CNamedLock::kLocked) {
       CORE_LOG_ERROR(0, "the printer list lock was not taken.");
+      return -1;
+    }
+    // Registered printers live only in that file: one that cannot be read now, or could not be
+    // read when the managed list was built, is never replaced by a list made without it.
+    PrinterInfoChain current;
+    if (m_sharedListUnread || (FileExists(target) && !accessor->GetPrinterList(target, &current.head))) {
+      CORE_LOG_ERROR(0, ("the printer list cannot be read; it is not written over. path=" + target).c_str());
       return -1;
     }
   }

@@ -49,6 +49,37 @@ void PutCell(char (&cell)[kCellSize], const char* text) {
 
 std::string CellText(const char (&cell)[kCellSize]) { return std::string(cell, strnlen(cell, kCellSize)); }
 
+// Columns whose values are amounts, counts or sizes; all others hold texts.
+bool IsNumericColumn(const std::string& key) {
+  for (const char* name : {"Cost", "PaperCost", "InkCostTotal", "InkCostTotalEtc", "job_record_number",
+                           "job_impressions_completed", "job_used_area", "job_used_size_height", "job_used_size_width",
+                           "job_data_size_height", "job_data_size_width"})
+    if (key == name) return true;
+  return StartsWithIgnoringCase(key, kInkCostKeyPrefix) || StartsWithIgnoringCase(key, "job_used_ink_");
+}
+
+// An optional minus, digits, and optionally a point with digits.
+bool IsPlainNumber(const std::string& text) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && text[i] == '.' && (++i, !digits())) return false;
+  return i == text.size();
+}
+
+// The writer guards every text against formula injection; a numeric column's value is marked as
+// a number so that a negative amount stays a number. A printer's non-numeric text in such a
+// column stays text, and guarded.
+std::string CellType(const std::string& key, const std::string& value) {
+  std::string type = CJobCostMaker::GetFieldValueType(key.c_str());
+  if (type.empty() && IsNumericColumn(key) && IsPlainNumber(value)) type = "number";
+  return type;
+}
+
 double ParseNumber(const std::string& text) {
   double value = 0;
   const char* begin = text.data();
@@ -375,7 +406,7 @@ void CJobCostMaker::buildJobCostRecord(const tagJOBCOST_RECORD_t* header, tagJOB
       value.resize(kCellSize - 1);
     }
     PutCell(row->elements[column].value, value.c_str());
-    PutCell(row->elements[column].type, GetFieldValueType(key.c_str()).c_str());
+    PutCell(row->elements[column].type, CellType(key, value).c_str());
   }
 }
 

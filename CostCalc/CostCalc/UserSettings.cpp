@@ -1,14 +1,19 @@
 #include "UserSettings.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
+#include "ActionLogWriter.h"
 #include "BaseSettings.h"
 #include "CoreNumberText.h"
+#include "FileLayer.h"
 #include "SystemCommonSettings.h"
 #include "XMLWrapper.h"
 
@@ -30,8 +35,26 @@ bool CUserSettings::Open(CXMLWrapper* xml, const std::string& path) const {
 int CUserSettings::ImportFile() {
   if (!m_base || !m_system) return -1;
   CXMLWrapper xml;
-  if (!Open(&xml, m_system->GetUserSettingFilePath())) return -1;
+  const std::string path = m_system->GetUserSettingFilePath();
+  if (!Open(&xml, path)) {
+    KeepDamagedFileAside(path);
+    return -1;
+  }
   return ReadDocument(&xml, false);
+}
+
+void CUserSettings::KeepDamagedFileAside(const std::string& path) const {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // Only the file is to blame when the parser itself works.
+  CXMLWrapper probe;
+  if (probe.initialize(m_base->GetXMLParserPath().c_str(), nullptr, kRoot, "1.0", "utf-8") != 0) return;
+  std::string aside;
+  if (zfile::MoveAsideDamaged(path, &aside)) {
+    CORE_LOG_ERROR(0, ("the user setting file cannot be read; kept aside as " + aside).c_str());
+  } else {
+    CORE_LOG_ERROR(errno, ("the user setting file cannot be read nor kept aside. path=" + path).c_str());
+  }
 }
 
 int CUserSettings::ImportFile(const std::string& path) {

@@ -89,6 +89,9 @@ class CUserSettings {
   }
   // Opens `path`: false when a reference is missing or the document cannot be opened.
   bool Open(CXMLWrapper* xml, const std::string& path) const;
+  // A file of ours that the parser cannot read is moved to "<path>.damaged-<Unix time>" (logged),
+  // so the next write of the settings loses nothing of it.
+  void KeepDamagedFileAside(const std::string& path) const;
   int ReadDocument(CXMLWrapper* xml, bool requireMark);
   void ReadColumns(CXMLWrapper* xml);
   void ReadFilters(CXMLWrapper* xml);

@@ -14,8 +14,8 @@
 extern "C" {
 
 // One CSV cell: the column key, the text written (a header row's localized title, a job row's
-// value) and the value type for the writer: "", "datetime" (decimal Unix seconds) or "timespan"
-// (decimal seconds).
+// value) and the value type for the writer: "", "datetime" (decimal Unix seconds), "timespan"
+// (decimal seconds) or, in job rows, "number" for a numeric column's number.
 struct tagJOBCOST_ELEMENT_t {
   char key[256];
   char value[256];

@@ -294,6 +294,42 @@ TEST_F(PrinterListFile, ImportAndSharedExportWaitForTheListLockHeldByAnotherProc
   EXPECT_EQ(PrinterImportIF("JP", nullptr), 0u);
 }
 
+// The registered printers exist only in the shared list: a list the core could not read, when it
+// built its managed list or when it is about to write, is never replaced by one made without it.
+TEST_F(PrinterListFile, ListThatCouldNotBeReadIsNeverWrittenOverByOneMadeWithoutIt) {
+  const std::string good = ListXml({{.mac = kA}, {.mac = kB}});
+  const std::string damaged = good.substr(0, good.size() / 2);
+  struct Case {
+    const char* name;
+    std::string atImport, atExport;
+  } cases[] = {
+      {"unreadable when the managed list was built", damaged, damaged},
+      {"damaged after the import", good, damaged},
+      {"unreadable at the import, mended since", damaged, good},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFile(sharedList_, c.atImport));
+    EXPECT_EQ(PrinterImportIF("JP", nullptr), c.atImport == good ? 0u : 0xFFFFFFFFu);
+    ASSERT_EQ(Add("C"), 0);
+    ASSERT_TRUE(WriteFile(sharedList_, c.atExport));
+    LogRecorder logs;
+    EXPECT_EQ(PrinterExportIF(nullptr, "JP"), -1);
+    EXPECT_EQ(ReadFile(sharedList_), c.atExport);
+    EXPECT_TRUE(logs.Contains("the printer list cannot be read; it is not written over. path=" + sharedList_));
+    EXPECT_EQ(PrinterExportIF(userFile_.c_str(), "JP"), 1) << "a file of the user's choice is written";
+
+    ASSERT_TRUE(WriteFile(sharedList_, good));  // mended
+    ASSERT_EQ(PrinterImportIF("JP", nullptr), 0u);
+    EXPECT_EQ(PrinterExportIF(nullptr, "JP"), 1);
+    std::vector<std::string> ids;
+    for (const CCommonPrinterInfo& p : Read(sharedList_)) ids.push_back(Field(p, &CCommonPrinterInfo::GetMacAddress));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), kA), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), kB), ids.end());
+    for (const std::string& id : {kA, kB, std::string("C")}) DeletePrinterIF(id.c_str());
+  }
+}
+
 TEST(PrinterListLockWait, TestSettingCanOnlyShortenTheWait) {
   struct Case {
     const char* text;

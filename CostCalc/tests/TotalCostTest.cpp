@@ -6,6 +6,7 @@
 
 #include "CostCalcProgress.h"
 #include "CostCsvTestTree.h"
+#include "FormulaTexts.h"
 #include "TotalCost.h"
 
 namespace zarvet::test {
@@ -291,6 +292,44 @@ TEST_F(TotalCosts, TabulationFileIsTheMarkTheSummaryRowsAndTheRecordedRows) {
   TotalCostDisposeIF(handle_);
   handle_ = nullptr;
   EXPECT_FALSE(Exists(last));
+}
+
+// Job names come from whoever prints; both of the core's job-cost files must keep a spreadsheet
+// from running them, and must leave a negative data width a number.
+TEST_F(TotalCosts, JobNamesThatStartLikeFormulasAreGuardedInBothExportsNumbersNever) {
+  PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000), "P", "East");
+  for (const auto& t : FormulaTexts()) {
+    Job job;
+    job.name = "\"" + std::string(t.text) + "\"";
+    job.dataWidth = "-25000";
+    AddJob("P", job);
+  }
+  tables_.Title("job_name", "Job").Title("job_data_size_width", "Data width");
+  const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header = tables_.Header();
+  const std::string folder = MakeDir("formula");
+  int status = 7;
+  ASSERT_EQ(Calculate(&header, &status), 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(ReqJobCostExportIF(handle_, (folder + "/tabulation.csv").c_str(), nullptr, 0), 0);
+  const int jobs = static_cast<int>(FormulaTexts().size());
+  ASSERT_EQ(BuildPage(), jobs);
+  std::vector<int> indexes;
+  for (int i = 0; i < jobs; ++i) indexes.push_back(i);
+  ASSERT_EQ(tables_.ExportPage(folder + "/page.csv", indexes, std::vector<const char*>(indexes.size(), nullptr),
+                               header),
+            0);
+  for (const char* file : {"/tabulation.csv", "/page.csv"}) {
+    const std::string csv = ReadFile(folder + file);
+    for (const auto& t : FormulaTexts()) {
+      SCOPED_TRACE(std::string(file) + " " + t.text);
+      EXPECT_NE(csv.find(",\"" + t.Written() + "\","), std::string::npos) << csv;
+      if (!t.neutralised) {
+        EXPECT_EQ(csv.find("'" + std::string(t.text)), std::string::npos);
+      }
+    }
+    EXPECT_NE(csv.find(",\"-2.500\","), std::string::npos) << file;
+    EXPECT_EQ(csv.find("'-2.500"), std::string::npos) << file;
+  }
 }
 
 TEST_F(TotalCosts, RecordingThatCannotBeCompleteSetsTheCsvStatusAndTheTotalsStillCome) {

@@ -2,9 +2,12 @@
 // document keeps.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ActionLogWriter.h"
 #include "CoreTestTree.h"
 #include "FileSizeLimit.h"
 #include "Golden.h"
@@ -230,6 +233,51 @@ TEST_F(UserSettings, FailedWriteLeavesTheOldFileByteIdentical) {
 
 namespace zarvet::test {
 namespace {
+
+// The settings are written at exit; a file that could not be read must survive that as a copy.
+TEST_F(UserSettings, UnreadableOwnFileIsKeptAsideBeforeTheExitWritesANewOne) {
+  const std::string folder = std::filesystem::path(userFile_).parent_path().string();
+  const std::string name = std::filesystem::path(userFile_).filename().string();
+  const auto asides = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind(name + ".damaged-", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool damaged;
+  } cases[] = {
+      {"cut short", UserDocument("<date>DD/MM/YYYY</date>").substr(0, 70), true},
+      {"not XML", std::string("\x00\x01garbage", 9), true},
+      {"empty", "", true},
+      {"readable", UserDocument("<date>DD/MM/YYYY</date>"), false},
+  };
+  std::string logPath, level;
+  ASSERT_TRUE(CActionLogWriter::getInstance()->GetLogSetting(&logPath, &level));
+  std::filesystem::create_directories(std::filesystem::path(logPath).parent_path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& old : asides()) std::filesystem::remove(old);
+    ASSERT_TRUE(WriteFile(userFile_, c.bytes));
+    const int before = static_cast<int>(std::time(nullptr));
+    EXPECT_EQ(CC_ReadUserSettingIF(), c.damaged ? -1 : 0);
+    EXPECT_TRUE(CC_ExitInstance());
+    const std::vector<std::string> kept = asides();
+    if (!c.damaged) {
+      EXPECT_TRUE(kept.empty());
+      continue;
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), c.bytes);
+    EXPECT_GE(std::stoi(kept[0].substr(kept[0].rfind('-') + 1)), before) << "named by the time";
+    EXPECT_EQ(CC_ReadUserSettingIF(), 0) << "the new file reads";
+    EXPECT_NE(ReadFile(logPath).find("the user setting file cannot be read; kept aside as " + kept[0]),
+              std::string::npos);
+    ASSERT_TRUE(CC_InitInstance());
+  }
+}
 
 TEST_F(UserSettings, LanguageStepRereadsOnlyTheLanguage) {
   CC_SetDateIF("MM/DD/YYYY");

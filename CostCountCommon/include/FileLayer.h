@@ -52,5 +52,9 @@ bool SyncFolder(const std::string& folder);
 // Writes `bytes` to a new temporary file in the target's folder (O_EXCL), syncs it and renames
 // it over `path`, so readers see the old or the new file, never a partial one.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode);
+// Moves a file that could not be read to "<path>.damaged-<Unix time>" (with "-<n>" added when
+// that name is taken; an existing file is never replaced), so that writing a new one loses
+// nothing. False with errno set; `aside` receives the new name.
+bool MoveAsideDamaged(const std::string& path, std::string* aside);
 
 }  // namespace zfile

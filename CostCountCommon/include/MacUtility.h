@@ -48,6 +48,9 @@ void Sleep(unsigned milliseconds);
 
 // The mode is read up to its first ',' with blanks dropped ("rb, ccs=UNICODE" opens "rb").
 errno_t u_fopen(FILE** file, const char* path, const char* mode);
+// Creates the folder and its missing parents, each 0700: the suite's folders hold job logs, logs
+// and printer settings, which no other user of the machine reads.
+constexpr mode_t kOwnFolderMode = 0700;
 bool CreateFolder(const char* path);
 int SHCreateDirectory(void* window, const char* path);
 bool IsFileExist(const char* path, bool* isFolder);
@@ -91,6 +94,9 @@ bool GetCachesPath(std::string* out);
 bool GetTempPath(std::string* out);
 // Creates `path` 0700 when missing; false unless it is then a real folder (not a link) of ours.
 bool CreatePrivateFolder(const std::string& path);
+// An existing folder of ours that others may enter is made 0700; nothing is created, a link or
+// someone else's folder is left alone.
+void RestrictOwnFolder(const std::string& path);
 // Joins with exactly one '/'; false when the result with its terminator exceeds kMaxPath bytes.
 bool PathAppend(char* buffer, const char* component);
 void PathToPathByExpandingTildePath(const char* path, std::string* out);

@@ -107,7 +107,11 @@ bool CCommonUtility::GetDataFolderBase(int type, std::string* folder) {
     CMLOG('e', 0, "GetFolderPath failed.");
     return false;
   }
-  return AppendToBuffer(platform, kSuiteFolderName, folder, "PathAppend failed.");
+  if (!AppendToBuffer(platform, kSuiteFolderName, folder, "PathAppend failed.")) return false;
+  // Folders an earlier version made open to every user are closed as soon as they are used.
+  RestrictOwnFolder(folder->substr(0, folder->rfind('/')));
+  RestrictOwnFolder(*folder);
+  return true;
 }
 
 bool CCommonUtility::GetTempFolderPath(std::string* out) {

@@ -143,6 +143,45 @@ TEST(Registry, PathKindsMapOntoTheKeyTable) {
   SetMainExecutablePathForTesting("");
 }
 
+// An earlier version made the data folders open to every user; they are closed once used, and
+// only when they are real folders of the user's own.
+TEST(DataFolders, OwnFoldersThatOthersMayEnterAreClosedOthersLeftAlone) {
+  struct Case {
+    const char* name;
+    bool link;
+    uid_t owner;
+    mode_t expected;
+  } cases[] = {
+      {"own folder", false, getuid(), 0700},
+      {"someone else's folder", false, getuid() + 4242, 0755},
+      {"link to a folder", true, getuid(), 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = zarvet::test::MakeDir(std::string("xdg-") + c.name);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string target = zarvet::test::MakeDir(std::string("elsewhere-") + c.name);
+    ASSERT_EQ(chmod(target.c_str(), 0755), 0);
+    fs::create_directories(data + "/Quorix");
+    ASSERT_EQ(chmod((data + "/Quorix").c_str(), 0755), 0);
+    if (c.link) {
+      fs::create_directory_symlink(target, data + "/Quorix/Pellgrove");
+    } else {
+      fs::rename(target, data + "/Quorix/Pellgrove");
+      if (c.owner != getuid() && chown((data + "/Quorix/Pellgrove").c_str(), c.owner, getgid()) != 0)
+        GTEST_SKIP() << "cannot hand a folder to another user";
+    }
+    std::string folder;
+    ASSERT_TRUE(CCommonUtility::GetDataFolderBase(2, &folder));
+    ASSERT_EQ(folder, data + "/Quorix/Pellgrove");
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.expected);
+    ASSERT_EQ(stat((data + "/Quorix").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+}
+
 TEST(TempFiles, NamesAreFreshAndFolderIsPrivate) {
   std::string folder, a, b;
   ASSERT_TRUE(CCommonUtility::GetTempFolderPath(&folder));

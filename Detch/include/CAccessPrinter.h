@@ -65,4 +65,5 @@ class CAccessPrinter {
   std::unique_ptr<CJoblogQueue> m_queue;
   CJoblogFields m_fields;
   int32_t m_timeZoneOffset = 0;
+  bool m_invalidSeen = false;  // a fetch reshaped records to nothing (no usable time): left out
 };

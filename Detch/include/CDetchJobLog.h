@@ -15,6 +15,9 @@ class CDetchJobLog {
   const unsigned char* GetRecord() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
   uint64_t GetRecordSize() const { return m_bytes.size(); }
   uint32_t GetRecordNumber() const { return m_number; }
+  // Cuts the record's longest values so that it takes at most `limit` bytes; false when it
+  // cannot fit.
+  bool FitInto(size_t limit);
 
  private:
   IDetchLogger* m_log;

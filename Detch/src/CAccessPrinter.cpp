@@ -13,6 +13,7 @@
 #include "CRizaJoblog.h"
 #include "DetchSettings.h"
 #include "DetchText.h"
+#include "JobLogDBInterface.h"
 #include "MacUtility.h"
 
 namespace {
@@ -221,7 +222,10 @@ int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, u
              static_cast<unsigned>(result));
     return kDetchFailure;
   }
-  if (invalid) DETCHLOG(m_log, Id(), 4104, 'e', "Invalid Record Exists.");
+  if (invalid) {
+    m_invalidSeen = true;
+    DETCHLOG(m_log, Id(), 4104, 'e', "Invalid Record Exists.");
+  }
   return 0;
 }
 
@@ -255,7 +259,20 @@ int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from,
         CMLOG('e', 0, "new CJobLog() failed.");
         return 0;
       }
-      m_registered.push_back(entry);
+      // The database refuses a longer record, and refusing it would stop this printer's storing
+      // at that record for good: its longest values are cut to fit instead.
+      if (size > JOBLOGDB_MAX_RECORD_SIZE) {
+        if (entry->FitInto(JOBLOGDB_MAX_RECORD_SIZE)) {
+          DETCHLOG(m_log, Id(), 4105, 'w', "Oversized record cut to fit. num[%u] size[%llu]", number,
+                   static_cast<unsigned long long>(size));
+        } else {
+          DETCHLOG(m_log, Id(), 4105, 'e', "Oversized record left out. num[%u] size[%llu]", number,
+                   static_cast<unsigned long long>(size));
+          delete entry;
+          entry = nullptr;
+        }
+      }
+      if (entry) m_registered.push_back(entry);
     }
     if (number == to) break;
     if (!m_queue->GetNextNumber(number, &number)) {
@@ -323,7 +340,12 @@ int CAccessPrinter::AddDB() {
   const unsigned limitMs = ShortenedWaitMs("ZARVET_DETCH_STORE_LIMIT_MS", kStoreTimeLimitMs);
   const unsigned pauseMs = ShortenedWaitMs("ZARVET_DETCH_RETRY_PAUSE_MS", kStoreRetryPauseMs);
   const uint64_t startMs = MonotonicMs();
-  if (m_registered.empty()) return 0;
+  if (m_registered.empty()) {
+    if (!m_invalidSeen) return 0;
+    // New records that all had to be left out are a failure, not "nothing new".
+    DETCHLOG(m_log, Id(), 4104, 'e', "No valid record to store.");
+    return kDetchFailure;
+  }
   const unsigned long total = m_registered.size();
   for (unsigned long a = 0;;) {
     const unsigned long b = a + kBatchSize < total ? a + kBatchSize : total;

@@ -214,6 +214,7 @@ class DetchTest : public ::testing::Test {
   struct Stored {
     uint32_t number;  // from the job name "drawing-<number>.pdf"
     int64_t time;
+    std::string text;  // the stored line
   };
   // Every record the database holds for the printer, in stored order.
   std::vector<Stored> StoredRecords(const std::string& printerId = kMac) {
@@ -237,7 +238,7 @@ class DetchTest : public ::testing::Test {
           std::cmatch m;
           const char* text = data(it);
           if (text && std::regex_search(text, m, name))
-            out.push_back({static_cast<uint32_t>(std::stoul(m[1].str())), h->execTime});
+            out.push_back({static_cast<uint32_t>(std::stoul(m[1].str())), h->execTime, text});
         }
       }
       dispose(it);

@@ -128,6 +128,50 @@ TEST_F(FetchRun, RecordsThatCannotBeReshapedAreLeftOutAndReported) {
   EXPECT_EQ(StoredNumbers(), Numbers(1, 2));
 }
 
+// One job whose name alone is over the database's record size must neither be lost nor keep the
+// records after it out, in this run or the next.
+TEST_F(FetchRun, OversizedRecordIsStoredCutAndLoggedAndTheRecordsAroundItToo) {
+  SimPrinterConfig p = Printer(3000);
+  p.capacity = 3000;
+  std::string name = "drawing-1500.pdf ";
+  while (name.size() < 8200) name += "\xE6\x97\xA5\xE6\x9C\xAC";  // three-byte characters
+  p.jobNames[1500] = name;
+  StartPrinters({p});
+  ASSERT_EQ(Run(), 0) << Log();
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 3000));
+  EXPECT_EQ(LogCount("Oversized record cut to fit. num[1500]"), 1u) << Log();
+  for (const Stored& s : StoredRecords()) {
+    if (s.number != 1500) continue;
+    EXPECT_LE(s.text.size(), JOBLOGDB_MAX_RECORD_SIZE);
+    const size_t cut = s.text.find('"', 1);
+    ASSERT_NE(cut, std::string::npos) << "the name keeps its closing quote";
+    const std::string kept = s.text.substr(1, cut - 1);
+    EXPECT_GT(kept.size(), 8000u);
+    EXPECT_EQ(name.rfind(kept, 0), 0u) << "a prefix of the name";
+    EXPECT_EQ((kept.size() - 17) % 3, 0u) << "cut between characters";
+  }
+  sim->AddJobs(0, 4);
+  ASSERT_EQ(Run(), 0) << Log();
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 3004));
+  EXPECT_EQ(LogCount("Oversized record cut to fit."), 1u) << "the next run starts after it";
+}
+
+TEST_F(FetchRun, PrinterWhoseNewJobsAllLackTheirCompletionTimeFailsTheRun) {
+  SimPrinterConfig p = Printer(3);
+  p.emptyTimestamp = true;
+  StartPrinters({p});
+  EXPECT_EQ(Run(), 2);
+  EXPECT_NE(Log().find(",4104,Invalid Record Exists."), std::string::npos) << Log();
+  EXPECT_NE(Log().find(",4104,No valid record to store."), std::string::npos) << Log();
+  EXPECT_TRUE(StoredNumbers().empty());
+  EXPECT_FALSE(std::filesystem::exists(ResumePath()));
+
+  sim->Update(0, [](SimPrinterConfig& c) { c.emptyTimestamp = false; });
+  sim->AddJobs(0, 2);
+  EXPECT_EQ(Run(), 0) << "the jobs that carry their time are stored; " << Log();
+  EXPECT_EQ(StoredNumbers(), Numbers(4, 5));
+}
+
 TEST_F(FetchRun, RefusedLoginFailsTheRunWithNothingStored) {
   SimPrinterConfig p = Printer(2);
   p.password = "secret";

@@ -133,7 +133,12 @@ void CCsvWriter::AppendValue(std::string* out, const char* value, const char* ty
     out->append(text);
   } else if (type && std::strcmp(type, "timespan") == 0) {
     AppendTimeSpan(out, ReadDecimal(value));
+  } else if (type && std::strcmp(type, "number") == 0) {
+    AppendEscaped(out, value);
   } else {
+    // A spreadsheet runs a cell that starts like a formula; the apostrophe keeps it text. Job
+    // names and owners come from whoever prints, so no text is trusted.
+    if (value && value[0] != '\0' && std::strchr("=+-@\t\r", value[0])) out->push_back('\'');
     AppendEscaped(out, value);
   }
 }

@@ -4,7 +4,9 @@
 // CSV layout: an optional UTF-8 byte-order mark; rows joined by one "\n" with none after the last;
 // every value in double quotes with inner double quotes doubled, "," between values. Value types:
 // "datetime" (decimal Unix seconds, written as local "%Y/%m/%d %H:%M:%S"), "timespan" (decimal
-// seconds, written as hours:minutes:seconds with unwrapped hours), anything else plain text.
+// seconds, written as hours:minutes:seconds with unwrapped hours), "number" (written as given),
+// anything else plain text. A plain text that begins with "=", "+", "-", "@", a tab or a carriage
+// return is written with a leading apostrophe, so a spreadsheet never reads it as a formula.
 // Results are 0 or the system error number; -1 once an earlier failure latched the writer, after
 // which Close removes the partly written file.
 #pragma once

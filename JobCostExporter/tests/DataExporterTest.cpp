@@ -9,6 +9,7 @@
 
 #include "DataExporter.h"
 #include "FileSizeLimit.h"
+#include "FormulaTexts.h"
 #include "PluginBindings.h"
 #include "TestEnvironment.h"
 
@@ -73,7 +74,7 @@ TEST_F(DataExporter, RowsAreQuotedJoinedByLineFeedsAndNotEndedByOne) {
   } cases[] = {
       {"quotes doubled, empty value", {{{"a", "b\"c", ""}, {}}}, false, "\"a\",\"b\"\"c\",\"\""},
       {"two rows", {{{"a"}, {}}, {{"b", "c"}, {}}}, false, "\"a\"\n\"b\",\"c\""},
-      {"null value and unknown type are text", {{{nullptr, "1,5"}, {"text", "number"}}}, false, "\"\",\"1,5\""},
+      {"null value and unknown type are text", {{{nullptr, "1,5"}, {"text", "decimal"}}}, false, "\"\",\"1,5\""},
       {"empty row", {{{}, {}}, {{"x"}, {}}}, false, "\n\"x\""},
       {"byte-order mark", {{{"a"}, {}}}, true, "\xEF\xBB\xBF\"a\""},
       {"bytes unchanged", {{{"\xE6\x97\xA5\r\n"}, {}}}, false, "\"\xE6\x97\xA5\r\n\""},
@@ -84,6 +85,16 @@ TEST_F(DataExporter, RowsAreQuotedJoinedByLineFeedsAndNotEndedByOne) {
     EXPECT_EQ(Export(c.rows, c.mark), c.expected);
   }
   EXPECT_EQ(Export({{{"a", "b\"c", ""}, {}}}).size(), 13u);
+}
+
+TEST_F(DataExporter, TextThatStartsLikeAFormulaGetsAnApostropheANumberNever) {
+  for (const auto& t : zarvet::test::FormulaTexts()) {
+    SCOPED_TRACE(t.text);
+    const std::string text = "\"" + t.Written() + "\"";
+    EXPECT_EQ(Export({{{t.text, t.text, t.text, "x\"y"}, {nullptr, "", "number", "number"}}}),
+              text + "," + text + ",\"" + t.text + "\",\"x\"\"y\"");
+    EXPECT_EQ(Export({{{t.text}, {}}}), text) << "without types";
+  }
 }
 
 TEST_F(DataExporter, DateTimeAndTimeSpanValuesAreFormatted) {

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "MacUtility.h"
 
@@ -120,6 +122,34 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode
   Files().Remove(temp.c_str());
   errno = saved;
   return false;
+}
+
+bool MoveAsideDamaged(const std::string& path, std::string* aside) {
+  // snprintf rather than std::to_string: the latter's digit table is a unique symbol that would
+  // keep every plug-in linking this runtime from being unloaded.
+  char number[32];
+  std::snprintf(number, sizeof number, "%lld", static_cast<long long>(std::time(nullptr)));
+  const std::string stem = path + ".damaged-" + number;
+  std::string name = stem;
+  struct stat st {};
+  for (int n = 1; Files().Link(path.c_str(), name.c_str()) != 0; ++n) {
+    if (errno == EPERM || errno == ENOTSUP) {
+      // A file system without hard links: a rename to a name nobody holds.
+      if (lstat(name.c_str(), &st) == 0) errno = EEXIST;
+      else if (Files().Rename(path.c_str(), name.c_str()) == 0) break;
+    }
+    if (errno != EEXIST || n > 100) return false;
+    std::snprintf(number, sizeof number, "-%d", n);
+    name = stem + number;
+  }
+  if (lstat(path.c_str(), &st) == 0 && Files().Remove(path.c_str()) != 0) {
+    const int saved = errno;
+    Files().Remove(name.c_str());
+    errno = saved;
+    return false;
+  }
+  if (aside) *aside = name;
+  return true;
 }
 
 }  // namespace zfile

@@ -63,10 +63,10 @@ bool CreateFolder(const char* path) {
   for (size_t pos = p.find('/'); pos != std::string::npos; pos = p.find('/', pos + 1)) {
     std::string prefix = p.substr(0, pos + 1);
     if (prefix == "/" || stat(prefix.c_str(), &st) == 0) continue;
-    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (mkdir(prefix.c_str(), kOwnFolderMode) != 0 && errno != EEXIST) return false;
   }
   if (stat(p.c_str(), &st) == 0) return true;
-  return mkdir(p.c_str(), 0755) == 0 || (errno == EEXIST && PathIsDirectory(p.c_str()));
+  return mkdir(p.c_str(), kOwnFolderMode) == 0 || (errno == EEXIST && PathIsDirectory(p.c_str()));
 }
 
 int SHCreateDirectory(void*, const char* path) { return CreateFolder(path) ? 0 : -1; }
@@ -234,6 +234,12 @@ bool CreatePrivateFolder(const std::string& path) {
   if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
   if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0700);
   return true;
+}
+
+void RestrictOwnFolder(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) != 0)
+    chmod(path.c_str(), 0700);
 }
 
 bool GetApplicationDataPath(std::string* out) {

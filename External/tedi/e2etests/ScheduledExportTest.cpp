@@ -8,7 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "BntTestSupport.h"
 #include "CCommonUtility.h"
@@ -16,6 +18,7 @@
 #include "CommonXmlPxd.h"
 #include "CStringUtils.h"
 #include "ChildProcess.h"
+#include "FormulaTexts.h"
 #include "PrinterIdFileName.h"
 
 namespace zarvet::test::bnt {
@@ -77,6 +80,7 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     printer.address = "127.0.0.2";
     printer.mac = kMac;
     printer.jobStartTimes = {start_ - 1, start_, start_ + 3600, end_, end_ + 1};
+    ShapePrinter(&printer);
     SimConfig config;
     config.printers = {printer};
     sim_ = std::make_unique<CPrinterSim>(config);
@@ -116,6 +120,7 @@ class ScheduledExportEndToEnd : public ::testing::Test {
     costFolder_ = MakeDir("costs");
     ASSERT_TRUE(WriteFile(costFolder_ + "/" + fileName, CostXml()));
   }
+  virtual void ShapePrinter(SimPrinterConfig*) {}
   void TearDown() override {
     if (task_) {
       KillDescendants(task_->Pid());
@@ -259,6 +264,37 @@ TEST_F(ScheduledExportEndToEnd, ThePeriodsJobsAreWrittenWithBothBoundsAndTheRunI
   EXPECT_EQ(End(), 0);
 }
 
+// Every job of the period carries a name from the table; the printer sends them as they are.
+class ScheduledExportOfFormulaNames : public ScheduledExportEndToEnd {
+ protected:
+  void ShapePrinter(SimPrinterConfig* printer) override {
+    printer->jobStartTimes.clear();
+    for (size_t i = 0; i < FormulaTexts().size(); ++i) {
+      printer->jobStartTimes.push_back(start_ + 60 * static_cast<int64_t>(i + 1));
+      printer->jobNames[static_cast<uint32_t>(i + 1)] = FormulaTexts()[i].text;
+    }
+  }
+};
+
+TEST_F(ScheduledExportOfFormulaNames, NamesThatStartLikeFormulasAreGuardedAndNothingElseIs) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  Schedule();
+  RequestExport();
+  ASSERT_TRUE(Eventually([&] { return !LogEntries().empty(); }, 20000));
+  ASSERT_EQ(LogEntries().at(0).err_code, "0");
+  const std::string csv = ReadFile(ExpectedPath());
+  size_t guarded = 0;
+  for (const auto& t : FormulaTexts()) {
+    EXPECT_NE(csv.find(",\"" + t.Written() + "\","), std::string::npos) << t.text << "\n" << csv;
+    guarded += t.neutralised;
+  }
+  size_t apostrophes = 0;
+  for (size_t at = 0; (at = csv.find("\"'", at)) != std::string::npos; ++at) ++apostrophes;
+  EXPECT_EQ(apostrophes, guarded) << "only the names, never a number:\n" << csv;
+  EXPECT_EQ(End(), 0);
+}
+
 TEST_F(ScheduledExportEndToEnd, WithoutALoadableCoreTheProgramFailsAndWritesNoFile) {
   command_->tediinfo["costcalc_path"] = folder_ + "/no-core.plugin";
   StartTask();
@@ -337,6 +373,75 @@ TEST_F(ScheduledExportEndToEnd, AResourcePathIsCheckedAndLeavesTheFileAsWithout)
       EXPECT_EQ(csv, withoutPath);
   }
   EXPECT_TRUE(LogHas(command_->LogPath(), "resource_path is not used")) << "the program says it ignores the path";
+  EXPECT_EQ(End(), 0);
+}
+
+// Without its unit-cost file a printer has no prices; a file that is there but cannot be read
+// must not give a complete-looking file of masked costs.
+TEST_F(ScheduledExportEndToEnd, AUnitCostFileThatCannotBeReadFailsTheProgramWithItsReasonLogged) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  std::string fileName;
+  ASSERT_TRUE(PrinterIdToFileName(kMac, &fileName));
+  const std::string costFile = costFolder_ + "/" + fileName;
+  struct Case {
+    const char* name;
+    std::function<void()> shape;
+    int exitCode;
+  } cases[] = {
+      {"no file: no prices", [] {}, 0},  // first: the log only grows
+      {"damaged file", [&] { WriteFile(costFile, "<mngprinter><InkList><Ink"); }, 10},
+      {"folder in its place", [&] { std::filesystem::create_directory(costFile); }, 10},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(costFile);
+    c.shape();
+    const std::string destination = destination_ + "/" + c.name + ".csv";
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, destination)});
+    const int status = program.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name;
+    EXPECT_EQ(Exists(destination), c.exitCode == 0) << c.name;
+    EXPECT_EQ(LogHas(command_->LogPath(), "the unit-cost file cannot be read. path=" + costFile), c.exitCode != 0)
+        << c.name;
+  }
+  EXPECT_EQ(End(), 0);
+}
+
+// The destination folder may be shared: a link planted at the file's name is refused and its
+// target untouched; a file there is replaced whole, also when the program is killed meanwhile.
+TEST_F(ScheduledExportEndToEnd, TheProgramRefusesALinkAtTheDestinationAndReplacesAFileOnlyWhole) {
+  StartTask();
+  ASSERT_EQ(Fetch(), BNT_MESSAGE_RESULT_SUCCESS_NEW);
+  const auto run = [&](const std::string& destination) {
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, destination)});
+    const int status = program.Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string victim = folder_ + "/victim.txt";
+  ASSERT_TRUE(WriteFile(victim, "precious"));
+  const std::string link = destination_ + "/link.csv";
+  std::filesystem::create_symlink(victim, link);
+  EXPECT_EQ(run(link), 9);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(LogHas(command_->LogPath(), "refused. path=" + link));
+
+  ASSERT_EQ(run(destination_ + "/whole.csv"), 0);
+  const std::string whole = ReadFile(destination_ + "/whole.csv");
+  ASSERT_GT(whole.size(), 3u);
+  const std::string target = destination_ + "/target.csv";
+  ASSERT_TRUE(WriteFile(target, "old"));
+  for (int delayMs : {0, 1, 2, 4, 8, 12, 16, 24, 32, 48, 64}) {
+    Child program(TEST_TEDI_PROGRAM, {ProgramArgument(kMac, target)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    program.Kill();
+    program.Wait();
+    const std::string now = ReadFile(target);
+    EXPECT_TRUE(now == "old" || now == whole) << "killed after " << delayMs << " ms: " << now.size() << " bytes";
+  }
+  EXPECT_EQ(run(target), 0);
+  EXPECT_EQ(ReadFile(target), whole);
   EXPECT_EQ(End(), 0);
 }
 

@@ -14,6 +14,8 @@ enum TediExitCode {
   kTediNoPaperNames = 6,
   kTediTotalsFailed = 7,
   kTediExportFailed = 8,
+  kTediDestinationRefused = 9,  // a link or something other than a regular file at the destination
+  kTediUnitCostUnreadable = 10,  // a printer's unit-cost file is there but cannot be read
 };
 
 class CTediExport {

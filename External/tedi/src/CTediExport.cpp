@@ -1,11 +1,19 @@
 #include "CTediExport.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "CCMLibLogger.h"
+#include "CCommonUtility.h"
+#include "CommonXmlPxd.h"
+#include "DestinationFile.h"
+#include "FileLayer.h"
 #include "MacUtility.h"
+#include "PrinterIdFileName.h"
 #include "zarvetCoreIF.h"
 
 namespace {
@@ -93,6 +101,36 @@ class PaperNameList {
   const CoreFunctions& m_core;
 };
 
+// A printer without a unit-cost file has no prices; one whose file is there but cannot be read
+// would have every cost masked in a file that looks complete, so the export fails instead.
+bool UnitCostFilesReadable(const std::string& folder, const std::vector<std::string>& printerIds) {
+  CCommonXmlPxd xml;
+  std::string systemSetting, install, parser;
+  CCommonUtility::GetRegistryValue(kRegistryKey, "systemsetting_path", &systemSetting);
+  CCommonUtility::GetRegistryValue(kRegistryKey, "install_path", &install);
+  CCommonUtility::GetRegistryValue(kRegistryKey, "xmlParser_path", &parser);
+  if (!xml.InitializeXmlPxd(systemSetting, install, parser, false)) {
+    CMLOG('e', 0, "InitializeXmlPxd() failed.");
+    return false;
+  }
+  std::string prefix = folder;
+  if (prefix.empty() && CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_3, &prefix)) prefix += "/Cost/";
+  for (const std::string& id : printerIds) {
+    std::string fileName;
+    if (!PrinterIdToFileName(id, &fileName)) continue;  // such a printer is not in the list either
+    const std::string path = prefix + fileName;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) continue;
+    std::string key = id;
+    CCommonXmlPxdDataUnitCost cost;
+    if (!S_ISREG(st.st_mode) || !xml.GetUnitCost(key, folder, cost)) {
+      CMLOG('e', 0, "the unit-cost file cannot be read. path=%s", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 void CopyId(const std::string& id, char (&slot)[256]) {
   std::snprintf(slot, sizeof slot, "%s", id.c_str());
 }
@@ -123,6 +161,7 @@ int CTediExport::Run() {
   // The core's reader puts the printer's file name right after the folder.
   std::string costFolder = m_args.costSettingPath;
   if (!costFolder.empty() && costFolder.back() != '/') costFolder += '/';
+  if (!UnitCostFilesReadable(costFolder, m_args.printerIds)) return kTediUnitCostUnreadable;
   const uint32_t imported = fn.printerImport(languageKey.c_str(), costFolder.c_str());
   if (imported == kImportFailed) {
     CMLOG('e', imported, "PrinterImportIF() failed. language=%s", languageKey.c_str());
@@ -170,11 +209,23 @@ int CTediExport::Run() {
     CMLOG('e', calculated != 0 ? calculated : csvStatus, "TotalCostCalculateIF() failed. csvStatus=%d", csvStatus);
     return kTediTotalsFailed;
   }
-  const int exported = fn.export_(totals.get(), m_args.destinationPath.c_str(), nullptr, 0);
+  // The core writes into the user's private temporary folder; only a complete file is put at
+  // the destination, which may lie in a folder that others can write.
+  std::string staged;
+  if (!CCommonUtility::GetTempFilePath(&staged, "TEDI", "", "csv")) {
+    CMLOG('e', 0, "GetTempFilePath() failed.");
+    return kTediExportFailed;
+  }
+  const int exported = fn.export_(totals.get(), staged.c_str(), nullptr, 0);
   if (exported != 0) {
+    zfile::Files().Remove(staged.c_str());
     CMLOG('e', exported, "ReqJobCostExportIF() failed. path=%s", m_args.destinationPath.c_str());
     return kTediExportFailed;
   }
+  const PublishResult published = PublishExport(staged, m_args.destinationPath);
+  zfile::Files().Remove(staged.c_str());
+  if (published == PublishResult::kRefused) return kTediDestinationRefused;
+  if (published == PublishResult::kFailed) return kTediExportFailed;
   CMLOG('i', 0, "exported. path=%s", m_args.destinationPath.c_str());
   return kTediDone;
 }

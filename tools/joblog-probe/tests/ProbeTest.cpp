@@ -57,13 +57,18 @@ std::string CopyStagedTree(const std::string& where) {
   return target.string();
 }
 
-// A running probe process whose standard output and error go to one file.
+// A running probe process whose standard output and error go to one file; its standard input
+// holds `input` (the password line).
 class ProbeProcess {
  public:
-  ProbeProcess(const std::string& program, const std::vector<std::string>& args, const std::string& output)
+  ProbeProcess(const std::string& program, const std::vector<std::string>& args, const std::string& output,
+               const std::string& input = "")
       : m_output(output) {
+    const std::string inputPath = output + ".in";
+    zarvet::test::WriteFile(inputPath, input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -246,9 +251,36 @@ TEST_F(Probe, CopiedTreeFetchesThroughItsOwnPlugInsAndNamesFailures) {
     p.password = "secret";
     p.wrongPassword = true;
   });
-  ProbeProcess refused(program, {kFirst, "secret"}, zarvet::test::Root() + "/refused.out");
+  ProbeProcess refused(program, {kFirst}, zarvet::test::Root() + "/refused.out", "secret\n");
   EXPECT_EQ(refused.Wait(), 1);
   EXPECT_NE(refused.Output().find("failed with 17 (wrong password)"), std::string::npos) << refused.Output();
+}
+
+// Any user's ps shows a command line, so the password is taken from standard input only.
+TEST_F(Probe, PasswordIsReadFromStandardInputNeverFromTheCommandLine) {
+  std::string contents = CopyStagedTree(zarvet::test::MakeDir("stdin"));
+  ASSERT_TRUE(zarvet::test::WriteFile(contents + "/PlugIns/molvinverudu.conf",
+                                      "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=2000\n"));
+  sim->Update(0, [](SimPrinterConfig& p) { p.password = "secret"; });
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+  } cases[] = {
+      {"password line", {kFirst}, "secret\n", 0},
+      {"password line without its line feed", {kFirst}, "secret", 0},
+      {"only the first line", {kFirst}, "secret\nother\n", 0},
+      {"no input", {kFirst}, "", 1},
+      {"password as an argument", {kFirst, "secret"}, "", 1},
+  };
+  for (const Case& c : cases) {
+    ProbeProcess probe(contents + "/Helpers/joblog-probe", c.args, zarvet::test::Root() + "/stdin.out", c.input);
+    EXPECT_EQ(probe.Wait(), c.exitCode) << c.name << ": " << probe.Output();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(probe.Lines().size(), 2u + Held(0).size()) << c.name;
+    }
+  }
 }
 
 TEST_F(Probe, FullLogOfAHundredThousandRecordsInSmallChunksIsFetchedWhole) {
@@ -392,9 +424,9 @@ class Fleet : public ::testing::Test {
     std::vector<std::unique_ptr<ProbeProcess>> running;
     for (size_t k = 0; k < processes; ++k) {
       std::vector<std::string> args{"127.0.0." + std::to_string(2 + k % kPrinters)};
-      if (k % kPrinters % 3 == 0) args.push_back("secret");
       running.push_back(std::make_unique<ProbeProcess>(contents + "/Helpers/joblog-probe", args,
-                                                       zarvet::test::Root() + "/p" + std::to_string(k) + ".out"));
+                                                       zarvet::test::Root() + "/p" + std::to_string(k) + ".out",
+                                                       k % kPrinters % 3 == 0 ? "secret\nnot read\n" : ""));
     }
     for (size_t k = 0; k < processes; ++k) {
       ASSERT_EQ(running[k]->Wait(), 0) << "process " << k << ": " << running[k]->Output();

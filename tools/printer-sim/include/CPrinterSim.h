@@ -34,6 +34,8 @@ struct SimPrinterConfig {
   // Start times (Unix seconds) of the jobs generated at the first start, in order, in place of
   // `jobs` jobs 600 s apart up to now; each job completes 60 + number % 240 s after its start.
   std::vector<int64_t> jobStartTimes;
+  // Job names by record number, in place of "drawing-<number>.pdf" (any bytes; quotes doubled).
+  std::map<uint32_t, std::string> jobNames;
   uint32_t capacity = 2000;  // records kept; the oldest go first (at least `jobs`)
   uint32_t maxRecordNumber = 9999;  // record numbers run 1 to this and then wrap to 1
   uint32_t firstRecord = 1;  // number of the first record generated

@@ -90,7 +90,13 @@ std::vector<printer_model::FieldDefinition> JobLogFields() {
 
 // A plausible job, varied by its number, in the order of JobLogFields().
 std::string JobRecord(const printer_model::PrinterState& state, uint32_t number, std::time_t started,
-                      bool emptyTimestamp) {
+                      const SimPrinterConfig& printer) {
+  const bool emptyTimestamp = printer.emptyTimestamp;
+  std::string name = "drawing-" + std::to_string(number) + ".pdf";
+  if (auto given = printer.jobNames.find(number); given != printer.jobNames.end()) {
+    name.clear();
+    for (char c : given->second) name.append(c == '"' ? 2 : 1, c);
+  }
   static const char* owners[] = {"alice", "bob", "carol", "dave", "erin"};
   static const char* sections[] = {"Architecture", "Marketing", "Engineering"};
   static const char* media[] = {"Plain Paper", "Glossy Photo Paper", "Matte Film", "Canvas"};
@@ -99,7 +105,7 @@ std::string JobRecord(const printer_model::PrinterState& state, uint32_t number,
   uint32_t ink[4], total = 0;
   for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
   std::ostringstream line;
-  line << number << ",\"drawing-" << number << ".pdf\"," << owners[number % 5] << ',' << sections[number % 3]
+  line << number << ",\"" << name << "\"," << owners[number % 5] << ',' << sections[number % 3]
        << ",completed," << media[number % 4] << ',' << sizes[number % 4] << ',' << width << ',' << length << ','
        << 1 + number % 3;
   for (uint32_t v : ink) line << ',' << v;
@@ -276,7 +282,7 @@ CPrinterSim::CPrinterSim(SimConfig config) : m_config(std::move(config)) {
       for (int64_t started : m_config.printers[i].jobStartTimes) {
         const uint32_t number = state.records.empty() ? state.oldestRecord
                                                       : state.newestRecord() % state.maxRecordNumber + 1;
-        state.addRecord(JobRecord(state, number, static_cast<std::time_t>(started), m_config.printers[i].emptyTimestamp));
+        state.addRecord(JobRecord(state, number, static_cast<std::time_t>(started), m_config.printers[i]));
       }
       generated = true;
     } else if (m_config.printers[i].jobs) {
@@ -672,7 +678,7 @@ void CPrinterSim::AddJobsLocked(size_t printer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t number = state.records.empty() ? state.oldestRecord
                                             : state.newestRecord() % state.maxRecordNumber + 1;
-    state.addRecord(JobRecord(state, number, now - 600 * (count - i), m_config.printers[printer].emptyTimestamp));
+    state.addRecord(JobRecord(state, number, now - 600 * (count - i), m_config.printers[printer]));
   }
 }
 
