@@ -1,6 +1,7 @@
 // 1 000 000 stored records of 10 printers. A page build sorted by job name prices every record
-// (jobs/s, with the process's peak memory) against a plain loop that only splits the same CSV
-// lines; the first 10 000-row page read directly against SQLite's LIMIT over the same rows.
+// (jobs/s, with the process's peak memory; its page checked against the specified sort) against a
+// plain loop that only splits the same CSV lines; the first 10 000-row page read directly against
+// SQLite's LIMIT over the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include "CJobLogDB.h"
 #include "CStringUtils.h"
 #include "JobCostMaker.h"
+#include "JobSortReference.h"
 #include "JoblogFieldRecord.h"
 
 namespace fs = std::filesystem;
@@ -29,8 +31,10 @@ constexpr int kPage = 10000;
 
 std::string PrinterId(int p) { return "00:80:92:AA:BB:" + std::to_string(10 + p); }
 
+std::string JobName(int r) { return std::to_string(static_cast<int64_t>(r) * 7919 % kRecords); }
+
 std::string Line(int r) {
-  return std::to_string((r * 7919) % kRecords) + ",plain,A4," + std::to_string(600 + r % 40) + "," +
+  return JobName(r) + ",plain,A4," + std::to_string(600 + r % 40) + "," +
          std::to_string(r % 2000) + "," + std::to_string(r % 1700) + "," + std::to_string(1700000000 + r) +
          ",owner" + std::to_string(r % 37);
 }
@@ -129,6 +133,23 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The page's job names against the first page of the specified sort over every job's name (no two
+// jobs share a name, so the order does not hang on the read order).
+bool PageHasTheSpecifiedOrder(CJobCostMaker& maker) {
+  std::vector<std::string> names;
+  names.reserve(kRecords);
+  for (int r = 0; r < kRecords; ++r) names.push_back(JobName(r));
+  const std::vector<uint32_t> order = zarvet::test::SpecifiedSortOrder(names, 1, true);
+  for (int i = 0; i < kPage; ++i) {
+    tagCCJOBCOST_DATA_t job{};
+    maker.ParseCostData(i, &job);
+    std::free(job.inkCostDetails.pairs);
+    std::free(job.inkUsedDetails.pairs);
+    if (names[order[static_cast<size_t>(i)]] != job.jobName) return false;
+  }
+  return true;
+}
+
 void BM_SortedPageBuild(benchmark::State& state) {
   auto maker = MakeMaker(true);
   for (auto _ : state) {
@@ -137,6 +158,8 @@ void BM_SortedPageBuild(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["peak_MB"] = PeakMegabytes();
+  // Checked after the peak is taken: the reference sort holds 256 bytes per job.
+  if (!PageHasTheSpecifiedOrder(*maker)) state.SkipWithError("the page is not in the specified sort's order");
 }
 
 void BM_SplitLinesOnly(benchmark::State& state) {
