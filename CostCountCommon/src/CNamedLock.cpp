@@ -107,6 +107,12 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
 
 void CNamedLock::Unlock() { m_lock.reset(); }
 
+bool CNamedLock::IsTaken(const char* name) {
+  int error = 0;
+  std::unique_ptr<CDistributedLock> lock = name && *name ? OpenLock(name, &error) : nullptr;
+  return lock && TryOnce(*lock, &error) == Attempt::kBusy;
+}
+
 bool CNamedLock::HasWaiters(const char* name) {
   std::string path;
   int error = 0;

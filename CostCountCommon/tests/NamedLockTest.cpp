@@ -147,8 +147,10 @@ TEST(NamedLock, WaitingThreadGetsTheLockOnUnlock) {
 // must be seen while they wait and not once they hold the lock or have given up.
 TEST(NamedLock, WaitersAreSeenOnlyWhileTheyWait) {
   EXPECT_FALSE(CNamedLock::HasWaiters(kName));
+  EXPECT_FALSE(CNamedLock::IsTaken(kName));
   CNamedLock holder;
   ASSERT_EQ(holder.Lock(kName, 0), 0);
+  EXPECT_TRUE(CNamedLock::IsTaken(kName));
   EXPECT_FALSE(CNamedLock::HasWaiters(kName)) << "the holder itself is no waiter";
   for (const bool handOver : {true, false}) {
     int result = -1;
@@ -164,6 +166,7 @@ TEST(NamedLock, WaitersAreSeenOnlyWhileTheyWait) {
     waiter.join();
     EXPECT_EQ(result, handOver ? 0 : 1);
     EXPECT_FALSE(CNamedLock::HasWaiters(kName)) << handOver;
+    EXPECT_EQ(CNamedLock::IsTaken(kName), !handOver) << "the waiter's lock went with it";
     if (handOver) {
       ASSERT_EQ(holder.Lock(kName, 0), 0);
     }

@@ -356,9 +356,11 @@ int CAccessPrinter::AddDB() {
 
 void CAccessPrinter::GiveWayToWaitingUsers() {
   // The pause between batches lets another user of the database in; with nobody waiting for its
-  // lock it would only slow the store down. It ends once the lock has been taken over.
+  // lock it would only slow the store down. It ends once one of them holds the lock: this run then
+  // waits for it like the others.
   const uint64_t startMs = MonotonicMs();
-  while (CNamedLock::HasWaiters(kJobLogDBAccessLockName) && MonotonicMs() - startMs < kBatchPauseMs)
+  while (MonotonicMs() - startMs < kBatchPauseMs && CNamedLock::HasWaiters(kJobLogDBAccessLockName) &&
+         !CNamedLock::IsTaken(kJobLogDBAccessLockName))
     Sleep(kWaiterCheckMs);
 }
 
