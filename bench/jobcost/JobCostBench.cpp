@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -133,6 +134,15 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The peak resident size since the last ResetPeak (VmHWM), in MB; 0 when unknown.
+double PeakSinceResetMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // The page's job names against the first page of the specified sort over every job's name (no two
 // jobs share a name, so the order does not hang on the read order).
 bool PageHasTheSpecifiedOrder(CJobCostMaker& maker) {
@@ -152,12 +162,17 @@ bool PageHasTheSpecifiedOrder(CJobCostMaker& maker) {
 
 void BM_SortedPageBuild(benchmark::State& state) {
   auto maker = MakeMaker(true);
+  // The filled database is closed by now: what is measured from here is the page build's own.
+  ResetPeak();
+  const double before = PeakSinceResetMegabytes();
   for (auto _ : state) {
     int count = 0;
     if (maker->CreateCache(0, kPage, &count, 1041, "job_name", 1, ByJobName) != 0 || count != kPage) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["build_peak_MB"] = PeakSinceResetMegabytes();
+  state.counters["resident_before_build_MB"] = before;
   // Checked after the peak is taken: the reference sort holds 256 bytes per job.
   if (!PageHasTheSpecifiedOrder(*maker)) state.SkipWithError("the page is not in the specified sort's order");
 }
