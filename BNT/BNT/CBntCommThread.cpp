@@ -5,6 +5,7 @@
 
 #include "BntMessage.h"
 #include "CBntLog.h"
+#include "CBntWakeUp.h"
 #include "CCommonBNTUtility.h"
 #include "CCommonUtility.h"
 #include "CommonXmlPxd.h"
@@ -78,9 +79,13 @@ unsigned CBntCommThread::Serve() {
     return 0x80000000u;
   }
   ResetStatus();
-  while (KeepServing()) {
+  CBntWakeUp& wakeUp = CBntWakeUp::Task();
+  for (;;) {
+    // Noted before the checks, so that a change after them ends the wait below at once.
+    const uint64_t seen = wakeUp.Count();
+    if (!KeepServing()) break;
     switch (m_status) {
-      case kEndReceived: Sleep(kIdleStepMs); break;
+      case kEndReceived: wakeUp.WaitFor(seen, kIdleStepMs); break;
       case kSendingResults: SendResults(); break;
       case kConnected:
       case kSessionOpen:
@@ -88,7 +93,7 @@ unsigned CBntCommThread::Serve() {
       default:
         // A disabled pipe accepts no client any more; only the queue is still being drained.
         if (m_endFlag->load()) {
-          Sleep(kIdleStepMs);
+          wakeUp.WaitFor(seen, kIdleStepMs);
         } else {
           AcceptConnection();
         }
@@ -239,8 +244,10 @@ void CBntCommThread::SendResults() {
     std::string printerId;
     BNT_MESSAGE_RESULT result = BNT_MESSAGE_RESULT_UNEXECUTE;
     bool ipChanged = false;
+    const uint64_t seen = CBntWakeUp::Task().Count();
     if (!m_resultManager->SetToRepliedFromUnrepliedResult(&printerId, &result, &last, &ipChanged)) {
-      Sleep(kIdleStepMs);
+      // Until the next result is set, at most the poll interval.
+      CBntWakeUp::Task().WaitFor(seen, kIdleStepMs);
       RCVLOG(BNT_LOGLEVEL_TRACE, "SendResults(): End.");
       return;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CBntLog.h"
+#include "CBntWakeUp.h"
 #include "CCommonUtility.h"
 #include "CThreadGenerator.h"
 #include "Win32Handles.h"
@@ -49,13 +50,17 @@ unsigned CJobLogGetController::JobLogGetControlThreadProc(void* self) {
   auto* controller = static_cast<CJobLogGetController*>(self);
   if (!controller || !controller->m_queue || !controller->m_endFlag) return static_cast<unsigned>(-1);
   CJobLogGetController& c = *controller;
-  while (!c.m_endFlag->load() || !c.m_workers.empty() || !c.m_queue->IsEmpty()) {
-    if (c.m_workers.size() < c.m_maxWorkers) {
-      Sleep(c.ProcessBntMessage() > 0 ? c.m_timing.busyMs : c.m_timing.idleMs);
-    } else {
-      Sleep(c.m_timing.idleMs);
-    }
+  CBntWakeUp& wakeUp = CBntWakeUp::Task();
+  for (;;) {
+    // Noted before the checks: a message or a worker's end that comes after them ends the wait.
+    const uint64_t seen = wakeUp.Count();
+    if (c.m_endFlag->load() && c.m_workers.empty() && c.m_queue->IsEmpty()) break;
+    // The poll intervals are the longest waits: the next message is taken at once, and an empty
+    // queue or a full set of workers is waited on until a message comes or a worker ends.
+    const bool more = c.m_workers.size() < c.m_maxWorkers && c.ProcessBntMessage() > 0;
+    const size_t before = c.m_workers.size();
     c.RemoveFinishedSlaveThreads();
+    if (!more && c.m_workers.size() == before) wakeUp.WaitFor(seen, c.m_timing.idleMs);
   }
   BNTLOG(BNT_LOGOWNER_RCVTHRD, BNT_LOGLEVEL_DEBUG, "JobLogGetControlThreadProc() Break Loop." + ThreadIdText());
   c.JoinSlaveThreads();
@@ -75,6 +80,7 @@ int32_t CJobLogGetController::ProcessBntMessage() {
     BNTLOG(BNT_LOGOWNER_RCVTHRD, BNT_LOGLEVEL_TRACE, "JobLogGetControlThreadProc() REQUEST_END." + ThreadIdText());
     // The flag first: a session woken by the disabled pipe must already see it.
     if (m_endFlag) m_endFlag->exchange(true);
+    CBntWakeUp::Task().Notify();
     message.reset();
     tag = "[end]";
     if (m_observer) m_observer->ReceivedEndRequest();
@@ -112,7 +118,9 @@ void CJobLogGetController::StartWorkers(const CBntMessage& message, std::vector<
 
 void CJobLogGetController::RemoveFinishedSlaveThreads() {
   for (auto it = m_workers.begin(); it != m_workers.end();) {
-    if (WaitForSingleObject((*it)->GetThreadHandle(), 0) == WAIT_OBJECT_0) {
+    // A worker whose job has returned is only leaving its thread: that end is waited for.
+    const unsigned wait = (*it)->HasFinished() ? INFINITE : 0;
+    if (WaitForSingleObject((*it)->GetThreadHandle(), wait) == WAIT_OBJECT_0) {
       it = m_workers.erase(it);
     } else {
       ++it;

@@ -16,9 +16,10 @@
 #include "CThreadBase.h"
 #include "IJobLogGetControllerObserver.h"
 
-// Poll intervals of the control loop; tests may shorten them.
+// Poll intervals of the control loop, the longest it waits; a queued message, a worker's end or
+// the end flag ends a wait at once. Tests may shorten them.
 struct CJobLogGetControllerTiming {
-  unsigned busyMs = 10;   // after a message while more are waiting
+  unsigned busyMs = 10;   // after a message while more are waiting (the next is taken at once)
   unsigned idleMs = 500;  // queue empty or every worker slot taken
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CBntWakeUp.h"
 #include "CCMLibLogger.h"
 
 using Result = CJobLogGetResultManager::CJobLogGetResult;
@@ -48,6 +49,7 @@ bool CJobLogGetResultManager::SetResult(const std::string& printerId, BNT_MESSAG
   if (entry == m_results.end()) return false;
   (*entry)->SetResult(result);
   (*entry)->SetIsIpChanged(isIpChanged);
+  CBntWakeUp::Task().Notify();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "CMessageQueue.h"
 
+#include "CBntWakeUp.h"
+
 CMessageQueue::~CMessageQueue() {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   Clear();
@@ -35,6 +37,7 @@ bool CMessageQueue::Push(std::unique_ptr<CBntMessage>& message) {
   } else {
     m_normal.push_back(std::move(message));
   }
+  CBntWakeUp::Task().Notify();
   return true;
 }
 
@@ -47,6 +50,7 @@ void CMessageQueue::Pop(std::unique_ptr<CBntMessage>& message) {
   }
   message = std::move(from.front());
   from.pop_front();
+  CBntWakeUp::Task().Notify();  // a session draining the queue after "end" sees it shrink
 }
 
 int CMessageQueue::GetCount() const {

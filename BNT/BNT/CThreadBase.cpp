@@ -1,5 +1,6 @@
 #include "CThreadBase.h"
 
+#include "CBntWakeUp.h"
 #include "CCommonUtility.h"
 #include "Win32Handles.h"
 
@@ -12,4 +13,11 @@ bool CThreadBase::Run() {
   return CCommonUtility::StartThread(&CThreadBase::Entry, this, &m_thread);
 }
 
-unsigned CThreadBase::Entry(void* self) { return static_cast<CThreadBase*>(self)->ThreadProc(); }
+unsigned CThreadBase::Entry(void* self) {
+  auto* worker = static_cast<CThreadBase*>(self);
+  const unsigned result = worker->ThreadProc();
+  worker->m_finished = true;
+  // The control thread frees this slot now instead of at its next poll.
+  CBntWakeUp::Task().Notify();
+  return result;
+}

@@ -2,6 +2,8 @@
 // it and destroys it only after its thread has ended.
 #pragma once
 
+#include <atomic>
+
 class CThreadBase {
  public:
   CThreadBase() = default;
@@ -14,6 +16,8 @@ class CThreadBase {
   virtual bool Run();
   // Null until started.
   void* GetThreadHandle() const { return m_thread; }
+  // True once the job has returned; the thread itself is then about to end.
+  bool HasFinished() const { return m_finished.load(); }
 
  protected:
   virtual unsigned ThreadProc() = 0;
@@ -22,4 +26,5 @@ class CThreadBase {
   static unsigned Entry(void* self);
 
   void* m_thread = nullptr;
+  std::atomic<bool> m_finished{false};
 };

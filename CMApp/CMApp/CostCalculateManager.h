@@ -714,10 +714,15 @@ class CCostCalculateManager {
   void CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) const;
   void ConvertForTable(tagCCJOBCOST_DATA_t* job) const;
   void ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink) const;
-  static std::string CapsMediaTypeName(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list, const std::string& printerId,
+  // Each printer's (media type, name) pairs as the core listed them, printers in the core's order.
+  using CapsNames = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+  static CapsNames CopyCapsNames(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list);
+  static std::string CapsMediaTypeName(const CapsNames& names, const std::string& printerId,
                                        const std::string& mediaType);
-  // The capability names kept while the core builds a cache (the sort callback asks per job).
-  const CAPS_MEDIATYPE_PAPER_NAME_LIST* m_buildCaps = nullptr;
+  // The capability names of the last page build, asked for once by that build: its sort callback
+  // and its rows look each job's media type up here.
+  CapsNames m_pageCaps;
+  bool m_havePageCaps = false;
   std::vector<CNoCostPaperData> m_noCostPapers;
   std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
   HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;

@@ -232,27 +232,38 @@ std::string CCostCalculateManager::MakeUnknwonCapsPaperName(std::string mediaTyp
 
 std::string CCostCalculateManager::GetCapsPaperTypeName(const std::string& printerId, const std::string& mediaType) const {
   std::string name;
-  if (m_buildCaps) {
-    name = CapsMediaTypeName(*m_buildCaps, printerId, mediaType);
+  if (m_havePageCaps) {
+    name = CapsMediaTypeName(m_pageCaps, printerId, mediaType);
   } else if (m_costCalcLibWrapper.IsInitialized()) {
     CAPS_MEDIATYPE_PAPER_NAME_LIST list{};
     CORE_FN(m_costCalcLibWrapper, GetCapsMediaTypePaperNameListIF)(&list);
-    name = CapsMediaTypeName(list, printerId, mediaType);
+    name = CapsMediaTypeName(CopyCapsNames(list), printerId, mediaType);
     CORE_FN(m_costCalcLibWrapper, ReleaseCapsMediaTypePaperNameListIF)(&list);
   }
   return name.empty() ? MakeUnknwonCapsPaperName(mediaType) : name;
 }
 
-std::string CCostCalculateManager::CapsMediaTypeName(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list,
-                                                     const std::string& printerId, const std::string& mediaType) {
-  if (printerId.empty() || mediaType.empty()) return {};
+CCostCalculateManager::CapsNames CCostCalculateManager::CopyCapsNames(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list) {
+  CapsNames names;
   for (int i = 0; list.entries && i < list.count; ++i) {
     const CAPS_MEDIATYPE_PAPER_NAME_ENTRY& entry = list.entries[i];
-    if (!entry.mediaTypeName || strcasecmp(entry.mediaTypeName, printerId.c_str()) != 0) continue;
-    for (int p = 0; entry.pairs && p < entry.pairCount; ++p) {  // only the printer's first entry counts
-      const char* type = entry.pairs[2 * p];
-      if (type && mediaType == type) return entry.pairs[2 * p + 1] ? entry.pairs[2 * p + 1] : "";
-    }
+    if (!entry.mediaTypeName) continue;  // the entry's printer id
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int p = 0; entry.pairs && p < entry.pairCount; ++p)
+      if (const char* type = entry.pairs[2 * p])
+        pairs.emplace_back(type, entry.pairs[2 * p + 1] ? entry.pairs[2 * p + 1] : "");
+    names.emplace_back(entry.mediaTypeName, std::move(pairs));
+  }
+  return names;
+}
+
+std::string CCostCalculateManager::CapsMediaTypeName(const CapsNames& names, const std::string& printerId,
+                                                     const std::string& mediaType) {
+  if (printerId.empty() || mediaType.empty()) return {};
+  for (const auto& [id, pairs] : names) {
+    if (strcasecmp(id.c_str(), printerId.c_str()) != 0) continue;
+    for (const auto& [type, name] : pairs)  // only the printer's first entry counts
+      if (mediaType == type) return name;
     break;
   }
   return {};

@@ -123,12 +123,11 @@ int CCostCalculateManager::CreateCacheOnFilter(int start, int pageMax, int* jobC
   if (const int result = createPrinterCostDataCache(m_printerCount, m_printers); result != 0) return result;
   CAPS_MEDIATYPE_PAPER_NAME_LIST caps{};
   CORE_FN(m_costCalcLibWrapper, GetCapsMediaTypePaperNameListIF)(&caps);
-  m_buildCaps = &caps;
-  const int result = CORE_FN(m_costCalcLibWrapper, CreateCacheIF)(start, pageMax, jobCount, language, sortKey, order,
-                                                                  &CCostCalculateManager::CreateCacheCallback);
-  m_buildCaps = nullptr;
+  m_pageCaps = CopyCapsNames(caps);
+  m_havePageCaps = true;
   CORE_FN(m_costCalcLibWrapper, ReleaseCapsMediaTypePaperNameListIF)(&caps);
-  return result;
+  return CORE_FN(m_costCalcLibWrapper, CreateCacheIF)(start, pageMax, jobCount, language, sortKey, order,
+                                                      &CCostCalculateManager::CreateCacheCallback);
 }
 
 int CCostCalculateManager::createPrinterCostDataCache(int count, tagPRINTER_INFO_t* printers) {

@@ -154,6 +154,29 @@ TEST_F(FacadeJobCosts, RowHoldsEveryColumnUnderItsOwnKeyWithDetailsIndexPrinterA
   EXPECT_EQ(fake_.CallsOf("ReleaseInkDetailInfoIF(").size(), 1u);
 }
 
+// The rows of a page name their media types from the capability names its build asked for once;
+// the next build asks again and shows what changed since.
+TEST_F(FacadeJobCosts, RowsUseTheCapabilityNamesOfTheirPageBuild) {
+  fake_.AddPrinter("PRN-2", "Annex");
+  const tagCCJOBCOST_DATA_t job = Job("PRN-2");
+  for (int i = 0; i < 5; ++i) fake_.AddJob(&job);
+  const struct Build {
+    const char* listedName;  // the printer's name for "plain" listed before this build, or null
+    const char* shown;
+  } builds[] = {{nullptr, "Unknown media (plain)"}, {"Other plain", "Other plain"}};
+  for (const Build& build : builds) {
+    if (build.listedName) fake_.AddCapsMediaName("PRN-2", "plain", build.listedName);
+    const size_t before = fake_.CallsOf("GetCapsMediaTypePaperNameListIF(").size();
+    BuildPage();
+    EXPECT_EQ(fake_.CallsOf("GetCapsMediaTypePaperNameListIF(").size(), before + 1);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(facade_->jobCostDataAtIndex(i).value("job_media_type_name").toString().toStdString(), build.shown) << i;
+    EXPECT_EQ(fake_.CallsOf("GetCapsMediaTypePaperNameListIF(").size(), before + 1) << "asked for again by a row";
+    EXPECT_EQ(fake_.CallsOf("ReleaseCapsMediaTypePaperNameListIF(").size(),
+              fake_.CallsOf("GetCapsMediaTypePaperNameListIF(").size());
+  }
+}
+
 TEST_F(FacadeJobCosts, ExtraFieldsShowOnlyForAListedPrinterThatDisclosesThem) {
   const struct {
     const char* printerId;

@@ -8,6 +8,7 @@
 #include "CostCalcEventManager.h"
 #include "CoreNumberText.h"
 #include "JobCostMaker.h"
+#include "JobSortKeys.h"
 
 namespace {
 
@@ -17,31 +18,6 @@ constexpr int kEventJobRepriced = 0;
 
 void LogDebug(const std::string& message, int line) {
   CActionLogWriter::getInstance()->WriteErr(__FILE_NAME__, message.c_str(), static_cast<unsigned>(line), 0, 'd');
-}
-
-struct SortEntry {
-  tagJOBLOGDB_VIEWDATA_t view;
-  char* value;
-};
-
-void ShellSort(std::vector<SortEntry>* entries, JOBLOG_SORT_ORDER order, bool numeric) {
-  const size_t n = entries->size();
-  size_t h = 0;
-  while (h < n) h = static_cast<size_t>(static_cast<double>(h) * 2.25 + 1);
-  auto& e = *entries;
-  while (h > 1) {
-    h = static_cast<size_t>(static_cast<double>(h) / 2.25);
-    if (h >= n) continue;
-    for (size_t i = h; i < n; ++i) {
-      SortEntry taken = e[i];
-      size_t j = i;
-      while (j >= h && order * CJobCostMaker::Compare(e[j - h].value, taken.value, numeric) > 0) {
-        e[j] = e[j - h];
-        j -= h;
-      }
-      e[j] = taken;
-    }
-  }
 }
 
 }  // namespace
@@ -106,29 +82,42 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
   }
   m = std::clamp(m, 0, n);
   if (sorting) {
-    std::vector<char> values(static_cast<size_t>(m) * kSortValueSize, '\0');
+    // Each job's value is asked for once and kept compactly; the sort moves job positions only.
     bool numeric = true;
-    std::vector<SortEntry> entries(static_cast<size_t>(m));
+    CJobSortKeys keys(static_cast<size_t>(m));
+    auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
+    char value[kSortValueSize];
     for (int i = 0; i < m; ++i) {
       const tagJOBLOGDB_VIEWDATA_t& view = views[static_cast<size_t>(i)];
-      char* value = &values[static_cast<size_t>(i) * kSortValueSize];
-      entries[static_cast<size_t>(i)] = {view, value};
       auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
       const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
       auto book = m_priceBooks.FindPrinterCostData(printerId, language);
       CJobCostData job;
       job.SetUp(i, view.data, view.fieldSetId, fieldSet, book);
-      auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
       std::memset(record.get(), 0, sizeof *record);
       job.GetJobCostData(record.get());
       const auto unknown = job.GetUnKnownDataMap();
+      std::memset(value, 0, sizeof value);
       callback(*record, sortKey, &unknown, value, kSortValueSize, &numeric);
       value[kSortValueSize - 1] = '\0';
+      keys.Add(value);
       std::free(record->inkCostDetails.pairs);
       std::free(record->inkUsedDetails.pairs);
     }
-    ShellSort(&entries, order, numeric);
-    for (int i = 0; i < m; ++i) views[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].view;
+    const std::vector<uint32_t> positions = keys.Order(order, numeric);
+    // Reordered in place along the cycles of the permutation: one view held aside at a time.
+    std::vector<bool> placed(positions.size(), false);
+    for (size_t cycle = 0; cycle < positions.size(); ++cycle) {
+      if (placed[cycle]) continue;
+      const tagJOBLOGDB_VIEWDATA_t first = views[cycle];
+      size_t to = cycle;
+      for (size_t from = positions[to]; from != cycle; to = from, from = positions[to]) {
+        views[to] = views[from];
+        placed[to] = true;
+      }
+      views[to] = first;
+      placed[to] = true;
+    }
   }
   // The page is cut only when it starts within the jobs read: `views + start` past the end would
   // point outside the array.

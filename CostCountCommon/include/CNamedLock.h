@@ -22,6 +22,11 @@ class CNamedLock {
   void Unlock();
   // True when someone holds the lock at this moment; the probe leaves it as it was.
   static bool IsLocked(const char* name);
+  // True while another Lock of this name is waiting for it, so that a holder that takes the lock
+  // again and again can give way only when someone waits.
+  static bool HasWaiters(const char* name);
+  // IsLocked without its log record, for a holder that looks again every few milliseconds.
+  static bool IsTaken(const char* name);
 
  private:
   std::string m_name;

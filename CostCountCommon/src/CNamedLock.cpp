@@ -1,5 +1,9 @@
 #include "CNamedLock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -34,6 +38,31 @@ std::unique_ptr<CDistributedLock> OpenLock(const char* name, int* error) {
   return lock;
 }
 
+// The file that the waiters of a lock hold shared while they wait. "%w" never comes out of the
+// name encoding, so no lock name maps onto it.
+std::string WaitersPath(const std::string& lockPath) { return lockPath + "%waiting"; }
+
+// Marks this process as waiting for as long as it lives; marking is best effort.
+class WaiterMark {
+ public:
+  explicit WaiterMark(const std::string& lockPath) {
+    m_fd = open(WaitersPath(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  }
+  ~WaiterMark() {
+    if (m_fd >= 0) close(m_fd);  // closing lets the shared lock go
+  }
+  WaiterMark(const WaiterMark&) = delete;
+  WaiterMark& operator=(const WaiterMark&) = delete;
+  // Taken again at every try: a holder's probe may have held the file for a moment.
+  void Renew() {
+    if (m_fd >= 0 && !m_marked) m_marked = flock(m_fd, LOCK_SH | LOCK_NB) == 0;
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_marked = false;
+};
+
 }  // namespace
 
 CNamedLock::CNamedLock() = default;
@@ -55,6 +84,7 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     return kError;
   }
   auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<WaiterMark> waiting;
   for (;;) {
     Attempt attempt = TryOnce(*lock, &error);
     if (attempt == Attempt::kTaken) {
@@ -68,6 +98,8 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (timeoutMs == 0 || (timeoutMs != kIpcInfinite && elapsed.count() >= timeoutMs)) break;
     if (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0) break;
+    if (!waiting) waiting = std::make_unique<WaiterMark>(lock->Path());
+    waiting->Renew();
     Sleep(10);
   }
   CMLOG('e', EAGAIN, "lock failed: timeout occured.");
@@ -75,6 +107,27 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
 }
 
 void CNamedLock::Unlock() { m_lock.reset(); }
+
+bool CNamedLock::IsTaken(const char* name) {
+  int error = 0;
+  std::unique_ptr<CDistributedLock> lock = name && *name ? OpenLock(name, &error) : nullptr;
+  return lock && TryOnce(*lock, &error) == Attempt::kBusy;
+}
+
+bool CNamedLock::HasWaiters(const char* name) {
+  std::string path;
+  int error = 0;
+  if (!name || !*name || !LockFilePath(name, &path, &error)) return false;
+  const int fd = open(WaitersPath(path).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;  // nobody has ever waited
+  int rc;
+  do {
+    rc = flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  const bool waiters = rc != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return waiters;
+}
 
 bool CNamedLock::IsLocked(const char* name) {
   if (!name || !*name) {

@@ -143,6 +143,36 @@ TEST(NamedLock, WaitingThreadGetsTheLockOnUnlock) {
   EXPECT_EQ(result, 0);
 }
 
+// A holder that takes the lock again and again gives way only while someone waits: the waiters
+// must be seen while they wait and not once they hold the lock or have given up.
+TEST(NamedLock, WaitersAreSeenOnlyWhileTheyWait) {
+  EXPECT_FALSE(CNamedLock::HasWaiters(kName));
+  EXPECT_FALSE(CNamedLock::IsTaken(kName));
+  CNamedLock holder;
+  ASSERT_EQ(holder.Lock(kName, 0), 0);
+  EXPECT_TRUE(CNamedLock::IsTaken(kName));
+  EXPECT_FALSE(CNamedLock::HasWaiters(kName)) << "the holder itself is no waiter";
+  for (const bool handOver : {true, false}) {
+    int result = -1;
+    std::thread waiter([&] {
+      CNamedLock second;
+      result = second.Lock(kName, handOver ? 10000 : 300);
+    });
+    const auto start = Clock::now();
+    bool seen = false;
+    while (!(seen = CNamedLock::HasWaiters(kName)) && ElapsedMs(start) < 250) Sleep(5);
+    EXPECT_TRUE(seen) << handOver;
+    if (handOver) holder.Unlock();
+    waiter.join();
+    EXPECT_EQ(result, handOver ? 0 : 1);
+    EXPECT_FALSE(CNamedLock::HasWaiters(kName)) << handOver;
+    EXPECT_EQ(CNamedLock::IsTaken(kName), !handOver) << "the waiter's lock went with it";
+    if (handOver) {
+      ASSERT_EQ(holder.Lock(kName, 0), 0);
+    }
+  }
+}
+
 TEST(NamedLock, DestructionReleasesTheLock) {
   {
     CNamedLock lock;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "CString.h"
@@ -137,6 +139,49 @@ TEST(CStringLoadString, ObjectPlaceholderBecomesText) {
   EXPECT_EQ(s.LoadString("missing"), 0);
   EXPECT_STREQ(s, "");
   EXPECT_EQ(localizationsCount(), 1);
+  SetMainExecutablePathForTesting("");
+}
+
+// Texts are kept between look-ups: a table whose file is rewritten, replaced or belongs to another
+// language must not keep giving the texts read before.
+TEST(CStringLoadString, TableFollowsItsFileAndTheLanguage) {
+  const std::string contents = zarvet::test::MakeDir("bundle-change") + "/zarvet.app/Contents";
+  const std::string en = contents + "/Resources/en.lproj/Localizable.strings";
+  const std::string de = contents + "/Resources/de.lproj/Localizable.strings";
+  ASSERT_TRUE(zarvet::test::WriteFile(de, "\"k\" = \"eins\";\n"));
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  const char* lang = std::getenv("LANG");
+  const std::string savedLang = lang ? lang : "";
+  unsetenv("LANG");
+  const struct Step {
+    const char* what;
+    const char* enTable;  // null: the file is left as it is
+    bool byRename;        // written beside and renamed over it, as an installer does
+    const char* language;
+    const char* expected;
+  } steps[] = {
+      {"first read", "\"k\" = \"one\";\n", false, nullptr, "one"},
+      {"read again", nullptr, false, nullptr, "one"},
+      {"rewritten in place", "\"k\" = \"three\";\n", false, nullptr, "three"},
+      {"replaced by one of the same size", "\"k\" = \"seven\";\n", true, nullptr, "seven"},
+      {"other language", nullptr, false, "de_DE.UTF-8", "eins"},
+      {"back to the first", nullptr, false, nullptr, "seven"},
+  };
+  for (const Step& step : steps) {
+    if (step.enTable) {
+      const std::string target = step.byRename ? en + ".new" : en;
+      ASSERT_TRUE(zarvet::test::WriteFile(target, step.enTable)) << step.what;
+      if (step.byRename) {
+        ASSERT_EQ(std::rename(target.c_str(), en.c_str()), 0) << step.what;
+      }
+    }
+    if (step.language) setenv("LANG", step.language, 1);
+    else unsetenv("LANG");
+    CString s;
+    EXPECT_NE(s.LoadString("k"), 0) << step.what;
+    EXPECT_STREQ(s, step.expected) << step.what;
+  }
+  if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
   SetMainExecutablePathForTesting("");
 }
 

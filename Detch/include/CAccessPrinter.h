@@ -44,6 +44,7 @@ class CAccessPrinter {
   int GetJobLogRange(uint32_t first, uint32_t last);
   int RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to);
   int AddDBInternal(unsigned long from, unsigned long to);
+  void GiveWayToWaitingUsers();
   void FillFieldSet();
   const char* Id() const { return m_printerId.c_str(); }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CJoblogFields.h"
 #include "IDetchLogger.h"
@@ -34,8 +36,10 @@ class CJoblogRecords {
   uint32_t ReceivedCount() const { return m_receivedCount; }
 
  private:
-  // Index of the first reshaped record numbered `n`; -1 when none.
+  // Index of the first reshaped record numbered `n`; -1 when none. Constant time for a run of
+  // consecutive numbers (the usual case), else a binary search of the number index.
   long IndexOf(uint32_t n) const;
+  void IndexNumbers();
   bool Reserve(uint32_t count);
 
   IDetchLogger* m_log;
@@ -51,4 +55,8 @@ class CJoblogRecords {
   uint32_t m_receivedCount = 0;
   uint32_t m_decryptedCount = 0;
   uint32_t m_modifiedCount = 0;
+  // Set by ModifyRows: whether the reshaped records are numbered first, first + 1, ... without a
+  // gap or wrap; otherwise (number, index) pairs sorted by number, the lower index first.
+  bool m_consecutive = false;
+  std::vector<std::pair<uint32_t, uint32_t>> m_numberIndex;
 };

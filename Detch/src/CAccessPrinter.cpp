@@ -10,6 +10,8 @@
 #include <new>
 
 #include "CCMLibLogger.h"
+#include "CNamedLock.h"
+#include "JobLogDBInterface.h"
 #include "CRizaJoblog.h"
 #include "DetchSettings.h"
 #include "DetchText.h"
@@ -362,8 +364,8 @@ int CAccessPrinter::AddDB() {
         if (closed != 0) DETCHLOG(m_log, Id(), kDetchFailure, 'w', "Disconnect DB Error.");
         return a > 0 ? kDetchFailedAfterCommit : kDetchFailure;
       }
-      Sleep(kBatchPauseMs);
       if (b == total) return 0;
+      GiveWayToWaitingUsers();
       a = b;
     } else if (connected == kDetchTimeoutBeforeCommit) {
       CMLOG('d', 0, "ConnectDB() timeout.");
@@ -373,6 +375,16 @@ int CAccessPrinter::AddDB() {
       return a > 0 ? kDetchFailedAfterCommit : kDetchFailure;
     }
   }
+}
+
+void CAccessPrinter::GiveWayToWaitingUsers() {
+  // The pause between batches lets another user of the database in; with nobody waiting for its
+  // lock it would only slow the store down. It ends once one of them holds the lock: this run then
+  // waits for it like the others.
+  const uint64_t startMs = MonotonicMs();
+  while (MonotonicMs() - startMs < kBatchPauseMs && CNamedLock::HasWaiters(kJobLogDBAccessLockName) &&
+         !CNamedLock::IsTaken(kJobLogDBAccessLockName))
+    Sleep(kWaiterCheckMs);
 }
 
 int CAccessPrinter::AddDBInternal(unsigned long from, unsigned long to) {

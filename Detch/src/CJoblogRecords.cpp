@@ -1,5 +1,6 @@
 #include "CJoblogRecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -99,15 +100,31 @@ int CJoblogRecords::ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffs
     m_decrypted[i].number = m_modified[i].number;
   }
   if (invalidRecord) *invalidRecord = invalid;
+  IndexNumbers();
   m_modifiedFields = std::move(outFields);
   m_modifiedFieldCount = outFieldCount <= fieldCount ? outFieldCount : fieldCount;
   return 0;
 }
 
+void CJoblogRecords::IndexNumbers() {
+  m_numberIndex.clear();
+  m_consecutive = true;
+  for (uint32_t i = 1; m_consecutive && i < m_modifiedCount; ++i)
+    m_consecutive = m_modified[i].number == m_modified[0].number + i && m_modified[i].number > m_modified[0].number;
+  if (m_consecutive) return;
+  m_numberIndex.reserve(m_modifiedCount);
+  for (uint32_t i = 0; i < m_modifiedCount; ++i) m_numberIndex.emplace_back(m_modified[i].number, i);
+  std::sort(m_numberIndex.begin(), m_numberIndex.end());
+}
+
 long CJoblogRecords::IndexOf(uint32_t n) const {
-  for (uint32_t i = 0; i < m_modifiedCount; ++i)
-    if (m_modified[i].number == n) return static_cast<long>(i);
-  return -1;
+  if (m_modifiedCount == 0) return -1;
+  if (m_consecutive) {
+    const uint32_t i = n - m_modified[0].number;
+    return i < m_modifiedCount && m_modified[i].number == n ? static_cast<long>(i) : -1;
+  }
+  const auto at = std::lower_bound(m_numberIndex.begin(), m_numberIndex.end(), std::make_pair(n, 0u));
+  return at != m_numberIndex.end() && at->first == n ? static_cast<long>(at->second) : -1;
 }
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetOriginalRecordByNumber(uint32_t n) const {
@@ -132,6 +149,8 @@ void CJoblogRecords::Clear() {
   FreeAll(m_decrypted.get(), m_decryptedCount);
   FreeAll(m_modified.get(), m_modifiedCount);
   m_receivedCount = m_decryptedCount = m_modifiedCount = 0;
+  m_consecutive = false;
+  m_numberIndex.clear();
   if (m_hints) CRizaJoblog::FreeHint(m_hints);
   m_hints = nullptr;
   m_hintCount = 0;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-constexpr const char* kJobLogDBAccessLockName = "T5M3XW8QKR.KW.zarvet/DBACCES";
+#include "JobLogDBInterface.h"  // kJobLogDBAccessLockName
 constexpr unsigned kJobLogDBAccessLockWaitMs = 10000;
 
 // 0 when the folder is consistent (also when there was nothing to do); -1 when the lock was not

@@ -26,6 +26,9 @@ constexpr uint32_t JOBLOGDB_ERR_CANCEL = 5200;
 constexpr uint32_t JOBLOGDB_ERR_NO_TOTAL = 5201;       // progress counter with a total below 1
 constexpr uint32_t JOBLOGDB_ERR_NO_JOBLOG = 5500;      // nothing to delete or export
 
+// The named lock StartJobLogDB takes and EndJobLogDB lets go: one user of the database at a time.
+constexpr const char* kJobLogDBAccessLockName = "T5M3XW8QKR.KW.zarvet/DBACCES";
+
 // Longest stored record, terminating zero included; every reader's record buffer has this size.
 constexpr uint32_t JOBLOGDB_MAX_RECORD_SIZE = 8192;
 

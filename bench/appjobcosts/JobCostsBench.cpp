@@ -1,6 +1,7 @@
-// The facade's job-cost table over the fake core: the row dictionary of every row of a
-// 10 000-row page (the largest page setting) against reading the same rows with ParseCostDataIF
-// alone, and a page-cache build over 100 000 jobs of 20 printers sorted by media-type name (the
+// The facade's job-cost table over the fake core, with the shipped string table in the tree: the
+// row dictionary of every row of a 10 000-row page (the largest page setting) against reading the
+// same rows with ParseCostDataIF alone and against filling plain QVariantMaps with the same
+// entries from their UTF-8 texts (the floor), and a page-cache build over 100 000 jobs of 20 printers sorted by media-type name (the
 // capability names looked up per job) against the same build sorted by cost. The "ratio"
 // counters are the first time over the second, both measured in the same iterations.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
@@ -38,7 +41,7 @@ struct Fake {
 const Fake& Setup() {
   static const Fake fake = [] {
     Fake f;
-    f.handle = OpenFakeCoreAppTree("appjobcosts", BENCH_FAKE_CORE);
+    f.handle = OpenFakeCoreAppTree("appjobcosts", BENCH_FAKE_CORE, SHIPPED_STRING_TABLE);
     auto text = f.Get<void (*)(const char*, const char*)>("FakeSetText");
     text("CC_GetDecimalpointMarkIF", ".");
     text("CC_GetSeparatorIF", ",");
@@ -110,7 +113,14 @@ void BM_RowDictionariesOfAPageAgainstParseCostDataIF(benchmark::State& state) {
     std::abort();
   auto parse = fake.Get<void (*)(int, tagCCJOBCOST_DATA_t*)>("ParseCostDataIF");
   auto release = fake.Get<void (*)(tagCCJOBCOST_DATA_t*)>("ReleaseInkDetailInfoIF");
-  double rows = 0, parsed = 0;
+  // The floor's entries: each row's keys and texts as the core would hand them over.
+  std::vector<std::vector<std::pair<std::string, std::string>>> entries(kPageRows);
+  for (int i = 0; i < kPageRows; ++i) {
+    const QVariantMap row = facade->jobCostDataAtIndex(i);
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+      entries[static_cast<size_t>(i)].emplace_back(it.key().toStdString(), it.value().toString().toStdString());
+  }
+  double rows = 0, parsed = 0, floor = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kPageRows; ++i) benchmark::DoNotOptimize(facade->jobCostDataAtIndex(i));
@@ -124,10 +134,22 @@ void BM_RowDictionariesOfAPageAgainstParseCostDataIF(benchmark::State& state) {
       release(&job);
     }
     parsed += Seconds(start);
+    start = Clock::now();
+    for (const auto& rowEntries : entries) {
+      QVariantMap map;
+      for (const auto& [key, text] : rowEntries)
+        map.insert(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      benchmark::DoNotOptimize(map);
+    }
+    floor += Seconds(start);
   }
   state.counters["rows_ms"] = rows * 1000 / static_cast<double>(state.iterations());
   state.counters["parse_ms"] = parsed * 1000 / static_cast<double>(state.iterations());
+  state.counters["map_floor_ms"] = floor * 1000 / static_cast<double>(state.iterations());
+  state.counters["entries_per_row"] = static_cast<double>(entries.front().size());
   state.counters["ratio"] = rows / parsed;
+  state.counters["ratio_to_floor"] = rows / floor;
 }
 
 void BM_CacheSortedByMediaTypeAgainstSortedByCost(benchmark::State& state) {

@@ -23,9 +23,10 @@ inline std::string PipePath(const std::string& name) {
 
 class Link {
  public:
-  Link(const std::string& serverIn, const std::string& serverOut)
+  // `giveUpMs`: how long a receive waits for the task before the conversation counts as broken.
+  Link(const std::string& serverIn, const std::string& serverOut, unsigned giveUpMs = 60000)
       : pipe_(serverOut.c_str(), serverIn.c_str(), true, 0, kBntMessageMaxBytes, kBntMessageMaxBytes, nullptr, 10000,
-              60000) {
+              giveUpMs) {
     xml_.InitializeXmlPxd("CMSystemSetting.cfg", "/opt/zarvet", XMLPXD_PLUGIN, false);
   }
   bool Open() { return pipe_.Open(); }

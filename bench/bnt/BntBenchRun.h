@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ struct Run {
       p.address = Address(i);
       p.mac = Mac(i);
       p.jobs = records;
+      // Every record stays in the log and keeps its own number.
+      p.capacity = std::max<uint32_t>(p.capacity, records);
+      p.maxRecordNumber = std::max<uint32_t>(p.maxRecordNumber, records);
       config.printers.push_back(p);
     }
     sim = std::make_unique<CPrinterSim>(config);

@@ -1,12 +1,14 @@
 // 1 000 000 stored records of 10 printers. A page build sorted by job name prices every record
-// (jobs/s, with the process's peak memory) against a plain loop that only splits the same CSV
-// lines; the first 10 000-row page read directly against SQLite's LIMIT over the same rows.
+// (jobs/s, with the process's peak memory; its page checked against the specified sort) against a
+// plain loop that only splits the same CSV lines; the first 10 000-row page read directly against
+// SQLite's LIMIT over the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "CJobLogDB.h"
 #include "CStringUtils.h"
 #include "JobCostMaker.h"
+#include "JobSortReference.h"
 #include "JoblogFieldRecord.h"
 
 namespace fs = std::filesystem;
@@ -29,8 +32,10 @@ constexpr int kPage = 10000;
 
 std::string PrinterId(int p) { return "00:80:92:AA:BB:" + std::to_string(10 + p); }
 
+std::string JobName(int r) { return std::to_string(static_cast<int64_t>(r) * 7919 % kRecords); }
+
 std::string Line(int r) {
-  return std::to_string((r * 7919) % kRecords) + ",plain,A4," + std::to_string(600 + r % 40) + "," +
+  return JobName(r) + ",plain,A4," + std::to_string(600 + r % 40) + "," +
          std::to_string(r % 2000) + "," + std::to_string(r % 1700) + "," + std::to_string(1700000000 + r) +
          ",owner" + std::to_string(r % 37);
 }
@@ -129,14 +134,47 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The peak resident size since the last ResetPeak (VmHWM), in MB; 0 when unknown.
+double PeakSinceResetMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The page's job names against the first page of the specified sort over every job's name (no two
+// jobs share a name, so the order does not hang on the read order).
+bool PageHasTheSpecifiedOrder(CJobCostMaker& maker) {
+  std::vector<std::string> names;
+  names.reserve(kRecords);
+  for (int r = 0; r < kRecords; ++r) names.push_back(JobName(r));
+  const std::vector<uint32_t> order = zarvet::test::SpecifiedSortOrder(names, 1, true);
+  for (int i = 0; i < kPage; ++i) {
+    tagCCJOBCOST_DATA_t job{};
+    maker.ParseCostData(i, &job);
+    std::free(job.inkCostDetails.pairs);
+    std::free(job.inkUsedDetails.pairs);
+    if (names[order[static_cast<size_t>(i)]] != job.jobName) return false;
+  }
+  return true;
+}
+
 void BM_SortedPageBuild(benchmark::State& state) {
   auto maker = MakeMaker(true);
+  // The filled database is closed by now: what is measured from here is the page build's own.
+  ResetPeak();
+  const double before = PeakSinceResetMegabytes();
   for (auto _ : state) {
     int count = 0;
     if (maker->CreateCache(0, kPage, &count, 1041, "job_name", 1, ByJobName) != 0 || count != kPage) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["build_peak_MB"] = PeakSinceResetMegabytes();
+  state.counters["resident_before_build_MB"] = before;
+  // Checked after the peak is taken: the reference sort holds 256 bytes per job.
+  if (!PageHasTheSpecifiedOrder(*maker)) state.SkipWithError("the page is not in the specified sort's order");
 }
 
 void BM_SplitLinesOnly(benchmark::State& state) {

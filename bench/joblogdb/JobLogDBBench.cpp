@@ -430,7 +430,7 @@ BENCHMARK(BM_JobLogDB_IterateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_IterateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobLogDB_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
 BENCHMARK(BM_SQLite_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
-BENCHMARK(BM_JobLogDB_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
-BENCHMARK(BM_SQLite_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
+BENCHMARK(BM_JobLogDB_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_SQLite_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -386,6 +387,54 @@ std::map<std::string, std::string> ReadStringTable(const std::string& file) {
   return table;
 }
 
+// What tells a table file's versions apart: a file rewritten in place or replaced by a rename
+// changes at least one of them.
+struct TableFileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const TableFileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+bool StampOf(const std::string& file, TableFileStamp* stamp) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  *stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// The parsed table of a file (one file per language), parsed again only when the file changed
+// since: every window text is looked up here, many times per table row.
+std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(const std::string& file) {
+  struct Entry {
+    TableFileStamp stamp;
+    std::shared_ptr<const std::map<std::string, std::string>> table;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Entry> cache;
+  TableFileStamp now;
+  const bool stamped = StampOf(file, &now);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = cache.find(file);
+    if (stamped && it != cache.end() && it->second.stamp == now) return it->second.table;
+  }
+  auto table = std::make_shared<const std::map<std::string, std::string>>(ReadStringTable(file));
+  // A file that changes while it is read gets another stamp: the next look-up reads it again.
+  TableFileStamp after;
+  if (stamped && StampOf(file, &after) && after == now) {
+    std::lock_guard<std::mutex> hold(lock);
+    cache[file] = {now, table};
+  }
+  return table;
+}
+
 // The bundle's localizations in the order its Info.plist lists them (CFBundleLocalizations),
 // then any other resource folders sorted by name (the folder's own order is arbitrary; callers
 // list and index the localizations alike).
@@ -445,9 +494,9 @@ unsigned LoadResourceString(const char* key, std::string* out) {
   out->clear();
   std::string file;
   if (!key || !StringTableFile(&file, nullptr)) return 0;
-  auto table = ReadStringTable(file);
-  auto it = table.find(key);
-  if (it == table.end()) return 0;
+  const auto table = CachedStringTable(file);
+  auto it = table->find(key);
+  if (it == table->end()) return 0;
   *out = it->second;
   return ~0u;
 }

@@ -1,0 +1,50 @@
+// The page order from values parsed once against the specified sort, ties included.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JobSortKeys.h"
+#include "JobSortReference.h"
+
+namespace zarvet::test {
+namespace {
+
+std::vector<uint32_t> OrderOf(const std::vector<std::string>& values, JOBLOG_SORT_ORDER order, bool numeric) {
+  CJobSortKeys keys(values.size());
+  for (const std::string& v : values) keys.Add(v.c_str());
+  return keys.Order(order, numeric);
+}
+
+TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
+  // Many equal keys, so that the unstable sort's placing of ties shows.
+  std::vector<std::string> manyEqual;
+  for (int i = 0; i < 300; ++i) manyEqual.push_back(std::to_string(i % 7));
+  std::vector<std::string> leadingZeros;  // "007" and "7" are the same number, not the same text
+  for (int i = 0; i < 120; ++i) leadingZeros.push_back(std::string(static_cast<size_t>(i % 3), '0') + std::to_string(i % 5));
+  const struct Case {
+    const char* name;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"empty list", {}},
+      {"one value", {"5"}},
+      {"equal numbers", {"3", "1", "3", "2", "3", "1", "2", "3", "1"}},
+      {"many equal numbers", manyEqual},
+      {"same numbers in other spellings", leadingZeros},
+      {"numbers and texts mixed", {"10", "x", "9", "", "100", "ab", " 7", "7a", "-1", "b", "9", "18446744073709551616"}},
+      {"empty keys", {"", "b", "", "a", "", "", "a"}},
+      {"prefixes and bytes above 127", {"ab", "a", "abc", "\xc3\xa9t\xc3\xa9", "ete", "a", "\xff", "ab"}},
+      {"longest values cut alike", {std::string(300, 'z'), std::string(255, 'z') + "a", std::string(255, 'z')}},
+  };
+  for (const Case& c : cases) {
+    for (const JOBLOG_SORT_ORDER order : {1, -1}) {
+      for (const bool numeric : {true, false}) {
+        EXPECT_EQ(OrderOf(c.values, order, numeric), SpecifiedSortOrder(c.values, order, numeric))
+            << c.name << " order " << order << (numeric ? " as numbers" : " as texts");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zarvet::test

@@ -1,0 +1,94 @@
+// One printer with a backlog of 10 000, 100 000 and 1 000 000 new records fetched and stored by the
+// real zarvetDetch (transport, simulated printer, database), started the way the background task
+// starts it. Reported: the wall time of the run and the helper's peak resident size; a run that does
+// not end with every record stored (exit code 0, so also within the store time limit) is an error.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BntBenchRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace bntbench;
+
+std::string g_root;
+
+void BM_HelperBacklog(benchmark::State& state) {
+  const auto records = static_cast<uint32_t>(state.range(0));
+  double seconds = 0;
+  long peakKiB = 0;
+  for (auto _ : state) {
+    SimConfig config;
+    SimPrinterConfig p;
+    p.address = Address(0);
+    p.mac = Mac(0);
+    p.jobs = p.capacity = p.maxRecordNumber = records;
+    config.printers.push_back(p);
+    CPrinterSim sim(config);
+    std::string error;
+    if (!sim.Start(&error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const std::string dir = g_root + "/backlog" + std::to_string(records), plugins = dir + "/PlugIns";
+    std::error_code ec;
+    std::string base;  // the resume files' folder, as the task leaves it
+    CCommonUtility::GetDataFolderBase(6, &base);
+    fs::remove_all(base + "/logs/join", ec);
+    fs::create_directories(base + "/logs", ec);
+    fs::create_directories(plugins, ec);
+    for (const char* plugin : {"molvinverudu", "molvinDevice", "molvinJoblog"})
+      fs::copy(std::string(PLUGINS_DIR) + "/" + plugin + ".plugin", plugins + "/" + plugin + ".plugin",
+               fs::copy_options::recursive, ec);
+    std::ofstream(plugins + "/molvinverudu.conf") << "Port=" << sim.Port() << "\nResponseTimeout=60000\n";
+    std::string command = "section=detchinfo" + Item("rizaJoblog_path", plugins + "/molvinJoblog.plugin") +
+                          Item("pipsdevice_path", plugins + "/molvinDevice.plugin") +
+                          Item("joblogdbdriver_path", DBDRV_PLUGIN) + Item("joblogdb_path", dir + "/db") +
+                          Item("execlog_level", "e") + Item("execlog_path", dir + "/detch.log") +
+                          Item("applogger_path", APPLOGGER_PLUGIN) + ",section=cmd" + Item("printerid", Mac(0)) +
+                          Item("iftype", "ipv4") + Item("address", Address(0));
+    char* argv[] = {const_cast<char*>(STAGED_DETCH), command.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // no password
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, STAGED_DETCH, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    const bool ended = started && wait4(pid, &status, 0, &usage) == pid;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakKiB = usage.ru_maxrss;
+    state.SetIterationTime(seconds);
+    sim.Stop();
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError(("the helper did not store every record, exit " + std::to_string(WEXITSTATUS(status))).c_str());
+      break;
+    }
+  }
+  state.counters["records"] = records;
+  state.counters["seconds"] = seconds;
+  state.counters["records_per_s"] = seconds > 0 ? records / seconds : 0;
+  state.counters["helper_peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_HelperBacklog)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("records")->Iterations(1)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bntbench::RunInPrivateHome(argc, argv, "/tmp/bench-helper-backlog-XXXXXX", &g_root);
+}
