@@ -20,6 +20,7 @@
 #include "AgentTestSupport.h"
 #include "BntTestSupport.h"
 #include "CMAppConfig.h"
+#include "CNamedLock.h"
 #include "CPrinterSim.h"
 #include "JobLogDBInterface.h"
 #include "OtherUser.h"
@@ -302,8 +303,8 @@ TEST_F(Chain, HelperKilledDuringAFetchAndTaskKilledOutrightLoseAndDoubleNothing)
 
 
 // Killed between committed batches: printer A's 5000 new records go in batches of 1000, and the
-// helper (or the background task above it) dies with SIGKILL after the second commit. The next
-// request leaves every record of A in the database once, with the printer's times.
+// helper (or the background task above it) dies with SIGKILL after a commit, before the last. The
+// next request leaves every record of A in the database once, with the printer's times.
 enum class Victim { Helper, Task };
 
 class KilledBetweenBatches : public Chain, public ::testing::WithParamInterface<Victim> {};
@@ -311,16 +312,23 @@ class KilledBetweenBatches : public Chain, public ::testing::WithParamInterface<
 TEST_P(KilledBetweenBatches, NextRequestStoresEveryRecordOnceWithThePrintersTimes) {
   StartChain(5000, 3);
   // The agent's first pass fetches both printers; B's single batch is long committed by then.
-  ASSERT_TRUE(Eventually([&] { return ResumeNumber(kMacA) >= 2000 && ResumeNumber(kMacB) > 0; }, 60000))
+  ASSERT_TRUE(Eventually([&] { return ResumeNumber(kMacA) >= 1000 && ResumeNumber(kMacB) > 0; }, 60000))
       << ErrorLines();
+  // Holding the database lock stops the helper at its next batch: the kill falls between two
+  // commits whatever the machine's speed.
+  CNamedLock database;
+  ASSERT_EQ(database.Lock(kJobLogDBAccessLockName, 30000), CNamedLock::kLocked);
+  const uint32_t committed = ResumeNumber(kMacA);
   const std::string program = GetParam() == Victim::Helper ? stage_.Detch() : stage_.Bnt();
   const std::vector<pid_t> victims = Running(program);
   ASSERT_FALSE(victims.empty());
   for (pid_t pid : victims) kill(pid, SIGKILL);
-  EXPECT_EQ(ResumeNumber(kMacA), 2000u) << "killed before the third commit";
+  database.Unlock();
+  EXPECT_TRUE(committed >= 1000 && committed < 5000 && committed % 1000 == 0) << committed;
   // A helper whose task died may go on storing; a killed one has left the rest to the next run.
   if (GetParam() == Victim::Helper) {
-    EXPECT_EQ(Stored(kMacA).size(), 2000u);
+    EXPECT_EQ(Stored(kMacA).size(), committed);
+    EXPECT_EQ(ResumeNumber(kMacA), committed);
   }
 
   if (GetParam() == Victim::Task) {
