@@ -2,6 +2,8 @@
 // the real fetch helper, then on the agent's "ScheduledExport" runs the staged export program,
 // which writes the period's job costs through the staged core.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -29,8 +31,14 @@ constexpr int64_t kDay = 86400;
 
 // The parent of a process, from /proc; 0 when it is gone.
 pid_t ParentOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A process that ends while its file is read fails the read (ESRCH): plain reads, no stream.
+  std::string stat;
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[1024];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n > 0) stat.assign(buffer, static_cast<size_t>(n));
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return 0;
   std::istringstream rest(stat.substr(close + 2));
