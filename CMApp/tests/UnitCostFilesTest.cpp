@@ -262,6 +262,227 @@ TEST_F(CapsExport, NoPrintersAskNothingOfTheCore) {
   EXPECT_TRUE(fake_.FileExports(true).empty());
 }
 
+// ---- unit-cost import ---------------------------------------------------------------------------
+
+class UnitCostImport : public UnitCostFiles {
+ protected:
+  void SetUp() override {
+    UnitCostFiles::SetUp();
+    LanguageCodes({{1033, "en"}, {1036, "fr"}});
+  }
+  static tagINK_COSTSETTING_FOR_DISP_t Ink(int listId, const char* colour, const char* capacity, const char* cost,
+                                          bool fix = true) {
+    tagINK_COSTSETTING_FOR_DISP_t row;
+    row.listID = listId;
+    row.colorID = colour;
+    row.inkName = colour;
+    row.capacity = capacity;
+    row.unitCost = cost;
+    row.fix = fix;
+    return row;
+  }
+  void CapsInks(const char* printerId, std::initializer_list<std::pair<const char*, int64_t>> inks) {
+    for (const auto& [colour, tank] : inks) {
+      const tagPRINTER_INK_t ink = InkRecord(colour, tank, 0);
+      fake_.AddCapsInk(printerId, &ink);
+    }
+  }
+  std::vector<CMPrinter> printers_{CMPrinter("P1", "one"), CMPrinter("P2", "two")};
+  QList<CMPrinter> Printers() const { return QList<CMPrinter>(printers_.begin(), printers_.end()); }
+};
+
+TEST_F(UnitCostImport, AMissingPathIsRefusedBeforeTheFileIsRead) {
+  EXPECT_EQ(facade_->unitCostImport(Printers(), ""), -1);
+  const auto lines = Logged("invalid parameter.");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, 'e');
+  EXPECT_EQ(lines[0].code, 8u);
+  EXPECT_TRUE(fake_.CallsOf("UnitCostImportIF").empty());
+}
+
+TEST_F(UnitCostImport, AFailedReadChangesNoRowAndGivesTheCoresCode) {
+  for (long answer : {10L, -1L}) {
+    SCOPED_TRACE(answer);
+    fake_.Reset();
+    log_.Clear();
+    manager_->InkDispList() = {Ink(1, "C", "700", "1000")};
+    manager_->PaperDispRows() = {tagPAPER_COSTSETTING_FOR_DISP_t{}};
+    manager_->GetEtcDispData() = {tagETC_COSTSETTING_FOR_DISP_t{}};
+    fake_.AddImportInk("M", "5", "100");
+    fake_.Answer("UnitCostImportIF", answer);
+    EXPECT_EQ(facade_->unitCostImport(Printers(), "/exchange/costs"), answer);
+    ASSERT_EQ(manager_->InkDispList().size(), 1u);
+    EXPECT_EQ(manager_->InkDispList()[0].unitCost.str(), "1000");
+    EXPECT_EQ(manager_->PaperDispRows().size(), 1u);
+    EXPECT_EQ(manager_->GetEtcDispData().size(), 1u);
+    EXPECT_EQ(Logged("GetUnitCostImportData() failed. ret[" + std::to_string(answer) + "]").size(), 1u);
+    EXPECT_EQ(fake_.CallsOf("UnitCostImportIF(,/exchange/costs)").size(), 1u);
+    EXPECT_EQ(fake_.CallsOf("FreeUnitCostImport(").size(), 1u) << "what the core handed out is given back";
+  }
+}
+
+TEST_F(UnitCostImport, InksMergeByColourAndAColourTheFileLacksStaysOnlyAsADefaultInkWithoutPrice) {
+  CapsInks("P1", {{"C", 700}, {"M", 700}, {"K", 700}});
+  CapsInks("P2", {{"C", 700}, {"M", 500}, {"K", 700}});
+  manager_->InkDispList() = {Ink(1, "C", "700", "1000"), Ink(2, "M", "", "2000"), Ink(3, "Y", "100", "300"),
+                             Ink(4, "K", "700", "4000", false), Ink(5, "PK", "100", "50")};
+  fake_.AddImportInk("K", "4000", "700");
+  fake_.AddImportInk("PK", "60", "200");
+  fake_.AddImportInk("MBK", "100", "300");
+  ASSERT_EQ(facade_->unitCostImport(Printers(), "/exchange/costs"), 0);
+  const struct {
+    int listId;
+    const char* colour;
+    const char* name;
+    const char* capacity;
+    const char* cost;
+    bool fix, editedCapacity, editedPrice, add;
+  } expected[] = {
+      {1, "C", "C", "700", "Not set", false, false, true, false},  // a default ink: kept, unpriced
+      {2, "M", "M", "", "Not set", false, false, true, false},     // the printers' tanks disagree
+      {4, "K", "K", "700", "4000", true, false, false, false},     // the same price: only priced
+      {5, "PK", "PK", "200", "60", true, true, true, false},
+      {6, "MBK", "Matte Black", "300", "100", true, false, false, true},  // Y, no default ink, is gone
+  };
+  const auto& rows = manager_->InkDispList();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.colour);
+    EXPECT_EQ(rows[i].listID, e.listId);
+    EXPECT_EQ(rows[i].colorID.str(), e.colour);
+    EXPECT_EQ(rows[i].inkName.str(), e.name);
+    EXPECT_EQ(rows[i].capacity.str(), e.capacity);
+    EXPECT_EQ(rows[i].unitCost.str(), e.cost);
+    EXPECT_EQ(rows[i].fix, e.fix);
+    EXPECT_EQ(rows[i].editedCapacity, e.editedCapacity);
+    EXPECT_EQ(rows[i].editedPrice, e.editedPrice);
+    EXPECT_EQ(rows[i].add, e.add);
+  }
+}
+
+TEST_F(UnitCostImport, PaperRowsAreReplacedAndASizeOfNoKnownKindKeepsItsRow) {
+  fake_.AddCapsPaper(false, "plain", "Plain paper");
+  fake_.AddCapsPaper(false, "photo", "Photo paper");
+  manager_->PaperDispRows() = {tagPAPER_COSTSETTING_FOR_DISP_t{}, tagPAPER_COSTSETTING_FOR_DISP_t{}};
+  fake_.AddImportMedia({"plain", "iso_a4_210x297mm", "210000", "297000", "1", "40", ""});
+  fake_.AddImportMedia({"photo", "custom_quorix_8in", "203200", "0", "1", "900", ""});
+  fake_.AddImportMedia({"plain", "general-purpose", "0", "0", "10", "5", ""});
+  fake_.AddImportMedia({"satin", "no_such_size", "1", "2", "3", "4", ""});
+  ASSERT_EQ(facade_->unitCostImport(Printers(), "/exchange/costs"), 0);
+  const struct {
+    const char* type;
+    const char* typeName;
+    const char* size;
+    const char* kind;
+    const char* width;
+    const char* price;
+  } expected[] = {
+      {"plain", "Plain paper", "iso_a4_210x297mm", "CutPaper", "210000", "40"},
+      {"photo", "Photo paper", "custom_quorix_8in", "RollPaper", "203200", "900"},
+      {"plain", "Plain paper", "general-purpose", "", "0", "5"},
+      {"satin", "", "no_such_size", "", "1", "4"},
+  };
+  const auto& rows = manager_->PaperDispRows();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.size);
+    EXPECT_EQ(rows[i].listID, static_cast<int>(i));
+    EXPECT_EQ(rows[i].paperTypeID.str(), e.type);
+    EXPECT_EQ(rows[i].paperTypeName.str(), e.typeName);
+    EXPECT_EQ(rows[i].paperSizeID.str(), e.size);
+    EXPECT_EQ(rows[i].paperSizeName.str(), e.kind);
+    EXPECT_EQ(rows[i].width.str(), e.width);
+    EXPECT_EQ(rows[i].price.str(), e.price);
+    EXPECT_TRUE(rows[i].fix && rows[i].add);
+    EXPECT_FALSE(rows[i].editedWidth || rows[i].editedLength || rows[i].editedCount || rows[i].editedPrice ||
+                 rows[i].deleteData);
+  }
+  const auto lines = Logged("found illegal paper type. mediaSizeId[no_such_size] type[0]");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].code, 10u);
+  // A file without media or other costs empties those rows.
+  fake_.Reset();
+  manager_->GetEtcDispData() = {tagETC_COSTSETTING_FOR_DISP_t{}};
+  ASSERT_EQ(facade_->unitCostImport(Printers(), "/exchange/costs"), 0);
+  EXPECT_TRUE(manager_->PaperDispRows().empty());
+  EXPECT_TRUE(manager_->GetEtcDispData().empty());
+}
+
+TEST_F(UnitCostImport, OtherCostNamesFindTheirLanguageByCodeInAnyCaseAndOneNameGivesOneRow) {
+  const std::string tooLong(256, 'x');
+  fake_.AddImportExtra("0", "5000", "1");
+  fake_.AddImportExtraName("EN", "Binding");
+  fake_.AddImportExtraName("FR", "Reliure");
+  fake_.AddImportExtraName("fr", "Reliure 2");  // a later pair of one code wins
+  fake_.AddImportExtra("1", "9999", "1");
+  fake_.AddImportExtraName("en", "Binding");  // a second "Binding" (a two-printer file has them)
+  fake_.AddImportExtra("2", "700", "01");
+  fake_.AddImportExtraName("En", "Lamination");
+  fake_.AddImportExtraName("XX", "?");
+  fake_.AddImportExtra("3", "1", "1");
+  fake_.AddImportExtraName("EN", "Wash");
+  fake_.AddImportExtraName("FR", tooLong);
+  ASSERT_EQ(facade_->unitCostImport(Printers(), "/exchange/costs"), 0);
+  const struct {
+    const char* english;
+    const char* french;
+    const char* price;
+    const char* addUp;
+  } expected[] = {
+      {"Binding", "Reliure 2", "5000", "yes"},
+      {"Lamination", "", "700", "no"},  // "01" is no "1"
+      {"Wash", "", "1", "yes"},         // the name that does not fit leaves its slot empty
+  };
+  const auto& rows = manager_->GetEtcDispData();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.english);
+    EXPECT_EQ(rows[i].listId, static_cast<int>(i));
+    EXPECT_STREQ(rows[i].names.names[kEnglish], e.english);
+    EXPECT_STREQ(rows[i].names.names[kFrench], e.french);
+    EXPECT_EQ(rows[i].price.str(), e.price);
+    EXPECT_EQ(rows[i].addUp.str(), e.addUp);
+    EXPECT_TRUE(rows[i].add);
+    EXPECT_FALSE(rows[i].editedName || rows[i].editedPrice || rows[i].editedAddUp || rows[i].deleteData);
+  }
+  EXPECT_EQ(Logged("not Found match key. key[XX]").size(), 1u);
+  EXPECT_EQ(Logged("U_STRCPY_S() failed. i[3] j[1] srcData[" + tooLong + "]").size(), 1u);
+}
+
+// The edit model's direct import takes other-cost names by the exact code, and numbers by their
+// leading digits, after marking the printers' earlier entries deleted.
+TEST_F(UnitCostImport, DirectImportIntoTheCostMapMatchesCodesExactlyAndReadsLeadingDigits) {
+  CCostSettingModel& model = manager_->model;
+  model.AddInkCost("P1", "Y", 100, 300);
+  CCommonXmlPxdDataUnitCost contents;
+  contents.inks.push_back({"C", "12x", "700"});
+  contents.medias.push_back({"plain", "iso_a4_210x297mm", "210000", "297000", "-1", "40", ""});
+  contents.extras.push_back({"0", {{"EN", "Binding"}, {"en", "bind"}, {"fr", "reliure"}}, "abc", "1"});
+  EXPECT_EQ(model.Import(contents, {"P1", "P2"}), 0);
+  const CCostSettingCostDataCache& cache = model.Cache();
+  for (const char* printer : {"P1", "P2"}) {
+    SCOPED_TRACE(printer);
+    tagINK_UNIT_COST_DATA_t ink{};
+    ASSERT_EQ(cache.GetInkCostUnit(printer, "C", &ink), 0);
+    EXPECT_EQ(ink.cost, 12);
+    EXPECT_EQ(ink.tankSize, 700);
+    tagPAPER_UNIT_COST_DATA_t paper{};
+    ASSERT_EQ(cache.GetPaperCostUnit(printer, "iso_a4_210x297mm", "plain", &paper), 0);
+    EXPECT_EQ(paper.needNumber, 0);
+    tagETC_UNIT_COST_DATA_t etc{};
+    tagMEDIA_NAMES_t names{};
+    ASSERT_EQ(cache.GetEtcCostUnit(printer, "bind", &etc, &names), 0);
+    EXPECT_EQ(etc.cost, 0);
+    EXPECT_STREQ(names.names[kFrench], "reliure");
+    EXPECT_EQ(cache.GetEtcCostUnit(printer, "Binding", nullptr, nullptr), 6);
+  }
+  EXPECT_EQ(cache.GetInkCostUnit("P1", "Y", nullptr), 6);
+  EXPECT_EQ(CCostSettingModel::FindValueOfKey({{"en", "x"}}, "EN").str(), "");
+}
+
 // ---- without a core -----------------------------------------------------------------------------
 
 TEST(UnitCostFilesWithoutCore, ExportAndImportAreRefusedAndTheQuitUpdatesSayTheyFailed) {
