@@ -1018,15 +1018,32 @@ int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJO
   if (callbacks && callbacks->progress) callbacks->progress(3, 4);
   return static_cast<int>(Answer("TotalCostCalculateIF"));
 }
-// The job count is the answer "TotalCostGetTotalCostIF.count", the total cost that of ".total".
+// Every output is the answer "TotalCostGetTotalCostIF.<name>": count, total, ink, paper, other,
+// inkUsed, usedArea, paperOverflow, inkOverflow, allOverflow.
 void TotalCostGetTotalCostIF(TOTALCOST_HANDLE, uint64_t* count, uint64_t* total, uint64_t* ink, uint64_t* paper,
                              uint64_t* other, uint64_t* inkUsed, uint64_t* usedArea, bool* paperOverflowed,
                              bool* inkOverflowed, bool* anyOverflowed) {
   Record("TotalCostGetTotalCostIF()");
-  *count = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.count"));
-  *total = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.total"));
-  *ink = *paper = *other = *inkUsed = *usedArea = 0;
-  *paperOverflowed = *inkOverflowed = *anyOverflowed = false;
+  const auto total64 = [](const char* name) {
+    return static_cast<uint64_t>(Answer((std::string("TotalCostGetTotalCostIF.") + name).c_str()));
+  };
+  *count = total64("count");
+  *total = total64("total");
+  *ink = total64("ink");
+  *paper = total64("paper");
+  *other = total64("other");
+  *inkUsed = total64("inkUsed");
+  *usedArea = total64("usedArea");
+  *paperOverflowed = total64("paperOverflow") != 0;
+  *inkOverflowed = total64("inkOverflow") != 0;
+  *anyOverflowed = total64("allOverflow") != 0;
+}
+// Records the indexes; answers "SelectedCostCalculateIF".
+int SelectedCostCalculateIF(TOTALCOST_HANDLE handle, const std::vector<int32_t>& indexes, tagPROPERTY_VIEW_DATA_SET_t*) {
+  std::string listed;
+  for (int32_t i : indexes) listed += (listed.empty() ? "" : ";") + std::to_string(i);
+  Record(std::string("SelectedCostCalculateIF(") + (handle == &g_totals ? "h" : "?") + "," + listed + ")");
+  return static_cast<int>(Answer("SelectedCostCalculateIF"));
 }
 int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
   Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
