@@ -691,6 +691,22 @@ void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
 int64_t GetJobLogOldestTimeIF() { return Answer("GetJobLogOldestTimeIF"); }
 int64_t GetJobLogLatestTimeIF() { return Answer("GetJobLogLatestTimeIF"); }
 int CC_GetAggregationStartIF() { return static_cast<int>(Answer("CC_GetAggregationStartIF")); }
+// The period table's text for an index 0 to 5 (others refused), as the core keeps it.
+int CC_SetAggregationPeriodIF(int index) {
+  static const char* const kPeriods[] = {"1d", "1w", "1m", "3m", "6m", "1y"};
+  Lock lock(g_mutex);
+  Record("CC_SetAggregationPeriodIF(" + std::to_string(index) + ")");
+  if (index < 0 || index > 5) return -1;
+  g_texts["CC_GetAggregationPeriodIF"] = kPeriods[index];
+  return 0;
+}
+void CC_GetAggregationPeriodIF(char* destination, int size) { CopyText("CC_GetAggregationPeriodIF", destination, size); }
+int CC_SetAggregationStartIF(int start) {
+  Lock lock(g_mutex);
+  Record("CC_SetAggregationStartIF(" + std::to_string(start) + ")");
+  g_answers["CC_GetAggregationStartIF"] = start;
+  return 0;
+}
 void CC_GetAggregationPeriodFlgIF(char* destination, int size) {
   CopyText("CC_GetAggregationPeriodFlgIF", destination, size);
 }
