@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CPrinterSim.h"
+#include "Golden.h"
 #include "RealCoreTree.h"
 #include "TestEnvironment.h"
 
@@ -71,9 +72,7 @@ TEST(FacadeQuitFilesRealCore, EachPrinterGetsItsOwnCostAndCapabilityFileAndANewS
     SCOPED_TRACE(std::string(f.folder) + "/" + f.name);
     const std::string written = FindStoredFile(f.folder, f.name);
     ASSERT_FALSE(written.empty());
-    const std::string reference = std::string(TEST_SOURCE_DIR "/golden/") + f.reference;
-    ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
-    EXPECT_EQ(ReadFile(written), ReadFile(reference));
+    ExpectMatchesGolden(f.reference, ReadFile(written));
   }
 
   output = RunRealCoreTree(contents, {"read"}, &status);
