@@ -652,6 +652,10 @@ class CCostCalculateManager {
     return m_inkSettingDataTable;
   }
 
+  // The display row of a setting record: the texts and used amount both carry, the edit flags off.
+  static tagINK_COSTSETTING_FOR_DISP_t InkDispRowOf(const CInkCostSettingData& record);
+  static tagPAPER_COSTSETTING_FOR_DISP_t PaperDispRowOf(const CPaperCostSettingData& record);
+
   // ---- unit-cost files and capability export ---------------------------------------------------
   using PrinterPairs = std::vector<std::pair<CString, CString>>;  // (printer id, printer name)
   // With a path: the printers' unit costs as one exchange file there (the first printer's ink and

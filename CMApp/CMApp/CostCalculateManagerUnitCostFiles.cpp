@@ -417,34 +417,16 @@ int CCostCalculateManager::UnitCostImport(const std::vector<CString>& printerIds
     LogFiles(__LINE__, 10, 'e', "", "GetUnitCostImportData() failed. ret[" + std::to_string(read) + "]");
     return read;
   }
+  // Imported rows carry a price: `fix` on.
   std::vector<tagINK_COSTSETTING_FOR_DISP_t> inkRows;
   for (const CInkCostSettingData& r : inks) {
-    tagINK_COSTSETTING_FOR_DISP_t row;
-    row.listID = r.listID;
-    row.colorID = r.colorID;
-    row.inkName = r.inkKey;
-    row.capacity = r.capacity;
-    row.unitCost = r.unitCost;
-    row.used = r.used;
-    row.fix = true;
-    inkRows.push_back(row);
+    inkRows.push_back(InkDispRowOf(r));
+    inkRows.back().fix = true;
   }
   std::vector<tagPAPER_COSTSETTING_FOR_DISP_t> paperRows;
   for (const CPaperCostSettingData& r : papers) {
-    tagPAPER_COSTSETTING_FOR_DISP_t row;
-    row.listID = r.listID;
-    row.paperTypeName = r.paperName;
-    row.paperSizeName = r.paperSizeName;
-    row.width = r.width;
-    row.length = r.length;
-    row.countPerUnit = r.countPerUnit;
-    row.price = r.price;
-    row.paperSizeID = r.mediaSizeId;
-    row.paperTypeID = r.mediaTypeId;
-    row.paperName = r.extra;
-    row.used = r.number;
-    row.fix = true;
-    paperRows.push_back(row);
+    paperRows.push_back(PaperDispRowOf(r));
+    paperRows.back().fix = true;
   }
   std::vector<tagETC_COSTSETTING_FOR_DISP_t> etcRows;
   for (const COtherCostSettingData& r : others) {

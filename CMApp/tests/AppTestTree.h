@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -70,6 +71,13 @@ inline const char* kEnglishTable = R"TBL(
 "IDS_CM218" = "Ink %s";
 "IDS_CM219" = "%s / %s";
 "IDS_CM147" = "Ink used";
+"IDS_CM032" = "Total(%s)";
+"IDS_CM033" = "Ink(%s)";
+"IDS_CM034" = "Paper(%s)";
+"IDS_CM035" = "Other(%s)";
+"IDS_CM036" = "Jobs";
+"IDS_CM037" = "InkUsed(%s)";
+"IDS_CM038" = "Area(%s)";
 "ID_MASK_STRING" = "***";
 "ID_OVERFLOW_STRING" = "Overflow";
 "IDS_JOBCOMPST_COMP" = "Completed";
@@ -329,6 +337,14 @@ class FakeCore {
 inline void PinZone(const char* zone = "UTC") {
   setenv("TZ", zone, 1);
   tzset();
+}
+
+// Appends texts to a file (more entries of a test's string table).
+inline void AppendText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "a");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
 }
 
 inline std::string FakeCorePath(const std::string& variant) { return TEST_FAKE_CORE_DIR "/" + variant + ".so"; }

@@ -26,10 +26,7 @@ class PaperValueObjects : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    FILE* f = std::fopen((contents_ + "/Resources/en.lproj/Localizable.strings").c_str(), "a");
-    ASSERT_NE(f, nullptr);
-    std::fputs(kPaperTexts, f);
-    std::fclose(f);
+    AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kPaperTexts);
   }
   // A row of a size with a price text; the listener collects the keys it hears.
   CMPaperUnitPrice Row(const CMPaperSize& size, const QString& price) {

@@ -13,22 +13,10 @@
 namespace zarvet::test {
 namespace {
 
-constexpr const char* kTabulationTexts = R"TBL(
-"IDS_CM032" = "Total(%s)";
-"IDS_CM033" = "Ink(%s)";
-"IDS_CM034" = "Paper(%s)";
-"IDS_CM035" = "Other(%s)";
-"IDS_CM036" = "Jobs";
-"IDS_CM037" = "InkUsed(%s)";
-"IDS_CM038" = "Area(%s)";
-)TBL";
-
 class TabulationModel : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    ASSERT_TRUE(WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings",
-                          std::string(kEnglishTable) + kTabulationTexts));
     fake_.Text("CC_GetCurrencyIF", "EUR");
     // The signals in the order they come, each with the totals in place when it came.
     const struct {

@@ -12,16 +12,6 @@
 namespace zarvet::test {
 namespace {
 
-constexpr const char* kResultTexts = R"TBL(
-"IDS_CM032" = "Total(%s)";
-"IDS_CM033" = "Ink(%s)";
-"IDS_CM034" = "Paper(%s)";
-"IDS_CM035" = "Other(%s)";
-"IDS_CM036" = "Jobs";
-"IDS_CM037" = "InkUsed(%s)";
-"IDS_CM038" = "Area(%s)";
-)TBL";
-
 struct Totals {
   uint64_t total = 1234567, jobs = 12, ink = 1000, inkUsed = 2500, paper = 1233567, area = 150000, other = 0;
   bool maskInk = false, maskPaper = false, allOverflow = false, inkOverflow = false, paperOverflow = false;
@@ -33,7 +23,7 @@ class TabulationResultText : public FacadeTree {
     FacadeTree::SetUp();
     std::string table = kEnglishTable;
     table.replace(table.find("\"sq m\""), 6, "\"m2\"");
-    ASSERT_TRUE(WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings", table + kResultTexts));
+    ASSERT_TRUE(WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings", table));
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");

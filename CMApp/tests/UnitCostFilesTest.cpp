@@ -30,10 +30,7 @@ class UnitCostFiles : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    FILE* f = std::fopen((contents_ + "/Resources/en.lproj/Localizable.strings").c_str(), "a");
-    ASSERT_NE(f, nullptr);
-    std::fputs(kFileTexts, f);
-    std::fclose(f);
+    AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kFileTexts);
     manager_ = CCostCalculateManager::getInstance();
     ASSERT_NE(manager_, nullptr);
   }

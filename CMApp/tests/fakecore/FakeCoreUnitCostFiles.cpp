@@ -47,11 +47,7 @@ std::string MapText(const tagCostCalcMap_t& map) {
   return text + "}";
 }
 
-long Result(const std::string& name, long fallback = 0) {
-  long value = fallback;
-  FakeScriptedAnswer(name, &value);
-  return value;
-}
+long Result(const std::string& name) { return FakeAnswer(name.c_str(), 0); }
 
 }  // namespace
 

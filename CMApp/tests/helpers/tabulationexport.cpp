@@ -4,24 +4,14 @@
 // the missing prices and both export results.
 #include <cstdio>
 
-#include "CMConfigManagerWrapper.h"
-#include "CMCostCalculateManager.h"
 #include "CMCostTabulationModel.h"
 #include "ConfigManager.h"
+#include "FirstPage.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  CMConfigManagerWrapper::sharedConfigManagerWrap()->initializeViewSetting();
-  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
-  if (facade->isCriticalError()) return 3;
-  QMap<int, QString> codes, names;
-  facade->supportedLanguagesWithCodeList(codes, names);
-  facade->setCurrentLanguageID(1033);
-  if (facade->updateWithLoadPrinterList(true, false, false, false, false) != 0) return 4;
-  // The main window's first page, which the tabulation window is opened from.
-  CCostCalculateManager::getInstance()->SetJobLogFilter();
   int count = 0;
-  if (facade->createCacheOnFilterWithIndex(0, 500, &count) != 0) return 5;
+  if (const int failed = OpenFirstPage(&count)) return failed;
   const CConfigManager* config = CConfigManager::getInstance();
   const BasicFilterList printers = config->GetPrinterFilter(FILTERING_TYPE_COST);
   const SpanFilterList spans = config->GetSpanDateFilter(FILTERING_TYPE_COST);
