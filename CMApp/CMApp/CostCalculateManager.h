@@ -128,6 +128,13 @@ class CCostCalculateManager {
     CString identifier, name;
     int64_t value = 0;
   };
+  // A printer's ink and a paper size as the direct imports take them.
+  struct CInkCost {
+    CString colorID, capacity, unitCost;
+  };
+  struct CPaperSize {
+    CString identifier, name;
+  };
   struct CJobCostListData {
     int32_t listID = 0;
     int64_t costNumber = 0;
@@ -685,6 +692,16 @@ class CCostCalculateManager {
   int CapsExport(const PrinterPairs& printers);
   // (id, name) of every printer the core manages, in its order; none without a core.
   PrinterPairs ManagedPrinters() const;
+  // An exchange file's contents straight into the setting tables (under the manager's lock): the
+  // inks replace the stored prices by colour (the others unpriced), papers and other costs replace
+  // the stored ones (marked deleted); new settings are keyed after the current count. 0.
+  int UnitCostImportInk(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CInkCost>& inks);
+  int UnitCostImportPaper(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CPaperType>& types,
+                          const std::vector<CPaperSize>& sizes);
+  int UnitCostImportOhter(const CCommonXmlPxdDataUnitCost& contents);
+  // The ids of the printer's first media type and paper size of these names (outputs without a
+  // match keep their value); false without a core.
+  bool GetMediaData(CString printerId, CString typeName, CString sizeName, CString* typeId, CString* sizeId);
 
  private:
   int m_unknownDataSize = 0;

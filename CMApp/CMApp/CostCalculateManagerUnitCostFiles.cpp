@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "CCommonXmlPxdDataPrinterCaps.h"
 #include "CCommonXmlPxdDataUnitCost.h"
@@ -535,4 +537,132 @@ void CCostCalculateManager::ApplyImportedEtcCostSettings(const std::vector<tagET
     row.add = true;
     m_etcDispRows.push_back(row);
   }
+}
+
+// ---- direct imports into the setting tables -----------------------------------------------------
+
+namespace {
+
+// The first key from the map's count on that it does not hold, so no stored setting is replaced.
+template <typename Value, typename Map>
+int FreeKey(const Map& map) {
+  int key = static_cast<int>(map.GetCount());
+  Value scratch;
+  while (map.Lookup(key, scratch)) ++key;
+  return key;
+}
+
+// Every stored setting of the map changed by `change`.
+template <typename Key, typename Value, typename Map, typename Change>
+void ChangeAll(Map& map, Change change) {
+  std::vector<std::pair<Key, Value>> entries;
+  Key key{};
+  Value value;
+  for (auto* pos = map.GetStartPosition(); pos;) {
+    map.GetNextAssoc(pos, key, value);
+    entries.emplace_back(key, value);
+  }
+  for (auto& [k, v] : entries) {
+    change(v);
+    map.SetAt(k, v);
+  }
+}
+
+}  // namespace
+
+int CCostCalculateManager::UnitCostImportInk(const CCommonXmlPxdDataUnitCost& contents,
+                                             const std::vector<CInkCost>& /*inks*/) {
+  const CString unset = CConfigManager::GetResourceString("ID_NONE_SETTING_STR");
+  std::lock_guard<CLockObject> lock(m_lock);
+  ChangeAll<int, CInkCostSettingData>(m_inkSettingDataTable, [&](CInkCostSettingData& ink) { ink.unitCost = unset; });
+  for (const auto& entry : contents.inks) {
+    int key = -1;
+    int listed = 0;
+    CInkCostSettingData stored;
+    for (auto* pos = m_inkSettingDataTable.GetStartPosition(); pos && key < 0;) {
+      m_inkSettingDataTable.GetNextAssoc(pos, listed, stored);
+      if (stored.colorID.str() == entry.InkID) key = listed;
+    }
+    if (key < 0) key = FreeKey<CInkCostSettingData>(m_inkSettingDataTable);
+    CInkCostSettingData record;
+    record.listID = key;
+    record.colorID = entry.InkID.c_str();
+    record.inkKey = GetInkName(record.colorID);
+    if (record.inkKey.IsEmpty()) record.inkKey = record.colorID;
+    record.capacity = entry.rsv.c_str();
+    record.unitCost = entry.InkCost.c_str();
+    record.fix = true;
+    m_inkSettingDataTable.SetAt(key, record);
+  }
+  return 0;
+}
+
+int CCostCalculateManager::UnitCostImportPaper(const CCommonXmlPxdDataUnitCost& contents,
+                                               const std::vector<CPaperType>& types,
+                                               const std::vector<CPaperSize>& sizes) {
+  std::lock_guard<CLockObject> lock(m_lock);
+  ChangeAll<int, CPaperCostSettingData>(m_paperSettingData, [](CPaperCostSettingData& paper) { paper.editType = 3; });
+  for (const auto& m : contents.medias) {
+    int key = FreeKey<CPaperCostSettingData>(m_paperSettingData);
+    CPaperCostSettingData record;
+    record.listID = key;
+    record.editType = 1;
+    for (const CPaperType& type : types)
+      if (type.identifier.str() == m.MediaTypeID) {
+        record.paperName = type.name;
+        break;
+      }
+    const bool listed = std::any_of(sizes.begin(), sizes.end(), [&](const CPaperSize& size) {
+      return size.identifier.str() == m.MediaSizeID;
+    });
+    if (listed || GetPaperElementIsAny(m.MediaSizeID.c_str())) record.paperSizeName = m.MediaSizeID.c_str();
+    record.width = m.MediaSizeW.c_str();
+    record.length = m.MediaSizeL.c_str();
+    record.countPerUnit = m.MediaNum.c_str();
+    record.price = m.MediaCost.c_str();
+    record.mediaSizeId = m.MediaSizeID.c_str();
+    record.mediaTypeId = m.MediaTypeID.c_str();
+    m_paperSettingData.SetAt(key, record);
+  }
+  return 0;
+}
+
+int CCostCalculateManager::UnitCostImportOhter(const CCommonXmlPxdDataUnitCost& contents) {
+  const CString yes = CConfigManager::GetResourceString("IDS_CM046"), no = CConfigManager::GetResourceString("IDS_CM047");
+  std::lock_guard<CLockObject> lock(m_lock);
+  ChangeAll<int, COtherCostSettingData>(m_otherCostSettings, [](COtherCostSettingData& item) { item.editType = 3; });
+  for (const auto& extra : contents.extras) {
+    int key = FreeKey<COtherCostSettingData>(m_otherCostSettings);
+    COtherCostSettingData record;
+    record.listID = key;
+    record.editType = 1;
+    for (int slot = 0; slot < 10; ++slot)
+      CopyToField(record.names.names[slot], kCoreTextSize,
+                  CCostSettingModel::FindValueOfKey(extra.names, LanguageCode(kSlotLanguages[slot]).c_str()).str());
+    record.unitCost = extra.ExtraCost.c_str();
+    record.recordType = extra.ExtraCalc == "1" ? yes : no;
+    m_otherCostSettings.SetAt(key, record);
+  }
+  return 0;
+}
+
+bool CCostCalculateManager::GetMediaData(CString printerId, CString typeName, CString sizeName, CString* typeId,
+                                         CString* sizeId) {
+  if (!m_costCalcLibWrapper.IsInitialized()) return false;
+  tagPRINTER_CAPS_t caps{};
+  int inks = 0, types = 0, sizes = 0;
+  if (CORE_FN(m_costCalcLibWrapper, GetPrinterCapsIF)(printerId, &caps, &inks, &types, &sizes) < 0)
+    LogFiles(__LINE__, 10, 'i', printerId, "Printer Caps do not get.Possibly Caps is 0 count.");
+  for (int i = 0; typeId && caps.mediaTypes && i < types; ++i)
+    if (CoreText(caps.mediaTypes[i].paperName) == typeName.str()) {
+      *typeId = CoreText(caps.mediaTypes[i].mediaTypeId).c_str();
+      break;
+    }
+  for (int i = 0; sizeId && caps.mediaSizes && i < sizes; ++i)
+    if (CoreText(caps.mediaSizes[i].paperName) == sizeName.str()) {
+      *sizeId = CoreText(caps.mediaSizes[i].mediaSizeId).c_str();
+      break;
+    }
+  CORE_FN(m_costCalcLibWrapper, ReleasePrinterCapsIF)(&caps);
+  return true;
 }

@@ -480,6 +480,61 @@ TEST_F(UnitCostImport, DirectImportIntoTheCostMapMatchesCodesExactlyAndReadsLead
   EXPECT_EQ(CCostSettingModel::FindValueOfKey({{"en", "x"}}, "EN").str(), "");
 }
 
+// The manager's direct imports replace its stored setting tables (no window uses them).
+TEST_F(UnitCostImport, DirectImportsReplaceTheStoredSettingsWithoutReplacingAnEntryKey) {
+  manager_->SetInkCostSettingData(0, "C", "C", "700", "1000", 0, true, false, false);
+  manager_->SetInkCostSettingData(1, "M", "M", "700", "2000", 0, true, false, false);
+  manager_->SetPaperCostSettingData(0, "Old", "", "1", "2", "1", "5", "iso_a3_297x420mm", "plain", "", 0, 0);
+  manager_->SetOtherCostSettingData(0, "", NamesRecord({{kEnglish, "Wash"}}), "100", false, "yes", false, "", nullptr, 0);
+  CCommonXmlPxdDataUnitCost contents;
+  contents.inks = {{"M", "2500", "350"}, {"Y", "300", "100"}};
+  contents.medias = {{"plain", "iso_a4_210x297mm", "210000", "297000", "1", "40", ""},
+                     {"satin", "general-purpose", "0", "0", "2", "9", ""},
+                     {"plain", "custom_1000x500mm", "1", "1", "1", "1", ""}};
+  contents.extras = {{"0", {{"EN", "Other"}, {"en", "Binding"}}, "500", "1"}};
+  EXPECT_EQ(manager_->UnitCostImportInk(contents, {}), 0);
+  EXPECT_EQ(manager_->UnitCostImportPaper(contents, {{"plain", "Plain paper"}}, {{"iso_a4_210x297mm", "A4"}}), 0);
+  EXPECT_EQ(manager_->UnitCostImportOhter(contents), 0);
+
+  std::vector<std::string> inks;
+  CCostCalculateManager::CInkCostSettingData ink;
+  for (int key = 0; manager_->InkSettingDataTable().Lookup(key, ink); ++key)
+    inks.push_back(ink.colorID.str() + " " + ink.capacity.str() + " " + ink.unitCost.str());
+  EXPECT_EQ(inks, (std::vector<std::string>{"C 700 Not set", "M 350 2500", "Y 100 300"}));
+  std::vector<std::string> papers;
+  CCostCalculateManager::CPaperCostSettingData paper;
+  for (int key = 0; manager_->PaperCostSettingDataList().Lookup(key, paper); ++key)
+    papers.push_back(std::to_string(paper.editType) + " " + paper.mediaTypeId.str() + " " + paper.paperName.str() +
+                     " [" + paper.paperSizeName.str() + "] " + paper.price.str());
+  EXPECT_EQ(papers, (std::vector<std::string>{"3 plain Old [] 5", "1 plain Plain paper [iso_a4_210x297mm] 40",
+                                              "1 satin  [general-purpose] 9", "1 plain Plain paper [] 1"}));
+  CCostCalculateManager::COtherCostSettingData item;
+  int key = 0;
+  ASSERT_TRUE(manager_->OtherCostSettings().Lookup(key, item));
+  EXPECT_EQ(item.editType, 3);
+  key = 1;
+  ASSERT_TRUE(manager_->OtherCostSettings().Lookup(key, item));
+  EXPECT_EQ(item.editType, 1);
+  EXPECT_STREQ(item.names.names[kEnglish], "Binding") << "the exact code";
+  EXPECT_EQ(item.unitCost.str(), "500");
+  EXPECT_EQ(item.recordType.str(), "yes");
+}
+
+TEST_F(UnitCostImport, MediaIdsAreFoundByTheirCapabilityNames) {
+  fake_.AddCapsPaper(false, "plain", "Plain paper");
+  fake_.AddCapsPaper(true, "iso_a4_210x297mm", "A4");
+  CString type = "kept", size = "kept";
+  EXPECT_TRUE(manager_->GetMediaData("P1", "Plain paper", "A4", &type, &size));
+  EXPECT_EQ(type.str(), "plain");
+  EXPECT_EQ(size.str(), "iso_a4_210x297mm");
+  type = size = "kept";
+  fake_.Answer("GetPrinterCapsIF:P1", -1);
+  EXPECT_TRUE(manager_->GetMediaData("P1", "Satin", "A4", &type, &size));
+  EXPECT_EQ(type.str(), "kept");
+  EXPECT_EQ(size.str(), "iso_a4_210x297mm");
+  EXPECT_EQ(Logged("Printer Caps do not get.Possibly Caps is 0 count.").size(), 1u);
+}
+
 // ---- without a core -----------------------------------------------------------------------------
 
 TEST(UnitCostFilesWithoutCore, ExportAndImportAreRefusedAndTheQuitUpdatesSayTheyFailed) {
