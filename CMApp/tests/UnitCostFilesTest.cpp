@@ -484,7 +484,8 @@ TEST_F(UnitCostImport, DirectImportIntoTheCostMapMatchesCodesExactlyAndReadsLead
 TEST_F(UnitCostImport, DirectImportsReplaceTheStoredSettingsWithoutReplacingAnEntryKey) {
   manager_->SetInkCostSettingData(0, "C", "C", "700", "1000", 0, true, false, false);
   manager_->SetInkCostSettingData(1, "M", "M", "700", "2000", 0, true, false, false);
-  manager_->SetPaperCostSettingData(0, "Old", "", "1", "2", "1", "5", "iso_a3_297x420mm", "plain", "", 0, 0);
+  // Under key 1, so the count (1) is a key already taken.
+  manager_->SetPaperCostSettingData(1, "Old", "", "1", "2", "1", "5", "iso_a3_297x420mm", "plain", "", 0, 0);
   manager_->SetOtherCostSettingData(0, "", NamesRecord({{kEnglish, "Wash"}}), "100", false, "yes", false, "", nullptr, 0);
   CCommonXmlPxdDataUnitCost contents;
   contents.inks = {{"M", "2500", "350"}, {"Y", "300", "100"}};
@@ -503,7 +504,7 @@ TEST_F(UnitCostImport, DirectImportsReplaceTheStoredSettingsWithoutReplacingAnEn
   EXPECT_EQ(inks, (std::vector<std::string>{"C 700 Not set", "M 350 2500", "Y 100 300"}));
   std::vector<std::string> papers;
   CCostCalculateManager::CPaperCostSettingData paper;
-  for (int key = 0; manager_->PaperCostSettingDataList().Lookup(key, paper); ++key)
+  for (int key = 1; manager_->PaperCostSettingDataList().Lookup(key, paper); ++key)
     papers.push_back(std::to_string(paper.editType) + " " + paper.mediaTypeId.str() + " " + paper.paperName.str() +
                      " [" + paper.paperSizeName.str() + "] " + paper.price.str());
   EXPECT_EQ(papers, (std::vector<std::string>{"3 plain Old [] 5", "1 plain Plain paper [iso_a4_210x297mm] 40",
@@ -523,6 +524,7 @@ TEST_F(UnitCostImport, DirectImportsReplaceTheStoredSettingsWithoutReplacingAnEn
 TEST_F(UnitCostImport, MediaIdsAreFoundByTheirCapabilityNames) {
   fake_.AddCapsPaper(false, "plain", "Plain paper");
   fake_.AddCapsPaper(true, "iso_a4_210x297mm", "A4");
+  fake_.AddCapsPaper(true, "iso_a4_other", "A4");
   CString type = "kept", size = "kept";
   EXPECT_TRUE(manager_->GetMediaData("P1", "Plain paper", "A4", &type, &size));
   EXPECT_EQ(type.str(), "plain");
