@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "CLogManager.h"
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
@@ -40,7 +41,10 @@ void CTypeUtils::ArrayToPrinterList(const QVariantList& printers, PrinterList* l
 
 void CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(const QList<CMPrinter>* printers,
                                                               std::vector<CString>* list) {
-  if (!printers || !list) return;
+  if (!printers || !list) {
+    CLogManager::getInstance()->WriteLog(__FILE__, __LINE__, 8, 'e', "", "", "invalid parameter.");
+    return;
+  }
   list->clear();
   for (const CMPrinter& printer : *printers) list->push_back(ToCString(printer.identifier()));
 }

@@ -207,6 +207,11 @@ TEST_F(PaperValueObjects, TextConvertersCutTowardZeroAndReplaceTheirOutput) {
   } roundings[] = {{2.9999, "2.999"}, {-1.23456, "-1.234"}, {1.23456, "1.234"}, {0, "0.000"}};
   for (const auto& r : roundings) EXPECT_EQ(CTypeUtils::StringByRoundingDownWithDouble(r.value), r.text) << r.value;
 
+  std::vector<CString> ids = {"kept"};
+  CTypeUtils::CMUnitCostSettingPrinterInfosToPrinterIdList(nullptr, &ids);
+  EXPECT_EQ(ids.size(), 1u);
+  EXPECT_TRUE(log_.Contains("invalid parameter."));
+
   CString text = "old";
   CTypeUtils::SetString(&text, nullptr);
   EXPECT_EQ(text.str(), "");
