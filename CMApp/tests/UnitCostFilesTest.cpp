@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "UnitCostRecords.h"
 
+#include "CCommonXmlPxdDataPrinterCaps.h"
 #include "CCommonXmlPxdDataUnitCost.h"
 #include "CMCostCalculateManager.h"
 #include "CostCalculateManager.h"
@@ -164,6 +167,57 @@ TEST_F(UnitCostExport, NamesOfIdsWithoutALanguageCodeShareTheEmptyKeyOfTheFirstI
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], std::string("@/f\nextra 0|") + c.expected + "|10|1\nhidden 1\n");
   }
+}
+
+// The flat records handed to the core: every text its own copy, freed to an empty record, also
+// when the record was only partly built.
+TEST(UnitCostFileRecords, RecordsCopyEveryTextAndFreeToEmptyAlsoWhenPartlyBuilt) {
+  CCommonXmlPxdDataUnitCost contents;
+  contents.inks = {{"C", "1000", "700"}};
+  contents.medias = {{"plain", "iso_a4_210x297mm", "210000", "297000", "1", "40", ""}};
+  contents.extras = {{"0", {{"", "x"}, {"EN", "Setup"}}, "500", "1"}};
+  contents.hiddenNumber = 4;
+  tagCostCalcUnitCost_t record{};
+  ASSERT_TRUE(ConvertFromUnitCostClassToStructure(contents, &record));
+  ASSERT_EQ(record.inkCount, 1u);
+  EXPECT_STREQ(record.inks[0].rsv, "700");
+  EXPECT_STREQ(record.media[0].MediaCost, "40");
+  ASSERT_EQ(record.extras[0].names.count, 2u);
+  EXPECT_STREQ(record.extras[0].names.pairs[1].value, "Setup");
+  EXPECT_EQ(record.hiddenNumber, 4);
+  contents.inks.front().InkID = "M";
+  EXPECT_STREQ(record.inks[0].InkID, "C") << "a copy, not a view";
+  FreeUnitCost(&record);
+  EXPECT_EQ(record.inks, nullptr);
+  EXPECT_EQ(record.inkCount + record.mediaCount + record.extraCount, 0u);
+  EXPECT_EQ(record.hiddenNumber, 0);
+  EXPECT_FALSE(ConvertFromUnitCostClassToStructure(contents, nullptr));
+
+  CCommonXmlPxdDataPrinterCaps caps;
+  caps.inks = {{"C", "Cyan", "700"}};
+  caps.mediaTypes = {{"plain", {{"EN", "Plain"}}}};
+  caps.mediaSizes = {{"iso_a4_210x297mm", "CutPaper"}};
+  caps.DispUnknownJoblog = "4294967295";
+  tagCostCalcPrinterCaps_t flat{};
+  ASSERT_TRUE(ConvertFromCapsClassToStructure(caps, &flat));
+  EXPECT_STREQ(flat.mediaTypes[0].names.pairs[0].value, "Plain");
+  EXPECT_STREQ(flat.DispUnknownJoblog, "4294967295");
+  FreePrinterCaps(&flat);
+  EXPECT_EQ(flat.DispUnknownJoblog, nullptr);
+  EXPECT_EQ(flat.inkCount + flat.mediaTypeCount + flat.mediaSizeCount, 0u);
+
+  // A record whose entries were allocated but not yet filled.
+  tagCostCalcUnitCost_t partial{};
+  partial.inks = static_cast<tagCostCalcInk_t*>(std::calloc(2, sizeof(tagCostCalcInk_t)));
+  partial.inkCount = 2;
+  partial.inks[0].InkID = strdup("C");
+  FreeUnitCost(&partial);
+  EXPECT_EQ(partial.inks, nullptr);
+  tagCostCalcPrinterCaps_t partialCaps{};
+  partialCaps.mediaTypes = static_cast<tagCostCalcCapsMediaType_t*>(std::calloc(1, sizeof(tagCostCalcCapsMediaType_t)));
+  partialCaps.mediaTypeCount = 1;
+  FreePrinterCaps(&partialCaps);
+  EXPECT_EQ(partialCaps.mediaTypes, nullptr);
 }
 
 // ---- capability export --------------------------------------------------------------------------
