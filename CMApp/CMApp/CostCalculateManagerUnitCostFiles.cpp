@@ -454,11 +454,11 @@ std::vector<std::pair<CString, CString>> CCostCalculateManager::GetDefaultInkTan
       LogFiles(__LINE__, 10, 'e', id, "GetInkCostDefaultTankSizeList() failed.");
       continue;
     }
-    for (const auto& [colour, size] : sizes) {
+    for (const auto& ink : sizes) {
       auto known = std::find_if(merged.begin(), merged.end(),
-                                [&](const auto& entry) { return entry.first.str() == colour.str(); });
-      if (known == merged.end()) merged.emplace_back(colour, size);
-      else if (!known->second.IsEmpty() && known->second.str() != size.str()) known->second = "";
+                                [&](const auto& entry) { return entry.first.str() == ink.first.str(); });
+      if (known == merged.end()) merged.push_back(ink);
+      else if (!known->second.IsEmpty() && known->second.str() != ink.second.str()) known->second = "";
     }
   }
   return merged;
