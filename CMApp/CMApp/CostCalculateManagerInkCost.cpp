@@ -145,6 +145,10 @@ bool CCostCalculateManager::GetInkCostDefaultTankSizeList(CString printerId,
   return read;
 }
 
+tagINK_COSTSETTING_FOR_DISP_t CCostCalculateManager::InkDispRowOf(const CInkCostSettingData& record) {
+  return NewRow(record.listID, record.colorID, record.inkKey, record.capacity, record.unitCost, record.used, record.fix);
+}
+
 void CCostCalculateManager::CollectInkCostSettingDataEveryPrinter(const std::vector<CString>& printerIds) {
   for (const CString& id : printerIds) {
     std::vector<CInkCostSettingData> records;
@@ -152,7 +156,7 @@ void CCostCalculateManager::CollectInkCostSettingDataEveryPrinter(const std::vec
     std::vector<InkRow> rows;
     rows.reserve(records.size());
     for (const CInkCostSettingData& r : records)
-      rows.push_back(NewRow(r.listID, r.colorID, r.inkKey, r.capacity, r.unitCost, r.used, r.fix));
+      rows.push_back(InkDispRowOf(r));
     if (!model.setInkCostDisplayData(id, &rows)) LogInk(__LINE__, 10, 'e', id, "setInkCostSettingData() failed.");
   }
 }

@@ -49,15 +49,6 @@ constexpr std::pair<CString PaperRecord::*, CString PaperRow::*> kSharedTexts[] 
     {&PaperRecord::mediaSizeId, &PaperRow::paperSizeID}, {&PaperRecord::mediaTypeId, &PaperRow::paperTypeID},
 };
 
-// The display row of one collected record; the caller sets the price and `fix`.
-PaperRow RowOf(const PaperRecord& record) {
-  PaperRow row;
-  row.listID = record.listID;
-  for (const auto& [recordText, rowText] : kSharedTexts) row.*rowText = record.*recordText;
-  row.paperName = record.extra;
-  row.used = record.number;
-  return row;
-}
 
 // The record a row is written to the core with.
 PaperRecord RecordOf(const PaperRow& row) {
@@ -90,6 +81,16 @@ void CCostCalculateManager::ClearPaperAllSettingData() {
   m_paperDispRows.clear();
 }
 
+// The caller sets the price and `fix` of a collected record's row.
+tagPAPER_COSTSETTING_FOR_DISP_t CCostCalculateManager::PaperDispRowOf(const CPaperCostSettingData& record) {
+  PaperRow row;
+  row.listID = record.listID;
+  for (const auto& [recordText, rowText] : kSharedTexts) row.*rowText = record.*recordText;
+  row.paperName = record.extra;
+  row.used = record.number;
+  return row;
+}
+
 void CCostCalculateManager::CollectPaperCostSettingDataEveryPrinter(const std::vector<CString>& printerIds) {
   const CString unset = UnsetText();
   for (const CString& id : printerIds) {
@@ -97,13 +98,13 @@ void CCostCalculateManager::CollectPaperCostSettingDataEveryPrinter(const std::v
     std::vector<CPaperCostSettingData> priced;
     if (!GetPaperCostSettingData(id, &priced)) LogPaper(__LINE__, 10, 'e', id, "GetPaperCostSettingData() failed.");
     for (const CPaperCostSettingData& record : priced) {
-      rows.push_back(RowOf(record));
+      rows.push_back(PaperDispRowOf(record));
       rows.back().fix = true;
     }
     std::vector<CPaperCostSettingData> unpriced;
     if (!GetNoCostPaperDatas(id, &unpriced)) LogPaper(__LINE__, 10, 'e', id, "GetNoCostPaperDatas() failed.");
     for (const CPaperCostSettingData& record : unpriced) {
-      rows.push_back(RowOf(record));
+      rows.push_back(PaperDispRowOf(record));
       rows.back().price = unset;
     }
     if (!model.setPaperCostDisplayData(id, &rows)) LogPaper(__LINE__, 10, 'e', id, "setPaperCostDisplayData() failed.");

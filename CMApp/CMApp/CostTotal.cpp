@@ -1,5 +1,9 @@
 #include "CostTotal.h"
 
+#include <string>
+
+#include "CLogManager.h"
+
 const CCostCalcLibWrapper* CCostTotal::Core() const {
   const CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   return manager && manager->GetLibWrapper().IsInitialized() ? &manager->GetLibWrapper() : nullptr;
@@ -69,4 +73,27 @@ void CCostTotal::GetUnsettingPaperUnitPriceInfoAt(int index, tagUNIT_PRICE_INFO_
   *info = {};
   if (UNIT_PRICE_HANDLE price = CORE_FN(*core, TotalCostGetUnsettingPaperUnitPriceAtIF)(m_handle, index))
     CORE_FN(*core, PaperUnitPriceGetInfoIF)(price, info);
+}
+
+int CCostTotal::CalculateSelectedData(const std::vector<int32_t>& indexes, tagPROPERTY_VIEW_DATA_SET_t* data) {
+  const auto log = [](unsigned line, int code, const std::string& message) {
+    CLogManager::getInstance()->WriteLog(__FILE__, line, code, 'e', "", "", message.c_str());
+  };
+  if (!data) {
+    log(__LINE__, 8, "pPropertyData is NULL.");
+    return -1;
+  }
+  const CCostCalcLibWrapper* core = Core();
+  if (!core) {
+    log(__LINE__, 10, "costCalsLibWrapper.IsInitialized() is false.");
+    return -1;
+  }
+  const int result = CORE_FN(*core, SelectedCostCalculateIF)(m_handle, indexes, data);
+  if (result != 0) log(__LINE__, 10, "SelectedCostCalculateIF() failed. ret[" + std::to_string(result) + "]");
+  return result;
+}
+
+void CCostTotal::ReleasePropertyData(tagPROPERTY_VIEW_DATA_SET_t* data) {
+  const CCostCalcLibWrapper* core = Core();
+  if (data && core) CORE_FN(*core, ReleasePropertyViewDataIF)(data);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "CostCalculateManager.h"
 #include "zarvetCoreCostCsvIF.h"
@@ -30,6 +31,10 @@ class CCostTotal {
   int GetUnsettingPaperUnitPriceCount() const;
   void GetUnsettingInkUnitPriceInfoAt(int index, tagUNIT_PRICE_INFO_t* info) const;
   void GetUnsettingPaperUnitPriceInfoAt(int index, tagUNIT_PRICE_INFO_t* info) const;
+  // The totals of the chosen jobs of the page into `data` (its details freed with
+  // ReleasePropertyData): the core's result, logged when not 0; -1 (logged) without data or core.
+  virtual int CalculateSelectedData(const std::vector<int32_t>& indexes, tagPROPERTY_VIEW_DATA_SET_t* data);
+  virtual void ReleasePropertyData(tagPROPERTY_VIEW_DATA_SET_t* data);
 
  private:
   const CCostCalcLibWrapper* Core() const;

@@ -9,115 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/jobcost/BenchJobLogDB.h"
-#include "CCommonUtility.h"
 #include "ChildProcess.h"
+#include "FixtureDatabaseTree.h"
 #include "Golden.h"
 #include "TestEnvironment.h"
 
 namespace zarvet::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kOpen = "00:00:00:00:00:0A";     // discloses its extra fields, priced
-const std::string kClosed = "00:00:00:00:00:0B";   // does not disclose them, no unit costs
-
-std::string DataFolder(int kind) {
-  std::string folder;
-  EXPECT_TRUE(CCommonUtility::GetDataFolderBase(kind, &folder));
-  return folder;
-}
-
-std::string FileName(std::string id) {
-  std::erase(id, ':');
-  return id;
-}
-
-std::string PrinterXml(const std::string& id, const std::string& name) {
-  return "<printer><name lang=\"EN\">" + name + "</name><name lang=\"JP\">" + name +
-         "</name><model_name>Model</model_name><serial_number>SN-" + FileName(id) + "</serial_number><mac_address>" +
-         id + "</mac_address><port type=\"ipv4\" location_id=\"0\" nic_index=\"0\">127.0.0.2</port>"
-         "<support_zeph_service>joblog,media</support_zeph_service><friendly_name>F</friendly_name>"
-         "<auth_info></auth_info><additional_info></additional_info><cycle_time>600</cycle_time>"
-         "<cycle_acquisition>1</cycle_acquisition><regist_printer>1</regist_printer></printer>";
-}
-
-std::string CapsXml(const char* disclosure) {
-  return std::string("<printercaps version=\"1.0\"><InkList>"
-                     "<Ink><InkID>K</InkID><InkColor>Black</InkColor><InkTank>700</InkTank></Ink></InkList>"
-                     "<MediaTypeList><MediaType><MediaTypeID>1</MediaTypeID>"
-                     "<MediaTypeName lang=\"EN\">Plain</MediaTypeName>"
-                     "<MediaTypeName lang=\"JP\">Plain-ja</MediaTypeName></MediaType></MediaTypeList>"
-                     "<MediaSizeList><MediaSize><MediaSizeID>iso_a4_210x297mm</MediaSizeID><MediaSizeName/>"
-                     "</MediaSize></MediaSizeList><DispUnknownJoblog>") +
-         disclosure + "</DispUnknownJoblog></printercaps>";
-}
-
-const char* const kCostsXml =
-    "<mngprinter><InkList><Ink><InkID>K</InkID><InkCost>50000</InkCost><rsv>700</rsv></Ink></InkList>"
-    "<MediaList><Media><MediaTypeID>1</MediaTypeID><MediaSizeID>iso_a4_210x297mm</MediaSizeID>"
-    "<MediaSizeW>210000</MediaSizeW><MediaSizeL>297000</MediaSizeL><MediaNum>1</MediaNum>"
-    "<MediaCost>120</MediaCost><rsv/></Media></MediaList><ExtraList><ExtraHiddenNumber>1</ExtraHiddenNumber>"
-    "<Extra><ExtraID>1</ExtraID><ExtraName lang=\"EN\">Setup</ExtraName><ExtraName lang=\"JP\">Setup</ExtraName>"
-    "<ExtraCost>1000</ExtraCost><ExtraCalc>1</ExtraCalc></Extra></ExtraList></mngprinter>";
-
-const char* const kColumns[] = {"job_name",
-                                "job_owner",
-                                "job_complete_state",
-                                "job_media_type_name",
-                                "job_data_size_name",
-                                "job_used_size_width",
-                                "job_used_size_height",
-                                "job_used_area",
-                                "job_used_ink_K",
-                                "job_time_at_processing",
-                                "job_time_at_completed",
-                                "job_impressions_completed",
-                                "vendor_note"};
-const char* const kTypes[] = {"string", "string", "string", "string", "uint", "uint", "uint",
-                              "uint",   "uint",   "uint",   "uint",   "uint", "string"};
-
-// Printer and CSV line of each job: a priced A4 job, one of the printer that does not disclose
-// (unknown media type, no prices), and one whose paper size the table does not know.
-const std::pair<const std::string*, const char*> kJobs[] = {
-    {&kOpen,
-     "\"Banner, draft\",ana,success,1,iso_a4_210x297mm,210000,297000,624,1500,1700000000,1700000090,1,alpha"},
-    {&kClosed, "Catalog,ben,error,9,iso_a4_210x297mm,210000,297000,624,800,1700000100,1700000160,2,beta"},
-    {&kOpen, "Atlas,cleo,cancelled,1,custom_1000x500mm,0,0,500,0,1700000200,1700000205,1,gamma"},
-};
-
 TEST(FacadeExportRealCore, TheSelectedRowsFileEqualsItsReference) {
-  const std::string contents = MakeDir("real") + "/zarvet.app/Contents";
-  for (const char* d : {"/MacOS", "/Resources", "/PlugIns"}) fs::create_directories(contents + d);
-  fs::copy_file(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg", contents + "/Resources/CMSystemSetting.cfg");
-  // The application's string table, with the name of the one paper size the fixture uses.
-  ASSERT_TRUE(WriteFile(contents + "/Resources/en.lproj/Localizable.strings",
-                        ReadFile(ZARVET_STAGE_CONTENTS "/Resources/en.lproj/Localizable.strings") +
-                            "\n\"ID_ISO_A4_210X297MM\" = \"A4\";\n"));
-  for (const auto& entry : fs::directory_iterator(ZARVET_STAGE_CONTENTS "/PlugIns"))
-    fs::create_directory_symlink(entry.path(), contents + "/PlugIns/" + entry.path().filename().string());
-  fs::copy_file(TEST_HELPERS_DIR "/jobcostexport", contents + "/MacOS/zarvet");
-
-  const std::string database = MakeDir("db");
-  ASSERT_TRUE(WriteFile(DataFolder(MANAGEMENT_DATA_TYPE_0) + "/db_settings",
-                        "<joblogdbsetting><joblogdb_path>" + database +
-                            "</joblogdb_path><joblogdb_volume>5368709120</joblogdb_volume></joblogdbsetting>"));
-  ASSERT_TRUE(WriteFile(
-      DataFolder(MANAGEMENT_DATA_TYPE_2) + "/CMUserSetting.cfg",
-      ReadFile(ZARVET_STAGE_CONTENTS "/PlugIns/zarvetCore.plugin/Contents/Resources/xmls/CMUserSetting.cfg")));
-  ASSERT_TRUE(WriteFile(DataFolder(MANAGEMENT_DATA_TYPE_4) + "/mng_printer.list",
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mngprinter version=\"1.0\"><printer_list>" +
-                            PrinterXml(kOpen, "Studio") + PrinterXml(kClosed, "Annex") +
-                            "</printer_list></mngprinter>\n"));
-  ASSERT_TRUE(WriteFile(DataFolder(MANAGEMENT_DATA_TYPE_5) + "/PrinterCaps/" + FileName(kOpen), CapsXml("0")));
-  ASSERT_TRUE(WriteFile(DataFolder(MANAGEMENT_DATA_TYPE_5) + "/PrinterCaps/" + FileName(kClosed), CapsXml("1")));
-  ASSERT_TRUE(WriteFile(DataFolder(MANAGEMENT_DATA_TYPE_3) + "/Cost/" + FileName(kOpen), kCostsXml));
-  FillBenchJobLogDB(
-      database, {std::begin(kColumns), std::end(kColumns)}, {std::begin(kTypes), std::end(kTypes)},
-      static_cast<int>(std::size(kJobs)), static_cast<int>(std::size(kJobs)),
-      [](int r) { return *kJobs[r].first; }, [](int r) { return std::string(kJobs[r].second); });
-
+  const std::string contents = MakeFixtureDatabaseTree("jobcostexport");
   const std::string csv = MakeDir("out") + "/selected.csv";
   Child program(contents + "/MacOS/zarvet", {csv}, {{"TZ", "UTC"}, {"LANG", "en_US.UTF-8"}});
   const std::string output = program.ReadAll();

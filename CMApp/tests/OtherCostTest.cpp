@@ -33,7 +33,7 @@ class OtherCostSettings : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    AppendFile(contents_ + "/Resources/en.lproj/Localizable.strings", kOtherCostTexts);
+    AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kOtherCostTexts);
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");
@@ -45,12 +45,6 @@ class OtherCostSettings : public FacadeTree {
   static void UseLanguage(unsigned short id) {
     CConfigManager* config = CConfigManager::getInstance();
     config->SetSupportedLanguages({{id, config->GetInitialLanguage().str()}}, {});
-  }
-  static void AppendFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "a");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
   }
   static tagPRINTER_ETC_t Item(const std::string& name, int64_t cost, const std::string& addUp = "1") {
     return EtcRecord(NamesRecord({{kEnglish, name}}), cost, addUp);

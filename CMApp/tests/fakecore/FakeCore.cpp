@@ -610,6 +610,7 @@ FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
 FAKE_CONTROL void FakeResetPage() {
   Lock lock(g_mutex);
   FakeResetUnitCosts();
+  FakeResetUnitCostFiles();
   g_usedRows.clear();
   g_usedTotals[0] = g_usedTotals[1] = g_usedTotals[2] = 0;
   g_unpriced.clear();
@@ -690,6 +691,22 @@ void ReleasePrinterListIF(tagPRINTER_INFO_t** list) {
 int64_t GetJobLogOldestTimeIF() { return Answer("GetJobLogOldestTimeIF"); }
 int64_t GetJobLogLatestTimeIF() { return Answer("GetJobLogLatestTimeIF"); }
 int CC_GetAggregationStartIF() { return static_cast<int>(Answer("CC_GetAggregationStartIF")); }
+// The period table's text for an index 0 to 5 (others refused), as the core keeps it.
+int CC_SetAggregationPeriodIF(int index) {
+  static const char* const kPeriods[] = {"1d", "1w", "1m", "3m", "6m", "1y"};
+  Lock lock(g_mutex);
+  Record("CC_SetAggregationPeriodIF(" + std::to_string(index) + ")");
+  if (index < 0 || index > 5) return -1;
+  g_texts["CC_GetAggregationPeriodIF"] = kPeriods[index];
+  return 0;
+}
+void CC_GetAggregationPeriodIF(char* destination, int size) { CopyText("CC_GetAggregationPeriodIF", destination, size); }
+int CC_SetAggregationStartIF(int start) {
+  Lock lock(g_mutex);
+  Record("CC_SetAggregationStartIF(" + std::to_string(start) + ")");
+  g_answers["CC_GetAggregationStartIF"] = start;
+  return 0;
+}
 void CC_GetAggregationPeriodFlgIF(char* destination, int size) {
   CopyText("CC_GetAggregationPeriodFlgIF", destination, size);
 }
@@ -1017,15 +1034,32 @@ int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJO
   if (callbacks && callbacks->progress) callbacks->progress(3, 4);
   return static_cast<int>(Answer("TotalCostCalculateIF"));
 }
-// The job count is the answer "TotalCostGetTotalCostIF.count", the total cost that of ".total".
+// Every output is the answer "TotalCostGetTotalCostIF.<name>": count, total, ink, paper, other,
+// inkUsed, usedArea, paperOverflow, inkOverflow, allOverflow.
 void TotalCostGetTotalCostIF(TOTALCOST_HANDLE, uint64_t* count, uint64_t* total, uint64_t* ink, uint64_t* paper,
                              uint64_t* other, uint64_t* inkUsed, uint64_t* usedArea, bool* paperOverflowed,
                              bool* inkOverflowed, bool* anyOverflowed) {
   Record("TotalCostGetTotalCostIF()");
-  *count = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.count"));
-  *total = static_cast<uint64_t>(Answer("TotalCostGetTotalCostIF.total"));
-  *ink = *paper = *other = *inkUsed = *usedArea = 0;
-  *paperOverflowed = *inkOverflowed = *anyOverflowed = false;
+  const auto total64 = [](const char* name) {
+    return static_cast<uint64_t>(Answer((std::string("TotalCostGetTotalCostIF.") + name).c_str()));
+  };
+  *count = total64("count");
+  *total = total64("total");
+  *ink = total64("ink");
+  *paper = total64("paper");
+  *other = total64("other");
+  *inkUsed = total64("inkUsed");
+  *usedArea = total64("usedArea");
+  *paperOverflowed = total64("paperOverflow") != 0;
+  *inkOverflowed = total64("inkOverflow") != 0;
+  *anyOverflowed = total64("allOverflow") != 0;
+}
+// Records the indexes; answers "SelectedCostCalculateIF".
+int SelectedCostCalculateIF(TOTALCOST_HANDLE handle, const std::vector<int32_t>& indexes, tagPROPERTY_VIEW_DATA_SET_t*) {
+  std::string listed;
+  for (int32_t i : indexes) listed += (listed.empty() ? "" : ";") + std::to_string(i);
+  Record(std::string("SelectedCostCalculateIF(") + (handle == &g_totals ? "h" : "?") + "," + listed + ")");
+  return static_cast<int>(Answer("SelectedCostCalculateIF"));
 }
 int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
   Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
