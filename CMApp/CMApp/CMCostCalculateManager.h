@@ -293,6 +293,17 @@ class CMCostCalculateManager {
   int getPPStatusInfoWithPrinterId(const QString& printerID);
   int callCompPrinterDatas();
 
+  // Unit-cost files and capability export
+  // `printers` are dictionaries "PrinterId"/"PrinterName"; an empty path writes each printer's own
+  // stored file. The manager's code (0 success).
+  int unitCostExport(const QVariantList& printers, const QString& path);
+  // Into the merged rows of the unit-cost tabs; an empty path is refused (-1, logged).
+  int unitCostImport(const QList<CMPrinter>& printers, const QString& path);
+  // At quit: every managed printer's stored unit-cost file, then its capability file; failures
+  // are logged.
+  void updateDefaultCostFile();
+  void updateDefaultCapsFile();
+
  private:
   CMCostCalculateManager();  // initSharedInstance
   CCostCalculateManager* m_manager;

@@ -25,6 +25,9 @@
 #include "zarvetCoreCostCsvIF.h"
 #include "zarvetCoreIF.h"
 
+struct CCommonXmlPxdDataUnitCost;
+struct CCommonXmlPxdDataUnitCostExtra;
+struct CCommonXmlPxdDataPrinterCaps;
 class CCostTotal;
 
 class CCostCalculateManager {
@@ -649,6 +652,36 @@ class CCostCalculateManager {
     return m_inkSettingDataTable;
   }
 
+  // ---- unit-cost files and capability export ---------------------------------------------------
+  using PrinterPairs = std::vector<std::pair<CString, CString>>;  // (printer id, printer name)
+  // With a path: the printers' unit costs as one exchange file there (the first printer's ink and
+  // paper win; every other cost, numbered on); the core's result, -1 when the conversion failed.
+  // With an empty path: each printer's own stored file; 0. -1 when the core is not loaded. A
+  // printer whose costs cannot be read keeps its stored file.
+  int UnitCostExport(const PrinterPairs& printers, CString path);
+  // The exchange file's entries into the merged rows of the three tabs (nothing reaches the core);
+  // 0, else the read's code with the rows unchanged.
+  int UnitCostImport(const std::vector<CString>& printerIds, CString path);
+  int GetUnitCostImportData(const std::vector<CString>& printerIds, CString path,
+                            std::vector<CInkCostSettingData>* inks, std::vector<CPaperCostSettingData>* papers,
+                            std::vector<COtherCostSettingData>* others);
+  void ApplyImportedInkCostSettings(const std::vector<tagINK_COSTSETTING_FOR_DISP_t>& imported,
+                                    const std::vector<CString>& printerIds);
+  void ApplyImportedPaperCostSettings(const std::vector<tagPAPER_COSTSETTING_FOR_DISP_t>& imported);
+  // Rows of one current-language name become one: the first of them.
+  void ApplyImportedEtcCostSettings(const std::vector<tagETC_COSTSETTING_FOR_DISP_t>& imported);
+  // (colour id, default tank size) over the printers, the size empty where they disagree.
+  std::vector<std::pair<CString, CString>> GetDefaultInkTankSizeList(const std::vector<CString>& printerIds);
+  // PAPER_COST_PAPER_TYPE of the size id, 0 when the table lacks it.
+  int GetPaperElementPaperTypeFromID(CString id) const;
+  static bool GetPaperElementIsAny(CString id) { return GetPaperElement(id, PAPER_COST_PAPER_GENERAL); }
+  // Keeps the first name stored under the id's language code (ids without one share "").
+  static void insertExtraLanguage(CCommonXmlPxdDataUnitCostExtra* entry, uint16_t languageId, const std::string& name);
+  // Each printer's capabilities to its own stored file; -1 when the core is not loaded, else 0.
+  int CapsExport(const PrinterPairs& printers);
+  // (id, name) of every printer the core manages, in its order; none without a core.
+  PrinterPairs ManagedPrinters() const;
+
  private:
   int m_unknownDataSize = 0;
 
@@ -755,3 +788,11 @@ class CCostCalculateManager {
 // frees it.
 bool ConvertFromMapClassToStructure(const std::map<std::string, std::string>& map, tagCostCalcMap_t* out);
 void FreeMap(tagCostCalcMap_t* map);
+
+// The flat records of the core's unit-cost and capability exports, every text a heap copy; false
+// (and everything built freed) when memory runs out. The Free functions are safe on a partly
+// built record and leave it empty.
+bool ConvertFromUnitCostClassToStructure(const CCommonXmlPxdDataUnitCost& contents, tagCostCalcUnitCost_t* record);
+void FreeUnitCost(tagCostCalcUnitCost_t* record);
+bool ConvertFromCapsClassToStructure(const CCommonXmlPxdDataPrinterCaps& contents, tagCostCalcPrinterCaps_t* record);
+void FreePrinterCaps(tagCostCalcPrinterCaps_t* record);

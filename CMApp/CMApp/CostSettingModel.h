@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "CostSettingCostDataCache.h"
+
+struct CCommonXmlPxdDataUnitCost;
 
 class CCostSettingModel {
  public:
@@ -30,6 +34,17 @@ class CCostSettingModel {
   void GetPrinterCosts(const char* printerId, tagUNIT_COST_ALT_t* costs, int32_t* inkCount, int32_t* paperCount,
                        int32_t* otherCount) const;
   static void ReleasePrinterCosts(tagUNIT_COST_ALT_t* costs);
+
+  // ---- an exchange file straight into the printer-cost map -------------------------------------
+  // Each kind's entries of the listed printers are marked deleted, then every entry of the file is
+  // added for every printer; texts count by their leading digits (none: 0), other-cost names are
+  // taken by the exact language code of each slot. Each gives 0.
+  int Import(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CString>& printerIds);
+  int ImportInkCosts(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CString>& printerIds);
+  int ImportPaperCosts(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CString>& printerIds);
+  int ImportOtherCosts(const CCommonXmlPxdDataUnitCost& contents, const std::vector<CString>& printerIds);
+  // The key's value, "" when the map lacks the key.
+  static CString FindValueOfKey(const std::map<std::string, std::string>& map, const CString& key);
 
   // ---- the display-row stores -------------------------------------------------------------------
   InkRowStore& getInkCostDisplayDataEveryPrinter();

@@ -1,5 +1,7 @@
 #include "CMPaperType.h"
 
+#include <QHash>
+
 #include "CheckedFormat.h"
 #include "ConfigManager.h"
 
@@ -9,4 +11,12 @@ CMPaperType CMPaperType::initWithOtherPaperSizeName(const QString& name) {
   CMPaperType type(name, QString::fromStdString(shown));
   type.m_isOther = true;
   return type;
+}
+
+size_t CMPaperType::hash() const {
+  if (m_hash == 0) {
+    m_hash = qHash(m_identifier);
+    if (m_hash == 0) m_hash = 1;
+  }
+  return m_hash;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,13 @@ class FakeCore {
     printerCostCount_ = Bind<int (*)(const char*, int)>("FakePrinterCostCount");
     addCapsInk_ = Bind<void (*)(const char*, const void*)>("FakeAddCapsInk");
     addCapsPaperRecord_ = Bind<void (*)(const char*, bool, const void*)>("FakeAddCapsPaperRecord");
+    fileExport_ = Bind<bool (*)(bool, int, char*, int)>("FakeFileExport");
+    fileExportCount_ = Bind<int (*)(bool)>("FakeFileExportCount");
+    addImportInk_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddImportInk");
+    addImportMedia_ = Bind<void (*)(const char* const*)>("FakeAddImportMedia");
+    addImportExtra_ = Bind<void (*)(const char*, const char*, const char*)>("FakeAddImportExtra");
+    addImportExtraName_ = Bind<void (*)(const char*, const char*)>("FakeAddImportExtraName");
+    setCapsTypeNames_ = Bind<void (*)(const char*, const char*, const void*)>("FakeSetCapsTypeNames");
     reset_();
   }
   ~FakeCore() {
@@ -187,6 +195,23 @@ class FakeCore {
   void AddCapsInk(const char* printerId, const void* ink) { addCapsInk_(printerId, ink); }
   void AddCapsPaperRecord(const char* printerId, bool sizes, const void* paper) {
     addCapsPaperRecord_(printerId, sizes, paper);
+  }
+  // The file exports the core was handed, each as one text (caps false: unit costs), in order.
+  std::vector<std::string> FileExports(bool caps) {
+    std::vector<std::string> texts;
+    std::vector<char> text(1 << 16);
+    for (int i = 0, n = fileExportCount_(caps); i < n; ++i)
+      if (fileExport_(caps, i, text.data(), static_cast<int>(text.size()))) texts.push_back(text.data());
+    return texts;
+  }
+  // The entries of the file the next unit-cost import reads; a name pair goes to the last other cost.
+  void AddImportInk(const char* id, const char* cost, const char* tank) { addImportInk_(id, cost, tank); }
+  void AddImportMedia(std::initializer_list<const char*> sevenTexts) { addImportMedia_(std::data(sevenTexts)); }
+  void AddImportExtra(const char* id, const char* cost, const char* calc) { addImportExtra_(id, cost, calc); }
+  void AddImportExtraName(const char* key, const std::string& name) { addImportExtraName_(key, name.c_str()); }
+  // The ten names (a tagMEDIA_NAMES_t) the core gives for the printer's media type.
+  void SetCapsTypeNames(const char* printerId, const char* typeId, const void* names) {
+    setCapsTypeNames_(printerId, typeId, names);
   }
   void AddUsedRow(int kind, const char* name, const char* value, unsigned number) { addUsedRow_(kind, name, value, number); }
   void SetUsedTotals(uint64_t sheets, uint64_t ink, uint64_t area) { setUsedTotals_(sheets, ink, area); }
@@ -291,6 +316,13 @@ class FakeCore {
   int (*printerCostCount_)(const char*, int) = nullptr;
   void (*addCapsInk_)(const char*, const void*) = nullptr;
   void (*addCapsPaperRecord_)(const char*, bool, const void*) = nullptr;
+  bool (*fileExport_)(bool, int, char*, int) = nullptr;
+  int (*fileExportCount_)(bool) = nullptr;
+  void (*addImportInk_)(const char*, const char*, const char*) = nullptr;
+  void (*addImportMedia_)(const char* const*) = nullptr;
+  void (*addImportExtra_)(const char*, const char*, const char*) = nullptr;
+  void (*addImportExtraName_)(const char*, const char*) = nullptr;
+  void (*setCapsTypeNames_)(const char*, const char*, const void*) = nullptr;
 };
 
 // Dates in tests are read and written in this zone.

@@ -29,6 +29,11 @@ constexpr const char* kA4 = "iso_a4_210x297mm";
 constexpr const char* kA3 = "iso_a3_297x420mm";
 constexpr const char* kAny = "general-purpose";
 
+// The kind a paper size took from the table or, outside it, from the kind text it was made with.
+std::string Kind(const CMPaperSize& size) {
+  return size.isRollPaper() ? "RollPaper" : size.isCutPaper() ? "CutPaper" : "";
+}
+
 // The texts the paper family shows beside those every application test has.
 constexpr const char* kPaperTexts = R"TBL(
 "IDS_CM084" = "Media type";
@@ -599,7 +604,7 @@ TEST_F(PaperCosts, SizeNameListsOverlayLaterPrintersByPosition) {
   ASSERT_TRUE(facade_->collectPaperNameDataListWithPrinters({CMPrinter("PRN-1", "One"), CMPrinter("PRN-2", "Two")}));
   auto listed = [](const QList<CMPaperSize>& sizes) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const CMPaperSize& s : sizes) out.emplace_back(s.identifier().toStdString(), s.name().toStdString());
+    for (const CMPaperSize& s : sizes) out.emplace_back(s.identifier().toStdString(), Kind(s));
     return out;
   };
   using Names = std::vector<std::pair<std::string, std::string>>;
@@ -627,8 +632,8 @@ TEST_F(PaperCosts, CapabilityListsGiveTypesByIdAndEachSizeOnce) {
   std::vector<std::pair<std::string, std::string>> types, cut, roll;
   for (const CMPaperType& t : facade_->fetchPaperTypes())
     types.emplace_back(t.identifier().toStdString(), t.name().toStdString());
-  for (const CMPaperSize& s : facade_->fetchCutPapersOnFile()) cut.emplace_back(s.identifier().toStdString(), s.name().toStdString());
-  for (const CMPaperSize& s : facade_->fetchRollPapersOnFile()) roll.emplace_back(s.identifier().toStdString(), s.name().toStdString());
+  for (const CMPaperSize& s : facade_->fetchCutPapersOnFile()) cut.emplace_back(s.identifier().toStdString(), Kind(s));
+  for (const CMPaperSize& s : facade_->fetchRollPapersOnFile()) roll.emplace_back(s.identifier().toStdString(), Kind(s));
   using Names = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(types, (Names{{"matte", "Unknown media (matte)"}, {"plain", "Plain (2)"}}));
   EXPECT_EQ(cut, (Names{{kA4, "CutPaper"}, {kA3, "CutPaper"}}));

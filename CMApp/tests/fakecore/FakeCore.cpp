@@ -610,6 +610,7 @@ FAKE_CONTROL void FakeAddFailedPrinter(const char* id) {
 FAKE_CONTROL void FakeResetPage() {
   Lock lock(g_mutex);
   FakeResetUnitCosts();
+  FakeResetUnitCostFiles();
   g_usedRows.clear();
   g_usedTotals[0] = g_usedTotals[1] = g_usedTotals[2] = 0;
   g_unpriced.clear();

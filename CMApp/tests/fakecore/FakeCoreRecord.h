@@ -15,6 +15,8 @@ bool FakeScriptedAnswer(const std::string& name, long* value);
 void FakeCopyOut(const std::string& text, char* destination, int size);
 // Forgets every scripted and recorded unit cost and capability list.
 void FakeResetUnitCosts();
+// Forgets every kept file export, the scripted import and the scripted media type names.
+void FakeResetUnitCostFiles();
 // A calloc copy of the items (null for none), freed by the receiver with free().
 template <typename T>
 T* CopyArray(const std::vector<T>& from) {
