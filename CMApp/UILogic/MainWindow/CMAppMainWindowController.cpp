@@ -1,0 +1,118 @@
+#include "CMAppMainWindowController.h"
+
+#include "CMLocalizedString.h"
+#include "CheckedFormat.h"
+#include "IMainFacade.h"
+
+CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows,
+                                                     const IClock* clock, QObject* parent)
+    : QObject(parent),
+      m_facade(facade),
+      m_ownWindows(windows ? nullptr : std::make_unique<CMWindowFactory>()),
+      m_windows(windows ? windows : m_ownWindows.get()),
+      m_mainViewController(facade),
+      m_statusBar(clock) {
+  m_mainViewController.setMainWindowController(this);
+  m_navigationToolBar.setMainWindowController(this);
+  connect(&m_mainViewController, &CMMainViewController::isSelectedJobCostChanged, this,
+          [this] { updateStatusBarSelectedJobs(m_facade.jobLogCount()); });
+}
+
+void CMAppMainWindowController::createJobCostListWithUpdateColumn(bool updateColumn, int64_t pageNumber) {
+  m_currentPageNumber = pageNumber;
+  m_facade.collectJobCostListHeader();
+  m_facade.collectJobCostListVisibleState();
+  m_mainViewController.createJobCostCacheWithPageNumber(m_currentPageNumber);
+  if (updateColumn) m_mainViewController.createJobCostListHeader(true);
+  m_mainViewController.updateJobCostList(updateColumn);
+  updatePages(m_currentPageNumber);
+}
+
+int64_t CMAppMainWindowController::calcTotalNumPagesWithTotalNumItems(int64_t items, int64_t perPage) {
+  if (items < 1 || perPage < 1) return 0;
+  return (items + perPage - 1) / perPage;
+}
+
+void CMAppMainWindowController::updatePages(int64_t page) {
+  const int jobs = m_facade.jobLogCount();
+  const int64_t pages = calcTotalNumPagesWithTotalNumItems(jobs, m_facade.getJobCostCount());
+  if (pages != 0)
+    updateToolbarCurrentPage(page, pages);
+  else
+    updateToolbarCurrentPage(0, 0);
+  updateStatusBarSelectedJobs(jobs);
+}
+
+void CMAppMainWindowController::updateToolbarCurrentPage(int64_t current, int64_t last) {
+  m_navigationToolBar.setPages(QStringLiteral("%1/%2").arg(current).arg(last));
+  m_isSelectedFirstPage = current < 2;
+  m_isSelectedIntermediatePage = current != last;
+  emit pagePositionChanged();
+}
+
+void CMAppMainWindowController::moveCurrentPage(int code) {
+  const int jobs = m_facade.jobLogCount();
+  if (jobs <= 0) return;
+  const int64_t pages = calcTotalNumPagesWithTotalNumItems(jobs, m_facade.getJobCostCount());
+  if (pages <= 0) return;
+  int64_t target = 0;
+  switch (code) {
+    case 0: target = 1; break;
+    case 1: target = m_currentPageNumber - 1; break;
+    case 2: target = m_currentPageNumber + 1; break;
+    case 3: target = pages; break;
+    default: return;
+  }
+  if (target > pages) target = pages;
+  if (target < 1) target = 1;
+  m_facade.setJobLogFilter();
+  createJobCostListWithUpdateColumn(true, target);
+}
+
+void CMAppMainWindowController::updateStatusBarSelectedJobs(int64_t total) {
+  const auto selected = static_cast<uint64_t>(static_cast<uint32_t>(m_mainViewController.selectedJobCostCount()));
+  const std::string format = CMLocalizedString("IDS_CM028").toStdString();
+  m_statusBar.setSelectedJobs(QString::fromStdString(FormatOrLog(format, {selected, total}, "IDS_CM028")));
+}
+
+const char* CMAppMainWindowController::HintKeyForTag(int tag) {
+  static const struct {
+    int tags[3];
+    const char* key;
+  } kHints[] = {
+      {{101}, "IDS_CM200"},
+      {{102}, "IDS_CM197"},
+      {{103}, "STRINGTABLE_ID_MENU_CLOSE"},
+      {{203}, "STRINGTABLE_ID_MENU_JOBLOG_MAN"},
+      {{402}, "IDS_CM188"},
+      {{404, 10001}, "STRINGTABLE_ID_MENU_PROPERTY"},
+      {{405, 20002}, "STRINGTABLE_ID_MENU_FILTER"},
+      {{406}, "STRINGTABLE_ID_MENU_UPDATE"},
+      {{501}, "IDS_CM195"},
+      {{502}, "IDS_CM196"},
+      {{601}, "IDS_CM198"},
+      {{602}, "IDS_CM199"},
+      {{2011, 20001}, "IDS_CM183"},
+      {{2012, 20003}, "IDS_CM185"},
+      {{2021}, "STRINGTABLE_ID_MENU_COST_TOTAL"},
+      {{2022, 10002}, "STRINGTABLE_ID_MENU_COST_EXPORT"},
+      {{2023, 10003, 20004}, "IDS_CM186"},
+      {{2024, 20005}, "IDS_CM187"},
+      {{4011}, "IDS_CM189"},
+      {{4012}, "IDS_CM190"},
+      {{4031}, "IDS_CM191"},
+      {{4032}, "IDS_CM192"},
+      {{4033}, "IDS_CM193"},
+      {{4034}, "IDS_CM194"},
+  };
+  if (tag == 0) return nullptr;
+  for (const auto& hint : kHints)
+    for (int t : hint.tags)
+      if (t == tag) return hint.key;
+  return nullptr;
+}
+
+void CMAppMainWindowController::showDescriptionMenu(int tag) {
+  const char* key = HintKeyForTag(tag);
+  m_statusBar.setFeatureDescription(key ? CMLocalizedString(key) : QString());
+}

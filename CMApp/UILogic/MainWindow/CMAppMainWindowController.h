@@ -1,0 +1,80 @@
+// The main window's logic: the job-cost pages and the job count line, the bars' states, the
+// status-bar hints and the commands that open other windows (through a window factory). The
+// widget CMAppMainWindow shows it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "CMMainViewController.h"
+#include "CMNavigationToolBarViewController.h"
+#include "CMStandardToolBarViewController.h"
+#include "CMStatusBarViewController.h"
+#include "CMWindowFactory.h"
+
+class IClock;
+class IMainFacade;
+
+class CMAppMainWindowController : public QObject {
+  Q_OBJECT
+ public:
+  // Null factory: one that opens nothing and counts; null clock: the system's.
+  CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows = nullptr, const IClock* clock = nullptr,
+                            QObject* parent = nullptr);
+
+  CMMainViewController& mainViewController() { return m_mainViewController; }
+  CMNavigationToolBarViewController& navigationToolBarViewController() { return m_navigationToolBar; }
+  CMStandardToolBarViewController& standardToolBarViewController() { return m_standardToolBar; }
+  CMStatusBarViewController& statusBarViewController() { return m_statusBar; }
+  CMWindowFactory& windowFactory() { return *m_windows; }
+
+  // ---- pages ------------------------------------------------------------------------------------
+  int64_t currentPageNumber() const { return m_currentPageNumber; }
+  void setCurrentPageNumber(int64_t page) { m_currentPageNumber = page; }
+  bool isSelectedFirstPage() const { return m_isSelectedFirstPage; }
+  bool isSelectedIntermediatePage() const { return m_isSelectedIntermediatePage; }
+  void createJobCostListWithUpdateColumn(bool updateColumn, int64_t pageNumber);
+  void updatePages(int64_t page);
+  static int64_t calcTotalNumPagesWithTotalNumItems(int64_t items, int64_t perPage);
+  void updateToolbarCurrentPage(int64_t current, int64_t last);
+  // 0 first, 1 previous, 2 next, 3 last page; other codes do nothing.
+  void moveCurrentPage(int code);
+  void showFirstPage() { moveCurrentPage(0); }
+  void showPreviousPage() { moveCurrentPage(1); }
+  void showNextPage() { moveCurrentPage(2); }
+  void showLastPage() { moveCurrentPage(3); }
+  void updateStatusBarSelectedJobs(int64_t total);
+
+  // ---- job-log refresh state --------------------------------------------------------------------
+  bool isUpdateJobLog() const { return m_isUpdateJobLog; }
+  void setUpdateJobLog(bool on) { m_isUpdateJobLog = on; }
+
+  // ---- hints and other windows ------------------------------------------------------------------
+  // The status bar's hint for a menu item, toolbar button or context-menu item; an unknown tag
+  // (0 among them) clears it.
+  void showDescriptionMenu(int tag);
+  void clearStatusBarDescription() { m_statusBar.setFeatureDescription({}); }
+  // The string-table key of a tag's hint; null for a tag without one.
+  static const char* HintKeyForTag(int tag);
+  void showJobProperty() { m_windows->openWindow(QStringLiteral("JobProperty")); }
+
+ signals:
+  // The page position changed (the navigation buttons follow it).
+  void pagePositionChanged();
+
+ private:
+  IMainFacade& m_facade;
+  std::unique_ptr<CMWindowFactory> m_ownWindows;
+  CMWindowFactory* m_windows;
+  CMMainViewController m_mainViewController;
+  CMNavigationToolBarViewController m_navigationToolBar;
+  CMStandardToolBarViewController m_standardToolBar;
+  CMStatusBarViewController m_statusBar;
+  int64_t m_currentPageNumber = 1;
+  bool m_isSelectedFirstPage = true;
+  bool m_isSelectedIntermediatePage = false;
+  bool m_isUpdateJobLog = false;
+};
