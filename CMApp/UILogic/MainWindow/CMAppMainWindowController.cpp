@@ -1,6 +1,8 @@
 #include "CMAppMainWindowController.h"
 
 #include "CMLocalizedString.h"
+#include "CMUserDefaults.h"
+#include "IMenuChecks.h"
 #include "CheckedFormat.h"
 #include "IMainFacade.h"
 
@@ -115,4 +117,130 @@ const char* CMAppMainWindowController::HintKeyForTag(int tag) {
 void CMAppMainWindowController::showDescriptionMenu(int tag) {
   const char* key = HintKeyForTag(tag);
   m_statusBar.setFeatureDescription(key ? CMLocalizedString(key) : QString());
+}
+
+void CMAppMainWindowController::setBarHeights(double standard, double navigation, double status) {
+  m_standardToolBarHeight = standard;
+  m_navigationToolBarHeight = navigation;
+  m_statusBarHeight = status;
+}
+
+QString CMAppMainWindowController::windowTitle() const { return CMLocalizedString("IDS_APP_NAME"); }
+
+void CMAppMainWindowController::windowDidLoad(IMenuChecks* menuChecks) {
+  m_menuChecks = menuChecks;
+  m_mainViewController.setIsInit(true);
+  CMUserDefaults* defaults = CMUserDefaults::sharedUserDefaults();
+  showStatusBar(defaults->isStatusBarEnabled(), defaults->isStandardToolBarEnabled(),
+                defaults->isNavigationToolBarEnabled());
+  m_statusBar.updateShowsError(false, std::nullopt);
+  updateStatusBarSelectedJobs(m_facade.jobLogCount());
+  m_facade.updateWithLoadPrinterList(true, false, false, false, false);
+  m_statusBar.updateLatestUpdateTime(std::nullopt);
+  m_mainViewController.updatePrinters(true);
+  m_mainViewController.updateSpan(true);
+  if (m_facade.updateWithLoadPrinterList(false, true, false, false, false) == 0) m_facade.setJobLogFilter();
+  m_mainViewController.setIsInit(false);
+  createJobCostListWithUpdateColumn(true, 1);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        CMUserDefaults* store = CMUserDefaults::sharedUserDefaults();
+        if (!store->isFirstLaunch()) return;
+        m_windows->openWindow(QStringLiteral("Disclaimer"));
+        store->setFirstLaunch(false);
+      },
+      Qt::QueuedConnection);
+}
+
+void CMAppMainWindowController::showStatusBar(bool statusBar, bool standardToolBar, bool navigationToolBar) {
+  m_statusBarEnabled = statusBar;
+  m_standardToolBarEnabled = standardToolBar;
+  m_navigationToolBarEnabled = navigationToolBar;
+  m_statusBar.setVisible(statusBar);
+  m_standardToolBar.setVisible(standardToolBar);
+  m_navigationToolBar.setVisible(navigationToolBar);
+  if (m_menuChecks) {
+    const struct {
+      int tag;
+      bool on;
+    } marks[] = {{402, statusBar}, {4011, standardToolBar}, {4012, navigationToolBar}};
+    for (const auto& mark : marks)
+      if (m_menuChecks->checkState(mark.tag) != mark.on) m_menuChecks->setCheckState(mark.tag, mark.on);
+  }
+  emit barsChanged();
+}
+
+CMMainWindowLayout CMAppMainWindowController::layoutForContentHeight(double height) const {
+  CMMainWindowLayout layout{};
+  layout.standardHeight = m_standardToolBarEnabled ? m_standardToolBarHeight : 0;
+  layout.navigationHeight = m_navigationToolBarEnabled ? m_navigationToolBarHeight : 0;
+  layout.statusHeight = m_statusBarHeight;
+  layout.mainHeight = height - m_statusBarHeight - layout.standardHeight - layout.navigationHeight;
+  layout.standardY = 0;
+  layout.navigationY = layout.standardHeight;
+  layout.mainY = layout.standardHeight + layout.navigationHeight;
+  layout.statusY = height - m_statusBarHeight;
+  layout.statusOpacity = m_statusBarEnabled ? 1.0 : 0.0;
+  return layout;
+}
+
+CMFramePlacement CMAppMainWindowController::adjustWindowFrame(const QRectF& saved, const QRectF& visibleScreen) {
+  if (saved.isEmpty()) return CMFramePlacement::Center;
+  return visibleScreen.contains(saved) ? CMFramePlacement::Apply : CMFramePlacement::KeepDefault;
+}
+
+void CMAppMainWindowController::windowWillClose(const QRectF& frame) {
+  if (!m_closed) {
+    m_closed = true;
+    m_facade.exportPath(QString());
+    CMUserDefaults* defaults = CMUserDefaults::sharedUserDefaults();
+    defaults->setMainWindowFrame(frame);
+    defaults->setStatusBarEnabled(m_statusBarEnabled);
+    defaults->setStandardToolBarEnabled(m_standardToolBarEnabled);
+    defaults->setNavigationToolBarEnabled(m_navigationToolBarEnabled);
+    defaults->writeAllProperties();
+  }
+  emit terminateRequested();
+}
+
+void CMAppMainWindowController::showAboutPanel() {
+  m_facade.ALM_CountUp(QStringLiteral("OpenAbout"));
+  m_windows->openWindow(QStringLiteral("About"));
+}
+
+void CMAppMainWindowController::performMenuCommand(int tag) {
+  // A chosen command clears the hint of the item it came from.
+  showDescriptionMenu(0);
+  static const struct {
+    int tag;
+    const char* window;
+  } kWindows[] = {
+      {102, "Preferences"},        {2011, "PrinterManagement"},  {2012, "InkPaperConsumed"},
+      {2021, "CostTabulation"},    {2022, "ExportCostInformation"}, {2023, "UnitCostSetting"},
+      {2024, "SpecifiedUnitCost"}, {203, "JobLogManagement"},   {404, "JobProperty"},
+      {405, "FilteringJobLog"},    {501, "ResidentService"},    {502, "JobLogAcquisitionStatus"},
+      {601, "Help"},               {602, "Disclaimer"},
+  };
+  for (const auto& entry : kWindows) {
+    if (entry.tag != tag) continue;
+    m_windows->openWindow(QString::fromLatin1(entry.window));
+    return;
+  }
+  switch (tag) {
+    case 101: showAboutPanel(); return;
+    case 103: emit terminateRequested(); return;
+    case 4031: showFirstPage(); return;
+    case 4032: showPreviousPage(); return;
+    case 4033: showNextPage(); return;
+    case 4034: showLastPage(); return;
+    case 402:
+    case 4011:
+    case 4012:
+      if (!m_menuChecks) return;
+      m_menuChecks->setCheckState(tag, !m_menuChecks->checkState(tag));
+      showStatusBar(m_menuChecks->checkState(402), m_menuChecks->checkState(4011), m_menuChecks->checkState(4012));
+      return;
+    default: return;
+  }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,18 @@
 
 class IClock;
 class IMainFacade;
+class IMenuChecks;
+
+// Where the window's pieces go in a content area of height H, top-left origin: the standard
+// toolbar at the top, the navigation toolbar below it, the main view, and the status bar's strip
+// at the bottom (kept while the bar is hidden).
+struct CMMainWindowLayout {
+  double standardY, standardHeight, navigationY, navigationHeight, mainY, mainHeight, statusY, statusHeight;
+  double statusOpacity;
+};
+
+// What to do with a saved window frame.
+enum class CMFramePlacement { Center, Apply, KeepDefault };
 
 class CMAppMainWindowController : public QObject {
   Q_OBJECT
@@ -30,6 +43,28 @@ class CMAppMainWindowController : public QObject {
   CMStandardToolBarViewController& standardToolBarViewController() { return m_standardToolBar; }
   CMStatusBarViewController& statusBarViewController() { return m_statusBar; }
   CMWindowFactory& windowFactory() { return *m_windows; }
+
+  // ---- set-up, bars and closing -----------------------------------------------------------------
+  // The bars' heights as laid out; a missing bar counts as 0.
+  void setBarHeights(double standard, double navigation, double status);
+  // Bars from the user's defaults, the title, the status line, the printer list, the periods and
+  // the first page; the disclaimer follows one turn of the event loop later at the first start.
+  void windowDidLoad(IMenuChecks* menuChecks);
+  void showStatusBar(bool statusBar, bool standardToolBar, bool navigationToolBar);
+  bool isStatusBarEnabled() const { return m_statusBarEnabled; }
+  bool isStandardToolBarEnabled() const { return m_standardToolBarEnabled; }
+  bool isNavigationToolBarEnabled() const { return m_navigationToolBarEnabled; }
+  CMMainWindowLayout layoutForContentHeight(double height) const;
+  static CMFramePlacement adjustWindowFrame(const QRectF& saved, const QRectF& visibleScreen);
+  // The first close saves the settings, the window frame and the bars; every close asks the
+  // application to quit.
+  void windowWillClose(const QRectF& frame);
+  QString windowTitle() const;
+
+  // ---- menus ------------------------------------------------------------------------------------
+  // The command of a menu item (or toolbar button) by its tag; choosing one clears the hint.
+  void performMenuCommand(int tag);
+  void showAboutPanel();
 
   // ---- pages ------------------------------------------------------------------------------------
   int64_t currentPageNumber() const { return m_currentPageNumber; }
@@ -64,6 +99,9 @@ class CMAppMainWindowController : public QObject {
  signals:
   // The page position changed (the navigation buttons follow it).
   void pagePositionChanged();
+  // The bars were shown or hidden: the window lays itself out again.
+  void barsChanged();
+  void terminateRequested();
 
  private:
   IMainFacade& m_facade;
@@ -77,4 +115,8 @@ class CMAppMainWindowController : public QObject {
   bool m_isSelectedFirstPage = true;
   bool m_isSelectedIntermediatePage = false;
   bool m_isUpdateJobLog = false;
+  IMenuChecks* m_menuChecks = nullptr;
+  double m_standardToolBarHeight = 0, m_navigationToolBarHeight = 0, m_statusBarHeight = 0;
+  bool m_statusBarEnabled = true, m_standardToolBarEnabled = true, m_navigationToolBarEnabled = true;
+  bool m_closed = false;
 };

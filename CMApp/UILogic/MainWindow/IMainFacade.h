@@ -60,4 +60,14 @@ class IMainFacade : public IFacade {
   // The job list's periods in their order.
   virtual QList<CMSpanFilterEntry> jobListSpanFilter() const = 0;
   virtual QString convertDateString(const QString& date, const QString& separator) const = 0;
+
+  // ---- start-up, settings and usage counts ------------------------------------------------------
+  // The facade's printer-list refresh in the mode its flags pick; 0 on success.
+  virtual int updateWithLoadPrinterList(bool loadPrinterList, bool filterFromView, bool requestBNT, bool queryPrinter,
+                                        bool notifyToJobLog) = 0;
+  // The configuration's settings export; an empty path writes the user's settings file.
+  virtual int exportPath(const QString& path) = 0;
+  virtual void ALM_CountUp(const QString& name) = 0;
+  // Whole seconds between the job-log error checks.
+  virtual int joblogErrorCheckInterval() const = 0;
 };

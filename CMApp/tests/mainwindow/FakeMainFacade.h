@@ -108,6 +108,20 @@ class FakeMainFacade : public IMainFacade {
     return QString(date).replace('-', separator);
   }
 
+  // ---- start-up, settings and usage counts ------------------------------------------------------
+  int updateWithLoadPrinterList(bool load, bool fromView, bool bnt, bool query, bool notify) override {
+    log(load ? "updateWithLoadPrinterList(load)" : fromView ? "updateWithLoadPrinterList(fromView)"
+                                                            : "updateWithLoadPrinterList(other)");
+    (void)bnt, (void)query, (void)notify;
+    return fromView ? filterUpdateResult : 0;
+  }
+  int exportPath(const QString& path) override {
+    exportedPaths.append(path);
+    return 0;
+  }
+  void ALM_CountUp(const QString& name) override { counted.append(name); }
+  int joblogErrorCheckInterval() const override { return errorCheckInterval; }
+
   int count(const char* call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   void log(const char* call) { calls.push_back(call); }
 
@@ -133,6 +147,9 @@ class FakeMainFacade : public IMainFacade {
   std::vector<int> unknownSizes;
   QVariantList printers;
   QList<CMSpanFilterEntry> spans;
+  int filterUpdateResult = 0;
+  QStringList exportedPaths, counted;
+  int errorCheckInterval = 60;
 };
 
 }  // namespace zarvet::test

@@ -159,7 +159,9 @@ TEST(MainViewSelection, AUnitCostCanBeSetOnlyForOneUnpricedJobOfARegisteredPrint
     EXPECT_TRUE(view.isSelectedJobCost()) << c.what;
     EXPECT_EQ(view.canSetUnitCostOfJobCost(), c.can) << c.what;
     EXPECT_EQ(view.selectedJobCostPrinterInfo().has_value(), c.can) << c.what;
-    if (c.can) EXPECT_TRUE(view.selectedJobCostPrinterInfo()->value("EntryRegist").toBool()) << c.what;
+    if (c.can) {
+      EXPECT_TRUE(view.selectedJobCostPrinterInfo()->value("EntryRegist").toBool()) << c.what;
+    }
   }
 }
 
