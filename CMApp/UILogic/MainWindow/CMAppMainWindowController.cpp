@@ -237,8 +237,8 @@ void CMAppMainWindowController::performMenuCommand(int tag) {
     case 402:
     case 4011:
     case 4012:
+      // The checkable item has already flipped its own mark; the bars follow the three marks.
       if (!m_menuChecks) return;
-      m_menuChecks->setCheckState(tag, !m_menuChecks->checkState(tag));
       showStatusBar(m_menuChecks->checkState(402), m_menuChecks->checkState(4011), m_menuChecks->checkState(4012));
       return;
     default: return;
