@@ -47,7 +47,9 @@
   X(CMFirstMenuItemHintKey, "IDS_CM191")                                           \
   X(CMPreviousMenuItemHintKey, "IDS_CM192")                                        \
   X(CMNextMenuItemHintKey, "IDS_CM193")                                            \
-  X(CMLastMenuItemHintKey, "IDS_CM194")
+  X(CMLastMenuItemHintKey, "IDS_CM194")                                            \
+  X(CMAppMainWindowFetchingJoblogs, "IDS_CM030")                                   \
+  X(CMCloseWaitMessageKey, "ID_CLOSE_WAIT_MSG")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;
 CM_LOCALIZE_KEYS(CM_LOCALIZE_KEY_CONSTANT)

@@ -4,16 +4,21 @@
 #include "CMUserDefaults.h"
 #include "IMenuChecks.h"
 #include "CheckedFormat.h"
+#include "IClock.h"
 #include "IMainFacade.h"
 
 CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows,
-                                                     const IClock* clock, QObject* parent)
+                                                     const IClock* clock, std::chrono::milliseconds quitWaitLimit,
+                                                     QObject* parent)
     : QObject(parent),
       m_facade(facade),
       m_ownWindows(windows ? nullptr : std::make_unique<CMWindowFactory>()),
       m_windows(windows ? windows : m_ownWindows.get()),
       m_mainViewController(facade),
-      m_statusBar(clock) {
+      m_statusBar(clock),
+      m_clock(clock ? *clock : SystemClock::shared()),
+      m_quitWaitLimit(quitWaitLimit),
+      m_refresh(NewRefreshState(this)) {
   m_mainViewController.setMainWindowController(this);
   m_navigationToolBar.setMainWindowController(this);
   connect(&m_mainViewController, &CMMainViewController::isSelectedJobCostChanged, this,
@@ -230,6 +235,7 @@ void CMAppMainWindowController::performMenuCommand(int tag) {
   switch (tag) {
     case 101: showAboutPanel(); return;
     case 103: emit terminateRequested(); return;
+    case 406: updateJogLog(); return;
     case 4031: showFirstPage(); return;
     case 4032: showPreviousPage(); return;
     case 4033: showNextPage(); return;

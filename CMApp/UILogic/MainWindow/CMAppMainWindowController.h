@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -34,9 +35,11 @@ enum class CMFramePlacement { Center, Apply, KeepDefault };
 class CMAppMainWindowController : public QObject {
   Q_OBJECT
  public:
-  // Null factory: one that opens nothing and counts; null clock: the system's.
+  // Null factory: one that opens nothing and counts; null clock: the system's. A quit waits for a
+  // running refresh at most `quitWaitLimit`.
   CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows = nullptr, const IClock* clock = nullptr,
-                            QObject* parent = nullptr);
+                            std::chrono::milliseconds quitWaitLimit = std::chrono::hours(2), QObject* parent = nullptr);
+  ~CMAppMainWindowController() override;
 
   CMMainViewController& mainViewController() { return m_mainViewController; }
   CMNavigationToolBarViewController& navigationToolBarViewController() { return m_navigationToolBar; }
@@ -83,9 +86,18 @@ class CMAppMainWindowController : public QObject {
   void showLastPage() { moveCurrentPage(3); }
   void updateStatusBarSelectedJobs(int64_t total);
 
-  // ---- job-log refresh state --------------------------------------------------------------------
-  bool isUpdateJobLog() const { return m_isUpdateJobLog; }
-  void setUpdateJobLog(bool on) { m_isUpdateJobLog = on; }
+  // ---- job-log refresh and the quit wait --------------------------------------------------------
+  bool isUpdateJobLog() const;
+  void setUpdateJobLog(bool on);
+  // Asks the background task for the newest job logs; its answer is awaited on a worker and the
+  // window rebuilt afterwards. Nothing while a refresh runs.
+  void updateJogLog();
+  void updateJogLogWindow(bool received);
+  // Waits for a running refresh behind a progress window (at most the wait limit), then emits
+  // terminateReady. A refresh whose worker has already decided to rebuild is not waited for.
+  void terminateWindow();
+  // True while a refresh worker runs (for tests and the quit).
+  bool isRefreshWorkerRunning() const;
 
   // ---- hints and other windows ------------------------------------------------------------------
   // The status bar's hint for a menu item, toolbar button or context-menu item; an unknown tag
@@ -102,6 +114,8 @@ class CMAppMainWindowController : public QObject {
   // The bars were shown or hidden: the window lays itself out again.
   void barsChanged();
   void terminateRequested();
+  // The quit may go on: the application ends.
+  void terminateReady();
 
  private:
   IMainFacade& m_facade;
@@ -114,7 +128,11 @@ class CMAppMainWindowController : public QObject {
   int64_t m_currentPageNumber = 1;
   bool m_isSelectedFirstPage = true;
   bool m_isSelectedIntermediatePage = false;
-  bool m_isUpdateJobLog = false;
+  struct RefreshState;
+  static std::shared_ptr<RefreshState> NewRefreshState(CMAppMainWindowController* owner);
+  const IClock& m_clock;
+  std::chrono::milliseconds m_quitWaitLimit;
+  std::shared_ptr<RefreshState> m_refresh;
   IMenuChecks* m_menuChecks = nullptr;
   double m_standardToolBarHeight = 0, m_navigationToolBarHeight = 0, m_statusBarHeight = 0;
   bool m_statusBarEnabled = true, m_standardToolBarEnabled = true, m_navigationToolBarEnabled = true;

@@ -70,4 +70,22 @@ class IMainFacade : public IFacade {
   virtual void ALM_CountUp(const QString& name) = 0;
   // Whole seconds between the job-log error checks.
   virtual int joblogErrorCheckInterval() const = 0;
+  virtual void ALM_Initialize() = 0;
+  virtual void ALM_Terminate() = 0;
+  virtual void ALM_SetCountEx(const QString& name, int64_t value, uint32_t mask, int flag) = 0;
+
+  // ---- job-log refresh and quit -----------------------------------------------------------------
+  // Sends the background task the request for the newest job logs (main thread).
+  virtual bool sendBnt() = 0;
+  // Waits for the background task's answer (a worker thread); false when receiving failed.
+  virtual bool receiveBnt() = 0;
+  // The manager rebuilds its section, account-ID-2 and owner filters.
+  virtual void updateOtherFilters() = 0;
+  // The printers of the manager's registered-printer list, by key.
+  virtual int registeredPrinterCount() const = 0;
+  virtual QString registeredPrinterIdAt(int key) const = 0;
+  // The job logs of one printer alone (no period, owner, section or account filter, type 0).
+  virtual int jobLogCountOfPrinter(const QString& printerId) const = 0;
+  virtual void updateDefaultCostFile() = 0;
+  virtual void updateDefaultCapsFile() = 0;
 };

@@ -5,6 +5,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <vector>
 
@@ -119,11 +122,55 @@ class FakeMainFacade : public IMainFacade {
     exportedPaths.append(path);
     return 0;
   }
-  void ALM_CountUp(const QString& name) override { counted.append(name); }
+  void ALM_CountUp(const QString& name) override {
+    log("ALM_CountUp");
+    counted.append(name);
+  }
   int joblogErrorCheckInterval() const override { return errorCheckInterval; }
 
+  void ALM_Initialize() override { log("ALM_Initialize"); }
+  void ALM_Terminate() override { log("ALM_Terminate"); }
+  void ALM_SetCountEx(const QString& name, int64_t value, uint32_t mask, int flag) override {
+    log("ALM_SetCountEx");
+    setCounts.push_back({name, value, mask, flag});
+  }
+  bool sendBnt() override { return log("sendBnt"), sendResult; }
+  bool receiveBnt() override {
+    {
+      std::unique_lock lock(receiveMutex);
+      receiveStarted = true;
+      receiveCv.notify_all();
+      receiveCv.wait(lock, [this] { return receiveReleased; });
+    }
+    if (afterReceive) afterReceive();
+    return receiveResult;
+  }
+  // Lets a held receiveBnt answer.
+  void releaseReceive() {
+    std::lock_guard lock(receiveMutex);
+    receiveReleased = true;
+    receiveCv.notify_all();
+  }
+  void waitForReceive() {
+    std::unique_lock lock(receiveMutex);
+    receiveCv.wait(lock, [this] { return receiveStarted; });
+  }
+  void updateOtherFilters() override { log("updateOtherFilters"); }
+  int registeredPrinterCount() const override { return static_cast<int>(printerJobCounts.size()); }
+  QString registeredPrinterIdAt(int key) const override { return QString("R%1").arg(key); }
+  int jobLogCountOfPrinter(const QString& id) const override {
+    filteredPrinters.append(id);
+    return printerJobCounts.at(static_cast<size_t>(id.mid(1).toInt()));
+  }
+  void updateDefaultCostFile() override { log("updateDefaultCostFile"); }
+  void updateDefaultCapsFile() override { log("updateDefaultCapsFile"); }
+
   int count(const char* call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
-  void log(const char* call) { calls.push_back(call); }
+  void log(const char* call) {
+    std::lock_guard lock(callsMutex);
+    calls.push_back(call);
+  }
+  std::mutex callsMutex;
 
   int jobs = 0;
   int perPage = 100;
@@ -150,6 +197,20 @@ class FakeMainFacade : public IMainFacade {
   int filterUpdateResult = 0;
   QStringList exportedPaths, counted;
   int errorCheckInterval = 60;
+  struct SetCount {
+    QString name;
+    int64_t value;
+    uint32_t mask;
+    int flag;
+  };
+  std::vector<SetCount> setCounts;
+  bool sendResult = true, receiveResult = true;
+  std::mutex receiveMutex;
+  std::condition_variable receiveCv;
+  bool receiveStarted = false, receiveReleased = false;
+  std::function<void()> afterReceive;
+  std::vector<int> printerJobCounts;
+  mutable QStringList filteredPrinters;
 };
 
 }  // namespace zarvet::test
