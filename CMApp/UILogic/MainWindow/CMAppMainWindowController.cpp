@@ -1,11 +1,17 @@
 #include "CMAppMainWindowController.h"
 
+#include "CLogManager.h"
 #include "CMLocalizedString.h"
+#include "CString.h"
 #include "CMUserDefaults.h"
 #include "IMenuChecks.h"
 #include "CheckedFormat.h"
 #include "IClock.h"
 #include "IMainFacade.h"
+#include "zarvetCoreIF.h"
+
+#include <cstring>
+#include <string_view>
 
 CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows,
                                                      const IClock* clock, std::chrono::milliseconds quitWaitLimit,
@@ -147,6 +153,20 @@ void CMAppMainWindowController::windowDidLoad(IMenuChecks* menuChecks) {
   if (m_facade.updateWithLoadPrinterList(false, true, false, false, false) == 0) m_facade.setJobLogFilter();
   m_mainViewController.setIsInit(false);
   createJobCostListWithUpdateColumn(true, 1);
+  const int interval = m_facade.joblogErrorCheckInterval();
+  if (interval > 0) {
+    m_jobLogErrorTimer.setInterval(std::chrono::seconds(interval));
+    connect(&m_jobLogErrorTimer, &QTimer::timeout, this, [this] {
+      if (m_errorCheckPauses > 0)
+        m_errorCheckMissed = true;
+      else
+        checkJobLogErrorTimer();
+    });
+    m_jobLogErrorTimer.start();
+  } else {
+    const QString message = QStringLiteral("job-log error check interval %1: no error check").arg(interval);
+    CLogManager::getInstance()->WriteLog(__FILE__, __LINE__, 10, 'e', "", "", CString(message.toUtf8().constData()));
+  }
   QMetaObject::invokeMethod(
       this,
       [this] {
@@ -198,6 +218,7 @@ CMFramePlacement CMAppMainWindowController::adjustWindowFrame(const QRectF& save
 void CMAppMainWindowController::windowWillClose(const QRectF& frame) {
   if (!m_closed) {
     m_closed = true;
+    m_jobLogErrorTimer.stop();
     m_facade.exportPath(QString());
     CMUserDefaults* defaults = CMUserDefaults::sharedUserDefaults();
     defaults->setMainWindowFrame(frame);
@@ -249,4 +270,47 @@ void CMAppMainWindowController::performMenuCommand(int tag) {
       return;
     default: return;
   }
+}
+
+void CMAppMainWindowController::pauseErrorCheck() { ++m_errorCheckPauses; }
+
+void CMAppMainWindowController::resumeErrorCheck() {
+  if (m_errorCheckPauses == 0 || --m_errorCheckPauses > 0) return;
+  if (!m_errorCheckMissed) return;
+  m_errorCheckMissed = false;
+  checkJobLogErrorTimer();
+}
+
+void CMAppMainWindowController::checkJobLogErrorTimer() {
+  if (!m_facade.getJobLogErrorNotify()) return;
+  if (hasLogError())
+    m_statusBar.updateShowsError(
+        true, CMLocalizedString("IDS_ERROR_NOTIFY_JOBLOGFETCH") + CMLocalizedString("IDS_ERROR_NOTIFY_GUIDANCE"));
+  else
+    m_statusBar.updateShowsError(false, QString());
+}
+
+bool CMAppMainWindowController::hasLogError() const {
+  const auto get = reinterpret_cast<decltype(&::GetLoggerIF)>(m_facade.CoreFunction(CoreFn::GetLoggerIF));
+  const auto release = reinterpret_cast<decltype(&::FreeLoggerIF)>(m_facade.CoreFunction(CoreFn::FreeLoggerIF));
+  if (!get || !release) return false;
+  tagLOG_INFO_t* records = nullptr;
+  const int count = get(&records);
+  bool found = false;
+  const QVariantList printers = const_cast<CMMainViewController&>(m_mainViewController).printerListDataSource().printerInfos();
+  for (int i = 0; i < count && records && !found; ++i) {
+    const std::string_view id(records[i].category, strnlen(records[i].category, sizeof records[i].category));
+    for (const QVariant& printer : printers) {
+      const int listId = printer.toMap().value(QStringLiteral("ListId"), -1).toInt();
+      QString printerId;
+      bool registered = false;
+      if (listId < 0 || !m_facade.printerRowOfListID(listId, &printerId, &registered)) continue;
+      if (registered && printerId.toStdString() == id) {
+        found = true;
+        break;
+      }
+    }
+  }
+  release(&records);
+  return found;
 }

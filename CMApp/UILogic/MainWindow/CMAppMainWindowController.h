@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -99,6 +100,16 @@ class CMAppMainWindowController : public QObject {
   // True while a refresh worker runs (for tests and the quit).
   bool isRefreshWorkerRunning() const;
 
+  // ---- job-log error notice --------------------------------------------------------------------
+  // The timer's action: the status bar's error mark follows hasLogError (unless the notice is off).
+  void checkJobLogErrorTimer();
+  // True when an error record names a registered printer of the printer list.
+  bool hasLogError() const;
+  bool isErrorCheckTimerActive() const { return m_jobLogErrorTimer.isActive(); }
+  // Other windows hold these around their life; a check due meanwhile runs once as the last ends.
+  void pauseErrorCheck();
+  void resumeErrorCheck();
+
   // ---- hints and other windows ------------------------------------------------------------------
   // The status bar's hint for a menu item, toolbar button or context-menu item; an unknown tag
   // (0 among them) clears it.
@@ -137,4 +148,7 @@ class CMAppMainWindowController : public QObject {
   double m_standardToolBarHeight = 0, m_navigationToolBarHeight = 0, m_statusBarHeight = 0;
   bool m_statusBarEnabled = true, m_standardToolBarEnabled = true, m_navigationToolBarEnabled = true;
   bool m_closed = false;
+  QTimer m_jobLogErrorTimer;
+  int m_errorCheckPauses = 0;
+  bool m_errorCheckMissed = false;
 };

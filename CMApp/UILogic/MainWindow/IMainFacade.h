@@ -88,4 +88,11 @@ class IMainFacade : public IFacade {
   virtual int jobLogCountOfPrinter(const QString& printerId) const = 0;
   virtual void updateDefaultCostFile() = 0;
   virtual void updateDefaultCapsFile() = 0;
+
+  // ---- job-log error notice ---------------------------------------------------------------------
+  // The user's choice to be told of job-log acquisition errors.
+  virtual bool getJobLogErrorNotify() const = 0;
+  // The printer row of the manager's printer list under `listId`: its id and whether it is
+  // registered; false without such a row.
+  virtual bool printerRowOfListID(int listId, QString* printerId, bool* registered) const = 0;
 };

@@ -121,3 +121,12 @@ int MainFacadeAdapter::jobLogCountOfPrinter(const QString& printerId) const {
 }
 void MainFacadeAdapter::updateDefaultCostFile() { Facade().updateDefaultCostFile(); }
 void MainFacadeAdapter::updateDefaultCapsFile() { Facade().updateDefaultCapsFile(); }
+bool MainFacadeAdapter::getJobLogErrorNotify() const { return Configuration().getJobLogErrorNotify(); }
+bool MainFacadeAdapter::printerRowOfListID(int listId, QString* printerId, bool* registered) const {
+  const CCostCalculateManager* manager = Manager();
+  CCostCalculateManager::CPrinterListData row;
+  if (!manager || !manager->PrinterList().Lookup(listId, row)) return false;
+  *printerId = ToQString(row.printerID);
+  *registered = row.entryRegister;
+  return true;
+}

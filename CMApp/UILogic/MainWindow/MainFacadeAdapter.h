@@ -56,6 +56,8 @@ class MainFacadeAdapter final : public IMainFacade {
   int jobLogCountOfPrinter(const QString& printerId) const override;
   void updateDefaultCostFile() override;
   void updateDefaultCapsFile() override;
+  bool getJobLogErrorNotify() const override;
+  bool printerRowOfListID(int listId, QString* printerId, bool* registered) const override;
 
  private:
   FacadeAdapter m_base;

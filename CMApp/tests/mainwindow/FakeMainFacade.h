@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IMainFacade.h"
+#include "zarvetCoreIF.h"
 
 namespace zarvet::test {
 
@@ -35,7 +36,25 @@ class FakeMainFacade : public IMainFacade {
   int jobLogCount() const override { return jobs; }
   void progressDidCancel() override {}
   QString DecimalMark() const override { return QStringLiteral("."); }
-  void* CoreFunction(CoreFn) const override { return nullptr; }
+  void* CoreFunction(CoreFn fn) const override {
+    if (!coreBound) return nullptr;
+    if (fn == CoreFn::GetLoggerIF) return reinterpret_cast<void*>(&FakeGetLogger);
+    if (fn == CoreFn::FreeLoggerIF) return reinterpret_cast<void*>(&FakeFreeLogger);
+    return nullptr;
+  }
+  // The error records the fake core's log reader hands out, and how often they were released.
+  static inline std::vector<tagLOG_INFO_t> errorRecords;
+  static inline int releases = 0;
+  static int FakeGetLogger(tagLOG_INFO_t** out) {
+    *out = errorRecords.empty() ? nullptr : new tagLOG_INFO_t[errorRecords.size()];
+    std::copy(errorRecords.begin(), errorRecords.end(), *out);
+    return static_cast<int>(errorRecords.size());
+  }
+  static void FakeFreeLogger(tagLOG_INFO_t** list) {
+    ++releases;
+    delete[] *list;
+    *list = nullptr;
+  }
 
   // ---- page -------------------------------------------------------------------------------------
   bool collectJobCostListHeader() override { return log("collectJobCostListHeader"), true; }
@@ -164,6 +183,14 @@ class FakeMainFacade : public IMainFacade {
   }
   void updateDefaultCostFile() override { log("updateDefaultCostFile"); }
   void updateDefaultCapsFile() override { log("updateDefaultCapsFile"); }
+  bool getJobLogErrorNotify() const override { return errorNotify; }
+  bool printerRowOfListID(int listId, QString* printerId, bool* registered) const override {
+    const auto found = printerRows.find(listId);
+    if (found == printerRows.end()) return false;
+    *printerId = found->second.first;
+    *registered = found->second.second;
+    return true;
+  }
 
   int count(const char* call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   void log(const char* call) {
@@ -211,6 +238,8 @@ class FakeMainFacade : public IMainFacade {
   std::function<void()> afterReceive;
   std::vector<int> printerJobCounts;
   mutable QStringList filteredPrinters;
+  bool coreBound = true, errorNotify = true;
+  std::map<int, std::pair<QString, bool>> printerRows;
 };
 
 }  // namespace zarvet::test
