@@ -5,12 +5,14 @@
 
 #include <QTableView>
 
+#include "CMAppMainWindowController.h"
+
 class QMenu;
 
 class CMTableView : public QTableView {
   Q_OBJECT
  public:
-  static constexpr const char* kEnterNotification = "kCMJobCostTableViewDidEnterNotification";
+  static constexpr const char* kEnterNotification = kJobCostTableViewDidEnterNotification;
 
   explicit CMTableView(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "CLogManager.h"
 #include "CMLocalizedString.h"
+#include "CMNotifier.h"
 #include "CString.h"
 #include "CMUserDefaults.h"
 #include "IMenuChecks.h"
@@ -29,6 +30,10 @@ CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWind
   m_navigationToolBar.setMainWindowController(this);
   connect(&m_mainViewController, &CMMainViewController::isSelectedJobCostChanged, this,
           [this] { updateStatusBarSelectedJobs(m_facade.jobLogCount()); });
+  // Return or Enter in a table opens the job properties.
+  connect(CMNotifier::shared(), &CMNotifier::notified, this, [this](const QString& name) {
+    if (name == QLatin1String(kJobCostTableViewDidEnterNotification)) showJobProperty();
+  });
 }
 
 void CMAppMainWindowController::createJobCostListWithUpdateColumn(bool updateColumn, int64_t pageNumber) {

@@ -20,6 +20,9 @@
 
 class IClock;
 class IMainFacade;
+
+// Posted by a table when Return or Enter is pressed in it.
+inline constexpr char kJobCostTableViewDidEnterNotification[] = "kCMJobCostTableViewDidEnterNotification";
 class IMenuChecks;
 
 // Where the window's pieces go in a content area of height H, top-left origin: the standard

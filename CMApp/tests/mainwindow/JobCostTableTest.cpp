@@ -144,6 +144,7 @@ TEST(JobCostTable, ReturnOrEnterInEitherTablePostsTheEnterNotification) {
     QTest::keyClick(table, Qt::Key_Down);
     EXPECT_EQ(spy.count(), 0);
   }
+  EXPECT_EQ(t.controller.windowFactory().openedCount("JobProperty"), 4) << "Return did not open the job properties";
 }
 
 }  // namespace
