@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "CMLocalizedString.h"
 #include "CMMainViewController.h"
 #include "CMTableView.h"
 
@@ -49,6 +50,26 @@ CMMainView::CMMainView(CMMainViewController& controller, QWidget* parent)
   m_jobCostTable->setModel(&controller.jobCostListDataSource());
   m_jobCostTable->setSelectionModel(controller.jobCostListDataSource().selectionModel());
   m_jobCostTable->setContextualMenu(m_jobCostMenu);
+
+  const auto fill = [this](QMenu* menu, const std::vector<CMMainViewController::ContextItem>& items) {
+    for (const auto& item : items) {
+      QString title = CMLocalizedString(item.titleKey);
+      // The job list's unit-cost item is a format for the printer's name, shown without one.
+      if (item.tag == 10003) title.replace(QStringLiteral("%@"), QString());
+      QAction* action = menu->addAction(title);
+      action->setObjectName(QStringLiteral("menuItem%1").arg(item.tag));
+      action->setProperty("tag", item.tag);
+      const int tag = item.tag;
+      connect(action, &QAction::triggered, this, [this, tag] { m_controller.contextMenuCommand(tag); });
+    }
+    connect(menu, &QMenu::hovered, this,
+            [this](QAction* action) { m_controller.menuWillHighlightItem(action->property("tag").toInt()); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_controller.menuWillHighlightItem(0); });
+  };
+  m_printerMenu->setObjectName(QStringLiteral("printerContextualMenu"));
+  m_jobCostMenu->setObjectName(QStringLiteral("jobCostContextualMenu"));
+  fill(m_printerMenu, CMMainViewController::printerContextItems());
+  fill(m_jobCostMenu, CMMainViewController::jobCostContextItems());
 
   CMJobCostListDataSource& jobs = controller.jobCostListDataSource();
   connect(&jobs, &QAbstractItemModel::columnsInserted, this, [this, &jobs](const QModelIndex&, int first, int last) {

@@ -251,7 +251,10 @@ void CMAppMainWindowController::performMenuCommand(int tag) {
       {2021, "CostTabulation"},    {2022, "ExportCostInformation"}, {2023, "UnitCostSetting"},
       {2024, "SpecifiedUnitCost"}, {203, "JobLogManagement"},   {404, "JobProperty"},
       {405, "FilteringJobLog"},    {501, "ResidentService"},    {502, "JobLogAcquisitionStatus"},
-      {601, "Help"},               {602, "Disclaimer"},
+      {601, "Help"},               {602, "Disclaimer"},         {10001, "JobProperty"},
+      {10002, "ExportCostInformation"}, {10003, "UnitCostSetting"}, {20001, "PrinterManagement"},
+      {20002, "FilteringJobLog"},  {20003, "InkPaperConsumed"},   {20004, "UnitCostSetting"},
+      {20005, "SpecifiedUnitCost"},
   };
   for (const auto& entry : kWindows) {
     if (entry.tag != tag) continue;

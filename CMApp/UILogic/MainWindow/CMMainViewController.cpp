@@ -228,3 +228,22 @@ void CMMainViewController::tableViewDidDoubleClick() {
 void CMMainViewController::menuWillHighlightItem(int tag) {
   if (m_mainWindowController) m_mainWindowController->showDescriptionMenu(tag);
 }
+
+void CMMainViewController::contextMenuCommand(int tag) {
+  if (m_mainWindowController) m_mainWindowController->performMenuCommand(tag);
+}
+
+const std::vector<CMMainViewController::ContextItem>& CMMainViewController::jobCostContextItems() {
+  static const std::vector<ContextItem> items = {
+      {10001, "POPUP0_ID_MENU_PROPERTY"}, {10002, "POPUP1_ID_MENU_COST_EXPORT"}, {10003, "ID_RCLICK_PRINTER_COST"}};
+  return items;
+}
+
+const std::vector<CMMainViewController::ContextItem>& CMMainViewController::printerContextItems() {
+  static const std::vector<ContextItem> items = {{20001, "POPUP1_ID_MENU_PRINTER_MAN"},
+                                                 {20002, "ID_RCLICK_FIL_PRINTER"},
+                                                 {20003, "POPUP1_ID_MENU_PRINTER_USED"},
+                                                 {20004, "POPUP1_ID_MENU_COST_SETTING"},
+                                                 {20005, "POPUP1_ID_MENU_COST_CONF"}};
+  return items;
+}

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 #include "CMJobCostListDataSource.h"
 #include "CMPrinterListDataSource.h"
@@ -67,6 +68,15 @@ class CMMainViewController : public QObject {
   bool shouldSelectJobCostRow() const { return m_jobCostListDataSource.columnCount() > 0; }
   void tableViewDidDoubleClick();
   void menuWillHighlightItem(int tag);
+  // A context-menu item was chosen (its tag as the menu bar numbers them).
+  void contextMenuCommand(int tag);
+  // The context menus' items: tag and title key, job list first.
+  struct ContextItem {
+    int tag;
+    const char* titleKey;
+  };
+  static const std::vector<ContextItem>& jobCostContextItems();
+  static const std::vector<ContextItem>& printerContextItems();
 
  signals:
   // Any of the state above changed.

@@ -294,3 +294,40 @@ TEST(MainWindowStatusBar, TheUpdateTimeIsWrittenInOneFormWhateverTheLocale) {
 
 }  // namespace
 }  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+TEST(MainWindowMenus, ContextMenuItemsShowTheirHintsAndOpenTheirWindows) {
+  ForgetStoredState();
+  MainWindow w;
+  CMAppMainWindow& window = w.open();
+  const struct {
+    const char* menu;
+    int tag;
+    const char* hintKey;
+    const char* opens;
+  } cases[] = {
+      {"jobCostContextualMenu", 10001, "STRINGTABLE_ID_MENU_PROPERTY", "JobProperty"},
+      {"jobCostContextualMenu", 10003, "IDS_CM186", "UnitCostSetting"},
+      {"printerContextualMenu", 20002, "STRINGTABLE_ID_MENU_FILTER", "FilteringJobLog"},
+      {"printerContextualMenu", 20004, "IDS_CM186", "UnitCostSetting"},
+  };
+  for (const auto& c : cases) {
+    auto* menu = window.mainView()->findChild<QMenu*>(c.menu);
+    ASSERT_NE(menu, nullptr) << c.menu;
+    auto* item = menu->findChild<QAction*>(QStringLiteral("menuItem%1").arg(c.tag));
+    ASSERT_NE(item, nullptr) << c.tag;
+    EXPECT_FALSE(item->text().isEmpty()) << c.tag;
+    EXPECT_FALSE(item->text().contains("%@")) << c.tag;
+    const int before = w.controller.windowFactory().openedCount(c.opens);
+    emit menu->hovered(item);
+    EXPECT_EQ(w.label("featureDescription"), CMLocalizedString(c.hintKey)) << c.tag;
+    item->trigger();
+    EXPECT_EQ(w.controller.windowFactory().openedCount(c.opens), before + 1) << c.tag;
+    EXPECT_EQ(w.label("featureDescription"), QString()) << c.tag << ": the chosen command left the hint";
+  }
+}
+
+}  // namespace
+}  // namespace zarvet::test
