@@ -63,14 +63,17 @@ int main(int argc, char** argv) {
 
   MainFacadeAdapter mainFacade;
   CMAppDelegate delegate(mainFacade);
-  int status = 0;
-  QObject::connect(&delegate, &CMAppDelegate::terminateNow, &application, [&] { QApplication::exit(status); });
   delegate.setLaunching(false);
 
   CMApplicationWindows windows;
   CMAppMainWindowController controller(mainFacade, &windows);
   delegate.openMainWindow(controller);
   CMAppMainWindow window(controller);
+  // A quit by the menu or by SIGTERM closes the window too, which saves its state (once).
+  QObject::connect(&delegate, &CMAppDelegate::terminateNow, &application, [&window] {
+    window.close();
+    QApplication::exit(0);
+  });
   windows.setMainWindow(&window);
   QObject::connect(&single, &CMSingleInstance::activateRequested, &window, [&window] {
     window.show();
