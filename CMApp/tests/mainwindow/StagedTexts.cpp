@@ -1,6 +1,8 @@
-// The main window's tests read the shipped string table of the staged suite.
+// The main window's tests read the shipped string table of the staged suite (a test running in a
+// copy of the suite finds its own).
 #include <gtest/gtest.h>
 
+#include "ApplicationFixture.h"
 #include "MacUtility.h"
 
 namespace zarvet::test {
@@ -8,8 +10,13 @@ namespace {
 
 class StagedTexts : public ::testing::Environment {
  public:
-  void SetUp() override { SetMainExecutablePathForTesting(std::string(ZARVET_STAGE_CONTENTS) + "/MacOS/zarvet"); }
-  void TearDown() override { SetMainExecutablePathForTesting(""); }
+  void SetUp() override {
+    if (InApplication()) return;
+    SetMainExecutablePathForTesting(std::string(ZARVET_STAGE_CONTENTS) + "/MacOS/zarvet");
+  }
+  void TearDown() override {
+    if (!InApplication()) SetMainExecutablePathForTesting("");
+  }
 };
 
 const auto* const kStagedTexts = ::testing::AddGlobalTestEnvironment(new StagedTexts);
