@@ -110,6 +110,8 @@ void CMAppMainWindowController::terminateWindow() {
     m_refresh->waiting = wait;
   }
   if (wait) {
+    // The manager's lists change under a waiting window's worker: no error check meanwhile.
+    pauseErrorCheck();
     CMProgressWindowController progress(CMLocalizedString("ID_CLOSE_WAIT_MSG"), true, m_clock);
     progress.setCancelButtonHidden(true);
     m_windows->showProgressWindow(progress);
@@ -137,6 +139,7 @@ void CMAppMainWindowController::terminateWindow() {
       m_refresh->waiting = false;
     }
     progress.endModalSession(session);
+    resumeErrorCheck();
   }
   emit terminateReady();
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 
@@ -17,6 +18,7 @@
 #include "CMLocalizedString.h"
 #include "CMSingleInstance.h"
 #include "CMSystemCheck.h"
+#include "CMUserDefaults.h"
 #include "IAlerts.h"
 
 namespace zarvet::test {
@@ -145,6 +147,53 @@ TEST(SingleCopy, AKilledFirstCopyDoesNotBlockTheNext) {
   CMSingleInstance later;
   EXPECT_FALSE(later.start());
   EXPECT_TRUE(activated.wait(2000)) << "the new copy did not listen on the left-over socket's path";
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+#include "AgentTestSupport.h"
+
+namespace zarvet::test {
+namespace {
+
+// The staged program in a private copy of the suite.
+struct ProgramCopy {
+  ProgramCopy() {
+    std::filesystem::copy_file(ZARVET_STAGE_CONTENTS "/MacOS/zarvet", stage.Contents() + "/MacOS/zarvet");
+  }
+  QString program() const { return QString::fromStdString(stage.Contents() + "/MacOS/zarvet"); }
+  agent::StageCopy stage;
+};
+
+TEST(Startup, ACoreThatDoesNotLoadEndsTheProgramWithOneAndNoShutdownWork) {
+  ProgramCopy copy;
+  std::filesystem::remove(copy.stage.Contents() + "/PlugIns/zarvetCore.plugin");
+  QFile::remove(CMUserDefaults::StorePath());
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(CMUserDefaults::StorePath())) << "a failed start saved the window's state";
+}
+
+TEST(Startup, SIGTERMQuitsTheRunningProgramThroughTheQuitPath) {
+  ProgramCopy copy;
+  QFile::remove(CMUserDefaults::StorePath());
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  // Up once its copy lock is held and its socket listens.
+  ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(CMSingleInstance().socketPath()); }, 10000));
+  QTest::qWait(500);
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile store(CMUserDefaults::StorePath());
+  ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
+  EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
 }
 
 }  // namespace
