@@ -1,5 +1,6 @@
 #include "CMAppMainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -64,8 +65,18 @@ void CMAppMainWindow::BuildMenus() {
     action->setProperty("tag", item.tag);
     m_items[item.tag] = action;
   }
-  // The application's own commands: cut, copy, paste and select all reach the focused control.
-  for (int tag : {3001, 3002, 3003, 3004}) m_items[tag]->disconnect(this);
+  // Cut, copy, paste and select all go to the focused control's slot of that name, if it has one.
+  const struct {
+    int tag;
+    const char* slot;
+  } edits[] = {{3001, "cut"}, {3002, "copy"}, {3003, "paste"}, {3004, "selectAll"}};
+  for (const auto& edit : edits) {
+    m_items[edit.tag]->disconnect(this);
+    const char* slot = edit.slot;
+    connect(m_items[edit.tag], &QAction::triggered, this, [slot] {
+      if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
+    });
+  }
 }
 
 bool CMAppMainWindow::checkState(int tag) const {

@@ -21,6 +21,10 @@ class CMTableView : public QTableView {
   void setEnableContextualMenu(bool on) { m_enableContextualMenu = on; }
   bool enableContextualMenu() const { return m_enableContextualMenu; }
 
+ public slots:
+  // The Edit menu's copy: asks the window for a copy of the selection.
+  void copy() { emit copyRequested(); }
+
  signals:
   void copyRequested();
 

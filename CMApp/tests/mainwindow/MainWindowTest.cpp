@@ -23,6 +23,7 @@
 #include "CMNavigationToolBarView.h"
 #include "CMStandardToolBarView.h"
 #include "CMStatusBarView.h"
+#include "CMTableView.h"
 #include "CMToolbarButton.h"
 #include "CMUserDefaults.h"
 #include "FakeMainFacade.h"
@@ -246,6 +247,21 @@ TEST(MainWindowMenus, EnteringAToolbarButtonShowsItsHintAndLeavingClearsIt) {
   EXPECT_EQ(w.label("featureDescription"), QString());
   QApplication::sendEvent(help, &enter);
   EXPECT_EQ(w.label("featureDescription"), CMLocalizedString("IDS_CM198"));
+}
+
+TEST(MainWindowMenus, TheEditMenusCopyReachesTheFocusedTable) {
+  ForgetStoredState();
+  MainWindow w;
+  CMAppMainWindow& window = w.open();
+  CMTableView* table = window.mainView()->jobCostTableView();
+  table->setFocus();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == table; }, 2000));
+  QSignalSpy copies(table, &CMTableView::copyRequested);
+  window.menuItem(3002)->trigger();
+  EXPECT_EQ(copies.count(), 1);
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copies.count(), 2) << "Ctrl+C in the table did not ask for a copy";
 }
 
 TEST(MainWindowMenus, AboutCountsItsUse) {
