@@ -12,7 +12,42 @@
   X(CMNoKey, "IDS_BUTTON_NO_M")                                                    \
   X(CMUnitCostSettingMediaAddWindowGeneralPaperKey, "IDC_ANY_PAPER_RADIO")         \
   X(CMUnitCostSettingMediaAddWindowRollPaperKey, "IDC_ROLL_PAPER_RADIO")           \
-  X(CMUnitCostSettingMediaAddWindowCutPaperKey, "IDC_CUT_PAPER_RADIO")
+  X(CMUnitCostSettingMediaAddWindowCutPaperKey, "IDC_CUT_PAPER_RADIO")             \
+  X(CMAppMainWindowRegisterPrinterMessageKey, "IDS_CM002")                         \
+  X(CMAppMainWindowShowJobListMessageKey, "IDS_CM003")                             \
+  X(CMAppMainWindowHideJobListMessageKey, "IDS_CM004")                             \
+  X(CMAppMainWindowSelectedJoblogs, "IDS_CM028")                                   \
+  X(CMAppMainWindowLastUpdateTime, "IDS_CM029")                                    \
+  X(STRINGTABLE_ID_SPAN_ALL_500, "ID_SPAN_ALL")                                    \
+  X(CMAppMainWindowMovePageLabelTitleKey, "IDC_PAGE_MOVE_LABEL")                   \
+  X(CMAppMainWindowSpanKey, "IDC_MAIN_TARGET_DATE")                                \
+  X(CMAppMainWindowFilterKey, "IDC_MAIN_JOBLOG_FILTER")                            \
+  X(CMVersionMenuItemHintKey, "IDS_CM200")                                         \
+  X(CMPreferencesMenuItemHintKey, "IDS_CM197")                                     \
+  X(CMQuitMenuItemHintKey, "STRINGTABLE_ID_MENU_CLOSE")                            \
+  X(CMJoblogManagementMenuItemHintKey, "STRINGTABLE_ID_MENU_JOBLOG_MAN")           \
+  X(CMStatusbarMenuItemHintKey, "IDS_CM188")                                       \
+  X(CMJobPropertyMenuItemHintKey, "STRINGTABLE_ID_MENU_PROPERTY")                  \
+  X(CMFilteringMenuItemHintKey, "STRINGTABLE_ID_MENU_FILTER")                      \
+  X(CMRefreshMenuItemHintKey, "STRINGTABLE_ID_MENU_UPDATE")                        \
+  X(CMServiceMenuItemHintKey, "IDS_CM195")                                         \
+  X(CMPeriodicalMenuItemHintKey, "IDS_CM196")                                      \
+  X(CMHelpMenuItemHintKey, "IDS_CM198")                                            \
+  X(CMEscapeclauseMenuItemHintKey, "IDS_CM199")                                    \
+  X(CMPrinterManagementMenuItemHintKey, "IDS_CM183")                               \
+  X(CMPrinterUsedMenuItemHintKey, "IDS_CM185")                                     \
+  X(CMCostTotalMenuItemHintKey, "STRINGTABLE_ID_MENU_COST_TOTAL")                  \
+  X(CMCostExportMenuItemHintKey, "STRINGTABLE_ID_MENU_COST_EXPORT")                \
+  X(CMCostSettingMenuItemHintKey, "IDS_CM186")                                     \
+  X(CMCostConfirmMenuItemHintKey, "IDS_CM187")                                     \
+  X(CMToolbarMenuItemHintKey, "IDS_CM189")                                         \
+  X(CMNavigationMenuItemHintKey, "IDS_CM190")                                      \
+  X(CMFirstMenuItemHintKey, "IDS_CM191")                                           \
+  X(CMPreviousMenuItemHintKey, "IDS_CM192")                                        \
+  X(CMNextMenuItemHintKey, "IDS_CM193")                                            \
+  X(CMLastMenuItemHintKey, "IDS_CM194")                                            \
+  X(CMAppMainWindowFetchingJoblogs, "IDS_CM030")                                   \
+  X(CMCloseWaitMessageKey, "ID_CLOSE_WAIT_MSG")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;
 CM_LOCALIZE_KEYS(CM_LOCALIZE_KEY_CONSTANT)

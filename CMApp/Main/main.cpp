@@ -1,12 +1,99 @@
-// The application program. Until the main window joins, it starts the application, makes its
-// shared pieces ready and ends at once with status 0.
+// The application program: one copy per user on a supported system, the core loaded and the
+// data folders in place, then the main window. Every quit path (Quit, closing the main window,
+// SIGTERM) goes through the application delegate, which lets a running refresh finish.
 #include <QApplication>
+#include <QMap>
+#include <QSocketNotifier>
 
+#include <csignal>
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include "AlertsAdapter.h"
+#include "CMAppDelegate.h"
+#include "CMAppMainWindow.h"
+#include "CMAppMainWindowController.h"
+#include "CMAppStartup.h"
+#include "CMApplicationWindows.h"
+#include "CMConfigManagerWrapper.h"
+#include "CMCostCalculateManager.h"
+#include "CMSingleInstance.h"
 #include "CMValueTransformer.h"
+#include "MainFacadeAdapter.h"
+
+namespace {
+
+int g_termPipe[2] = {-1, -1};
+
+void OnTerm(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(g_termPipe[1], &byte, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("zarvet");
+  QApplication::setQuitOnLastWindowClosed(false);
   CMRegisterValueTransformers();
-  return 0;
+
+  // Launch checks: a second copy hands over silently; an unsupported system is refused.
+  CMSingleInstance single;
+  if (!single.start()) return 0;
+  AlertsAdapter alerts;
+  if (!CMCheckLaunchSystem(CMSupportListPath(), alerts)) return 1;
+  CMCopySystemSettings();
+
+  // Normal start: the configuration's first use loads the core.
+  CMConfigManagerWrapper* configuration = CMConfigManagerWrapper::sharedConfigManagerWrap();
+  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
+  if (facade->isCriticalError()) {
+    syslog(LOG_ERR, "%s", kCMPluginLoadFailureMessage);
+    return 1;
+  }
+  facade->checkNecessaryFile();
+  configuration->initializeViewSetting();
+  facade->createJoblogFolderIfNotExists();
+  QMap<int, QString> codes, names;
+  facade->supportedLanguagesWithCodeList(codes, names);
+  configuration->setSupportedLanguagesWithCodeList(codes, names);
+  facade->setCurrentLanguageID(configuration->currentLanguageID());
+
+  MainFacadeAdapter mainFacade;
+  CMAppDelegate delegate(mainFacade);
+  delegate.setLaunching(false);
+
+  CMApplicationWindows windows;
+  CMAppMainWindowController controller(mainFacade, &windows);
+  delegate.openMainWindow(controller);
+  CMAppMainWindow window(controller);
+  // A quit by the menu or by SIGTERM closes the window too, which saves its state (once).
+  QObject::connect(&delegate, &CMAppDelegate::terminateNow, &application, [&window] {
+    window.close();
+    QApplication::exit(0);
+  });
+  windows.setMainWindow(&window);
+  QObject::connect(&single, &CMSingleInstance::activateRequested, &window, [&window] {
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
+  window.show();
+
+  if (pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
+      char byte;
+      while (read(g_termPipe[0], &byte, 1) > 0) {
+      }
+      delegate.applicationShouldTerminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerm;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+  }
+  return application.exec();
 }

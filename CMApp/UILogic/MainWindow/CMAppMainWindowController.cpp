@@ -1,0 +1,324 @@
+#include "CMAppMainWindowController.h"
+
+#include "CLogManager.h"
+#include "CMLocalizedString.h"
+#include "CMNotifier.h"
+#include "CString.h"
+#include "CMUserDefaults.h"
+#include "IMenuChecks.h"
+#include "CheckedFormat.h"
+#include "IClock.h"
+#include "IMainFacade.h"
+#include "zarvetCoreIF.h"
+
+#include <cstring>
+#include <string_view>
+
+CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWindowFactory* windows,
+                                                     const IClock* clock, std::chrono::milliseconds quitWaitLimit,
+                                                     QObject* parent)
+    : QObject(parent),
+      m_facade(facade),
+      m_ownWindows(windows ? nullptr : std::make_unique<CMWindowFactory>()),
+      m_windows(windows ? windows : m_ownWindows.get()),
+      m_mainViewController(facade),
+      m_statusBar(clock),
+      m_clock(clock ? *clock : SystemClock::shared()),
+      m_quitWaitLimit(quitWaitLimit),
+      m_refresh(NewRefreshState(this)) {
+  m_mainViewController.setMainWindowController(this);
+  m_navigationToolBar.setMainWindowController(this);
+  connect(&m_mainViewController, &CMMainViewController::isSelectedJobCostChanged, this,
+          [this] { updateStatusBarSelectedJobs(m_facade.jobLogCount()); });
+  // Return or Enter in a table opens the job properties.
+  connect(CMNotifier::shared(), &CMNotifier::notified, this, [this](const QString& name) {
+    if (name == QLatin1String(kJobCostTableViewDidEnterNotification)) showJobProperty();
+  });
+}
+
+void CMAppMainWindowController::createJobCostListWithUpdateColumn(bool updateColumn, int64_t pageNumber) {
+  m_currentPageNumber = pageNumber;
+  m_facade.collectJobCostListHeader();
+  m_facade.collectJobCostListVisibleState();
+  m_mainViewController.createJobCostCacheWithPageNumber(m_currentPageNumber);
+  if (updateColumn) m_mainViewController.createJobCostListHeader(true);
+  m_mainViewController.updateJobCostList(updateColumn);
+  updatePages(m_currentPageNumber);
+}
+
+int64_t CMAppMainWindowController::calcTotalNumPagesWithTotalNumItems(int64_t items, int64_t perPage) {
+  if (items < 1 || perPage < 1) return 0;
+  return (items + perPage - 1) / perPage;
+}
+
+void CMAppMainWindowController::updatePages(int64_t page) {
+  const int jobs = m_facade.jobLogCount();
+  const int64_t pages = calcTotalNumPagesWithTotalNumItems(jobs, m_facade.getJobCostCount());
+  if (pages != 0)
+    updateToolbarCurrentPage(page, pages);
+  else
+    updateToolbarCurrentPage(0, 0);
+  updateStatusBarSelectedJobs(jobs);
+}
+
+void CMAppMainWindowController::updateToolbarCurrentPage(int64_t current, int64_t last) {
+  m_navigationToolBar.setPages(QStringLiteral("%1/%2").arg(current).arg(last));
+  m_isSelectedFirstPage = current < 2;
+  m_isSelectedIntermediatePage = current != last;
+  emit pagePositionChanged();
+}
+
+void CMAppMainWindowController::moveCurrentPage(int code) {
+  const int jobs = m_facade.jobLogCount();
+  if (jobs <= 0) return;
+  const int64_t pages = calcTotalNumPagesWithTotalNumItems(jobs, m_facade.getJobCostCount());
+  if (pages <= 0) return;
+  int64_t target = 0;
+  switch (code) {
+    case 0: target = 1; break;
+    case 1: target = m_currentPageNumber - 1; break;
+    case 2: target = m_currentPageNumber + 1; break;
+    case 3: target = pages; break;
+    default: return;
+  }
+  if (target > pages) target = pages;
+  if (target < 1) target = 1;
+  m_facade.setJobLogFilter();
+  createJobCostListWithUpdateColumn(true, target);
+}
+
+void CMAppMainWindowController::updateStatusBarSelectedJobs(int64_t total) {
+  const auto selected = static_cast<uint64_t>(static_cast<uint32_t>(m_mainViewController.selectedJobCostCount()));
+  const std::string format = CMLocalizedString("IDS_CM028").toStdString();
+  m_statusBar.setSelectedJobs(QString::fromStdString(FormatOrLog(format, {selected, total}, "IDS_CM028")));
+}
+
+const char* CMAppMainWindowController::HintKeyForTag(int tag) {
+  static const struct {
+    int tags[3];
+    const char* key;
+  } kHints[] = {
+      {{101}, "IDS_CM200"},
+      {{102}, "IDS_CM197"},
+      {{103}, "STRINGTABLE_ID_MENU_CLOSE"},
+      {{203}, "STRINGTABLE_ID_MENU_JOBLOG_MAN"},
+      {{402}, "IDS_CM188"},
+      {{404, 10001}, "STRINGTABLE_ID_MENU_PROPERTY"},
+      {{405, 20002}, "STRINGTABLE_ID_MENU_FILTER"},
+      {{406}, "STRINGTABLE_ID_MENU_UPDATE"},
+      {{501}, "IDS_CM195"},
+      {{502}, "IDS_CM196"},
+      {{601}, "IDS_CM198"},
+      {{602}, "IDS_CM199"},
+      {{2011, 20001}, "IDS_CM183"},
+      {{2012, 20003}, "IDS_CM185"},
+      {{2021}, "STRINGTABLE_ID_MENU_COST_TOTAL"},
+      {{2022, 10002}, "STRINGTABLE_ID_MENU_COST_EXPORT"},
+      {{2023, 10003, 20004}, "IDS_CM186"},
+      {{2024, 20005}, "IDS_CM187"},
+      {{4011}, "IDS_CM189"},
+      {{4012}, "IDS_CM190"},
+      {{4031}, "IDS_CM191"},
+      {{4032}, "IDS_CM192"},
+      {{4033}, "IDS_CM193"},
+      {{4034}, "IDS_CM194"},
+  };
+  if (tag == 0) return nullptr;
+  for (const auto& hint : kHints)
+    for (int t : hint.tags)
+      if (t == tag) return hint.key;
+  return nullptr;
+}
+
+void CMAppMainWindowController::showDescriptionMenu(int tag) {
+  const char* key = HintKeyForTag(tag);
+  m_statusBar.setFeatureDescription(key ? CMLocalizedString(key) : QString());
+}
+
+void CMAppMainWindowController::setBarHeights(double standard, double navigation, double status) {
+  m_standardToolBarHeight = standard;
+  m_navigationToolBarHeight = navigation;
+  m_statusBarHeight = status;
+}
+
+QString CMAppMainWindowController::windowTitle() const { return CMLocalizedString("IDS_APP_NAME"); }
+
+void CMAppMainWindowController::windowDidLoad(IMenuChecks* menuChecks) {
+  m_menuChecks = menuChecks;
+  m_mainViewController.setIsInit(true);
+  CMUserDefaults* defaults = CMUserDefaults::sharedUserDefaults();
+  showStatusBar(defaults->isStatusBarEnabled(), defaults->isStandardToolBarEnabled(),
+                defaults->isNavigationToolBarEnabled());
+  m_statusBar.updateShowsError(false, std::nullopt);
+  updateStatusBarSelectedJobs(m_facade.jobLogCount());
+  m_facade.updateWithLoadPrinterList(true, false, false, false, false);
+  m_statusBar.updateLatestUpdateTime(std::nullopt);
+  m_mainViewController.updatePrinters(true);
+  m_mainViewController.updateSpan(true);
+  if (m_facade.updateWithLoadPrinterList(false, true, false, false, false) == 0) m_facade.setJobLogFilter();
+  m_mainViewController.setIsInit(false);
+  createJobCostListWithUpdateColumn(true, 1);
+  const int interval = m_facade.joblogErrorCheckInterval();
+  if (interval > 0) {
+    m_jobLogErrorTimer.setInterval(std::chrono::seconds(interval));
+    connect(&m_jobLogErrorTimer, &QTimer::timeout, this, [this] {
+      if (m_errorCheckPauses > 0)
+        m_errorCheckMissed = true;
+      else
+        checkJobLogErrorTimer();
+    });
+    m_jobLogErrorTimer.start();
+  } else {
+    const QString message = QStringLiteral("job-log error check interval %1: no error check").arg(interval);
+    CLogManager::getInstance()->WriteLog(__FILE__, __LINE__, 10, 'e', "", "", CString(message.toUtf8().constData()));
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        CMUserDefaults* store = CMUserDefaults::sharedUserDefaults();
+        if (!store->isFirstLaunch()) return;
+        m_windows->openWindow(QStringLiteral("Disclaimer"));
+        store->setFirstLaunch(false);
+      },
+      Qt::QueuedConnection);
+}
+
+void CMAppMainWindowController::showStatusBar(bool statusBar, bool standardToolBar, bool navigationToolBar) {
+  m_statusBarEnabled = statusBar;
+  m_standardToolBarEnabled = standardToolBar;
+  m_navigationToolBarEnabled = navigationToolBar;
+  m_statusBar.setVisible(statusBar);
+  m_standardToolBar.setVisible(standardToolBar);
+  m_navigationToolBar.setVisible(navigationToolBar);
+  if (m_menuChecks) {
+    const struct {
+      int tag;
+      bool on;
+    } marks[] = {{402, statusBar}, {4011, standardToolBar}, {4012, navigationToolBar}};
+    for (const auto& mark : marks)
+      if (m_menuChecks->checkState(mark.tag) != mark.on) m_menuChecks->setCheckState(mark.tag, mark.on);
+  }
+  emit barsChanged();
+}
+
+CMMainWindowLayout CMAppMainWindowController::layoutForContentHeight(double height) const {
+  CMMainWindowLayout layout{};
+  layout.standardHeight = m_standardToolBarEnabled ? m_standardToolBarHeight : 0;
+  layout.navigationHeight = m_navigationToolBarEnabled ? m_navigationToolBarHeight : 0;
+  layout.statusHeight = m_statusBarHeight;
+  layout.mainHeight = height - m_statusBarHeight - layout.standardHeight - layout.navigationHeight;
+  layout.standardY = 0;
+  layout.navigationY = layout.standardHeight;
+  layout.mainY = layout.standardHeight + layout.navigationHeight;
+  layout.statusY = height - m_statusBarHeight;
+  layout.statusOpacity = m_statusBarEnabled ? 1.0 : 0.0;
+  return layout;
+}
+
+CMFramePlacement CMAppMainWindowController::adjustWindowFrame(const QRectF& saved, const QRectF& visibleScreen) {
+  if (saved.isEmpty()) return CMFramePlacement::Center;
+  return visibleScreen.contains(saved) ? CMFramePlacement::Apply : CMFramePlacement::KeepDefault;
+}
+
+void CMAppMainWindowController::windowWillClose(const QRectF& frame) {
+  if (!m_closed) {
+    m_closed = true;
+    m_jobLogErrorTimer.stop();
+    m_facade.exportPath(QString());
+    CMUserDefaults* defaults = CMUserDefaults::sharedUserDefaults();
+    defaults->setMainWindowFrame(frame);
+    defaults->setStatusBarEnabled(m_statusBarEnabled);
+    defaults->setStandardToolBarEnabled(m_standardToolBarEnabled);
+    defaults->setNavigationToolBarEnabled(m_navigationToolBarEnabled);
+    defaults->writeAllProperties();
+  }
+  emit terminateRequested();
+}
+
+void CMAppMainWindowController::showAboutPanel() {
+  m_facade.ALM_CountUp(QStringLiteral("OpenAbout"));
+  m_windows->openWindow(QStringLiteral("About"));
+}
+
+void CMAppMainWindowController::performMenuCommand(int tag) {
+  // A chosen command clears the hint of the item it came from.
+  showDescriptionMenu(0);
+  static const struct {
+    int tag;
+    const char* window;
+  } kWindows[] = {
+      {102, "Preferences"},        {2011, "PrinterManagement"},  {2012, "InkPaperConsumed"},
+      {2021, "CostTabulation"},    {2022, "ExportCostInformation"}, {2023, "UnitCostSetting"},
+      {2024, "SpecifiedUnitCost"}, {203, "JobLogManagement"},   {404, "JobProperty"},
+      {405, "FilteringJobLog"},    {501, "ResidentService"},    {502, "JobLogAcquisitionStatus"},
+      {601, "Help"},               {602, "Disclaimer"},         {10001, "JobProperty"},
+      {10002, "ExportCostInformation"}, {10003, "UnitCostSetting"}, {20001, "PrinterManagement"},
+      {20002, "FilteringJobLog"},  {20003, "InkPaperConsumed"},   {20004, "UnitCostSetting"},
+      {20005, "SpecifiedUnitCost"},
+  };
+  for (const auto& entry : kWindows) {
+    if (entry.tag != tag) continue;
+    m_windows->openWindow(QString::fromLatin1(entry.window));
+    return;
+  }
+  switch (tag) {
+    case 101: showAboutPanel(); return;
+    case 103: emit terminateRequested(); return;
+    case 406: updateJogLog(); return;
+    case 4031: showFirstPage(); return;
+    case 4032: showPreviousPage(); return;
+    case 4033: showNextPage(); return;
+    case 4034: showLastPage(); return;
+    case 402:
+    case 4011:
+    case 4012:
+      // The checkable item has already flipped its own mark; the bars follow the three marks.
+      if (!m_menuChecks) return;
+      showStatusBar(m_menuChecks->checkState(402), m_menuChecks->checkState(4011), m_menuChecks->checkState(4012));
+      return;
+    default: return;
+  }
+}
+
+void CMAppMainWindowController::pauseErrorCheck() { ++m_errorCheckPauses; }
+
+void CMAppMainWindowController::resumeErrorCheck() {
+  if (m_errorCheckPauses == 0 || --m_errorCheckPauses > 0) return;
+  if (!m_errorCheckMissed) return;
+  m_errorCheckMissed = false;
+  checkJobLogErrorTimer();
+}
+
+void CMAppMainWindowController::checkJobLogErrorTimer() {
+  if (!m_facade.getJobLogErrorNotify()) return;
+  if (hasLogError())
+    m_statusBar.updateShowsError(
+        true, CMLocalizedString("IDS_ERROR_NOTIFY_JOBLOGFETCH") + CMLocalizedString("IDS_ERROR_NOTIFY_GUIDANCE"));
+  else
+    m_statusBar.updateShowsError(false, QString());
+}
+
+bool CMAppMainWindowController::hasLogError() const {
+  const auto get = reinterpret_cast<decltype(&::GetLoggerIF)>(m_facade.CoreFunction(CoreFn::GetLoggerIF));
+  const auto release = reinterpret_cast<decltype(&::FreeLoggerIF)>(m_facade.CoreFunction(CoreFn::FreeLoggerIF));
+  if (!get || !release) return false;
+  tagLOG_INFO_t* records = nullptr;
+  const int count = get(&records);
+  bool found = false;
+  const QVariantList printers = const_cast<CMMainViewController&>(m_mainViewController).printerListDataSource().printerInfos();
+  for (int i = 0; i < count && records && !found; ++i) {
+    const std::string_view id(records[i].category, strnlen(records[i].category, sizeof records[i].category));
+    for (const QVariant& printer : printers) {
+      const int listId = printer.toMap().value(QStringLiteral("ListId"), -1).toInt();
+      QString printerId;
+      bool registered = false;
+      if (listId < 0 || !m_facade.printerRowOfListID(listId, &printerId, &registered)) continue;
+      if (registered && printerId.toStdString() == id) {
+        found = true;
+        break;
+      }
+    }
+  }
+  release(&records);
+  return found;
+}

@@ -1,0 +1,42 @@
+#include "CMAppMenus.h"
+
+std::span<const CMMenuItemSpec> CMAppMenuItems() {
+  static const CMMenuItemSpec kItems[] = {
+      {200, 0, "POPUP0_POPUP_0", "", false},
+      {2011, 200, "POPUP1_ID_MENU_PRINTER_MAN", "", false},
+      {2012, 200, "POPUP1_ID_MENU_PRINTER_USED", "", false},
+      {2021, 200, "POPUP1_ID_MENU_COST_TOTAL", "", false},
+      {2022, 200, "POPUP1_ID_MENU_COST_EXPORT", "Ctrl+E", false},
+      {2023, 200, "POPUP1_ID_MENU_COST_SETTING", "", false},
+      {2024, 200, "POPUP1_ID_MENU_COST_CONF", "", false},
+      {203, 200, "POPUP1_ID_MENU_JOBLOG_MAN", "", false},
+      {103, 200, "IDS_MENU_QUIT_M", "Ctrl+Q", false},
+      {300, 0, "IDS_MENU_EDIT_M", "", false},
+      {3001, 300, "IDS_MENU_CUT_M", "Ctrl+X", false},
+      {3002, 300, "IDS_MENU_COPY_M", "Ctrl+C", false},
+      {3003, 300, "IDS_MENU_PASTE_M", "Ctrl+V", false},
+      {3004, 300, "IDS_MENU_SELECT_ALL_M", "Ctrl+A", false},
+      {102, 300, "IDS_MENU__PREFERENCES_M", "Ctrl+,", false},
+      {400, 0, "POPUP0_POPUP_1", "", false},
+      {401, 400, "POPUP1_POPUP_2", "", false},
+      {4011, 401, "ID_MENU_CHECK_STD", "", true},
+      {4012, 401, "ID_MENU_CHECK_NAVI", "", true},
+      {402, 400, "ID_MENU_STATUS", "", true},
+      {403, 400, "POPUP1_POPUP_3", "", false},
+      {4031, 403, "ID_MENU_FIRST_PAGE", "Ctrl+Home", false},
+      {4032, 403, "ID_MENU_BEFORE_PAGE", "Ctrl+PgUp", false},
+      {4033, 403, "ID_MENU_AFTER_PAGE", "Ctrl+PgDown", false},
+      {4034, 403, "ID_MENU_LAST_PAGE", "Ctrl+End", false},
+      {404, 400, "POPUP1_ID_MENU_PROPERTY", "Ctrl+I", false},
+      {405, 400, "POPUP1_ID_MENU_FILTER", "", false},
+      {406, 400, "POPUP1_ID_MENU_UPDATE", "F5", false},
+      {500, 0, "POPUP0_POPUP_2", "", false},
+      {501, 500, "ID_MENU_SERVICE", "", false},
+      {502, 500, "ID_MENU_INFO_OPEN", "", false},
+      {600, 0, "IDS_MENU_HELP_M", "", false},
+      {601, 600, "ID_HELP", "F1", false},
+      {602, 600, "ID_HELP_ESCAPECLAUSE", "", false},
+      {101, 600, "IDS_MENU_ABOUT_M", "", false},
+  };
+  return kItems;
+}

@@ -1,0 +1,45 @@
+#include "CMNavigationToolBarView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "CMAppMainWindowController.h"
+#include "CMLocalizedString.h"
+#include "CMToolbarButton.h"
+
+CMNavigationToolBarView::CMNavigationToolBarView(CMAppMainWindowController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_title(new QLabel(this)), m_pages(new QLabel(this)) {
+  setObjectName(QStringLiteral("CMNavigationToolBarView"));
+  m_title->setObjectName(QStringLiteral("movePagesTitle"));
+  m_pages->setObjectName(QStringLiteral("pages"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(m_title);
+  const auto button = [&](int tag, const char* name, const char* text) {
+    auto* b = new CMToolbarButton(tag, controller, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    layout->addWidget(b);
+    return b;
+  };
+  m_first = button(4031, "moveTopPageButton", "|<");
+  m_previous = button(4032, "movePreviousPageButton", "<");
+  layout->addWidget(m_pages);
+  m_next = button(4033, "moveNextPageButton", ">");
+  m_last = button(4034, "moveLastPageButton", ">|");
+  layout->addStretch(1);
+  connect(&controller.navigationToolBarViewController(), &CMNavigationToolBarViewController::changed, this,
+          [this] { Refresh(); });
+  connect(&controller, &CMAppMainWindowController::pagePositionChanged, this, [this] { Refresh(); });
+  Refresh();
+}
+
+void CMNavigationToolBarView::Refresh() {
+  const CMNavigationToolBarViewController& bar = m_controller.navigationToolBarViewController();
+  m_title->setText(bar.movePagesTitle());
+  m_pages->setText(bar.pages());
+  m_first->setEnabled(!m_controller.isSelectedFirstPage());
+  m_previous->setEnabled(!m_controller.isSelectedFirstPage());
+  m_next->setEnabled(m_controller.isSelectedIntermediatePage());
+  m_last->setEnabled(m_controller.isSelectedIntermediatePage());
+}

@@ -1,0 +1,200 @@
+// The program's start: the supported-system check, one copy per user (a later copy hands over
+// and ends with 0, a killed copy's leftovers do not block the next), and the support folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+
+#include "CMAppStartup.h"
+#include "CMLocalizedString.h"
+#include "CMSingleInstance.h"
+#include "CMSystemCheck.h"
+#include "CMUserDefaults.h"
+#include "IAlerts.h"
+
+namespace zarvet::test {
+namespace {
+
+class RecordingAlerts : public IAlerts {
+ public:
+  long CMAlert(const QString& m) override { return Record(m); }
+  long CMAlertOkCancel(const QString& m) override { return Record(m); }
+  long CMAlertYesNo(const QString& m) override { return Record(m); }
+  long CMInformationalAlert(const QString& m) override { return Record(m); }
+  long CMInformationalAlertOkCancel(const QString& m) override { return Record(m); }
+  long CMInformationalAlertYesNo(const QString& m) override { return Record(m); }
+  long CMCriticalAlert(const QString& m) override {
+    critical.append(m);
+    return 1000;
+  }
+  long CMCriticalAlertOkCancel(const QString& m) override { return Record(m); }
+  long CMCriticalAlertYesNo(const QString& m) override { return Record(m); }
+  long Record(const QString& m) {
+    other.append(m);
+    return 1000;
+  }
+  QStringList critical, other;
+};
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+TEST(Startup, OnlyASystemWithinTheSupportedRangeStarts) {
+  const std::string dir = QDir::tempPath().toStdString();
+  const struct {
+    const char* what;
+    const char* versionLine;  // null: no VERSION_ID
+    const char* maximum;      // null: no support list
+    bool starts;
+  } cases[] = {
+      {"equal versions", "VERSION_ID=\"12\"", "12", true},
+      {"older system", "VERSION_ID=\"11\"", "12", true},
+      {"minor 10 above minor 9", "VERSION_ID=\"12.10\"", "12.9", false},
+      {"empty maximum", "VERSION_ID=\"12\"", "", false},
+      {"no VERSION_ID", "NAME=\"Debian\"", "12", false},
+      {"no support list", "VERSION_ID=\"12\"", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    Write(dir + "/os-release", std::string("ID=debian\n") + c.versionLine + "\n");
+    CMSetOsReleasePathForTesting(dir + "/os-release");
+    const std::string support = dir + "/Support.plist";
+    std::remove(support.c_str());
+    if (c.maximum)
+      Write(support, std::string("<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n"
+                                 "<key>CMMaximumSystemVersion</key><string>") +
+                         c.maximum + "</string>\n</dict></plist>\n");
+    RecordingAlerts alerts;
+    EXPECT_EQ(CMCheckLaunchSystem(support, alerts), c.starts) << c.what;
+    EXPECT_EQ(alerts.critical, c.starts ? QStringList() : QStringList{CMLocalizedString("IDS_MSG_CM069")}) << c.what;
+    EXPECT_TRUE(alerts.other.isEmpty()) << c.what;
+  }
+  CMSetOsReleasePathForTesting("");
+  EXPECT_NE(CMLocalizedString("IDS_MSG_CM069"), "IDS_MSG_CM069");
+}
+
+TEST(Startup, TheSupportFolderIsMadeAndAFailureToMakeItIsIgnored) {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  QDir(base + "/Quorix").removeRecursively();
+  CMCopySystemSettings();
+  EXPECT_TRUE(QDir(base + "/Quorix/Pellgrove").exists());
+  QDir(base + "/Quorix").removeRecursively();
+  QFile blocker(base + "/Quorix");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  CMCopySystemSettings();  // a file in the way: nothing to do, nothing thrown
+  EXPECT_FALSE(QDir(base + "/Quorix/Pellgrove").exists());
+  QFile::remove(base + "/Quorix");
+}
+
+TEST(SingleCopy, ALaterCopyHandsOverToTheFirst) {
+  CMSingleInstance first(QStringLiteral("zarvet.test-handover"));
+  ASSERT_TRUE(first.start());
+  QSignalSpy activated(&first, &CMSingleInstance::activateRequested);
+  CMSingleInstance second(QStringLiteral("zarvet.test-handover"));
+  EXPECT_FALSE(second.start());
+  EXPECT_TRUE(activated.wait(2000));
+  EXPECT_EQ(activated.count(), 1);
+}
+
+struct FirstCopy {
+  FirstCopy() {
+    process.start(QString(TEST_HELPERS_DIR) + "/firstcopy", {});
+    EXPECT_TRUE(process.waitForStarted(2000));
+    EXPECT_TRUE(process.waitForReadyRead(5000));
+    EXPECT_EQ(process.readLine().trimmed(), "ready");
+  }
+  ~FirstCopy() {
+    process.kill();
+    process.waitForFinished(2000);
+  }
+  QProcess process;
+};
+
+TEST(SingleCopy, TheProgramsSecondCopyEndsWithZeroAndActivatesTheFirst) {
+  FirstCopy first;
+  QProcess second;
+  const auto start = std::chrono::steady_clock::now();
+  second.start(QString(ZARVET_STAGE_CONTENTS) + "/MacOS/zarvet", {});
+  ASSERT_TRUE(second.waitForFinished(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(first.process.waitForReadyRead(2000));
+  EXPECT_EQ(first.process.readLine().trimmed(), "activate");
+}
+
+TEST(SingleCopy, AKilledFirstCopyDoesNotBlockTheNext) {
+  QString socket;
+  {
+    FirstCopy first;
+    socket = CMSingleInstance().socketPath();
+    ASSERT_TRUE(QFile::exists(socket));
+    ::kill(static_cast<pid_t>(first.process.processId()), SIGKILL);
+    first.process.waitForFinished(2000);
+  }
+  ASSERT_TRUE(QFile::exists(socket)) << "nothing was left behind to test";
+  CMSingleInstance next;
+  EXPECT_TRUE(next.start()) << "the killed copy's lock still blocks";
+  QSignalSpy activated(&next, &CMSingleInstance::activateRequested);
+  CMSingleInstance later;
+  EXPECT_FALSE(later.start());
+  EXPECT_TRUE(activated.wait(2000)) << "the new copy did not listen on the left-over socket's path";
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+#include "AgentTestSupport.h"
+
+namespace zarvet::test {
+namespace {
+
+// The staged program in a private copy of the suite.
+struct ProgramCopy {
+  ProgramCopy() {
+    std::filesystem::copy_file(ZARVET_STAGE_CONTENTS "/MacOS/zarvet", stage.Contents() + "/MacOS/zarvet");
+  }
+  QString program() const { return QString::fromStdString(stage.Contents() + "/MacOS/zarvet"); }
+  agent::StageCopy stage;
+};
+
+TEST(Startup, ACoreThatDoesNotLoadEndsTheProgramWithOneAndNoShutdownWork) {
+  ProgramCopy copy;
+  std::filesystem::remove(copy.stage.Contents() + "/PlugIns/zarvetCore.plugin");
+  QFile::remove(CMUserDefaults::StorePath());
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(CMUserDefaults::StorePath())) << "a failed start saved the window's state";
+}
+
+TEST(Startup, SIGTERMQuitsTheRunningProgramThroughTheQuitPath) {
+  ProgramCopy copy;
+  QFile::remove(CMUserDefaults::StorePath());
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  // Up once its copy lock is held and its socket listens.
+  ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(CMSingleInstance().socketPath()); }, 10000));
+  QTest::qWait(500);
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile store(CMUserDefaults::StorePath());
+  ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
+  EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
+}
+
+}  // namespace
+}  // namespace zarvet::test
