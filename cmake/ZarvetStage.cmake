@@ -33,6 +33,7 @@ function(zarvet_add_plugin name)
   # A deferred call expands its arguments when it runs, so the name is put in now.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zarvet_plugin_default_exports [[${name}]])")
   add_library(${name} MODULE ${P_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY ZARVET_STAGED_TARGETS ${name})
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${ZARVET_PLUGINS_DIR}/${name}.plugin)
@@ -53,6 +54,19 @@ endfunction()
 function(zarvet_add_helper name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY ZARVET_STAGED_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARVET_HELPERS_DIR})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+endfunction()
+
+# zarvet_stage: every program, plug-in and resource of the staged tree, and nothing else (no
+# tests), for commands that run the suite. Deliverables outside the two functions above add
+# themselves with zarvet_stage_target().
+function(zarvet_stage_target name)
+  set_property(GLOBAL APPEND PROPERTY ZARVET_STAGED_TARGETS ${name})
+endfunction()
+function(zarvet_add_stage_target)
+  get_property(staged GLOBAL PROPERTY ZARVET_STAGED_TARGETS)
+  add_custom_target(zarvet_stage)
+  add_dependencies(zarvet_stage ${staged})
 endfunction()

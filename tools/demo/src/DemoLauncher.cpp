@@ -1,0 +1,213 @@
+#include "DemoLauncher.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoProcesses.h"
+
+namespace demo {
+namespace {
+
+constexpr int kJobs = 144;
+constexpr int kStopWaitSeconds = 35;  // the task waits up to 30 s for its helpers
+
+std::string g_contents;  // the tree's Contents folder
+std::string g_folder;    // the demo's state folder
+std::map<pid_t, int> g_exited;
+sigset_t g_waited;
+bool g_interrupted = false;
+
+std::string Dirname(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+// Waits for a signal for up to `ms`; reaps every child that ended. False on Ctrl+C or SIGTERM.
+bool WaitSignals(int ms) {
+  timespec timeout{ms / 1000, (ms % 1000) * 1000000L};
+  siginfo_t info{};
+  const int sig = sigtimedwait(&g_waited, &info, &timeout);
+  for (pid_t pid; (pid = waitpid(-1, &info.si_status, WNOHANG)) > 0;) g_exited[pid] = info.si_status;
+  if (sig == SIGINT || sig == SIGTERM) g_interrupted = true;
+  return !g_interrupted;
+}
+
+// The child's wait status once it ended; -1 when interrupted first.
+int WaitChild(pid_t pid) {
+  while (!g_exited.count(pid))
+    if (!WaitSignals(1000)) return -1;
+  return g_exited[pid];
+}
+
+// Pauses a step for tests that interrupt it there.
+void PauseAt(const char* step) {
+  const char* at = std::getenv("ZARVET_DEMO_PAUSE_AT");
+  if (!at || std::strcmp(at, step) != 0) return;
+  std::printf("demo: paused at %s\n", step);
+  std::fflush(stdout);
+  while (WaitSignals(1000)) {
+  }
+}
+
+// The simulator's job-log password: made once, kept in the 0600 settings file only.
+std::string SimPassword(const std::string& conf) {
+  std::ifstream in(conf);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("password=", 0) == 0) return line.substr(9);
+  std::random_device random;
+  static const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string password;
+  for (int i = 0; i < 12; ++i) password += kChars[random() % (sizeof kChars - 1)];
+  return password;
+}
+
+bool WritePrivate(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".new";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  close(fd);
+  return ok && rename(temp.c_str(), path.c_str()) == 0;
+}
+
+std::string SimConfig(const std::string& password) {
+  std::ostringstream out;
+  out << "# Written by zarvet-demo: two printers on loopback, a day of jobs each.\n"
+      << "port=0\nstateFile=demo.state\nnewJobEverySeconds=600\n\n"
+      << "[printer]\naddress=127.0.0.2\nmodel=ZX-2400\nserial=DEMO000001\nmac=00:1B:A9:00:10:01\n"
+      << "jobs=" << kJobs << "\ncapacity=5000\n\n"
+      << "[printer]\naddress=127.0.0.3\nmodel=ZX-3600\nserial=DEMO000002\nmac=00:1B:A9:00:10:02\n"
+      << "password=" << password << "\njobs=" << kJobs << "\ncapacity=5000\n";
+  return out.str();
+}
+
+// Starts the simulator and reads the port it listens on; 0 when it does not say.
+unsigned StartSimulator(const std::string& conf, pid_t* pid) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
+  *pid = Spawn({g_contents + "/MacOS/printer-sim", conf}, fds[1]);
+  close(fds[1]);
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline && *pid > 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  return text.rfind("port=", 0) == 0 ? static_cast<unsigned>(std::strtoul(text.c_str() + 5, nullptr, 10)) : 0;
+}
+
+// SIGTERM to the application, the simulator, then every other descendant; SIGKILL after the wait.
+void StopAll(pid_t app, pid_t sim) {
+  std::vector<ProcessInfo> all = Descendants(getpid());
+  std::vector<pid_t> order;
+  for (pid_t first : {app, sim})
+    if (first > 0 && !g_exited.count(first)) order.push_back(first);
+  for (const ProcessInfo& p : all)
+    if (p.pid != app && p.pid != sim) order.push_back(p.pid);
+  std::map<pid_t, std::string> names;
+  for (const ProcessInfo& p : all) names[p.pid] = p.name;
+  for (pid_t pid : order) kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStopWaitSeconds);
+  sigset_t none;
+  sigemptyset(&none);
+  while (!Descendants(getpid()).empty() && std::chrono::steady_clock::now() < deadline) {
+    timespec step{0, 100000000L};
+    siginfo_t info{};
+    sigtimedwait(&g_waited, &info, &step);  // Ctrl+C now changes nothing: we are ending anyway
+    for (pid_t pid; (pid = waitpid(-1, &info.si_status, WNOHANG)) > 0;) g_exited[pid] = info.si_status;
+  }
+  for (const ProcessInfo& p : Descendants(getpid())) {
+    kill(p.pid, SIGKILL);
+    names[p.pid] = p.name;
+  }
+  for (pid_t pid; (pid = waitpid(-1, nullptr, 0)) > 0;) g_exited[pid] = 0;
+  std::string stopped;
+  for (pid_t pid : order) stopped += (stopped.empty() ? "" : ", ") + names[pid] + " (" + std::to_string(pid) + ")";
+  std::printf("demo: stopped %s; no process left\n", stopped.empty() ? "nothing" : stopped.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  g_contents = Dirname(Dirname(std::string(self, static_cast<size_t>(n))));
+  const char* folder = std::getenv("ZARVET_DEMO_DIR");
+  if (!folder || !*folder) {
+    std::fprintf(stderr, "demo: ZARVET_DEMO_DIR is not set (run scripts/demo)\n");
+    return 1;
+  }
+  g_folder = folder;
+
+  // Every process the chain starts, however deep, stays ours to stop.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  sigemptyset(&g_waited);
+  for (int sig : {SIGINT, SIGTERM, SIGCHLD}) sigaddset(&g_waited, sig);
+  sigprocmask(SIG_BLOCK, &g_waited, nullptr);
+
+  for (const char* program : {"zarvetBnt", "zarvetAgent"}) {
+    const std::vector<ProcessInfo> foreign = ForeignProcesses(program, g_folder);
+    if (!foreign.empty()) {
+      std::fprintf(stderr,
+                   "demo: this user's %s runs from %s (pid %d) with the same XDG_RUNTIME_DIR; stop it first: the demo's would share its locks\n",
+                   program, foreign.front().exe.c_str(), static_cast<int>(foreign.front().pid));
+      return 1;
+    }
+  }
+
+  const std::string conf = g_folder + "/sim.conf";
+  if (!WritePrivate(conf, SimConfig(SimPassword(conf)))) {
+    std::fprintf(stderr, "demo: cannot write %s\n", conf.c_str());
+    return 1;
+  }
+  pid_t sim = -1, app = -1;
+  const char* failed = nullptr;
+  const unsigned port = StartSimulator(conf, &sim);
+  if (port == 0) {
+    failed = "starting printer-sim";
+  } else {
+    std::printf("demo: printer-sim on 127.0.0.2, 127.0.0.3, port %u\n", port);
+    std::fflush(stdout);
+    if (!WritePrivate(g_contents + "/PlugIns/molvinverudu.conf",
+                      "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n"))
+      failed = "configuring the transport";
+  }
+  if (!failed) {
+    PauseAt("setup");
+    const pid_t setup = Spawn({g_contents + "/MacOS/zarvet-demo", "setup", g_folder + "/job-costs.csv"});
+    const int status = setup > 0 ? WaitChild(setup) : 1;
+    if (!g_interrupted && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = "setup";
+  }
+  if (!failed && !g_interrupted) PauseAt("end");
+  StopAll(app, sim);
+  if (g_interrupted) return 130;
+  if (failed) {
+    std::fprintf(stderr, "demo: %s failed\n", failed);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace demo

@@ -1,0 +1,130 @@
+#include "DemoProcesses.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+extern char** environ;
+
+namespace demo {
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  // Descriptors the launcher holds (the simulator's pipe) must not keep children's ends open.
+  const long max = sysconf(_SC_OPEN_MAX);
+  for (int fd = 3; fd < (max > 0 && max < 4096 ? max : 4096); ++fd)
+    if (fcntl(fd, F_GETFD) != -1) posix_spawn_file_actions_addclose(&actions, fd);
+  // The launcher blocks the signals it waits for; its children start with none blocked.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGTERM, SIGCHLD, SIGPIPE}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+namespace {
+
+bool ReadStat(pid_t pid, pid_t* parent, char* state) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');  // the name may hold spaces and parentheses
+  if (close == std::string::npos) return false;
+  std::istringstream rest(text.substr(close + 1));
+  rest >> *state >> *parent;
+  return !rest.fail();
+}
+
+uid_t RealUid(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Uid:", 0) == 0) return static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
+  return static_cast<uid_t>(-1);
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> UserProcesses() {
+  std::vector<ProcessInfo> out;
+  DIR* dir = opendir("/proc");
+  if (!dir) return out;
+  while (dirent* entry = readdir(dir)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || pid <= 0) continue;
+    ProcessInfo info;
+    info.pid = static_cast<pid_t>(pid);
+    char state = 0;
+    if (!ReadStat(info.pid, &info.parent, &state) || state == 'Z' || RealUid(info.pid) != getuid()) continue;
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n > 0) info.exe.assign(exe, static_cast<size_t>(n));
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::getline(comm, info.name);
+    out.push_back(info);
+  }
+  closedir(dir);
+  return out;
+}
+
+std::vector<ProcessInfo> Descendants(pid_t root) {
+  std::multimap<pid_t, ProcessInfo> children;
+  for (const ProcessInfo& p : UserProcesses()) children.emplace(p.parent, p);
+  std::vector<ProcessInfo> out;
+  std::vector<pid_t> queue{root};
+  for (size_t i = 0; i < queue.size(); ++i) {
+    auto range = children.equal_range(queue[i]);
+    for (auto it = range.first; it != range.second; ++it) {
+      out.push_back(it->second);
+      queue.push_back(it->second.pid);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A process's XDG_RUNTIME_DIR, where the suite keeps its named locks ("" when unset).
+std::string RuntimeFolderOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+  for (std::string entry; std::getline(in, entry, '\0');)
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) return entry.substr(16);
+  return "";
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder) {
+  std::vector<ProcessInfo> out;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  const char* ours = std::getenv("XDG_RUNTIME_DIR");
+  for (const ProcessInfo& p : UserProcesses()) {
+    // comm is cut to 15 characters; the program file's name is whole.
+    const std::string base = p.exe.substr(p.exe.find_last_of('/') + 1);
+    if ((base == name || p.name == name) && p.exe.rfind(prefix, 0) != 0 && RuntimeFolderOf(p.pid) == (ours ? ours : ""))
+      out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace demo

@@ -1,0 +1,30 @@
+// Processes of the demo: starting programs by argv, and finding this launcher's descendants and
+// this user's suite processes from /proc.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Starts `argv` (argv[0] is the path) with every descriptor but 0-2 closed; `stdoutFd` >= 0
+// becomes its standard output. -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1);
+
+struct ProcessInfo {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  std::string exe;   // the program file, "" when unreadable
+  std::string name;  // /proc/<pid>/comm
+};
+
+// Every live process of this user (zombies left out).
+std::vector<ProcessInfo> UserProcesses();
+// The processes below `root` in the parent tree, deepest last.
+std::vector<ProcessInfo> Descendants(pid_t root);
+// This user's processes named `name` whose program file does not lie under `folder`.
+std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder);
+
+}  // namespace demo

@@ -1,0 +1,306 @@
+#include "DemoSession.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <thread>
+
+#include "CMConfigManagerWrapper.h"
+#include "CMCostCalculateManager.h"
+#include "CMEncryptor.h"
+#include "ConfigManager.h"
+#include "CostCalculateManager.h"
+#include "CostTotal.h"
+#include "FixedText.h"
+
+namespace demo {
+
+FILE* g_terminal = stdout;
+
+namespace {
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(g_terminal, format, args);
+  va_end(args);
+  std::fflush(g_terminal);
+}
+
+// Prices every job gets; the numbers only need to be plausible.
+constexpr int64_t kInkTankMl = 700;
+constexpr int64_t kInkPrice = 90000;  // thousandths of the currency per tank
+constexpr int64_t kPaperPrice = 1500;
+
+int Fail(const char* step, const std::string& why) {
+  Say("demo: %s failed: %s\n", step, why.c_str());
+  return 1;
+}
+
+CMCostCalculateManager* OpenFacade() {
+  CMConfigManagerWrapper::sharedConfigManagerWrap()->initializeViewSetting();
+  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
+  if (facade->isCriticalError()) return nullptr;
+  facade->checkNecessaryFile();
+  QMap<int, QString> codes, names;
+  facade->supportedLanguagesWithCodeList(codes, names);
+  facade->setCurrentLanguageID(1033);
+  return facade;
+}
+
+const CCostCalcLibWrapper& Core() { return CCostCalculateManager::getInstance()->GetLibWrapper(); }
+
+// The identifiers of the printers the core has registered.
+std::vector<std::string> RegisteredIds() {
+  std::vector<std::string> ids;
+  tagPRINTER_INFO_t* list = nullptr;
+  const int count = CORE_FN(Core(), GetPrinterListIF)(1, &list);
+  for (int i = 0; list && i < count; ++i) ids.emplace_back(list[i].printerId);
+  if (list) CORE_FN(Core(), ReleasePrinterListIF)(&list);
+  return ids;
+}
+
+// Registers the printers the core does not know yet, as the add-printer window hands them over.
+bool Register(CMCostCalculateManager* facade, const std::vector<DemoPrinter>& printers, std::vector<std::string>* ids,
+              std::string* why) {
+  const std::vector<std::string> known = RegisteredIds();
+  bool added = false;
+  int n = 0;
+  for (const DemoPrinter& p : printers) {
+    ++n;
+    QString mac, services;
+    unsigned macResult = 1, servicesResult = 1;
+    facade->getDeviceInfo(1, QString::fromStdString(p.address), &mac, &services, 0, 0, &macResult, &servicesResult);
+    if (macResult != 0 || mac.isEmpty()) {
+      *why = "no answer from " + p.address;
+      return false;
+    }
+    const std::string id = mac.toUpper().toStdString();
+    ids->push_back(id);
+    bool isKnown = false;
+    for (const std::string& k : known) isKnown |= strcasecmp(k.c_str(), id.c_str()) == 0;
+    if (isKnown) continue;
+    tagPRINTER_ADD_INFO_t info{};
+    CopyToField(info.printerId, sizeof info.printerId, id);
+    CopyToField(info.name, sizeof info.name, "Demo printer " + std::to_string(n));
+    CopyToField(info.connectionIF, sizeof info.connectionIF, "ipv4");
+    CopyToField(info.portName, sizeof info.portName, p.address);
+    if (!p.password.empty()) CopyToField(info.password, sizeof info.password, CMEncryptor::base64EncryptWithString(p.password));
+    info.portType = 1;
+    info.cycleAcquisition = 1;
+    info.regist = 1;
+    CopyToField(info.language, sizeof info.language, "EN");
+    CopyToField(info.supportCommand, sizeof info.supportCommand, services.toStdString());
+    if (facade->addPrinter(&info) != 0) {
+      *why = "the core refused printer " + id;
+      return false;
+    }
+    added = true;
+  }
+  if (added && facade->exportPrinterFile("", "EN") == -1) {
+    *why = "the printer list could not be saved";
+    return false;
+  }
+  return true;
+}
+
+// Gives every ink the printers report a tank size and a price, as the ink tab commits them.
+void PriceInks(const std::vector<std::string>& ids) {
+  CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  std::vector<CString> printers;
+  for (const std::string& id : ids) printers.emplace_back(id.c_str());
+  manager->CollectInkCostSettingDataList(printers);
+  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
+  const std::string tank = std::to_string(kInkTankMl);
+  const std::string price = std::to_string(kInkPrice / 1000) + "." + std::to_string(kInkPrice % 1000);
+  for (const tagINK_COSTSETTING_FOR_DISP_t& row : std::vector(manager->InkDispList())) {
+    facade->updateInkDispDataByEdit(row.listID, 2, tank.c_str());
+    facade->updateInkDispDataByEdit(row.listID, 3, price.c_str());
+  }
+  std::vector<std::pair<int32_t, int32_t>> errors;
+  bool missing = false;
+  manager->AnalyzeInkErrData(&errors, &missing);
+  manager->UpdateInkSettingDataEveryPrinter();
+  manager->CommitInkCostSetting(printers);
+}
+
+// Asks the background task for both job logs and waits for its answer, saying how long it takes.
+bool Fetch(const std::vector<std::string>& ids, std::string* why) {
+  CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  std::set<std::string> wanted(ids.begin(), ids.end());
+  if (const int rc = manager->RequestJobLogAcquisitionByPrinterId(wanted); rc != 0) {
+    *why = "the job-log request answered " + std::to_string(rc);
+    return false;
+  }
+  std::atomic<bool> done{false};
+  bool received = false;
+  std::thread receiver([&] {
+    received = manager->ReceiveResponseFromBnt();
+    done = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto next = start + std::chrono::seconds(5);
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (std::chrono::steady_clock::now() >= next) {
+      const auto s = std::chrono::duration_cast<std::chrono::seconds>(next - start).count();
+      Say("demo: fetching… (0/%zu, %lld s)\n", ids.size(), static_cast<long long>(s));
+      next += std::chrono::seconds(5);
+    }
+  }
+  receiver.join();
+  if (!received) {
+    *why = "the background task did not answer";
+    return false;
+  }
+  char** failed = nullptr;
+  const int failedCount = CORE_FN(Core(), GetFailedPrintersToGetJobLogIF)(&failed);
+  std::set<std::string> failedIds;
+  for (int i = 0; failed && i < failedCount; ++i) failedIds.insert(failed[i] ? failed[i] : "");
+  if (failed) CORE_FN(Core(), ReleaseFailedPrintersToGetJobLogIF)(&failed, failedCount);
+  size_t k = 0;
+  for (const std::string& id : ids) {
+    if (failedIds.count(id)) {
+      *why = "printer " + id + " could not be fetched";
+      return false;
+    }
+    Say("demo: fetched %s (%zu/%zu)\n", id.c_str(), ++k, ids.size());
+  }
+  return true;
+}
+
+// Ticks every printer and period of both filter sets, so the table and a tabulation see all jobs.
+void TickEverything(CMCostCalculateManager* facade) {
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+  CConfigManager* config = CConfigManager::getInstance();
+  for (FILTERING_TYPE type : {FILTERING_TYPE_JOBLOG, FILTERING_TYPE_COST}) {
+    BasicFilterList printers = config->GetPrinterFilter(type);
+    for (auto& p : printers) p.second = true;
+    config->SetPrinterFilter(type, printers);
+    SpanFilterList spans = config->GetSpanDateFilter(type);
+    for (auto& s : spans) s.second = true;
+    config->SetSpanFilter(type, spans);
+  }
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+}
+
+// A first start shows no column; show the ones a user would tick first, and keep the choice.
+void ShowColumns() {
+  static const char* const kShown[] = {"job_time_at_completed", "PrinterName", "job_name", "job_media_type_name",
+                                       "job_data_size_name", "job_used_area", "InkCostTotal", "PaperCost", "Cost"};
+  CMConfigManagerWrapper* settings = CMConfigManagerWrapper::sharedConfigManagerWrap();
+  QList<CMCategorysData> columns = settings->getJobCost();
+  for (const CMCategorysData& c : columns)
+    if (c.categoryStatus()) return;
+  for (CMCategorysData& c : columns)
+    for (const char* name : kShown)
+      if (c.categoryName() == name) c.setCategoryStatus(true);
+  settings->setJobCost(columns);
+}
+
+// Prices what a tabulation over every job finds unpriced: inks, and papers by media type and size.
+bool PriceWhatIsMissing(size_t* jobs, std::string* why) {
+  CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  CConfigManager* config = CConfigManager::getInstance();
+  for (int pass = 0; pass < 2; ++pass) {
+    // The pricing engine reads the printers' prices when a page is built, as the main window does.
+    int unused = 0;
+    CMCostCalculateManager::sharedCostCalculateManager()->createCacheOnFilterWithIndex(0, 1, &unused);
+    CCostTotal total;
+    std::multiset<std::string> failed;
+    CCostCalculateManager::CostTotalData result;
+    const int rc = manager->CalcCostTotal(
+        &total, false, &failed, config->GetPrinterFilter(FILTERING_TYPE_COST),
+        config->GetSpanDateFilter(FILTERING_TYPE_COST), {}, {}, {}, OTHER_FILTER_TYPE_SECTION, nullptr, &result);
+    if (rc != 0) {
+      *why = "the tabulation answered " + std::to_string(rc);
+      return false;
+    }
+    std::vector<tagUNIT_PRICE_INFO_t> missing;
+    CCostCalculateManager::GetUnsettingUnitPriceInfos(&total, &missing);
+    *jobs = static_cast<size_t>(result.count);
+    if (missing.empty()) return true;
+    if (pass == 1) {
+      *why = std::to_string(missing.size()) + " prices still missing";
+      return false;
+    }
+    for (const tagUNIT_PRICE_INFO_t& info : missing) {
+      const char* id = info.printerId ? info.printerId : "";
+      if (info.kind == 0)
+        CORE_FN(Core(), AddInkCostUnitIF)(id, 0, info.name ? info.name : "", kInkTankMl * 1000, kInkPrice, 1);
+      else
+        CORE_FN(Core(), AddPaperCostUnitIF)(id, info.size ? info.size : "", info.name ? info.name : "", 0, 0, 0, 1,
+                                           kPaperPrice, 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int Setup(const std::vector<DemoPrinter>& printers) {
+  CMCostCalculateManager* facade = OpenFacade();
+  if (!facade) return Fail("setup", "the core could not be loaded");
+  std::vector<std::string> ids;
+  std::string why;
+  if (!Register(facade, printers, &ids, &why)) return Fail("registering", why);
+  Say("demo: registered %zu printers\n", ids.size());
+  for (const std::string& id : ids) facade->getPPStatusInfoWithPrinterId(QString::fromStdString(id));
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+  PriceInks(ids);
+  if (!Fetch(ids, &why)) return Fail("fetching", why);
+  TickEverything(facade);
+  size_t jobs = 0;
+  if (!PriceWhatIsMissing(&jobs, &why)) return Fail("pricing", why);
+  ShowColumns();
+  if (CMConfigManagerWrapper::sharedConfigManagerWrap()->exportPath("") != 0)
+    return Fail("setup", "the user settings could not be saved");
+  Say("demo: %zu jobs, all priced\n", jobs);
+  return 0;
+}
+
+int Report(const std::string& csvPath) {
+  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
+  if (facade->isCriticalError()) return Fail("report", "the core could not be loaded");
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+  facade->setJobLogFilter();
+  facade->collectJobCostListHeader();
+  facade->collectJobCostListVisibleState();
+  const int rowsPerPage = CMConfigManagerWrapper::sharedConfigManagerWrap()->getJobCostCount();
+  int count = 0;
+  if (facade->createCacheOnFilterWithIndex(0, rowsPerPage > 0 ? rowsPerPage : 100, &count) != 0)
+    return Fail("report", "the job-cost page could not be built");
+
+  // The visible columns in the table's order: their titles, and the row keys they show.
+  std::vector<QString> keys;
+  QStringList line;
+  const auto& columns = CConfigManager::getInstance()->Columns();
+  for (int i = 0; i < facade->jobCostHeaderCount(); ++i) {
+    const CMJobCostListHeaderData header = facade->jobCostListHeaderDataAtIndex(i);
+    const auto column = columns.find(static_cast<int32_t>(header.itemID()));
+    if (column == columns.end() || !facade->jobCostListVisibleStateAtIndex(static_cast<int>(header.itemID()))) continue;
+    keys.push_back(QString::fromUtf8(column->second.name.c_str()));
+    line << header.caption();
+  }
+  Say("%s\n", line.join('\t').toUtf8().constData());
+  std::set<int> rows;
+  for (int i = 0; i < count; ++i) {
+    const QVariantMap row = facade->jobCostDataAtIndex(i);
+    line.clear();
+    for (const QString& key : keys) line << row.value(key).toString();
+    Say("%s\n", line.join('\t').toUtf8().constData());
+    rows.insert(i);
+  }
+  if (!facade->exportJobCostInformaion(QString::fromStdString(csvPath), rows))
+    return Fail("export", "the job-cost CSV could not be written");
+  Say("demo: %d rows written to %s\n", count, csvPath.c_str());
+  return 0;
+}
+
+}  // namespace demo

@@ -1,0 +1,24 @@
+// The demo's work inside the suite: registering the simulated printers, pricing them, fetching
+// their job logs through the background task, and printing the main window's first page.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Where the demo's own lines go; the suite's diagnostics go to the log instead.
+extern FILE* g_terminal;
+
+struct DemoPrinter {
+  std::string address;
+  std::string password;  // typed form; empty: none
+};
+
+// Each returns 0, or the exit code of a failed step after printing why on standard error.
+int Setup(const std::vector<DemoPrinter>& printers);
+// Prints the first page's visible columns and writes every row of it to `csvPath`.
+int Report(const std::string& csvPath);
+
+}  // namespace demo
