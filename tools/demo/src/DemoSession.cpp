@@ -37,6 +37,7 @@ void Say(const char* format, ...) {
 constexpr int64_t kInkTankMl = 700;
 constexpr int64_t kInkPrice = 90000;  // thousandths of the currency per tank
 constexpr int64_t kPaperPrice = 1500;
+constexpr int kRowsPerPage = 1000;
 
 int Fail(const char* step, const std::string& why) {
   Say("demo: %s failed: %s\n", step, why.c_str());
@@ -259,6 +260,8 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   size_t jobs = 0;
   if (!PriceWhatIsMissing(&jobs, &why)) return Fail("pricing", why);
   ShowColumns();
+  // One page holds a few days of both printers' jobs.
+  CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
   if (CMConfigManagerWrapper::sharedConfigManagerWrap()->exportPath("") != 0)
     return Fail("setup", "the user settings could not be saved");
   Say("demo: %zu jobs, all priced\n", jobs);
@@ -292,6 +295,7 @@ int Report(const std::string& csvPath) {
   std::set<int> rows;
   for (int i = 0; i < count; ++i) {
     const QVariantMap row = facade->jobCostDataAtIndex(i);
+    if (i == 0 && std::getenv("DEMO_DEBUG")) for (auto it = row.begin(); it != row.end(); ++it) Say("DEBUG %s=%s\n", it.key().toUtf8().constData(), it.value().toString().toUtf8().constData());
     line.clear();
     for (const QString& key : keys) line << row.value(key).toString();
     Say("%s\n", line.join('\t').toUtf8().constData());
