@@ -253,12 +253,16 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   if (!Register(facade, printers, &ids, &why)) return Fail("registering", why);
   Say("demo: registered %zu printers\n", ids.size());
   for (const std::string& id : ids) facade->getPPStatusInfoWithPrinterId(QString::fromStdString(id));
+  // The capabilities just read are what every later price lookup reads from the stored files.
+  facade->updateDefaultCapsFile();
+  facade->updateDefaultCostFile();
   facade->updateWithLoadPrinterList(true, false, false, false, false);
   PriceInks(ids);
   if (!Fetch(ids, &why)) return Fail("fetching", why);
   TickEverything(facade);
   size_t jobs = 0;
   if (!PriceWhatIsMissing(&jobs, &why)) return Fail("pricing", why);
+  facade->updateDefaultCostFile();
   ShowColumns();
   // One page holds a few days of both printers' jobs.
   CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
