@@ -194,11 +194,16 @@ int Run(int argc, char** argv) {
                       "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n"))
       failed = "configuring the transport";
   }
-  if (!failed) {
-    PauseAt("setup");
-    const pid_t setup = Spawn({g_contents + "/MacOS/zarvet-demo", "setup", g_folder + "/job-costs.csv"});
-    const int status = setup > 0 ? WaitChild(setup) : 1;
-    if (!g_interrupted && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = "setup";
+  // Each step a child of its own that loads the core, as the application does at its start.
+  for (const char* step : {"setup", "report"}) {
+    if (failed || g_interrupted) break;
+    PauseAt(step);
+    if (g_interrupted) break;
+    std::vector<std::string> argv{g_contents + "/MacOS/zarvet-demo", step};
+    if (std::strcmp(step, "report") == 0) argv.push_back(g_folder + "/job-costs.csv");
+    const pid_t child = Spawn(argv);
+    const int status = child > 0 ? WaitChild(child) : 1;
+    if (!g_interrupted && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = step;
   }
   if (!failed && !g_interrupted) PauseAt("end");
   StopAll(app, sim);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -138,6 +139,11 @@ bool Fetch(const std::vector<std::string>& ids, std::string* why) {
   if (const int rc = manager->RequestJobLogAcquisitionByPrinterId(wanted); rc != 0) {
     *why = "the job-log request answered " + std::to_string(rc);
     return false;
+  }
+  // Tests interrupt the demo here, with the background task at work.
+  if (const char* at = std::getenv("ZARVET_DEMO_PAUSE_AT"); at && std::strcmp(at, "fetch") == 0) {
+    Say("demo: paused at fetch\n");
+    pause();
   }
   std::atomic<bool> done{false};
   bool received = false;
@@ -273,8 +279,8 @@ int Setup(const std::vector<DemoPrinter>& printers) {
 }
 
 int Report(const std::string& csvPath) {
-  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
-  if (facade->isCriticalError()) return Fail("report", "the core could not be loaded");
+  CMCostCalculateManager* facade = OpenFacade();
+  if (!facade) return Fail("report", "the core could not be loaded");
   facade->updateWithLoadPrinterList(true, false, false, false, false);
   facade->setJobLogFilter();
   facade->collectJobCostListHeader();
@@ -299,7 +305,6 @@ int Report(const std::string& csvPath) {
   std::set<int> rows;
   for (int i = 0; i < count; ++i) {
     const QVariantMap row = facade->jobCostDataAtIndex(i);
-    if (i == 0 && std::getenv("DEMO_DEBUG")) for (auto it = row.begin(); it != row.end(); ++it) Say("DEBUG %s=%s\n", it.key().toUtf8().constData(), it.value().toString().toUtf8().constData());
     line.clear();
     for (const QString& key : keys) line << row.value(key).toString();
     Say("%s\n", line.join('\t').toUtf8().constData());

@@ -1,6 +1,6 @@
 // zarvet-demo: the suite against two simulated printers. `run` is the launcher scripts/demo
-// starts; `setup CSV` (its child, which loads the core) registers, prices and fetches both
-// printers and prints the main window's first page of priced jobs.
+// starts; `setup` (its first child, which loads the core) registers, prices and fetches both
+// printers; `report CSV` prints the main window's first page of priced jobs and writes its rows.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,25 +27,33 @@ std::vector<demo::DemoPrinter> PrintersOf(const std::string& conf) {
   return printers;
 }
 
+// The suite's plug-ins write diagnostics to standard output and error: they go to a log in the
+// demo's folder, the demo's own lines to the terminal.
+bool KeepTerminalForDemoLines(const std::string& log) {
+  const int terminal = dup(1);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (terminal < 0 || fd < 0) return false;
+  demo::g_terminal = fdopen(terminal, "w");
+  dup2(fd, 1);
+  dup2(fd, 2);
+  close(fd);
+  return demo::g_terminal != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return demo::Run(argc - 1, argv + 1);
-  if (argc == 3 && std::strcmp(argv[1], "setup") == 0) {
-    const std::string csv = argv[2];
-    const std::string folder = csv.substr(0, csv.find_last_of('/'));
-    // The suite's plug-ins write diagnostics to standard output and error: they go to a log,
-    // the demo's own lines to the terminal.
-    const int terminal = dup(1);
-    const int log = open((folder + "/setup.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (terminal < 0 || log < 0) return 1;
-    demo::g_terminal = fdopen(terminal, "w");
-    dup2(log, 1);
-    dup2(log, 2);
-    close(log);
-    if (const int rc = demo::Setup(PrintersOf(folder + "/sim.conf")); rc != 0) return rc;
-    return demo::Report(csv);
+  const std::string command = argc >= 2 ? argv[1] : "";
+  const char* folder = std::getenv("ZARVET_DEMO_DIR");
+  if (command == "run") return demo::Run(argc - 1, argv + 1);
+  if (folder && *folder && command == "setup" && argc == 2) {
+    if (!KeepTerminalForDemoLines(std::string(folder) + "/suite.log")) return 1;
+    return demo::Setup(PrintersOf(std::string(folder) + "/sim.conf"));
   }
-  std::fprintf(stderr, "usage: %s run | setup CSV\n", argv[0]);
+  if (folder && *folder && command == "report" && argc == 3) {
+    if (!KeepTerminalForDemoLines(std::string(folder) + "/suite.log")) return 1;
+    return demo::Report(argv[2]);
+  }
+  std::fprintf(stderr, "usage: %s run | setup | report CSV (with ZARVET_DEMO_DIR set)\n", argv[0]);
   return 2;
 }

@@ -116,7 +116,7 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
 }
 
 TEST_F(DemoRun, CtrlCAtAnyStepEndsWith130AndLeavesNoProcessOfTheTree) {
-  for (const char* step : {"setup", "end"}) {
+  for (const char* step : {"setup", "fetch", "report", "end"}) {
     Child run(Launcher(), {"run"}, Env(step));
     std::string line;
     do line = run.ReadLine();
