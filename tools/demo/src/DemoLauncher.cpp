@@ -31,7 +31,8 @@ std::string g_contents;  // the tree's Contents folder
 std::string g_folder;    // the demo's state folder
 std::map<pid_t, int> g_exited;
 sigset_t g_waited;
-bool g_interrupted = false;
+bool g_interrupted = false;  // Ctrl+C or SIGTERM: the demo ends
+bool g_ctrlC = false;
 
 std::string Dirname(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
@@ -42,6 +43,7 @@ bool WaitSignals(int ms) {
   const int sig = sigtimedwait(&g_waited, &info, &timeout);
   for (pid_t pid; (pid = waitpid(-1, &info.si_status, WNOHANG)) > 0;) g_exited[pid] = info.si_status;
   if (sig == SIGINT || sig == SIGTERM) g_interrupted = true;
+  if (sig == SIGINT) g_ctrlC = true;
   return !g_interrupted;
 }
 
@@ -148,8 +150,15 @@ void StopAll(pid_t app, pid_t sim) {
 }  // namespace
 
 int Run(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else {
+      std::fprintf(stderr, "demo: unknown option %s (only --headless)\n", argv[i]);
+      return 2;
+    }
+  }
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return 1;
@@ -195,8 +204,11 @@ int Run(int argc, char** argv) {
       failed = "configuring the transport";
   }
   // Each step a child of its own that loads the core, as the application does at its start.
+  const bool display = !headless && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                                     (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY")));
   for (const char* step : {"setup", "report"}) {
     if (failed || g_interrupted) break;
+    if (display && std::strcmp(step, "report") == 0) break;
     PauseAt(step);
     if (g_interrupted) break;
     std::vector<std::string> argv{g_contents + "/MacOS/zarvet-demo", step};
@@ -205,10 +217,24 @@ int Run(int argc, char** argv) {
     const int status = child > 0 ? WaitChild(child) : 1;
     if (!g_interrupted && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = step;
   }
+  if (display && !failed && !g_interrupted) {
+    PauseAt("app");
+    // The suite's diagnostics go to the log, as the setup's do.
+    const int log = open((g_folder + "/suite.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    app = Spawn({g_contents + "/MacOS/zarvet"}, log, log);
+    if (log >= 0) close(log);
+    if (app <= 0) {
+      failed = "starting zarvet";
+    } else {
+      std::printf("demo: zarvet is on the display; quit it to end\n");
+      std::fflush(stdout);
+      WaitChild(app);
+    }
+  }
   if (!failed && !g_interrupted) PauseAt("end");
   StopAll(app, sim);
-  if (g_interrupted) return 130;
-  if (failed) {
+  if (g_ctrlC) return 130;
+  if (failed && !g_interrupted) {
     std::fprintf(stderr, "demo: %s failed\n", failed);
     return 1;
   }

@@ -15,13 +15,14 @@ extern char** environ;
 
 namespace demo {
 
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
   // Descriptors the launcher holds (the simulator's pipe) must not keep children's ends open.
   const long max = sysconf(_SC_OPEN_MAX);
   for (int fd = 3; fd < (max > 0 && max < 4096 ? max : 4096); ++fd)

@@ -9,9 +9,9 @@
 
 namespace demo {
 
-// Starts `argv` (argv[0] is the path) with every descriptor but 0-2 closed; `stdoutFd` >= 0
-// becomes its standard output. -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1);
+// Starts `argv` (argv[0] is the path) with every descriptor but 0-2 closed; `stdoutFd` and
+// `stderrFd` >= 0 become its standard output and error. -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1, int stderrFd = -1);
 
 struct ProcessInfo {
   pid_t pid = 0;
