@@ -159,13 +159,14 @@ TEST_P(SquattedTempFolder, IsLoggedAndAFreshPrivateFolderServesInstead) {
     if (!fs::exists(fs::symlink_status(name))) squats.push_back(name);
   for (const std::string& path : squats) MakeSquat(c.kind, path);
 
+  // Loaded before the switch: the other user may not read the build tree (a clone in /root).
+  zarvet::test::LogRecorder log;
   const int result = RunAsUser(other_, [&] {
     unsetenv("XDG_RUNTIME_DIR");
     if (c.tmpdirSet)
       setenv("TMPDIR", "/tmp", 1);
     else
       unsetenv("TMPDIR");
-    zarvet::test::LogRecorder log;
     std::string temp, suite;
     if (!GetTempPath(&temp)) return 10;
     struct stat st {};
