@@ -49,18 +49,28 @@ pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd) {
 
 namespace {
 
+// A /proc file read with plain reads: a stream throws when the process ends while it is read.
+std::string ReadProcFile(pid_t pid, const char* name) {
+  std::string text;
+  const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
 bool ReadStat(pid_t pid, pid_t* parent, char* state) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');  // the name may hold spaces and parentheses
-  if (close == std::string::npos) return false;
-  std::istringstream rest(text.substr(close + 1));
+  const std::string text = ReadProcFile(pid, "stat");
+  const size_t end = text.rfind(')');  // the name may hold spaces and parentheses
+  if (end == std::string::npos) return false;
+  std::istringstream rest(text.substr(end + 1));
   rest >> *state >> *parent;
   return !rest.fail();
 }
 
 uid_t RealUid(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::istringstream in(ReadProcFile(pid, "status"));
   for (std::string line; std::getline(in, line);)
     if (line.rfind("Uid:", 0) == 0) return static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
   return static_cast<uid_t>(-1);
@@ -83,7 +93,7 @@ std::vector<ProcessInfo> UserProcesses() {
     char exe[4096];
     const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
     if (n > 0) info.exe.assign(exe, static_cast<size_t>(n));
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::istringstream comm(ReadProcFile(info.pid, "comm"));
     std::getline(comm, info.name);
     out.push_back(info);
   }
@@ -110,7 +120,7 @@ namespace {
 
 // A process's XDG_RUNTIME_DIR, where the suite keeps its named locks ("" when unset).
 std::string RuntimeFolderOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+  std::istringstream in(ReadProcFile(pid, "environ"));
   for (std::string entry; std::getline(in, entry, '\0');)
     if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) return entry.substr(16);
   return "";
