@@ -272,6 +272,9 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   ShowColumns();
   // One page holds a few days of both printers' jobs.
   CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
+  // The prices above are in this currency; a first start names none.
+  if (CMConfigManagerWrapper::sharedConfigManagerWrap()->getCurrencyString().isEmpty())
+    CMConfigManagerWrapper::sharedConfigManagerWrap()->setCurrencyString("EUR");
   if (CMConfigManagerWrapper::sharedConfigManagerWrap()->exportPath("") != 0)
     return Fail("setup", "the user settings could not be saved");
   Say("demo: %zu jobs, all priced\n", jobs);
