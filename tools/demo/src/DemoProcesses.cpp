@@ -1,5 +1,7 @@
 #include "DemoProcesses.h"
 
+#include "MacUtility.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -69,19 +71,27 @@ bool ReadStat(pid_t pid, pid_t* parent, char* state) {
   return !rest.fail();
 }
 
-uid_t RealUid(pid_t pid) {
-  std::istringstream in(ReadProcFile(pid, "status"));
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Uid:", 0) == 0) return static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
-  return static_cast<uid_t>(-1);
+std::string ProgramOf(pid_t pid) {
+  char exe[4096];
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+  return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+
+// A process's XDG_RUNTIME_DIR, where the suite keeps its named locks ("" when unset).
+std::string RuntimeFolderOf(pid_t pid) {
+  std::istringstream in(ReadProcFile(pid, "environ"));
+  for (std::string entry; std::getline(in, entry, '\0');)
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) return entry.substr(16);
+  return "";
 }
 
 }  // namespace
 
-std::vector<ProcessInfo> UserProcesses() {
-  std::vector<ProcessInfo> out;
+// Every process below a subreaper is its own user's, so the walk needs only the parents.
+std::vector<ProcessInfo> Descendants(pid_t root) {
+  std::multimap<pid_t, ProcessInfo> children;
   DIR* dir = opendir("/proc");
-  if (!dir) return out;
+  if (!dir) return {};
   while (dirent* entry = readdir(dir)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
@@ -89,21 +99,13 @@ std::vector<ProcessInfo> UserProcesses() {
     ProcessInfo info;
     info.pid = static_cast<pid_t>(pid);
     char state = 0;
-    if (!ReadStat(info.pid, &info.parent, &state) || state == 'Z' || RealUid(info.pid) != getuid()) continue;
-    char exe[4096];
-    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
-    if (n > 0) info.exe.assign(exe, static_cast<size_t>(n));
+    if (!ReadStat(info.pid, &info.parent, &state) || state == 'Z') continue;
+    info.exe = ProgramOf(info.pid);
     std::istringstream comm(ReadProcFile(info.pid, "comm"));
     std::getline(comm, info.name);
-    out.push_back(info);
+    children.emplace(info.parent, info);
   }
   closedir(dir);
-  return out;
-}
-
-std::vector<ProcessInfo> Descendants(pid_t root) {
-  std::multimap<pid_t, ProcessInfo> children;
-  for (const ProcessInfo& p : UserProcesses()) children.emplace(p.parent, p);
   std::vector<ProcessInfo> out;
   std::vector<pid_t> queue{root};
   for (size_t i = 0; i < queue.size(); ++i) {
@@ -116,27 +118,16 @@ std::vector<ProcessInfo> Descendants(pid_t root) {
   return out;
 }
 
-namespace {
-
-// A process's XDG_RUNTIME_DIR, where the suite keeps its named locks ("" when unset).
-std::string RuntimeFolderOf(pid_t pid) {
-  std::istringstream in(ReadProcFile(pid, "environ"));
-  for (std::string entry; std::getline(in, entry, '\0');)
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) return entry.substr(16);
-  return "";
-}
-
-}  // namespace
-
 std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder) {
   std::vector<ProcessInfo> out;
   const std::string prefix = folder.back() == '/' ? folder : folder + "/";
   const char* ours = std::getenv("XDG_RUNTIME_DIR");
-  for (const ProcessInfo& p : UserProcesses()) {
-    // comm is cut to 15 characters; the program file's name is whole.
-    const std::string base = p.exe.substr(p.exe.find_last_of('/') + 1);
-    if ((base == name || p.name == name) && p.exe.rfind(prefix, 0) != 0 && RuntimeFolderOf(p.pid) == (ours ? ours : ""))
-      out.push_back(p);
+  for (pid_t pid : FindUserProcesses(name)) {
+    ProcessInfo p;
+    p.pid = pid;
+    p.exe = ProgramOf(pid);
+    p.name = name;
+    if (p.exe.rfind(prefix, 0) != 0 && RuntimeFolderOf(pid) == (ours ? ours : "")) out.push_back(p);
   }
   return out;
 }

@@ -1,5 +1,5 @@
 // Processes of the demo: starting programs by argv, and finding this launcher's descendants and
-// this user's suite processes from /proc.
+// this user's suite processes (the runtime's process-table scan) from /proc.
 #pragma once
 
 #include <sys/types.h>
@@ -20,8 +20,6 @@ struct ProcessInfo {
   std::string name;  // /proc/<pid>/comm
 };
 
-// Every live process of this user (zombies left out).
-std::vector<ProcessInfo> UserProcesses();
 // The processes below `root` in the parent tree, deepest last.
 std::vector<ProcessInfo> Descendants(pid_t root);
 // This user's processes named `name` whose program file does not lie under `folder`.
