@@ -495,16 +495,8 @@ void CCostCalculateManager::ApplyImportedInkCostSettings(const std::vector<tagIN
       row->fix = true;
       continue;
     }
-    tagINK_COSTSETTING_FOR_DISP_t added;
-    added.listID = m_inkDispList.empty() ? 0 : m_inkDispList.back().listID + 1;
-    added.colorID = r.colorID;
-    added.inkName = r.inkName;
-    added.capacity = r.capacity;
-    added.unitCost = r.unitCost;
-    added.used = r.used;
-    added.fix = true;
-    added.add = true;
-    m_inkDispList.push_back(added);
+    m_inkDispList.push_back(tagINK_COSTSETTING_FOR_DISP_t::AddedPrice(
+        r, m_inkDispList.empty() ? 0 : m_inkDispList.back().listID + 1));
   }
 }
 

@@ -442,17 +442,7 @@ void Cache::UpdateInkSettingDataEveryPrinter(const std::vector<tagINK_COSTSETTIN
         continue;
       }
       if (settled || matched) continue;
-      if (m.fix && !m.unitCost.IsEmpty()) {
-        tagINK_COSTSETTING_FOR_DISP_t added;
-        added.colorID = m.colorID;
-        added.inkName = m.inkName;
-        added.capacity = m.capacity;
-        added.unitCost = m.unitCost;
-        added.used = m.used;
-        added.fix = true;
-        added.add = true;
-        rows.push_back(added);
-      }
+      if (m.fix && !m.unitCost.IsEmpty()) rows.push_back(tagINK_COSTSETTING_FOR_DISP_t::AddedPrice(m));
     }
     for (tagINK_COSTSETTING_FOR_DISP_t& r : rows)
       if (!AnyRowHas(merged, r.colorID.str(), [](const auto& m) { return m.colorID.str(); })) r.deleteData = true;

@@ -23,6 +23,20 @@ struct tagINK_COSTSETTING_FOR_DISP_t {
   bool editedPrice = false;
   bool deleteData = false;  // the printer's price goes at commit
   bool add = false;         // the printer gets a new price at commit
+
+  // The row of a priced ink new to a list: `from`'s colour, names and price, to be added at commit.
+  static tagINK_COSTSETTING_FOR_DISP_t AddedPrice(const tagINK_COSTSETTING_FOR_DISP_t& from, int32_t listID = 0) {
+    tagINK_COSTSETTING_FOR_DISP_t added;
+    added.listID = listID;
+    added.colorID = from.colorID;
+    added.inkName = from.inkName;
+    added.capacity = from.capacity;
+    added.unitCost = from.unitCost;
+    added.used = from.used;
+    added.fix = true;
+    added.add = true;
+    return added;
+  }
 };
 
 // Matched between printers and lists on (paperTypeID, paperSizeID), exact bytes.
