@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,12 +55,14 @@ int WaitChild(pid_t pid) {
   return g_exited[pid];
 }
 
-// Pauses a step for tests that interrupt it there.
+// Pauses a step for tests that interrupt it there, until Ctrl+C or SIGTERM (also when the demo
+// is already ending).
 void PauseAt(const char* step) {
   const char* at = std::getenv("ZARVET_DEMO_PAUSE_AT");
   if (!at || std::strcmp(at, step) != 0) return;
   std::printf("demo: paused at %s\n", step);
   std::fflush(stdout);
+  g_interrupted = false;
   while (WaitSignals(1000)) {
   }
 }
@@ -127,13 +130,15 @@ void StopAll(pid_t app, pid_t sim) {
   std::map<pid_t, std::string> names;
   for (const ProcessInfo& p : all) names[p.pid] = p.name;
   for (pid_t pid : order) kill(pid, SIGTERM);
+  PauseAt("quit");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStopWaitSeconds);
   sigset_t none;
   sigemptyset(&none);
   while (!Descendants(getpid()).empty() && std::chrono::steady_clock::now() < deadline) {
     timespec step{0, 100000000L};
     siginfo_t info{};
-    sigtimedwait(&g_waited, &info, &step);  // Ctrl+C now changes nothing: we are ending anyway
+    // Ctrl+C now only changes the exit code: we are ending anyway.
+    if (sigtimedwait(&g_waited, &info, &step) == SIGINT) g_ctrlC = true;
     for (pid_t pid; (pid = waitpid(-1, &info.si_status, WNOHANG)) > 0;) g_exited[pid] = info.si_status;
   }
   for (const ProcessInfo& p : Descendants(getpid())) {
@@ -151,13 +156,27 @@ void StopAll(pid_t app, pid_t sim) {
 
 int Run(int argc, char** argv) {
   bool headless = false;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc && *argv[i + 1]) {
+      screenshot = argv[++i];
     } else {
-      std::fprintf(stderr, "demo: unknown option %s (only --headless)\n", argv[i]);
+      std::fprintf(stderr, "demo: unknown option %s (only --headless and --screenshot FILE)\n", argv[i]);
       return 2;
     }
+  }
+  const bool display = !headless && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                                     (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY")));
+  if (!screenshot.empty() && !display) {
+    std::fprintf(stderr, "demo: --screenshot needs a display\n");
+    return 2;
+  }
+  if (!screenshot.empty() && screenshot[0] != '/') {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return 1;
+    screenshot = std::string(cwd) + "/" + screenshot;
   }
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -169,6 +188,16 @@ int Run(int argc, char** argv) {
     return 1;
   }
   g_folder = folder;
+  // Everything the suite keeps stays in the demo's folder; the user's own folders are not touched.
+  for (const auto& [variable, sub] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                      std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
+    const std::string path = g_folder + "/" + sub;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      std::fprintf(stderr, "demo: cannot create %s\n", path.c_str());
+      return 1;
+    }
+    setenv(variable, path.c_str(), 1);
+  }
 
   // Every process the chain starts, however deep, stays ours to stop.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -204,8 +233,6 @@ int Run(int argc, char** argv) {
       failed = "configuring the transport";
   }
   // Each step a child of its own that loads the core, as the application does at its start.
-  const bool display = !headless && ((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
-                                     (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY")));
   for (const char* step : {"setup", "report"}) {
     if (failed || g_interrupted) break;
     if (display && std::strcmp(step, "report") == 0) break;
@@ -219,6 +246,16 @@ int Run(int argc, char** argv) {
   }
   if (display && !failed && !g_interrupted) {
     PauseAt("app");
+    if (!screenshot.empty()) {
+      // The grab helper in the application takes the picture once the first page shows, then quits.
+      unlink(screenshot.c_str());
+      unlink((screenshot + ".txt").c_str());
+      const char* paths = std::getenv("QT_PLUGIN_PATH");
+      const std::string plugins = g_contents + "/DemoPlugins" + (paths && *paths ? std::string(":") + paths : "");
+      setenv("QT_PLUGIN_PATH", plugins.c_str(), 1);
+      setenv("QT_QPA_GENERIC_PLUGINS", "zarvetgrab", 1);
+      setenv("ZARVET_DEMO_SCREENSHOT", screenshot.c_str(), 1);
+    }
     // The suite's diagnostics go to the log, as the setup's do.
     const int log = open((g_folder + "/suite.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     app = Spawn({g_contents + "/MacOS/zarvet"}, log, log);
@@ -229,6 +266,13 @@ int Run(int argc, char** argv) {
       std::printf("demo: zarvet is on the display; quit it to end\n");
       std::fflush(stdout);
       WaitChild(app);
+      struct stat picture {}, text {};
+      if (!g_interrupted && !screenshot.empty()) {
+        if (stat(screenshot.c_str(), &picture) == 0 && stat((screenshot + ".txt").c_str(), &text) == 0)
+          std::printf("demo: screenshot in %s and %s.txt\n", screenshot.c_str(), screenshot.c_str());
+        else
+          failed = "the screenshot";
+      }
     }
   }
   if (!failed && !g_interrupted) PauseAt("end");

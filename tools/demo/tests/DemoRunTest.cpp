@@ -6,70 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TestEnvironment.h"
+#include "DemoFixture.h"
 
 namespace zarvet::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Processes whose program file lies under `folder`.
-std::vector<pid_t> ProcessesUnder(const std::string& folder) {
-  std::vector<pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
-    if (!ec && exe.string().rfind(folder, 0) == 0) found.push_back(static_cast<pid_t>(std::stoi(name)));
-  }
-  return found;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class DemoRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tree_ = MakeDir("demo-tree");
-    fs::copy(fs::path(ZARVET_STAGE_CONTENTS).parent_path(), tree_ + "/zarvet.app",
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::copy_file(TEST_PRINTER_SIM, tree_ + "/zarvet.app/Contents/MacOS/printer-sim");
-    fs::copy_file(TEST_DEMO_PROGRAM, tree_ + "/zarvet.app/Contents/MacOS/zarvet-demo", fs::copy_options::overwrite_existing);
-    folder_ = MakeDir("demo-state");
-  }
-  void TearDown() override {
-    for (pid_t pid : ProcessesUnder(tree_)) kill(pid, SIGKILL);
-  }
-  std::string Launcher() const { return tree_ + "/zarvet.app/Contents/MacOS/zarvet-demo"; }
-  // No display: the table goes to the terminal.
-  std::vector<std::pair<std::string, std::string>> Env(const std::string& pauseAt = "") const {
-    return {{"ZARVET_DEMO_DIR", folder_}, {"ZARVET_DEMO_PAUSE_AT", pauseAt}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
-  }
-  // Waits up to `ms` for the tree's processes to end.
-  bool TreeEmpties(int ms) const {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (ProcessesUnder(tree_).empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ProcessesUnder(tree_).empty();
-  }
-
-  std::string tree_, folder_;
-};
 
 TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCsv) {
   Child run(Launcher(), {"run"}, Env());
@@ -131,38 +77,6 @@ TEST_F(DemoRun, CtrlCAtAnyStepEndsWith130AndLeavesNoProcessOfTheTree) {
     EXPECT_NE(rest.find("; no process left"), std::string::npos) << rest;
     EXPECT_TRUE(TreeEmpties(1000)) << step;
   }
-}
-
-// With a display the application shows the priced jobs; SIGTERM to the launcher ends it, the
-// simulator and the rest, and the run ends with 0.
-TEST_F(DemoRun, WithADisplayTheApplicationRunsUntilTheDemoIsStopped) {
-  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb on this machine";
-  const std::string display = ":" + std::to_string(90 + getpid() % 500);
-  Child server("/usr/bin/Xvfb", {display, "-nolisten", "tcp", "-screen", "0", "1280x900x24"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  std::vector<std::pair<std::string, std::string>> env = {{"ZARVET_DEMO_DIR", folder_}, {"DISPLAY", display}};
-  Child run(Launcher(), {"run"}, env);
-  std::string output, line;
-  do {
-    line = run.ReadLine();
-    output += line + "\n";
-  } while (!line.empty() && line != "demo: zarvet is on the display; quit it to end");
-  ASSERT_EQ(line, "demo: zarvet is on the display; quit it to end") << output;
-  EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  bool appRuns = false;
-  for (pid_t pid : ProcessesUnder(tree_)) {
-    std::error_code ec;
-    appRuns |= fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename() == "zarvet";
-  }
-  EXPECT_TRUE(appRuns);
-  kill(run.Pid(), SIGTERM);
-  const std::string rest = run.ReadAll();
-  const int status = run.Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
-  EXPECT_EQ(rest.rfind("demo: stopped zarvet (", 0), 0u) << rest;
-  EXPECT_TRUE(TreeEmpties(1000));
-  server.Kill();
 }
 
 TEST_F(DemoRun, ATaskOfThisUserRunningFromElsewhereStopsTheDemoBeforeItStartsAnything) {

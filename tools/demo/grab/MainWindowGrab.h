@@ -1,0 +1,31 @@
+// The demo's screenshot, taken inside the application: once the main window shows its first page
+// of priced jobs, the picture the display server shows of it goes to a PNG, and what a test
+// checks instead of pixels to <PNG>.txt; then the application quits through File, Quit.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QWidget;
+
+class MainWindowGrab : public QObject {
+  Q_OBJECT
+ public:
+  // Does nothing when `path` is empty.
+  explicit MainWindowGrab(const QString& path, QObject* parent = nullptr);
+
+  // The text of <PNG>.txt: the platform, the window's size, its named widgets, the table's drawn
+  // rows under their column titles (tab-separated) and the status line.
+  static QString Describe(QWidget* window);
+
+ private:
+  void Check();
+  bool Grab(QWidget* window);
+
+  QString m_path;
+  QTimer m_timer;
+  QElapsedTimer m_waited;
+  int m_readyTicks = 0;
+};

@@ -1,0 +1,122 @@
+// The demo with a display, on an X server of the test's own: the application shows the priced
+// jobs until the demo ends, however it is ended, and its screenshot shows the first page as the
+// server drew it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoFixture.h"
+#include "DemoScreenshotCheck.h"
+
+namespace zarvet::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOnDisplay = "demo: zarvet is on the display; quit it to end";
+
+bool TreeRuns(const std::string& tree, const std::string& program) {
+  for (pid_t pid : ProcessesUnder(tree)) {
+    std::error_code ec;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename() == program) return true;
+  }
+  return false;
+}
+
+TEST_F(DemoRun, AScreenshotShowsTheFirstPageOfPricedJobsAsTheXServerDrewItAndThenQuits) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+  const std::string png = folder_ + "/shots/main-window.png";
+  fs::create_directories(folder_ + "/shots");
+  Child run(Launcher(), {"run", "--screenshot", png}, DisplayEnv(x.Display()));
+  const std::string output = run.ReadAll();
+  const int status = run.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("demo: screenshot in " + png + " and " + png + ".txt\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
+  ExpectFirstPageScreenshot(png, 288);
+  EXPECT_TRUE(TreeEmpties(1000));
+}
+
+TEST_F(DemoRun, AScreenshotWithoutADisplayIsRefusedBeforeAnythingStarts) {
+  Child run(Launcher(), {"run", "--screenshot", folder_ + "/shot.png"}, Env());
+  const std::string output = run.ReadAll();
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << output;
+  EXPECT_FALSE(fs::exists(folder_ + "/sim.conf"));
+}
+
+// As a user ends it: File, Quit by its shortcut, SIGTERM, Ctrl+C while the application runs, and
+// Ctrl+C while the demo stops it after a SIGTERM (held there by the pause). Each case a run of its own in one state folder, so all
+// but the first are second runs.
+TEST_F(DemoRun, EveryWayOfEndingADisplayRunLeavesNoProcessOfTheTree) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+  const bool xdotool = fs::exists("/usr/bin/xdotool");
+  const std::string display = x.Display();
+  struct Case {
+    const char* name;
+    const char* pauseAt;
+    std::function<void(Child&)> end;
+    int exitCode;
+    const char* firstStopped;  // the first process the demo names as stopped
+  };
+  const Case cases[] = {
+      {"File, Quit", "",
+       [&](Child&) {
+         const std::string key = "DISPLAY=" + display +
+                                 " xdotool search --sync --onlyvisible --name '^zarvet$' windowfocus --sync key ctrl+q";
+         ASSERT_EQ(std::system(key.c_str()), 0);
+       },
+       0, "printer-sim"},
+      {"SIGTERM", "", [](Child& run) { kill(run.Pid(), SIGTERM); }, 0, "zarvet"},
+      {"Ctrl+C while it runs", "", [](Child& run) { kill(run.Pid(), SIGINT); }, 130, "zarvet"},
+      {"Ctrl+C while it quits", "quit",
+       [](Child& run) {
+         kill(run.Pid(), SIGTERM);
+         ASSERT_EQ(run.ReadLine(), "demo: paused at quit");
+         kill(run.Pid(), SIGINT);
+       },
+       130, "zarvet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "File, Quit" && !xdotool) continue;
+    Child run(Launcher(), {"run"}, DisplayEnv(display, c.pauseAt));
+    const std::string output = ReadUpTo(run, kOnDisplay);
+    ASSERT_NE(output.find(std::string(kOnDisplay) + "\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
+    // The application's window is up before it is ended.
+    for (int waited = 0; waited < 5000 && !TreeRuns(tree_, "zarvet"); waited += 50)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(TreeRuns(tree_, "zarvet"));
+    const auto start = std::chrono::steady_clock::now();
+    c.end(run);
+    const std::string rest = run.ReadAll();
+    const int status = run.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(35));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << rest;
+    EXPECT_NE(rest.find(std::string("demo: stopped ") + c.firstStopped + " ("), std::string::npos) << rest;
+    EXPECT_NE(rest.find("; no process left"), std::string::npos) << rest;
+    EXPECT_TRUE(TreeEmpties(1000));
+  }
+  if (!xdotool) GTEST_SKIP() << "File, Quit left out: no xdotool on this machine";
+}
+
+// scripts/test's run of scripts/demo under Xvfb leaves its screenshot here; the same check.
+TEST(DemoScreenshot, TheScreenshotScriptsTestLeftShowsTheFirstPage) {
+  const char* png = std::getenv("ZARVET_DEMO_SCREENSHOT_CHECK");
+  if (!png || !*png) GTEST_SKIP() << "scripts/test names the screenshot in ZARVET_DEMO_SCREENSHOT_CHECK";
+  ExpectFirstPageScreenshot(png, 288);
+}
+
+}  // namespace
+}  // namespace zarvet::test
