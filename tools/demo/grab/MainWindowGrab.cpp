@@ -57,8 +57,9 @@ QString DrawnRows(const QTableView* table, const QString& title, const QString& 
 
 }  // namespace
 
-MainWindowGrab::MainWindowGrab(const QString& path, QObject* parent) : QObject(parent), m_path(path) {
-  if (m_path.isEmpty()) return;
+MainWindowGrab::MainWindowGrab(const QString& path, const QString& textPath, QObject* parent)
+    : QObject(parent), m_path(path), m_textPath(textPath) {
+  if (m_path.isEmpty() || m_textPath.isEmpty()) return;
   m_timer.setInterval(kTickMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { Check(); });
   m_timer.start();
@@ -99,6 +100,6 @@ bool MainWindowGrab::Grab(QWidget* window) {
   // What the display server shows, not what the widget would render.
   const QPixmap picture = screen ? screen->grabWindow(window->winId()) : QPixmap();
   if (picture.isNull() || !picture.save(m_path, "PNG")) return false;
-  QFile file(m_path + QStringLiteral(".txt"));
+  QFile file(m_textPath);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Describe(window).toUtf8()) > 0;
 }

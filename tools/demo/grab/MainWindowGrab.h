@@ -1,6 +1,6 @@
 // The demo's screenshot, taken inside the application: once the main window shows its first page
 // of priced jobs, the picture the display server shows of it goes to a PNG, and what a test
-// checks instead of pixels to <PNG>.txt; then the application quits through File, Quit.
+// checks instead of pixels to a text file; then the application quits through File, Quit.
 #pragma once
 
 #include <QElapsedTimer>
@@ -14,9 +14,9 @@ class MainWindowGrab : public QObject {
   Q_OBJECT
  public:
   // Does nothing when `path` is empty.
-  explicit MainWindowGrab(const QString& path, QObject* parent = nullptr);
+  MainWindowGrab(const QString& path, const QString& textPath, QObject* parent = nullptr);
 
-  // The text of <PNG>.txt: the platform, the window's size, its named widgets, the table's drawn
+  // The text file's contents: the platform, the window's size, its named widgets, the table's drawn
   // rows under their column titles (tab-separated) and the status line.
   static QString Describe(QWidget* window);
 
@@ -24,7 +24,7 @@ class MainWindowGrab : public QObject {
   void Check();
   bool Grab(QWidget* window);
 
-  QString m_path;
+  QString m_path, m_textPath;
   QTimer m_timer;
   QElapsedTimer m_waited;
   int m_readyTicks = 0;

@@ -178,6 +178,9 @@ int Run(int argc, char** argv) {
     if (!getcwd(cwd, sizeof cwd)) return 1;
     screenshot = std::string(cwd) + "/" + screenshot;
   }
+  // The dump beside the picture: main-window.png's is main-window.txt.
+  const bool png = screenshot.size() > 4 && screenshot.compare(screenshot.size() - 4, 4, ".png") == 0;
+  const std::string dump = (png ? screenshot.substr(0, screenshot.size() - 4) : screenshot) + ".txt";
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return 1;
@@ -249,12 +252,13 @@ int Run(int argc, char** argv) {
     if (!screenshot.empty()) {
       // The grab helper in the application takes the picture once the first page shows, then quits.
       unlink(screenshot.c_str());
-      unlink((screenshot + ".txt").c_str());
+      unlink(dump.c_str());
       const char* paths = std::getenv("QT_PLUGIN_PATH");
       const std::string plugins = g_contents + "/DemoPlugins" + (paths && *paths ? std::string(":") + paths : "");
       setenv("QT_PLUGIN_PATH", plugins.c_str(), 1);
       setenv("QT_QPA_GENERIC_PLUGINS", "zarvetgrab", 1);
       setenv("ZARVET_DEMO_SCREENSHOT", screenshot.c_str(), 1);
+      setenv("ZARVET_DEMO_SCREENSHOT_TEXT", dump.c_str(), 1);
     }
     // The suite's diagnostics go to the log, as the setup's do.
     const int log = open((g_folder + "/suite.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -268,8 +272,8 @@ int Run(int argc, char** argv) {
       WaitChild(app);
       struct stat picture {}, text {};
       if (!g_interrupted && !screenshot.empty()) {
-        if (stat(screenshot.c_str(), &picture) == 0 && stat((screenshot + ".txt").c_str(), &text) == 0)
-          std::printf("demo: screenshot in %s and %s.txt\n", screenshot.c_str(), screenshot.c_str());
+        if (stat(screenshot.c_str(), &picture) == 0 && stat(dump.c_str(), &text) == 0)
+          std::printf("demo: screenshot in %s and %s\n", screenshot.c_str(), dump.c_str());
         else
           failed = "the screenshot";
       }

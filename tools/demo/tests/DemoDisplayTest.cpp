@@ -40,7 +40,7 @@ TEST_F(DemoRun, AScreenshotShowsTheFirstPageOfPricedJobsAsTheXServerDrewItAndThe
   const std::string output = run.ReadAll();
   const int status = run.Wait();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("demo: screenshot in " + png + " and " + png + ".txt\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("demo: screenshot in " + png + " and " + DumpPath(png) + "\n"), std::string::npos) << output;
   EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
   ExpectFirstPageScreenshot(png, 288);
   EXPECT_TRUE(TreeEmpties(1000));

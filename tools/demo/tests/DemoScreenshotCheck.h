@@ -45,10 +45,13 @@ inline std::pair<unsigned, unsigned> PngSize(const std::string& png) {
 }
 
 // `jobs`: the fewest jobs the status line may count.
+// The text file beside a PNG: main-window.txt for main-window.png.
+inline std::string DumpPath(const std::string& pngPath) { return pngPath.substr(0, pngPath.size() - 4) + ".txt"; }
+
 inline void ExpectFirstPageScreenshot(const std::string& pngPath, unsigned long jobs) {
-  const std::string dump = ReadFile(pngPath + ".txt");
+  const std::string dump = ReadFile(DumpPath(pngPath));
   const std::vector<std::string> lines = Lines(dump);
-  ASSERT_GE(lines.size(), 3u) << pngPath << ".txt:\n" << dump;
+  ASSERT_GE(lines.size(), 3u) << DumpPath(pngPath) << ":\n" << dump;
   EXPECT_EQ(lines[0], "platform: xcb");
   const auto [width, height] = PngSize(ReadFile(pngPath));
   EXPECT_EQ(lines[1], "window: " + std::to_string(width) + "x" + std::to_string(height)) << "the PNG is the window";
