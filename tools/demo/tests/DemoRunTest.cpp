@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,78 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
   const std::string password = conf.substr(at + 9, conf.find('\n', at) - at - 9);
   EXPECT_EQ(output.find(password), std::string::npos);
   EXPECT_EQ(fs::status(folder_ + "/sim.conf").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Every file below `folders` (path and size), to compare a user's folders before and after.
+std::set<std::string> Listing(const std::vector<std::string>& folders) {
+  std::set<std::string> entries;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      std::error_code sizeError;
+      const auto size = it->is_regular_file() ? it->file_size(sizeError) : 0;
+      entries.insert(it->path().string() + " " + std::to_string(size));
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> UsersFolders() {
+  std::vector<std::string> folders;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+    if (const char* value = std::getenv(name)) folders.emplace_back(value);
+  return folders;
+}
+
+TEST_F(DemoRun, ARunLeavesTheUsersOwnFoldersAsTheyWereAndRegistersNoAgent) {
+  ASSERT_TRUE(WriteFile(std::string(std::getenv("XDG_CONFIG_HOME")) + "/some-program/settings", "kept\n"));
+  const std::set<std::string> before = Listing(UsersFolders());
+  Child run(Launcher(), {"run"}, Env());
+  const std::string output = run.ReadAll();
+  const int status = run.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(Listing(UsersFolders()), before);
+  for (const std::string& config : {std::string(std::getenv("XDG_CONFIG_HOME")), folder_ + "/config"})
+    EXPECT_FALSE(fs::exists(config + "/autostart/zarvetAgent.desktop")) << config;
+  // What the suite keeps is in the demo's folder instead.
+  EXPECT_FALSE(Listing({folder_ + "/data"}).empty());
+}
+
+// A second run in the same folder: both printers kept (not registered again), their logs fetched
+// anew, every job of both runs on the page and priced.
+TEST_F(DemoRun, ASecondRunKeepsBothPrintersAndShowsEveryJobPriced) {
+  for (int runs = 1; runs <= 2; ++runs) {
+    Child run(Launcher(), {"run"}, Env());
+    const std::string output = run.ReadAll();
+    const int status = run.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << runs << ":\n" << output;
+    if (runs == 1) continue;
+    EXPECT_NE(output.find("demo: registered 2 printers\n"), std::string::npos) << output;
+    const size_t at = output.find(" jobs, all priced\n");
+    ASSERT_NE(at, std::string::npos) << output;
+    const size_t from = output.rfind("demo: ", at) + 6;
+    EXPECT_GE(std::stoul(output.substr(from, at - from)), 288u) << output;
+    size_t rows = 0, first = 0, second = 0;
+    for (const std::string& line : Lines(output)) {
+      if (line.find('\t') == std::string::npos) continue;
+      ++rows;
+      EXPECT_EQ(line.find("***"), std::string::npos) << "an unpriced job: " << line;
+      first += line.find("Demo printer 1") != std::string::npos;
+      second += line.find("Demo printer 2") != std::string::npos;
+    }
+    EXPECT_GE(rows, 289u) << "a header and every job";
+    EXPECT_GE(first, 144u);
+    EXPECT_GE(second, 144u);
+  }
+  // The same two printers, not two more.
+  std::string list;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/data"))
+    if (entry.path().filename() == "mng_printer.list") list = ReadFile(entry.path().string());
+  size_t printers = 0;
+  for (size_t at = 0; (at = list.find("<printer>", at)) != std::string::npos; ++at) ++printers;
+  EXPECT_EQ(printers, 2u) << list;
+  EXPECT_TRUE(TreeEmpties(1000));
 }
 
 TEST_F(DemoRun, CtrlCAtAnyStepEndsWith130AndLeavesNoProcessOfTheTree) {
