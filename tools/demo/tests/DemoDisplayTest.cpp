@@ -54,61 +54,76 @@ TEST_F(DemoRun, AScreenshotWithoutADisplayIsRefusedBeforeAnythingStarts) {
   EXPECT_FALSE(fs::exists(folder_ + "/sim.conf"));
 }
 
-// As a user ends it: File, Quit by its shortcut, SIGTERM, Ctrl+C while the application runs, and
-// Ctrl+C while the demo stops it after a SIGTERM (held there by the pause). Each case a run of its own in one state folder, so all
-// but the first are second runs.
-TEST_F(DemoRun, EveryWayOfEndingADisplayRunLeavesNoProcessOfTheTree) {
+// One way of ending a run with a display, as a user ends it.
+struct Ending {
+  const char* name;
+  const char* pauseAt;
+  std::function<void(Child&, const std::string& display)> end;
+  int exitCode;
+  const char* firstStopped;  // the first process the demo names as stopped
+};
+
+// Runs the demo once per ending in one state folder (so all but the first are second runs): each
+// ends with its code within 35 s, and no process of the tree is left.
+void RunEndings(DemoRun& test, const std::vector<Ending>& endings) {
   XServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
-  const bool xdotool = fs::exists("/usr/bin/xdotool");
-  const std::string display = x.Display();
-  struct Case {
-    const char* name;
-    const char* pauseAt;
-    std::function<void(Child&)> end;
-    int exitCode;
-    const char* firstStopped;  // the first process the demo names as stopped
-  };
-  const Case cases[] = {
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    Child run(test.Launcher(), {"run"}, test.DisplayEnv(x.Display(), e.pauseAt));
+    const std::string output = ReadUpTo(run, kOnDisplay);
+    ASSERT_NE(output.find(std::string(kOnDisplay) + "\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
+    // The application's window is up before it is ended.
+    for (int waited = 0; waited < 5000 && !TreeRuns(test.Tree(), "zarvet"); waited += 50)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(TreeRuns(test.Tree(), "zarvet"));
+    const auto start = std::chrono::steady_clock::now();
+    e.end(run, x.Display());
+    const std::string rest = run.ReadAll();
+    const int status = run.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(35));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == e.exitCode) << rest;
+    EXPECT_NE(rest.find(std::string("demo: stopped ") + e.firstStopped + " ("), std::string::npos) << rest;
+    EXPECT_NE(rest.find("; no process left"), std::string::npos) << rest;
+    EXPECT_TRUE(test.TreeEmpties(1000));
+  }
+}
+
+// File, Quit by its shortcut ends the application itself; SIGTERM to the demo ends it first.
+TEST_F(DemoRun, FileQuitOrSigtermEndsADisplayRunWith0AndLeavesNoProcess) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool on this machine";
+  RunEndings(*this, {
       {"File, Quit", "",
-       [&](Child&) {
+       [this](Child& run, const std::string& display) {
          const std::string key = "DISPLAY=" + display +
                                  " xdotool search --sync --onlyvisible --name '^zarvet$' windowfocus --sync key ctrl+q";
-         ASSERT_EQ(std::system(key.c_str()), 0);
+         EXPECT_EQ(std::system(key.c_str()), 0);
+         // The application ends by itself; if it does not, the demo is stopped so the test ends.
+         for (int waited = 0; waited < 10000 && TreeRuns(tree_, "zarvet"); waited += 50)
+           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         if (TreeRuns(tree_, "zarvet")) {
+           ADD_FAILURE() << "File, Quit did not end the application";
+           kill(run.Pid(), SIGTERM);
+         }
        },
        0, "printer-sim"},
-      {"SIGTERM", "", [](Child& run) { kill(run.Pid(), SIGTERM); }, 0, "zarvet"},
-      {"Ctrl+C while it runs", "", [](Child& run) { kill(run.Pid(), SIGINT); }, 130, "zarvet"},
+      {"SIGTERM", "", [](Child& run, const std::string&) { kill(run.Pid(), SIGTERM); }, 0, "zarvet"},
+  });
+}
+
+// Ctrl+C while the application runs, and while the demo stops it after a SIGTERM (held there).
+TEST_F(DemoRun, CtrlCWhileTheApplicationRunsOrQuitsEndsWith130AndLeavesNoProcess) {
+  RunEndings(*this, {
+      {"Ctrl+C while it runs", "", [](Child& run, const std::string&) { kill(run.Pid(), SIGINT); }, 130, "zarvet"},
       {"Ctrl+C while it quits", "quit",
-       [](Child& run) {
+       [](Child& run, const std::string&) {
          kill(run.Pid(), SIGTERM);
          ASSERT_EQ(run.ReadLine(), "demo: paused at quit");
          kill(run.Pid(), SIGINT);
        },
        130, "zarvet"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "File, Quit" && !xdotool) continue;
-    Child run(Launcher(), {"run"}, DisplayEnv(display, c.pauseAt));
-    const std::string output = ReadUpTo(run, kOnDisplay);
-    ASSERT_NE(output.find(std::string(kOnDisplay) + "\n"), std::string::npos) << output;
-    EXPECT_EQ(output.find('\t'), std::string::npos) << "no table on the terminal";
-    // The application's window is up before it is ended.
-    for (int waited = 0; waited < 5000 && !TreeRuns(tree_, "zarvet"); waited += 50)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(TreeRuns(tree_, "zarvet"));
-    const auto start = std::chrono::steady_clock::now();
-    c.end(run);
-    const std::string rest = run.ReadAll();
-    const int status = run.Wait();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(35));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << rest;
-    EXPECT_NE(rest.find(std::string("demo: stopped ") + c.firstStopped + " ("), std::string::npos) << rest;
-    EXPECT_NE(rest.find("; no process left"), std::string::npos) << rest;
-    EXPECT_TRUE(TreeEmpties(1000));
-  }
-  if (!xdotool) GTEST_SKIP() << "File, Quit left out: no xdotool on this machine";
+  });
 }
 
 // scripts/test's run of scripts/demo under Xvfb leaves its screenshot here; the same check.

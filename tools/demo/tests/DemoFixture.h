@@ -79,7 +79,7 @@ class XServer {
 };
 
 class DemoRun : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     namespace fs = std::filesystem;
     tree_ = MakeDir("demo-tree");
@@ -96,6 +96,7 @@ class DemoRun : public ::testing::Test {
     for (pid_t pid : ProcessesUnder(tree_)) kill(pid, SIGKILL);
   }
   std::string Launcher() const { return tree_ + "/zarvet.app/Contents/MacOS/zarvet-demo"; }
+  const std::string& Tree() const { return tree_; }
   // No display: the table goes to the terminal.
   std::vector<std::pair<std::string, std::string>> Env(const std::string& pauseAt = "") const {
     return {{"ZARVET_DEMO_DIR", folder_}, {"ZARVET_DEMO_PAUSE_AT", pauseAt}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
@@ -113,6 +114,7 @@ class DemoRun : public ::testing::Test {
     return ProcessesUnder(tree_).empty();
   }
 
+ protected:
   std::string tree_, folder_;
 };
 
