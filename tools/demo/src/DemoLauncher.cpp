@@ -191,16 +191,6 @@ int Run(int argc, char** argv) {
     return 1;
   }
   g_folder = folder;
-  // Everything the suite keeps stays in the demo's folder; the user's own folders are not touched.
-  for (const auto& [variable, sub] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-                                      std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
-    const std::string path = g_folder + "/" + sub;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-      std::fprintf(stderr, "demo: cannot create %s\n", path.c_str());
-      return 1;
-    }
-    setenv(variable, path.c_str(), 1);
-  }
 
   // Every process the chain starts, however deep, stays ours to stop.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -216,6 +206,17 @@ int Run(int argc, char** argv) {
                    program, foreign.front().exe.c_str(), static_cast<int>(foreign.front().pid));
       return 1;
     }
+  }
+
+  // Everything the suite keeps stays in the demo's folder; the user's own folders are not touched.
+  for (const auto& [variable, sub] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                      std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
+    const std::string path = g_folder + "/" + sub;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      std::fprintf(stderr, "demo: cannot create %s\n", path.c_str());
+      return 1;
+    }
+    setenv(variable, path.c_str(), 1);
   }
 
   const std::string conf = g_folder + "/sim.conf";

@@ -165,6 +165,7 @@ TEST_F(DemoRun, ATaskOfThisUserRunningFromElsewhereStopsTheDemoBeforeItStartsAny
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
   EXPECT_EQ(output, "");
   EXPECT_FALSE(fs::exists(folder_ + "/sim.conf"));
+  EXPECT_TRUE(fs::is_empty(folder_)) << "nothing made in the demo's folder either";
   task.Kill();
 }
 
