@@ -321,10 +321,14 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   // One page holds a few days of both printers' jobs.
   CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
   // The prices above are in this currency; a first start names none.
-  if (CMConfigManagerWrapper::sharedConfigManagerWrap()->getCurrencyString().isEmpty())
-    CMConfigManagerWrapper::sharedConfigManagerWrap()->setCurrencyString("EUR");
-  if (CMConfigManagerWrapper::sharedConfigManagerWrap()->exportPath("") != 0)
-    return Fail("setup", "the user settings could not be saved");
+  CMConfigManagerWrapper* config = CMConfigManagerWrapper::sharedConfigManagerWrap();
+  if (config->getCurrencyString().isEmpty()) config->setCurrencyString("EUR");
+  // Nor does it name units, and an unnamed area unit shows square centimetres as millimetres;
+  // the preferences window's metric system is what a user here would pick.
+  if (config->getPaperWidthString().isEmpty()) config->setPaperWidthString("meter");
+  if (config->getPaperLengthString().isEmpty()) config->setPaperLengthString("meter");
+  if (config->getAreaString().isEmpty()) config->setAreaString("meter");
+  if (config->exportPath("") != 0) return Fail("setup", "the user settings could not be saved");
   Say("demo: %zu jobs, all priced\n", jobs);
   return 0;
 }
