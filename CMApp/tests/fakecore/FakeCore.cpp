@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -419,6 +420,41 @@ FAKE_TEXT_SETTING(CC_GetPaperLengthIF, CC_SetPaperLengthIF)
 FAKE_TEXT_SETTING(CC_GetAreaIF, CC_SetAreaIF)
 FAKE_TEXT_SETTING(CC_GetLanguageIF, CC_SetLanguageIF)
 #undef FAKE_TEXT_SETTING
+// The settings file: every stored text setting, the rows per page and the other-filter choices,
+// so that an import replaces them all as the core's does. A scripted answer fails the call.
+int CC_ExportFileIF(const char* path) {
+  Lock lock(g_mutex);
+  Record(std::string("CC_ExportFileIF(") + (path ? path : "") + ")");
+  if (long refused = Answer("CC_ExportFileIF"); refused != 0) return static_cast<int>(refused);
+  std::ofstream out(path ? path : "", std::ios::trunc);
+  if (!path || !*path || !out) return -1;
+  out << "fake-settings\n" << "J\t" << g_jobsPerPage << "\n";
+  for (int i = 0; i < 2; ++i) out << "O\t" << i << "\t" << static_cast<int>(g_otherFilter[i]) << "\n";
+  for (const auto& [key, value] : g_texts)
+    if (key.rfind("CC_Get", 0) == 0 && value.find('\n') == std::string::npos) out << "T\t" << key << "\t" << value << "\n";
+  return out.good() ? 0 : -1;
+}
+int CC_ImportFileIF(const char* path) {
+  Lock lock(g_mutex);
+  Record(std::string("CC_ImportFileIF(") + (path ? path : "") + ")");
+  if (long refused = Answer("CC_ImportFileIF"); refused != 0) return static_cast<int>(refused);
+  std::ifstream in(path ? path : "");
+  std::string line;
+  if (!in || !std::getline(in, line) || line != "fake-settings") return -1;
+  for (auto it = g_texts.begin(); it != g_texts.end();)
+    it = it->first.rfind("CC_Get", 0) == 0 ? g_texts.erase(it) : std::next(it);
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string kind = line.substr(0, tab), rest = line.substr(tab + 1);
+    const size_t tab2 = rest.find('\t');
+    if (kind == "J") g_jobsPerPage = std::atoi(rest.c_str());
+    if (kind == "O" && tab2 != std::string::npos)
+      g_otherFilter[std::atoi(rest.c_str()) == 1 ? 1 : 0] = static_cast<OTHER_FILTER_TYPE>(std::atoi(rest.c_str() + tab2 + 1));
+    if (kind == "T" && tab2 != std::string::npos) g_texts[rest.substr(0, tab2)] = rest.substr(tab2 + 1);
+  }
+  return 0;
+}
 void CC_GetActionLogFilePathIF(char* destination, int size) { CopyText("CC_GetActionLogFilePathIF", destination, size); }
 void CC_GetActionLogLevelIF(char* destination, int size) { CopyText("CC_GetActionLogLevelIF", destination, size); }
 
