@@ -1068,6 +1068,16 @@ int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJO
          std::to_string(resultCount) + "/" + std::to_string(purposeCount) + "/" + std::to_string(logicalNameCount) +
          "," + (caps ? "caps" : "no caps") + "," + missingPaperNameFormat + "," + maskText + "," + overflowText + ")");
   if (callbacks && callbacks->progress) callbacks->progress(3, 4);
+  // Scripted: the run goes on until the application cancels it (at most 10 s).
+  if (Answer("TotalCostCalculateIF.untilCancelled") != 0 && callbacks && callbacks->cancel) {
+    for (int i = 0; i < 2000; ++i) {
+      if (callbacks->cancel()) {
+        Record("TotalCostCalculateIF cancelled");
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   return static_cast<int>(Answer("TotalCostCalculateIF"));
 }
 // Every output is the answer "TotalCostGetTotalCostIF.<name>": count, total, ink, paper, other,
@@ -1097,9 +1107,15 @@ int SelectedCostCalculateIF(TOTALCOST_HANDLE handle, const std::vector<int32_t>&
   Record(std::string("SelectedCostCalculateIF(") + (handle == &g_totals ? "h" : "?") + "," + listed + ")");
   return static_cast<int>(Answer("SelectedCostCalculateIF"));
 }
-int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
+int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count) {
   Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
          std::to_string(count) + ")");
+  // Each summary record as its element count and first element.
+  for (unsigned i = 0; records && i < count; ++i) {
+    const tagJOBCOST_RECORD_t& r = records[i];
+    Record("ReqJobCostExportIF.record(" + std::to_string(r.count) + "," +
+           (r.count && r.elements ? std::string(r.elements[0].key) + "=" + r.elements[0].value : std::string()) + ")");
+  }
   return static_cast<int>(Answer("ReqJobCostExportIF"));
 }
 
