@@ -8,10 +8,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "CMUnspecifiedUnitCostWindow.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class CMCostTabulationWindowController;
-class CMUnspecifiedUnitCostWindow;
 
 class CMCostTabulationWindow : public QDialog {
   Q_OBJECT
