@@ -8,21 +8,11 @@
 #include <QVBoxLayout>
 
 #include "CMCostTabulationWindowController.h"
+#include "CMNamedButton.h"
 #include "CMFilterListsView.h"
 #include "CMProgressWindow.h"
 #include "CMUnspecifiedUnitCostWindow.h"
 #include "CMUnspecifiedUnitCostWindowController.h"
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& title) {
-  auto* button = new QPushButton(title, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 CMCostTabulationWindow::CMCostTabulationWindow(CMCostTabulationWindowController* controller, QWidget* parent)
     : QDialog(parent), m_controller(controller) {
@@ -35,10 +25,10 @@ CMCostTabulationWindow::CMCostTabulationWindow(CMCostTabulationWindowController*
   m_result = new QPlainTextEdit(controller->tabulationResults, this);
   m_result->setObjectName("resultTextField");
   m_result->setReadOnly(true);
-  m_export = Button(this, "exportButton", controller->exportButtonTitle);
-  auto* unspecified = Button(this, "unspecifiedUnitCostButton", controller->unspecifiedUnitCostButtonTitle);
-  auto* tabulate = Button(this, "tabulationButton", controller->tabulationButtonTitle);
-  auto* close = Button(this, "closeButton", controller->closeButtonTitle);
+  m_export = CMNamedButton(this, "exportButton", controller->exportButtonTitle);
+  auto* unspecified = CMNamedButton(this, "unspecifiedUnitCostButton", controller->unspecifiedUnitCostButtonTitle);
+  auto* tabulate = CMNamedButton(this, "tabulationButton", controller->tabulationButtonTitle);
+  auto* close = CMNamedButton(this, "closeButton", controller->closeButtonTitle);
   m_export->setEnabled(controller->model().canExport());
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_export);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "CMNamedButton.h"
 #include "CMPreferencesWindowController.h"
 
 namespace {
@@ -30,12 +31,6 @@ void Fill(QComboBox* menu, const QList<Row>& rows, qint64 chosen) {
   menu->setCurrentIndex(chosen >= 0 && chosen < rows.size() ? static_cast<int>(chosen) : -1);
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& title) {
-  auto* button = new QPushButton(title, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -63,8 +58,8 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   m_categories->setObjectName("categoryTable");
   m_categories->setHeaderLabels({t("categoryTitle")});
   m_categories->setRootIsDecorated(false);
-  m_up = Button(view, "upOne", t("upOneButtonTitle"));
-  m_down = Button(view, "downOne", t("downOneButtonTitle"));
+  m_up = CMNamedButton(view, "upOne", t("upOneButtonTitle"));
+  m_down = CMNamedButton(view, "downOne", t("downOneButtonTitle"));
   auto* moves = new QHBoxLayout;
   moves->addWidget(m_up);
   moves->addWidget(m_down);
@@ -104,8 +99,8 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   notifyLabel->setObjectName("jobLogAcquisitionLabel");
   m_notify = new QCheckBox(t("jobLogAcquisitionButtonTitle"), others);
   m_notify->setObjectName("jobLogAcquisition");
-  m_import = Button(others, "importPreferences", t("importPreferencesButtonTitle"));
-  m_export = Button(others, "exportPreferences", t("exportPreferencesButtonTitle"));
+  m_import = CMNamedButton(others, "importPreferences", t("importPreferencesButtonTitle"));
+  m_export = CMNamedButton(others, "exportPreferences", t("exportPreferencesButtonTitle"));
   othersLayout->addWidget(notifyLabel);
   othersLayout->addWidget(m_notify);
   othersLayout->addWidget(m_import, 0, Qt::AlignLeft);
@@ -113,9 +108,9 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   othersLayout->addStretch();
   m_tabs->addTab(others, t("othersTabTitle"));
 
-  m_ok = Button(this, "ok", t("okButtonTitle"));
+  m_ok = CMNamedButton(this, "ok", t("okButtonTitle"));
   m_ok->setDefault(true);
-  m_cancel = Button(this, "cancel", t("cancelButtonTitle"));
+  m_cancel = CMNamedButton(this, "cancel", t("cancelButtonTitle"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(m_cancel);
@@ -157,22 +152,17 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   });
   connect(m_up, &QPushButton::clicked, controller, &CMPreferencesWindowController::upOne);
   connect(m_down, &QPushButton::clicked, controller, &CMPreferencesWindowController::downOne);
-  connect(m_import, &QPushButton::clicked, this, [this] {
-    EndEditing();
-    m_controller->importPreferences();
-  });
-  connect(m_export, &QPushButton::clicked, this, [this] {
-    EndEditing();
-    m_controller->exportPreferences();
-  });
-  connect(m_ok, &QPushButton::clicked, this, [this] {
-    EndEditing();
-    m_controller->ok();
-  });
-  connect(m_cancel, &QPushButton::clicked, this, [this] {
-    EndEditing();
-    m_controller->cancel();
-  });
+  // The typed currency text reaches the record before each of these buttons acts.
+  auto afterEditing = [this](QPushButton* button, void (CMPreferencesWindowController::*action)()) {
+    connect(button, &QPushButton::clicked, this, [this, action] {
+      EndEditing();
+      (m_controller->*action)();
+    });
+  };
+  afterEditing(m_import, &CMPreferencesWindowController::importPreferences);
+  afterEditing(m_export, &CMPreferencesWindowController::exportPreferences);
+  afterEditing(m_ok, &CMPreferencesWindowController::ok);
+  afterEditing(m_cancel, &CMPreferencesWindowController::cancel);
   connect(controller, &CMPreferencesWindowController::uiChanged, this, &CMPreferencesWindow::Show);
   connect(controller, &CMPreferencesWindowController::scrollToCategory, this, [this](int row) {
     if (QTreeWidgetItem* item = m_categories->topLevelItem(row)) m_categories->scrollToItem(item);

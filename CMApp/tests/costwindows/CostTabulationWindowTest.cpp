@@ -273,6 +273,7 @@ TEST_F(TabulationWindow, ExportIsCountedAlwaysOffersOnlyCsvAndHandsTheCoreLabels
 
 TEST_F(TabulationWindow, UnspecifiedRunsApartFromTheShownResultAndRefreshesOneWindow) {
   ScriptTotals();
+  fake_.AddPrinter("P1", "P1");
   fake_.AddUnpriced(0, "PRN-1", "P1", "MBK");
   Open();
   controller_->tabulate();
@@ -289,7 +290,7 @@ TEST_F(TabulationWindow, UnspecifiedRunsApartFromTheShownResultAndRefreshesOneWi
   const auto runs = fake_.CallsOf("TotalCostCalculateIF(");
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_NE(runs[1].find(",no header,"), std::string::npos) << "no localized fields";
-  EXPECT_TRUE(fake_.CallsOf("RecvJobLogIF").size() <= 1u) << "no fetch for the list";
+  EXPECT_EQ(fake_.CallsOf("ReqJobLogIF").size(), 1u) << "only the Tabulate button asks the printers";
   EXPECT_EQ(controller_->model().result(), shown);
   EXPECT_TRUE(controller_->model().canExport());
   CMUnspecifiedUnitCostWindowController* window = Controller::unspecifiedUnitCostWindowController();
