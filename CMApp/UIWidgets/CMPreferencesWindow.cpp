@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "CMNamedButton.h"
 #include "CMPreferencesWindowController.h"
 
@@ -37,6 +39,8 @@ void Fill(QComboBox* menu, const QList<Row>& rows, qint64 chosen) {
 CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controller, QWidget* parent)
     : QDialog(parent), m_controller(controller) {
   setObjectName("CMPreferencesWindow");
+  // The column table's own minimum, known before the window loads its columns.
+  controller->setFirstColumnMinimumWidth(QHeaderView(Qt::Horizontal).minimumSectionSize());
   controller->windowDidLoad();
   auto t = [controller](const char* property) { return controller->title(property); };
   setWindowTitle(t("windowTitle"));
@@ -153,23 +157,21 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   connect(m_up, &QPushButton::clicked, controller, &CMPreferencesWindowController::upOne);
   connect(m_down, &QPushButton::clicked, controller, &CMPreferencesWindowController::downOne);
   // The typed currency text reaches the record before each of these buttons acts.
-  auto afterEditing = [this](QPushButton* button, void (CMPreferencesWindowController::*action)()) {
-    connect(button, &QPushButton::clicked, this, [this, action] {
-      EndEditing();
-      (m_controller->*action)();
-    });
-  };
-  afterEditing(m_import, &CMPreferencesWindowController::importPreferences);
-  afterEditing(m_export, &CMPreferencesWindowController::exportPreferences);
-  afterEditing(m_ok, &CMPreferencesWindowController::ok);
-  afterEditing(m_cancel, &CMPreferencesWindowController::cancel);
+  const std::pair<QPushButton*, void (CMPreferencesWindowController::*)()> afterEditing[] = {
+      {m_import, &CMPreferencesWindowController::importPreferences},
+      {m_export, &CMPreferencesWindowController::exportPreferences},
+      {m_ok, &CMPreferencesWindowController::ok},
+      {m_cancel, &CMPreferencesWindowController::cancel}};
+  for (const auto& [button, action] : afterEditing) {
+    connect(button, &QPushButton::clicked, this, &CMPreferencesWindow::EndEditing);
+    connect(button, &QPushButton::clicked, controller, action);
+  }
   connect(controller, &CMPreferencesWindowController::uiChanged, this, &CMPreferencesWindow::Show);
   connect(controller, &CMPreferencesWindowController::scrollToCategory, this, [this](int row) {
     if (QTreeWidgetItem* item = m_categories->topLevelItem(row)) m_categories->scrollToItem(item);
   });
   connect(controller, &CMPreferencesWindowController::closed, this, [this](int code) { done(code); });
 
-  controller->setFirstColumnMinimumWidth(m_categories->header()->minimumSectionSize());
   Show();
 }
 
@@ -203,6 +205,7 @@ void CMPreferencesWindow::Show() {
     QHeaderView* header = m_categories->header();
     header->setMinimumSectionSize(static_cast<int>(width));
     header->setMaximumSectionSize(static_cast<int>(width));
+    header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, static_cast<int>(width));
   }

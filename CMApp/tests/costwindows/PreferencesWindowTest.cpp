@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -159,7 +160,9 @@ TEST_F(PreferencesWindow, CloseCodesFollowWhatWasCommittedAndAnImportIsUndoneWho
     EXPECT_EQ(alerts_.shown, c.alerts);
     EXPECT_EQ(code_, c.code);
     EXPECT_EQ(Setters().size() > settersBefore, c.stored);
-    if (c.code) EXPECT_EQ(Language(), c.language);
+    if (c.code) {
+      EXPECT_EQ(Language(), c.language);
+    }
     if (std::string(c.what).rfind("import, Cancel", 0) == 0) {
       EXPECT_EQ(OtherFilter(), OTHER_FILTER_TYPE_SECTION) << "the saved filter choice came back too";
       EXPECT_EQ(fake_.CallsOf("CC_ImportFileIF(").back(), "CC_ImportFileIF(" + opening + ")");
@@ -171,7 +174,9 @@ TEST_F(PreferencesWindow, CloseCodesFollowWhatWasCommittedAndAnImportIsUndoneWho
       EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
     controller_.reset();
-    if (!snapshot.empty()) EXPECT_FALSE(std::filesystem::exists(snapshot)) << "the copy goes with the window";
+    if (!snapshot.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(snapshot)) << "the copy goes with the window";
+    }
   }
 }
 
@@ -309,6 +314,10 @@ TEST_F(PreferencesWindow, LoadingTheWidgetMarksNothingChanged) {
   EXPECT_FALSE(controller.isChange());
   auto* table = window.findChild<QTreeWidget*>("categoryTable");
   ASSERT_GE(table->topLevelItemCount(), 3);
+  // The widest header plus 35 is above the table's own minimum: the first column is fixed at it.
+  ASSERT_GT(controller.windowModel().columnWidth(), QHeaderView(Qt::Horizontal).minimumSectionSize());
+  EXPECT_EQ(table->header()->sectionResizeMode(0), QHeaderView::Fixed);
+  EXPECT_EQ(table->header()->sectionSize(0), static_cast<int>(controller.windowModel().columnWidth()));
   ASSERT_EQ(table->topLevelItem(2)->text(0).toStdString().find("Cost"), 0u);
   table->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
   EXPECT_TRUE(controller.isChange());
