@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ApplicationFixture.h"
+#include "CMAppDelegate.h"
+#include "CMAppMainWindow.h"
+#include "CMAppMainWindowController.h"
+#include "CMMainView.h"
+#include "CMTableView.h"
+#include "CMConfigManagerWrapper.h"
 #include "CMCostTabulationWindow.h"
 #include "CMCostTabulationWindowController.h"
 #include "CMLocalizedString.h"
@@ -156,8 +166,11 @@ TEST_F(TabulationRealStack, BothPrintersJobsAreTabulatedExportedAndTheWindowsSho
   EXPECT_NE(CMCostTabulationWindowController::unspecifiedUnitCostWindowController(), nullptr)
       << "the list stays open after the tabulation window";
 
+  // The preferences: day-first dates and no "Cost" column, then OK.
   CMPreferencesWindowController preferencesLogic(facade, alerts, files);
   CMPreferencesWindow preferences(&preferencesLogic, &mainWindow);
+  std::optional<int> closed;
+  QObject::connect(&preferences, &QDialog::finished, [&](int code) { closed = code; });
   preferences.show();
   auto* tabs = preferences.findChild<QTabWidget*>("tabs");
   ASSERT_NE(tabs, nullptr);
@@ -166,6 +179,50 @@ TEST_F(TabulationRealStack, BothPrintersJobsAreTabulatedExportedAndTheWindowsSho
   EXPECT_EQ(tabs->tabText(2), CMLocalizedString("IDS_CM130"));
   EXPECT_NE(tabs->tabText(0), "IDS_CM128");
   GrabWidget(&preferences, "RealCMPreferencesWindow");
+  auto* dates = preferences.findChild<QComboBox*>("dateFormat");
+  const int dayFirst = dates->findText(CMLocalizedString("IDS_CM159"));
+  ASSERT_GE(dayFirst, 0);
+  dates->setCurrentIndex(dayFirst);
+  auto* columns = preferences.findChild<QTreeWidget*>("categoryTable");
+  const QList<CMCategorysData>& shown = preferencesLogic.categories();
+  int costRow = -1, receivedRow = -1;
+  for (int row = 0; row < shown.size(); ++row) {
+    if (shown[row].categoryName() == "Cost") costRow = row;
+    if (shown[row].categoryName() == "job_time_at_processing") receivedRow = row;
+  }
+  ASSERT_GE(costRow, 0);
+  ASSERT_GE(receivedRow, 0);
+  columns->topLevelItem(receivedRow)->setCheckState(0, Qt::Checked);
+  const QString costCaption = shown[costRow].categoryDisplayName();
+  columns->topLevelItem(costRow)->setCheckState(0, Qt::Unchecked);
+  preferences.findChild<QPushButton*>("ok")->click();
+  ASSERT_EQ(closed, 1);
+
+  // What the main window reads again on code 1: its job-cost table in the new form.
+  EXPECT_EQ(CMConfigManagerWrapper::sharedConfigManagerWrap()->getDateString(), "DD/MM/YYYY");
+  CMAppMainWindowController mainController(facade);
+  CMAppDelegate delegate(facade);
+  delegate.setLaunching(false);
+  delegate.openMainWindow(mainController);
+  CMAppMainWindow main(mainController);
+  main.resize(1400, 800);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QApplication::processEvents();
+  const QAbstractItemModel& jobs = *main.mainView()->jobCostTableView()->model();
+  ASSERT_GT(jobs.rowCount(), 0);
+  int dateColumn = -1;
+  for (int column = 0; column < jobs.columnCount(); ++column) {
+    const QString caption = jobs.headerData(column, Qt::Horizontal).toString();
+    EXPECT_NE(caption, costCaption) << "the unticked column is gone";
+    if (QRegularExpression("^\\d{2}/\\d{2}/\\d{4}").match(jobs.index(0, column).data().toString()).hasMatch())
+      dateColumn = column;
+  }
+  QStringList firstRow;
+  for (int column = 0; column < jobs.columnCount(); ++column)
+    firstRow << jobs.headerData(column, Qt::Horizontal).toString() + "=" + jobs.index(0, column).data().toString();
+  EXPECT_GE(dateColumn, 0) << "a date shows day first: " << firstRow.join(" | ").toStdString();
+  GrabWidget(&main, "RealMainWindowAfterPreferences");
 }
 
 }  // namespace
