@@ -180,6 +180,20 @@ TEST_F(PreferencesWindow, CloseCodesFollowWhatWasCommittedAndAnImportIsUndoneWho
   }
 }
 
+TEST_F(PreferencesWindow, TwoWindowsAtOnceKeepCopiesOfTheirOwn) {
+  auto first = std::make_unique<CMPreferencesWindowController>(adapter_, alerts_, files_);
+  first->windowDidLoad();
+  const std::string firstCopy = LastCopy();
+  CMPreferencesWindowController second(adapter_, alerts_, files_);
+  second.windowDidLoad();
+  const std::string secondCopy = LastCopy();
+  ASSERT_FALSE(firstCopy.empty());
+  EXPECT_NE(firstCopy, secondCopy);
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(firstCopy));
+  EXPECT_TRUE(std::filesystem::exists(secondCopy)) << "one window's end leaves the other's copy";
+}
+
 TEST_F(PreferencesWindow, ImportAndExportAreCountedAtEveryPressAlsoWhenCancelled) {
   facade_->ALM_Initialize();
   Open();
