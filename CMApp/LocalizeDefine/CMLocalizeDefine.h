@@ -17,6 +17,12 @@
   X(CMAppMainWindowShowJobListMessageKey, "IDS_CM003")                             \
   X(CMAppMainWindowHideJobListMessageKey, "IDS_CM004")                             \
   X(CMAppMainWindowSelectedJoblogs, "IDS_CM028")                                   \
+  X(CMJobLogFilteringWindowTitleKey, "IDD_JOBLOG_FILTER_CAPTION")                  \
+  X(CMJobLogFilteringWindowDescriptionKey, "IDC_JOBLOG_FILTER_LABEL")              \
+  X(CMJobLogFilteringWindowPrintersKey, "IDC_JOBLOGFILTERDLG_PRINTER_LIST_LABEL")  \
+  X(CMJobLogFilteringWindowSpansKey, "IDC_JOBLOGFILTERDLG_SPAN_LIST_LABEL")        \
+  X(CMJobLogFilteringWindowOKKey, "ID_JOBLOGFILTERDLG_OK")                         \
+  X(CMJobLogFilteringWindowCancelKey, "ID_JOBLOGFILTERDLG_CANCEL")                 \
   X(CMAppMainWindowLastUpdateTime, "IDS_CM029")                                    \
   X(STRINGTABLE_ID_SPAN_ALL_500, "ID_SPAN_ALL")                                    \
   X(CMAppMainWindowMovePageLabelTitleKey, "IDC_PAGE_MOVE_LABEL")                   \

@@ -14,6 +14,10 @@ CMCostCalculateManager& FacadeAdapter::Facade() const {
 bool FacadeAdapter::isCriticalError() const { return Facade().isCriticalError(); }
 int FacadeAdapter::jobLogCount() const { return Facade().jobLogCount(); }
 void FacadeAdapter::progressDidCancel() { Facade().progressDidCancel(); }
+void FacadeAdapter::ALM_CountUp(const QString& name) { Facade().ALM_CountUp(name); }
+void FacadeAdapter::progressNormaling() { Facade().progressNormaling(); }
+void FacadeAdapter::entryProgressForward(void (*forward)(int)) { Facade().entryProgressForward(forward); }
+void FacadeAdapter::entryProgressMaxCount(void (*maximum)(int)) { Facade().entryProgressMaxCount(maximum); }
 QString FacadeAdapter::DecimalMark() const { return ToQString(CCostCalculateManager::DecimalMark()); }
 
 void* FacadeAdapter::CoreFunction(CoreFn fn) const {

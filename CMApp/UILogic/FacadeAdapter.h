@@ -16,6 +16,10 @@ class FacadeAdapter final : public IFacade {
   void progressDidCancel() override;
   QString DecimalMark() const override;
   void* CoreFunction(CoreFn fn) const override;
+  void ALM_CountUp(const QString& name) override;
+  void progressNormaling() override;
+  void entryProgressForward(void (*forward)(int)) override;
+  void entryProgressMaxCount(void (*maximum)(int)) override;
 
  private:
   CMCostCalculateManager& Facade() const;

@@ -23,4 +23,11 @@ class IFacade {
   virtual QString DecimalMark() const = 0;
   // A core export bound by name; null while the core is not loaded or for a missing optional one.
   virtual void* CoreFunction(CoreFn fn) const = 0;
+  // Counts one use of a feature under its usage name.
+  virtual void ALM_CountUp(const QString& name) = 0;
+  // Clears a previous cancel before a job-log run.
+  virtual void progressNormaling() = 0;
+  // The run's progress hooks, called on the core's thread; null withdraws one.
+  virtual void entryProgressForward(void (*forward)(int)) = 0;
+  virtual void entryProgressMaxCount(void (*maximum)(int)) = 0;
 };

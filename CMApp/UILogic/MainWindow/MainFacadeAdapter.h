@@ -12,6 +12,9 @@ class MainFacadeAdapter final : public IMainFacade {
   void progressDidCancel() override { m_base.progressDidCancel(); }
   QString DecimalMark() const override { return m_base.DecimalMark(); }
   void* CoreFunction(CoreFn fn) const override { return m_base.CoreFunction(fn); }
+  void progressNormaling() override { m_base.progressNormaling(); }
+  void entryProgressForward(void (*forward)(int)) override { m_base.entryProgressForward(forward); }
+  void entryProgressMaxCount(void (*maximum)(int)) override { m_base.entryProgressMaxCount(maximum); }
 
   bool collectJobCostListHeader() override;
   bool collectJobCostListVisibleState() override;

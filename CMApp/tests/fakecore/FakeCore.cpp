@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -419,6 +420,41 @@ FAKE_TEXT_SETTING(CC_GetPaperLengthIF, CC_SetPaperLengthIF)
 FAKE_TEXT_SETTING(CC_GetAreaIF, CC_SetAreaIF)
 FAKE_TEXT_SETTING(CC_GetLanguageIF, CC_SetLanguageIF)
 #undef FAKE_TEXT_SETTING
+// The settings file: every stored text setting, the rows per page and the other-filter choices,
+// so that an import replaces them all as the core's does. A scripted answer fails the call.
+int CC_ExportFileIF(const char* path) {
+  Lock lock(g_mutex);
+  Record(std::string("CC_ExportFileIF(") + (path ? path : "") + ")");
+  if (long refused = Answer("CC_ExportFileIF"); refused != 0) return static_cast<int>(refused);
+  std::ofstream out(path ? path : "", std::ios::trunc);
+  if (!path || !*path || !out) return -1;
+  out << "fake-settings\n" << "J\t" << g_jobsPerPage << "\n";
+  for (int i = 0; i < 2; ++i) out << "O\t" << i << "\t" << static_cast<int>(g_otherFilter[i]) << "\n";
+  for (const auto& [key, value] : g_texts)
+    if (key.rfind("CC_Get", 0) == 0 && value.find('\n') == std::string::npos) out << "T\t" << key << "\t" << value << "\n";
+  return out.good() ? 0 : -1;
+}
+int CC_ImportFileIF(const char* path) {
+  Lock lock(g_mutex);
+  Record(std::string("CC_ImportFileIF(") + (path ? path : "") + ")");
+  if (long refused = Answer("CC_ImportFileIF"); refused != 0) return static_cast<int>(refused);
+  std::ifstream in(path ? path : "");
+  std::string line;
+  if (!in || !std::getline(in, line) || line != "fake-settings") return -1;
+  for (auto it = g_texts.begin(); it != g_texts.end();)
+    it = it->first.rfind("CC_Get", 0) == 0 ? g_texts.erase(it) : std::next(it);
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string kind = line.substr(0, tab), rest = line.substr(tab + 1);
+    const size_t tab2 = rest.find('\t');
+    if (kind == "J") g_jobsPerPage = std::atoi(rest.c_str());
+    if (kind == "O" && tab2 != std::string::npos)
+      g_otherFilter[std::atoi(rest.c_str()) == 1 ? 1 : 0] = static_cast<OTHER_FILTER_TYPE>(std::atoi(rest.c_str() + tab2 + 1));
+    if (kind == "T" && tab2 != std::string::npos) g_texts[rest.substr(0, tab2)] = rest.substr(tab2 + 1);
+  }
+  return 0;
+}
 void CC_GetActionLogFilePathIF(char* destination, int size) { CopyText("CC_GetActionLogFilePathIF", destination, size); }
 void CC_GetActionLogLevelIF(char* destination, int size) { CopyText("CC_GetActionLogLevelIF", destination, size); }
 
@@ -1032,6 +1068,16 @@ int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJO
          std::to_string(resultCount) + "/" + std::to_string(purposeCount) + "/" + std::to_string(logicalNameCount) +
          "," + (caps ? "caps" : "no caps") + "," + missingPaperNameFormat + "," + maskText + "," + overflowText + ")");
   if (callbacks && callbacks->progress) callbacks->progress(3, 4);
+  // Scripted: the run goes on until the application cancels it (at most 10 s).
+  if (Answer("TotalCostCalculateIF.untilCancelled") != 0 && callbacks && callbacks->cancel) {
+    for (int i = 0; i < 2000; ++i) {
+      if (callbacks->cancel()) {
+        Record("TotalCostCalculateIF cancelled");
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   return static_cast<int>(Answer("TotalCostCalculateIF"));
 }
 // Every output is the answer "TotalCostGetTotalCostIF.<name>": count, total, ink, paper, other,
@@ -1061,9 +1107,15 @@ int SelectedCostCalculateIF(TOTALCOST_HANDLE handle, const std::vector<int32_t>&
   Record(std::string("SelectedCostCalculateIF(") + (handle == &g_totals ? "h" : "?") + "," + listed + ")");
   return static_cast<int>(Answer("SelectedCostCalculateIF"));
 }
-int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t*, unsigned count) {
+int ReqJobCostExportIF(TOTALCOST_HANDLE handle, const char* path, const tagJOBCOST_RECORD_t* records, unsigned count) {
   Record(std::string("ReqJobCostExportIF(") + (handle == &g_totals ? "h" : "?") + "," + path + "," +
          std::to_string(count) + ")");
+  // Each summary record as its element count and first element.
+  for (unsigned i = 0; records && i < count; ++i) {
+    const tagJOBCOST_RECORD_t& r = records[i];
+    Record("ReqJobCostExportIF.record(" + std::to_string(r.count) + "," +
+           (r.count && r.elements ? std::string(r.elements[0].key) + "=" + r.elements[0].value : std::string()) + ")");
+  }
   return static_cast<int>(Answer("ReqJobCostExportIF"));
 }
 

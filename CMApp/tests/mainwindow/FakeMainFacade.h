@@ -35,6 +35,9 @@ class FakeMainFacade : public IMainFacade {
   bool isCriticalError() const override { return false; }
   int jobLogCount() const override { return jobs; }
   void progressDidCancel() override {}
+  void progressNormaling() override {}
+  void entryProgressForward(void (*)(int)) override {}
+  void entryProgressMaxCount(void (*)(int)) override {}
   QString DecimalMark() const override { return QStringLiteral("."); }
   void* CoreFunction(CoreFn fn) const override {
     if (!coreBound) return nullptr;

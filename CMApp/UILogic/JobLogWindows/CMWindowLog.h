@@ -1,0 +1,15 @@
+// The windows' error lines in the application's log (code 10, level 'e'). Tests may take the
+// lines instead with a sink of their own.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace CMWindowLog {
+using Sink = std::function<void(const QString& message)>;
+void error(const QString& message);
+// Sets the sink that receives every line instead of the log (empty: the log again); gives the
+// previous one.
+Sink setSink(Sink sink);
+}  // namespace CMWindowLog
