@@ -64,6 +64,7 @@ class CMPrinterManagementWindowController : public QObject {
   QList<int> displayOrder() const;
   // The selected source rows.
   void setSelectedRows(const QList<int>& rows);
+  QList<int> selectedRows() const { return m_selected; }
   bool removeButtonEnabled() const { return m_removeEnabled; }
   bool settingButtonEnabled() const { return m_settingEnabled; }
   // Shows a progress window whose session this class runs (the widget makes a CMProgressWindow).

@@ -3,9 +3,10 @@
 #include "CLogManager.h"
 
 CSearchOptionPresenter::CSearchOptionPresenter(ISearchOptionDelegate* view, QString* communityName,
-                                               uint32_t maxCommunityNameLength, IUsageCounter& counter)
+                                               uint32_t maxCommunityNameLength,
+                                               std::function<void(const QString&)> countUp)
     : m_delegate(view), m_pCommunityName(communityName), m_maxCommunityNameLength(maxCommunityNameLength),
-      m_counter(counter) {
+      m_countUp(std::move(countUp)) {
   if (m_delegate) m_delegate->setPresenter(this);
 }
 
@@ -41,10 +42,10 @@ void CSearchOptionPresenter::OnBnClickedOk() {
     return;
   }
   if (m_delegate && m_delegate->getCommunityNameType() == 1) {
-    m_counter.ALM_CountUp("SearchOptionsSnmpSpecified");
+    if (m_countUp) m_countUp("SearchOptionsSnmpSpecified");
     *m_pCommunityName = m_delegate->getCommunityName();
   } else {
-    m_counter.ALM_CountUp("SearchOptionsSnmpDefault");
+    if (m_countUp) m_countUp("SearchOptionsSnmpDefault");
     m_pCommunityName->clear();
   }
 }

@@ -6,8 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
-class IUsageCounter;
 class CSearchOptionPresenter;
 
 class ISearchOptionDelegate {
@@ -24,17 +24,10 @@ class ISearchOptionDelegate {
   virtual void UpdateButtonOK(bool enabled) = 0;
 };
 
-// Counts one use of a named counter (the facade's ALM_CountUp).
-class IUsageCounter {
- public:
-  virtual ~IUsageCounter() = default;
-  virtual void ALM_CountUp(const QString& name) = 0;
-};
-
 class CSearchOptionPresenter {
  public:
   CSearchOptionPresenter(ISearchOptionDelegate* view, QString* communityName, uint32_t maxCommunityNameLength,
-                         IUsageCounter& counter);
+                         std::function<void(const QString&)> countUp);
   ~CSearchOptionPresenter();
   CSearchOptionPresenter(const CSearchOptionPresenter&) = delete;
   CSearchOptionPresenter& operator=(const CSearchOptionPresenter&) = delete;
@@ -48,5 +41,6 @@ class CSearchOptionPresenter {
   ISearchOptionDelegate* m_delegate;
   QString* m_pCommunityName;
   uint32_t m_maxCommunityNameLength;
-  IUsageCounter& m_counter;
+  // One use of a named usage counter (the facade's ALM_CountUp).
+  std::function<void(const QString&)> m_countUp;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ostream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "CMCostCalculateManager.h"
@@ -39,7 +40,7 @@ class FakePrinterFacade final : public IPrinterFacade {
   QStringList calls;
   std::vector<tagPRINTER_ADD_INFO_t> added;
   QList<Qt::HANDLE> statusThreads;
-  std::shared_ptr<PrinterSearchDelegate> searchDelegate;
+  std::weak_ptr<PrinterSearchDelegate> searchDelegate;  // held weakly, as the facade does
   std::set<std::string> requested;
 
   static FakePrinterFacade*& Current() {
@@ -47,7 +48,19 @@ class FakePrinterFacade final : public IPrinterFacade {
     return current;
   }
   FakePrinterFacade() { Current() = this; }
-  ~FakePrinterFacade() override { Current() = nullptr; }
+  ~FakePrinterFacade() override {
+    JoinSearch();
+    Current() = nullptr;
+  }
+
+  // The search: delivered on a thread of its own, like the core's; without `searchFinishes` it
+  // never reports its end.
+  QList<QVariantMap> searchResults;
+  bool searchFinishes = true;
+  std::thread searchThread;
+  void JoinSearch() {
+    if (searchThread.joinable()) searchThread.join();
+  }
 
   void Record(const QString& call) {
     std::lock_guard<std::mutex> guard(lock);
@@ -143,11 +156,13 @@ class FakePrinterFacade final : public IPrinterFacade {
   }
   QString deviceMac = "00:1B:A9:00:00:01";
   unsigned deviceMacResult = 0, deviceZephResult = 0;
+  bool deviceWritesResults = true;
   void getDeviceInfo(int portType, const QString& portName, QString* macAddr, QString* zephCsv, unsigned, int,
                      unsigned* resultMacAddr, unsigned* resultZeph) override {
     Record(QString("getDeviceInfo %1 %2").arg(portType).arg(portName));
     *macAddr = deviceMac;
     *zephCsv = "joblog,media";
+    if (!deviceWritesResults) return;
     *resultMacAddr = deviceMacResult;
     *resultZeph = deviceZephResult;
   }
@@ -183,7 +198,16 @@ class FakePrinterFacade final : public IPrinterFacade {
   bool searchPrinter(const std::shared_ptr<PrinterSearchDelegate>& delegate) override {
     Record("searchPrinter");
     searchDelegate = delegate;
-    return searchStarts;
+    if (!searchStarts) return false;
+    JoinSearch();
+    std::weak_ptr<PrinterSearchDelegate> weak = delegate;
+    searchThread = std::thread([weak, results = searchResults, finishes = searchFinishes] {
+      for (const QVariantMap& printer : results)
+        if (auto d = weak.lock()) d->searchPrinterDidReceiveData(printer);
+      if (finishes)
+        if (auto d = weak.lock()) d->searchPrinterDidFinish();
+    });
+    return true;
   }
   void cancelSearchPrinter() override { Record("cancelSearchPrinter"); }
   int RequestJobLogAcquisitionByPrinterId(std::set<std::string>& ids) override {
