@@ -39,11 +39,6 @@ struct Window {
   QString Memo(int row) const { return controller->rows()[row].value("memo").toString(); }
 };
 
-QVariantMap With(QVariantMap row, const QString& key, const QVariant& value) {
-  row[key] = value;
-  return row;
-}
-
 // ---- validation --------------------------------------------------------------------------------
 
 struct ValidationCase {

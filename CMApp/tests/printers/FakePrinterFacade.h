@@ -261,4 +261,10 @@ inline QVariantMap Row(const QString& id, const QString& connection, const QStri
                      {"state", 0},            {"resultMacAddr", 0},       {"resultZeph", 0}};
 }
 
+// The row with one key changed.
+inline QVariantMap With(QVariantMap row, const QString& key, const QVariant& value) {
+  row[key] = value;
+  return row;
+}
+
 }  // namespace zarvet::test
