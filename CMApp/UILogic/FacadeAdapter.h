@@ -17,6 +17,9 @@ class FacadeAdapter final : public IFacade {
   QString DecimalMark() const override;
   void* CoreFunction(CoreFn fn) const override;
 
+  // The shared facade, made with its settings read first.
+  static CMCostCalculateManager& SharedFacade();
+
  private:
   CMCostCalculateManager& Facade() const;
   CMCostCalculateManager* m_facade;

@@ -10,21 +10,11 @@
 
 #include "CMAddPrinterWindowController.h"
 #include "CMPrinterRowsModel.h"
+#include "CMPrinterWindowButton.h"
 #include "CMPrinterTable.h"
 #include "CMProgressWindowPresenter.h"
 #include "CSearchOptionCtrl.h"
 #include "IPrinterFacade.h"
-
-namespace {
-
-QPushButton* Button(const QString& name, const QString& title, QWidget* parent) {
-  auto* button = new QPushButton(title, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 CMAddPrinterWindow::CMAddPrinterWindow(IPrinterFacade& facade, QWidget* parent)
     : QDialog(parent), m_facade(facade), m_controller(new CMAddPrinterWindowController(facade)) {
@@ -50,15 +40,15 @@ CMAddPrinterWindow::CMAddPrinterWindow(IPrinterFacade& facade, QWidget* parent)
   auto* addressTitle = new QLabel(m_controller->ipAddressTitle(), this);
   m_address = new QLineEdit(this);
   m_address->setObjectName("ipAddressTextField");
-  m_search = Button("searchButton", m_controller->searchButtonTitle(), this);
-  m_stop = Button("stopButton", m_controller->stopSearchingButtonTitle(), this);
-  m_option = Button("searchOptionButton", m_controller->searchOptionButtonTitle(), this);
+  m_search = CMPrinterWindowButton("searchButton", m_controller->searchButtonTitle(), this);
+  m_stop = CMPrinterWindowButton("stopButton", m_controller->stopSearchingButtonTitle(), this);
+  m_option = CMPrinterWindowButton("searchOptionButton", m_controller->searchOptionButtonTitle(), this);
   auto* listTitle = new QLabel(m_controller->printerListTitle(), this);
   listTitle->setObjectName("printerListTitle");
   m_searching = new QLabel(this);
   m_searching->setObjectName("searchingMessage");
-  m_add = Button("addButton", m_controller->addButtonTitle(), this);
-  m_cancel = Button("cancelButton", m_controller->cancelButtonTitle(), this);
+  m_add = CMPrinterWindowButton("addButton", m_controller->addButtonTitle(), this);
+  m_cancel = CMPrinterWindowButton("cancelButton", m_controller->cancelButtonTitle(), this);
 
   auto* method = new QHBoxLayout;
   method->addWidget(methodTitle);

@@ -13,23 +13,13 @@
 #include "CMAdvancedSettingsPrinterWindowController.h"
 #include "CMPrinterManagementWindowController.h"
 #include "CMPrinterRowsModel.h"
+#include "CMPrinterWindowButton.h"
 #include "CMPrinterTable.h"
 #include "CMProgressWindowPresenter.h"
 #include "CMSelectPrinterWindow.h"
 #include "CMSelectPrinterWindowController.h"
 #include "CMUnregisterPrinterWindow.h"
 #include "CMUnregisterPrinterWindowController.h"
-
-namespace {
-
-QPushButton* Button(const QString& name, const QString& title, QWidget* parent) {
-  auto* button = new QPushButton(title, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 CMPrinterManagementWindow::CMPrinterManagementWindow(IPrinterFacade& facade, IAlerts& alerts, IFileDialogs& files,
                                                      QWidget* parent)
@@ -54,13 +44,13 @@ CMPrinterManagementWindow::CMPrinterManagementWindow(IPrinterFacade& facade, IAl
   description->setObjectName("printerManagementDescription");
   auto* listTitle = new QLabel(m_controller->printerListTitle(), this);
   listTitle->setObjectName("printerListTitle");
-  m_add = Button("addPrinterButton", m_controller->addPrinterButtonTitle(), this);
-  m_remove = Button("removeButton", m_controller->unregisterButtonTitle(), this);
-  m_setting = Button("settingButton", m_controller->advancedSettingsButtonTitle(), this);
-  m_import = Button("importButton", m_controller->importButtonTitle(), this);
-  m_export = Button("exportButton", m_controller->exportButtonTitle(), this);
-  m_ok = Button("okButton", m_controller->okButtonTitle(), this);
-  m_cancel = Button("cancelButton", m_controller->cancelButtonTitle(), this);
+  m_add = CMPrinterWindowButton("addPrinterButton", m_controller->addPrinterButtonTitle(), this);
+  m_remove = CMPrinterWindowButton("removeButton", m_controller->unregisterButtonTitle(), this);
+  m_setting = CMPrinterWindowButton("settingButton", m_controller->advancedSettingsButtonTitle(), this);
+  m_import = CMPrinterWindowButton("importButton", m_controller->importButtonTitle(), this);
+  m_export = CMPrinterWindowButton("exportButton", m_controller->exportButtonTitle(), this);
+  m_ok = CMPrinterWindowButton("okButton", m_controller->okButtonTitle(), this);
+  m_cancel = CMPrinterWindowButton("cancelButton", m_controller->cancelButtonTitle(), this);
 
   auto* rowButtons = new QHBoxLayout;
   for (QPushButton* button : {m_add, m_remove, m_setting}) rowButtons->addWidget(button);

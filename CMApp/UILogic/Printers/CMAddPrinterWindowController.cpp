@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CMCostCalculateManager.h"
+#include "CMDisplayOrder.h"
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindowController.h"
@@ -102,15 +103,7 @@ QStringList CMAddPrinterWindowController::searchMethodList() const {
           CMLocalizedString(CMAddPrinterWindowBonjourKey)};
 }
 
-QList<int> CMAddPrinterWindowController::DisplayOrder() const {
-  if (m_displayOrder) {
-    QList<int> order = m_displayOrder();
-    if (order.size() == m_rows.size()) return order;
-  }
-  QList<int> order;
-  for (int i = 0; i < m_rows.size(); ++i) order << i;
-  return order;
-}
+QList<int> CMAddPrinterWindowController::DisplayOrder() const { return CMDisplayOrder(m_displayOrder, m_rows.size()); }
 
 void CMAddPrinterWindowController::windowDidLoad() {
   m_isAddEnable = m_isSearching = m_isCanceling = false;

@@ -1,5 +1,6 @@
 #include "CMPrinterManagementWindowController.h"
 
+#include "CMDisplayOrder.h"
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "CMPrinterReSearchReceiver.h"
@@ -74,13 +75,7 @@ QString CMPrinterManagementWindowController::TempPrinterName(const QVariantMap& 
 }
 
 QList<int> CMPrinterManagementWindowController::displayOrder() const {
-  if (m_displayOrder) {
-    QList<int> order = m_displayOrder();
-    if (order.size() == m_rows.size()) return order;
-  }
-  QList<int> order;
-  for (int i = 0; i < m_rows.size(); ++i) order << i;
-  return order;
+  return CMDisplayOrder(m_displayOrder, m_rows.size());
 }
 
 QString CMPrinterManagementWindowController::Language() const { return m_facade.currentLanguage(); }

@@ -1,5 +1,6 @@
 #include "CMSelectPrinterWindowController.h"
 
+#include "CMDisplayOrder.h"
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "IPrinterFacade.h"
@@ -67,14 +68,8 @@ void CMSelectPrinterWindowController::DeleteImport(const char* printerID) {
 }
 
 void CMSelectPrinterWindowController::addPrinter() {
-  QList<int> order;
-  if (m_displayOrder) order = m_displayOrder();
-  if (order.size() != m_rows.size()) {
-    order.clear();
-    for (int i = 0; i < m_rows.size(); ++i) order << i;
-  }
   QList<QVariantMap> kept;
-  for (int index : order) {
+  for (int index : CMDisplayOrder(m_displayOrder, m_rows.size())) {
     QVariantMap row = m_rows[index];
     if (row.value("checked").toBool()) {
       row.remove("checked");

@@ -10,12 +10,9 @@
 
 namespace {
 
-CMCostCalculateManager& Shared() {
-  CConfigManager::getInstance();  // the manager reads its settings when it is made
-  return *CMCostCalculateManager::sharedCostCalculateManager();
-}
+CMCostCalculateManager& Shared() { return FacadeAdapter::SharedFacade(); }
 CCostCalculateManager* Core() {
-  Shared();
+  Shared();  // creating the facade creates the manager
   return CCostCalculateManager::getInstance();
 }
 

@@ -2,17 +2,11 @@
 // configuration manager and the common utility.
 #pragma once
 
-#include "FacadeAdapter.h"
+#include "FacadeForwarding.h"
 #include "IPrinterFacade.h"
 
-class PrinterFacadeAdapter final : public IPrinterFacade {
+class PrinterFacadeAdapter final : public FacadeForwarding<IPrinterFacade> {
  public:
-  bool isCriticalError() const override { return m_base.isCriticalError(); }
-  int jobLogCount() const override { return m_base.jobLogCount(); }
-  void progressDidCancel() override { m_base.progressDidCancel(); }
-  QString DecimalMark() const override { return m_base.DecimalMark(); }
-  void* CoreFunction(CoreFn fn) const override { return m_base.CoreFunction(fn); }
-
   bool collectPrinterManageDataList() override;
   void removeAllPrinterManageInfos() override;
   QVariantList printerManageInfos() const override;
@@ -46,7 +40,4 @@ class PrinterFacadeAdapter final : public IPrinterFacade {
   int updateWithLoadPrinterList(bool loadPrinterList, bool filterFromView, bool requestBNT, bool queryPrinter,
                                 bool notifyToJobLog) override;
   void ALM_CountUp(const QString& name) override;
-
- private:
-  FacadeAdapter m_base;
 };

@@ -52,6 +52,24 @@ std::string PrinterListPath() {
   return path;
 }
 
+// The real facade with recorded alerts and a chosen file, and the management window over them.
+struct Suite {
+  PrinterFacadeAdapter facade;
+  RecordingAlerts alerts;
+  FakeFileDialogs files;
+  std::unique_ptr<CMPrinterManagementWindow> window;
+  Suite() {
+    CMRegisterValueTransformers();
+    CMCostCalculateManager::sharedCostCalculateManager()->checkNecessaryFile();
+  }
+  CMPrinterManagementWindow* Open() {
+    window = std::make_unique<CMPrinterManagementWindow>(facade, alerts, files);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window.get();
+  }
+};
+
 QPushButton* Button(QWidget* window, const char* name) { return window->findChild<QPushButton*>(name); }
 
 // Add printer, IPv4, the address, Search, tick, Add.
@@ -111,15 +129,12 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
     UsePrinters(config);
     return RunInApplication({{"LANG", "en_US.UTF-8"}});
   }
-  CMRegisterValueTransformers();
-  PrinterFacadeAdapter facade;
-  ASSERT_FALSE(facade.isCriticalError());
-  CMCostCalculateManager::sharedCostCalculateManager()->checkNecessaryFile();
-  RecordingAlerts alerts;
-  FakeFileDialogs files;
-  CMPrinterManagementWindow window(facade, alerts, files);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Suite suite;
+  ASSERT_FALSE(suite.facade.isCriticalError());
+  RecordingAlerts& alerts = suite.alerts;
+  FakeFileDialogs& files = suite.files;
+  PrinterFacadeAdapter& facade = suite.facade;
+  CMPrinterManagementWindow& window = *suite.Open();
   ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0);
 
   AddByIpv4Search(window, "127.0.0.2");
@@ -169,7 +184,8 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
   ASSERT_TRUE(std::filesystem::exists(exported));
 
   // A fresh profile imports it: a program of its own, with a private home.
-  Child fresh("/proc/self/exe", {"--gtest_filter=PrinterWindowsReal.AnExportedListImportsIntoAFreshProfile"},
+  Child fresh("/proc/self/exe", {"--gtest_also_run_disabled_tests",
+                                  "--gtest_filter=PrinterWindowsReal.DISABLED_AnExportedListImportsIntoAFreshProfile"},
               {{kExportedVariable, exported}});
   const std::string output = fresh.ReadAll();
   const int status = fresh.Wait();
@@ -177,19 +193,15 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
-// Run by the test above with the exported list; nothing to do on its own.
-TEST_F(PrinterWindowsReal, AnExportedListImportsIntoAFreshProfile) {
+// Run only by the test above, in a process of its own, with the exported list.
+TEST_F(PrinterWindowsReal, DISABLED_AnExportedListImportsIntoAFreshProfile) {
   const char* exported = std::getenv(kExportedVariable);
-  if (!InApplication() || !exported) GTEST_SKIP() << "part of the test above";
-  CMRegisterValueTransformers();
-  PrinterFacadeAdapter facade;
-  ASSERT_FALSE(facade.isCriticalError());
-  CMCostCalculateManager::sharedCostCalculateManager()->checkNecessaryFile();
-  RecordingAlerts alerts;
-  FakeFileDialogs files;
-  files.path = exported;
-  CMPrinterManagementWindow window(facade, alerts, files);
-  window.show();
+  ASSERT_TRUE(InApplication() && exported) << "part of the test above";
+  Suite suite;
+  ASSERT_FALSE(suite.facade.isCriticalError());
+  suite.files.path = exported;
+  CMPrinterManagementWindow& window = *suite.Open();
+  const RecordingAlerts& alerts = suite.alerts;
   ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0) << "a fresh profile has no printer";
   Button(&window, "importButton")->click();
   auto* sheet = qobject_cast<CMSelectPrinterWindow*>(window.currentSheet());
