@@ -89,7 +89,12 @@ CMAddPrinterWindow::CMAddPrinterWindow(IPrinterFacade& facade, QWidget* parent)
   m_controller->windowDidLoad();
 }
 
-CMAddPrinterWindow::~CMAddPrinterWindow() = default;
+// The table goes while this window is whole: it asks the rows as it goes.
+CMAddPrinterWindow::~CMAddPrinterWindow() {
+  m_searchOptionPresenter.reset();  // it detaches from its dialog, which is still here
+  m_controller->disconnect(this);
+  delete m_table;
+}
 
 void CMAddPrinterWindow::UpdateState() {
   m_portType->setCurrentIndex(m_controller->printerSearchType());
@@ -111,12 +116,12 @@ void CMAddPrinterWindow::closeEvent(QCloseEvent* event) {
 void CMAddPrinterWindow::OpenSearchOption() {
   m_communityName = CMAddPrinterWindowController::getCommunityName();
   auto* dialog = new CSearchOptionCtrl(this);
-  auto* presenter = new CSearchOptionPresenter(dialog, &m_communityName, 255,
-                                               [this](const QString& name) { m_facade.ALM_CountUp(name); });
+  m_searchOptionPresenter = std::make_unique<CSearchOptionPresenter>(
+      dialog, &m_communityName, 255, [this](const QString& name) { m_facade.ALM_CountUp(name); });
   dialog->awakeFromNib();
   m_searchOption = dialog;
-  connect(dialog, &QDialog::finished, this, [this, dialog, presenter](int code) {
-    delete presenter;
+  connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
+    m_searchOptionPresenter.reset();
     if (code == 1) CMAddPrinterWindowController::setCommunityName(m_communityName);
     dialog->deleteLater();
   });

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 #include "CSearchOptionCtrl.h"
 
 class CMAddPrinterWindowController;
@@ -46,4 +48,5 @@ class CMAddPrinterWindow : public QDialog {
   QPushButton *m_search, *m_stop, *m_option, *m_add, *m_cancel;
   QPointer<CSearchOptionCtrl> m_searchOption;
   QString m_communityName;  // the search options' model during one run of the dialog
+  std::unique_ptr<CSearchOptionPresenter> m_searchOptionPresenter;
 };

@@ -93,7 +93,12 @@ CMPrinterManagementWindow::CMPrinterManagementWindow(IPrinterFacade& facade, IAl
   UpdateButtons();
 }
 
-CMPrinterManagementWindow::~CMPrinterManagementWindow() = default;
+// The table and the logic go while this window is whole: the table asks the rows as it goes.
+CMPrinterManagementWindow::~CMPrinterManagementWindow() {
+  m_controller->disconnect(this);
+  delete m_table;
+  delete m_model;
+}
 
 void CMPrinterManagementWindow::UpdateButtons() {
   m_remove->setEnabled(m_controller->removeButtonEnabled());

@@ -48,4 +48,10 @@ CMSelectPrinterWindow::CMSelectPrinterWindow(IPrinterFacade& facade, QWidget* pa
   m_controller->windowDidLoad();
 }
 
+// The table goes while this window is whole: it asks the rows as it goes.
+CMSelectPrinterWindow::~CMSelectPrinterWindow() {
+  m_controller->disconnect(this);
+  delete m_table;
+}
+
 void CMSelectPrinterWindow::reject() { m_controller->cancelSelection(); }

@@ -12,6 +12,7 @@ class CMSelectPrinterWindow : public QDialog {
   Q_OBJECT
  public:
   CMSelectPrinterWindow(IPrinterFacade& facade, QWidget* parent = nullptr);
+  ~CMSelectPrinterWindow() override;
   CMSelectPrinterWindowController* controller() const { return m_controller; }
   CMPrinterTable* printerListTable() const { return m_table; }
 
