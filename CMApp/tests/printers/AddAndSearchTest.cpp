@@ -16,6 +16,7 @@
 #include "CMUserDefaults.h"
 #include "CSearchOptionCtrl.h"
 #include "FakePrinterFacade.h"
+#include "TestEnvironment.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
@@ -83,6 +84,8 @@ TEST(AddPrinterSearch, SearchHandsTheMethodAddressAndStoredCommunityAndAddWaitsF
   EXPECT_FALSE(window.isAddEnable());
   facade.JoinSearch();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isSearching(); }, 5000));
+  EXPECT_EQ(FilesHolding("private-ring"), std::vector<std::string>{CMUserDefaults::StorePath().toStdString()})
+      << "the community name is kept only in the user defaults";
   StoreCommunity("");
 }
 

@@ -7,6 +7,7 @@
 
 #include "CMLocalizedString.h"
 #include "CMPrinterManagementWindowController.h"
+#include "CMProgressWindowController.h"
 #include "FakePrinterFacade.h"
 #include "KitFakes.h"
 
@@ -177,6 +178,7 @@ TEST(PrinterListOk, ADeletionAloneOrPrintersWithoutCapabilitiesRunNoStatusFetch)
   {
     Window window({Row("AA", "10.0.0.1"), Row("BB", "10.0.0.2")});
     window.facade.withCapabilities = {"AA", "BB"};
+    window.facade.deleteResumeAnswer = false;  // logged; the deletion goes on
     window.controller->setSelectedRows({1});
     ASSERT_TRUE(window.controller->unregister());
     window.controller->unregisterSheetEnded(true, false);
@@ -203,7 +205,14 @@ TEST(PrinterListOk, AnAddedPrinterRunsTheStatusFetchesInListOrderOffTheGuiThread
   // "AA" differs from an opened printer only in case: not new.
   window.controller->addSheetEnded({Row("NEW", "10.0.0.9"), Row("AA", "10.0.0.8")});
   window.facade.calls.clear();
+  QStringList progressTexts;
+  window.controller->setShowProgress([&](CMProgressWindowController& progress) {
+    progressTexts << progress.progressDescription();
+    EXPECT_TRUE(progress.cancelButtonHidden());
+    EXPECT_FALSE(progress.indeterminate());
+  });
   window.controller->ok();
+  EXPECT_EQ(progressTexts, QStringList{T("IDS_CM176")});
   EXPECT_TRUE(window.hidden);
   QStringList status;
   for (const QString& call : window.facade.Calls())

@@ -11,6 +11,7 @@
 #include "CMEncryptor.h"
 #include "CMLocalizedString.h"
 #include "CMPrinterManagementWindowController.h"
+#include "CMSelectPrinterWindowController.h"
 #include "FakePrinterFacade.h"
 #include "KitFakes.h"
 
@@ -196,6 +197,22 @@ TEST(PrinterImport, ASearchThatNeverEndsStopsAtTheBoundAndOneThatDoesNotStartAtO
     EXPECT_TRUE(window.controller->rows()[0].value("ipv6CommunicationError").toBool());
     EXPECT_EQ(window.facade.Count("cancelSearchPrinter"), starts ? 1 : 0);
   }
+}
+
+TEST(PrinterImportSelection, ACoreWithoutTheImportListRemovalStillHandsBackTheTickedPrinters) {
+  FakePrinterFacade facade;
+  facade.withDeleteImport = false;
+  facade.imported = {Imported("A1", "ipv4", "10.0.0.1"), Imported("A2", "ipv4", "10.0.0.2")};
+  CMSelectPrinterWindowController selection(facade);
+  selection.windowDidLoad();
+  EXPECT_FALSE(selection.isSelectedPrinter());
+  selection.selectPrinter(1, true);
+  EXPECT_TRUE(selection.isSelectedPrinter());
+  selection.addPrinter();
+  ASSERT_EQ(selection.importedPrinterInfos().size(), 1);
+  EXPECT_EQ(selection.importedPrinterInfos()[0].value("printerID"), "A2");
+  EXPECT_EQ(selection.resultCode(), 1);
+  EXPECT_EQ(facade.Count("DeleteImportPrinterIF"), 0);
 }
 
 // ---- export ------------------------------------------------------------------------------------
