@@ -19,6 +19,9 @@ CMPrinterTable::CMPrinterTable(CMPrinterRowsModel* model, const QString& objectN
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
   sortByColumn(-1, Qt::AscendingOrder);
+  // Every column at least as wide as its title and texts.
+  resizeColumnsToContents();
+  connect(m_proxy, &QAbstractItemModel::modelReset, this, &QTableView::resizeColumnsToContents);
 }
 
 QList<int> CMPrinterTable::sourceOrder() const {
