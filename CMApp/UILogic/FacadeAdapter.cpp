@@ -6,10 +6,12 @@
 
 FacadeAdapter::FacadeAdapter(CMCostCalculateManager* facade) : m_facade(facade) {}
 
-CMCostCalculateManager& FacadeAdapter::Facade() const {
+CMCostCalculateManager& FacadeAdapter::SharedFacade() {
   CConfigManager::getInstance();  // the manager reads its settings when it is made
-  return m_facade ? *m_facade : *CMCostCalculateManager::sharedCostCalculateManager();
+  return *CMCostCalculateManager::sharedCostCalculateManager();
 }
+
+CMCostCalculateManager& FacadeAdapter::Facade() const { return m_facade ? *m_facade : SharedFacade(); }
 
 bool FacadeAdapter::isCriticalError() const { return Facade().isCriticalError(); }
 int FacadeAdapter::jobLogCount() const { return Facade().jobLogCount(); }

@@ -21,6 +21,9 @@ class FacadeAdapter final : public IFacade {
   void entryProgressForward(void (*forward)(int)) override;
   void entryProgressMaxCount(void (*maximum)(int)) override;
 
+  // The shared facade, made with its settings read first.
+  static CMCostCalculateManager& SharedFacade();
+
  private:
   CMCostCalculateManager& Facade() const;
   CMCostCalculateManager* m_facade;

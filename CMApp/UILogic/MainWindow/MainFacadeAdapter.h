@@ -2,20 +2,11 @@
 // configuration manager and the configuration wrapper.
 #pragma once
 
-#include "FacadeAdapter.h"
+#include "FacadeForwarding.h"
 #include "IMainFacade.h"
 
-class MainFacadeAdapter final : public IMainFacade {
+class MainFacadeAdapter final : public FacadeForwarding<IMainFacade> {
  public:
-  bool isCriticalError() const override { return m_base.isCriticalError(); }
-  int jobLogCount() const override { return m_base.jobLogCount(); }
-  void progressDidCancel() override { m_base.progressDidCancel(); }
-  QString DecimalMark() const override { return m_base.DecimalMark(); }
-  void* CoreFunction(CoreFn fn) const override { return m_base.CoreFunction(fn); }
-  void progressNormaling() override { m_base.progressNormaling(); }
-  void entryProgressForward(void (*forward)(int)) override { m_base.entryProgressForward(forward); }
-  void entryProgressMaxCount(void (*maximum)(int)) override { m_base.entryProgressMaxCount(maximum); }
-
   bool collectJobCostListHeader() override;
   bool collectJobCostListVisibleState() override;
   int64_t createCacheOnFilterWithIndex(int start, int onePageMax, int* jobCostCount, const char* sortKey,
@@ -61,7 +52,4 @@ class MainFacadeAdapter final : public IMainFacade {
   void updateDefaultCapsFile() override;
   bool getJobLogErrorNotify() const override;
   bool printerRowOfListID(int listId, QString* printerId, bool* registered) const override;
-
- private:
-  FacadeAdapter m_base;
 };

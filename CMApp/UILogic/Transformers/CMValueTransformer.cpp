@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "BoolValueTransformer.h"
 #include "CMDecimalSeparatorTransformer.h"
 #include "CMDoubleStringTransformer.h"
 #include "CMIntegerStringTransformer.h"
@@ -34,4 +35,5 @@ void CMRegisterValueTransformers() {
   CMValueTransformer::setValueTransformer(std::make_unique<CMIntegerStringTransformer>(), "Capacity");
   CMValueTransformer::setValueTransformer(std::make_unique<CMIntegerStringTransformer>(), "PageCount");
   CMValueTransformer::setValueTransformer(std::make_unique<CMDecimalSeparatorTransformer>(), "DecimalSeparator");
+  CMValueTransformer::setValueTransformer(std::make_unique<BoolValueTransformer>(), "BoolValueTransformer");
 }

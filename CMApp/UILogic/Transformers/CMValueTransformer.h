@@ -23,5 +23,5 @@ class CMValueTransformer {
 };
 
 // Registers "PaperSize", "Price", "PaperSizeType", "Recode", "Capacity", "PageCount" and
-// "DecimalSeparator" (the application does it once at start-up).
+// "DecimalSeparator", and "BoolValueTransformer" (the application does it once at start-up).
 void CMRegisterValueTransformers();

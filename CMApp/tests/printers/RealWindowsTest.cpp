@@ -1,0 +1,227 @@
+// The printer windows over the real facade, core and transport in a copy of the staged suite,
+// against two simulated printers with passwords, driven as a new user would: add each printer
+// by an IPv4 search, test its password, apply, export, and import the exported list in a fresh
+// profile.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ApplicationFixture.h"
+#include "CommonXmlPxd.h"
+#include "CMAddPrinterWindow.h"
+#include "CMAddPrinterWindowController.h"
+#include "CMAdvancedSettingsPrinterWindow.h"
+#include "CMCostCalculateManager.h"
+#include "CMLocalizedString.h"
+#include "CMPrinterManagementWindow.h"
+#include "CMPrinterManagementWindowController.h"
+#include "CMPrinterTable.h"
+#include "CMSelectPrinterWindow.h"
+#include "CMValueTransformer.h"
+#include "KitFakes.h"
+#include "MainFacadeAdapter.h"
+#include "PrinterFacadeAdapter.h"
+#include "WidgetGrab.h"
+
+namespace zarvet::test {
+namespace {
+
+using PrinterWindowsReal = ApplicationFixture;
+
+constexpr char kPassword2[] = "Pw-2q!alpha";
+constexpr char kPassword3[] = "Pw-3q!omega";
+constexpr char kExportedVariable[] = "ZARVET_TEST_EXPORTED_LIST";
+
+QString T(const char* key) { return CMLocalizedString(key); }
+
+std::string PrinterListPath() {
+  CCommonXmlPxd xml;
+  std::string path;
+  if (!xml.InitializeXmlPxd("CMSystemSetting.cfg", "/opt/zarvet", XMLPXD_PLUGIN, false) ||
+      !xml.GetPrinterListFilePath(&path))
+    return {};
+  return path;
+}
+
+// The real facade with recorded alerts and a chosen file, and the management window over them.
+struct Suite {
+  PrinterFacadeAdapter facade;
+  RecordingAlerts alerts;
+  FakeFileDialogs files;
+  std::unique_ptr<CMPrinterManagementWindow> window;
+  Suite() {
+    CMRegisterValueTransformers();
+    CMCostCalculateManager::sharedCostCalculateManager()->checkNecessaryFile();
+  }
+  CMPrinterManagementWindow* Open() {
+    window = std::make_unique<CMPrinterManagementWindow>(facade, alerts, files);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window.get();
+  }
+};
+
+QPushButton* Button(QWidget* window, const char* name) { return window->findChild<QPushButton*>(name); }
+
+// Add printer, IPv4, the address, Search, tick, Add.
+void AddByIpv4Search(CMPrinterManagementWindow& window, const char* address) {
+  Button(&window, "addPrinterButton")->click();
+  auto* sheet = qobject_cast<CMAddPrinterWindow*>(window.currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  sheet->findChild<QComboBox*>("portTypePopUpButton")->activated(1);
+  auto* field = sheet->findChild<QLineEdit*>("ipAddressTextField");
+  QTest::keyClicks(field, address);
+  ASSERT_EQ(field->text(), address);
+  Button(sheet, "searchButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->controller()->isSearching(); }, 15000));
+  QAbstractItemModel* found = sheet->printerListTableView()->model();
+  ASSERT_EQ(found->rowCount(), 1) << address;
+  GrabWidget(sheet, QString("RealAddPrinterWindow-") + address);
+  found->setData(found->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+  ASSERT_TRUE(Button(sheet, "addButton")->isEnabled());
+  Button(sheet, "addButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.currentSheet() == nullptr; }, 5000));
+}
+
+// Advanced settings of the shown row: a wrong password, then the right one, then Register.
+void SetPassword(CMPrinterManagementWindow& window, RecordingAlerts& alerts, int displayRow, const char* password) {
+  window.printerListTableView()->selectDisplayRows({displayRow});
+  Button(&window, "settingButton")->click();
+  auto* sheet = qobject_cast<CMAdvancedSettingsPrinterWindow*>(window.currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  auto* field = sheet->findChild<QLineEdit*>("passwordTextField");
+  alerts.shown.clear();
+  field->setText("wrong-one");
+  Button(sheet, "authenticationTestButton")->click();
+  field->setText(password);
+  Button(sheet, "authenticationTestButton")->click();
+  EXPECT_EQ(alerts.shown, (QStringList{"CMInformationalAlert: " + T("IDS_MSG_CM017"),
+                                       "CMInformationalAlert: " + T("IDS_MSG_CM016")}));
+  Button(sheet, "registerButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.currentSheet() == nullptr; }, 5000));
+}
+
+TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedExportedAndImportedAgain) {
+  if (!InApplication()) {
+    SimConfig config;
+    config.snmpPort = 0;  // the network search asks the printers over SNMP
+    for (const auto& [address, mac, serial, password] :
+         {std::tuple{"127.0.0.2", "00:1B:A9:00:00:02", "SIM0000002", kPassword2},
+          std::tuple{"127.0.0.3", "00:1B:A9:00:00:03", "SIM0000003", kPassword3}}) {
+      SimPrinterConfig printer;
+      printer.address = address;
+      printer.mac = mac;
+      printer.serial = serial;
+      printer.model = std::string("ZX-") + address[8];
+      printer.password = password;
+      printer.jobs = 3;
+      config.printers.push_back(printer);
+    }
+    UsePrinters(config);
+    return RunInApplication({{"LANG", "en_US.UTF-8"}});
+  }
+  Suite suite;
+  ASSERT_FALSE(suite.facade.isCriticalError());
+  RecordingAlerts& alerts = suite.alerts;
+  FakeFileDialogs& files = suite.files;
+  PrinterFacadeAdapter& facade = suite.facade;
+  CMPrinterManagementWindow& window = *suite.Open();
+  ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0);
+
+  AddByIpv4Search(window, "127.0.0.2");
+  AddByIpv4Search(window, "127.0.0.3");
+  const QList<QVariantMap>& rows = window.controller()->rows();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].value("printerName"), "ZX-2");
+  EXPECT_EQ(rows[0].value("serialNumber"), "SIM0000002");
+  EXPECT_EQ(rows[0].value("printerID"), "00:1B:A9:00:00:02");
+  EXPECT_EQ(rows[1].value("printerName"), "ZX-3");
+  EXPECT_EQ(rows[1].value("serialNumber"), "SIM0000003");
+  EXPECT_EQ(window.printerListTableView()->model()->index(1, 1).data().toString(), "127.0.0.3");
+  EXPECT_EQ(window.printerListTableView()->model()->index(0, 3).data().toString(), "");
+  SetPassword(window, alerts, 0, kPassword2);
+  SetPassword(window, alerts, 1, kPassword3);
+  GrabWidget(&window, "RealPrinterManagementWindow");
+
+  alerts.shown.clear();
+  Button(&window, "okButton")->click();
+  EXPECT_EQ(alerts.shown, QStringList{"CMInformationalAlert: " + T("IDS_MSG_CM009")});
+  EXPECT_EQ(window.result(), 0);
+  EXPECT_FALSE(window.isVisible());
+
+  const std::string listPath = PrinterListPath();
+  ASSERT_FALSE(listPath.empty());
+  const std::string list = ReadFile(listPath);
+  for (const char* text : {"00:1B:A9:00:00:02", "00:1B:A9:00:00:03", "SIM0000002", "SIM0000003"})
+    EXPECT_NE(list.find(text), std::string::npos) << text;
+  for (const char* password : {kPassword2, kPassword3})
+    EXPECT_EQ(FilesHolding(password), std::vector<std::string>{}) << "a password in clear";
+
+  MainFacadeAdapter main;
+  for (const char* id : {"00:1B:A9:00:00:02", "00:1B:A9:00:00:03"})
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.jobLogCountOfPrinter(id) == 3; }, 15000))
+        << id << " has " << main.jobLogCountOfPrinter(id) << " jobs";
+
+  // Export from a second opening of the window.
+  const std::string exported = MakeDir("exported") + "/printers.xml";
+  CMPrinterManagementWindow second(facade, alerts, files);
+  second.show();
+  ASSERT_EQ(second.printerListTableView()->model()->rowCount(), 2);
+  alerts.shown.clear();
+  files.path = QString::fromStdString(exported);
+  Button(&second, "exportButton")->click();
+  EXPECT_EQ(alerts.shown, (QStringList{"CMInformationalAlertYesNo: " + T("IDS_MSG_CM012"),
+                                       "CMInformationalAlert: " + T("IDS_MSG_CM013")}));
+  ASSERT_TRUE(std::filesystem::exists(exported));
+
+  // A fresh profile imports it: a program of its own, with a private home.
+  Child fresh("/proc/self/exe", {"--gtest_also_run_disabled_tests",
+                                  "--gtest_filter=PrinterWindowsReal.DISABLED_AnExportedListImportsIntoAFreshProfile"},
+              {{kExportedVariable, exported}});
+  const std::string output = fresh.ReadAll();
+  const int status = fresh.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Run only by the test above, in a process of its own, with the exported list.
+TEST_F(PrinterWindowsReal, DISABLED_AnExportedListImportsIntoAFreshProfile) {
+  const char* exported = std::getenv(kExportedVariable);
+  ASSERT_TRUE(InApplication() && exported) << "part of the test above";
+  Suite suite;
+  ASSERT_FALSE(suite.facade.isCriticalError());
+  suite.files.path = exported;
+  CMPrinterManagementWindow& window = *suite.Open();
+  const RecordingAlerts& alerts = suite.alerts;
+  ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0) << "a fresh profile has no printer";
+  Button(&window, "importButton")->click();
+  auto* sheet = qobject_cast<CMSelectPrinterWindow*>(window.currentSheet());
+  ASSERT_NE(sheet, nullptr) << alerts.shown.join("; ").toStdString();
+  QAbstractItemModel* listed = sheet->printerListTable()->model();
+  ASSERT_EQ(listed->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) listed->setData(listed->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+  Button(sheet, "addButton")->click();
+  const QList<QVariantMap>& rows = window.controller()->rows();
+  ASSERT_EQ(rows.size(), 2);
+  QStringList ids;
+  for (const QVariantMap& row : rows) {
+    ids << row.value("printerID").toString();
+    EXPECT_EQ(row.value("state").toInt(), 1);
+    EXPECT_EQ(row.value("password"), "");
+    EXPECT_FALSE(row.value("passwordOK").toBool());
+  }
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"00:1B:A9:00:00:02", "00:1B:A9:00:00:03"}));
+}
+
+}  // namespace
+}  // namespace zarvet::test
