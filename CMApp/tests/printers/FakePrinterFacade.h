@@ -174,6 +174,8 @@ class FakePrinterFacade final : public IPrinterFacade {
     return passwordAnswer;
   }
   void progressNormaling() override { Record("progressNormaling"); }
+  void entryProgressForward(void (*)(int)) override {}
+  void entryProgressMaxCount(void (*)(int)) override {}
   int getPPStatusInfoWithPrinterId(const QString& id) override {
     Record("getPPStatusInfoWithPrinterId " + id);
     std::lock_guard<std::mutex> guard(lock);
