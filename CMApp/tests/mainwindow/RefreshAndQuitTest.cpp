@@ -192,32 +192,39 @@ TEST(Quit, AQuitAfterTheWorkerDecidedToRebuildDoesNotWait) {
 }
 
 TEST(Quit, AQuitBetweenTheWorkersAnswerAndItsDecisionEndsWithTheAnswer) {
-  GuardClock clock;
-  App app(&clock, 7200s);
-  // The worker has its answer but decides only once the quit is waiting.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool quitWaiting = false;
-  app.facade.afterReceive = [&] {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, 5s, [&] { return quitWaiting; });
-  };
-  app.windows.onProgress = [&] {
-    std::lock_guard lock(mutex);
-    quitWaiting = true;
-    changed.notify_all();
-  };
-  app.controller.updateJogLog();
-  app.facade.waitForReceive();
-  app.facade.releaseReceive();
-  QSignalSpy ready(&app.controller, &CMAppMainWindowController::terminateReady);
-  const auto start = Steady::now();
-  app.controller.terminateWindow();
-  EXPECT_LT(Steady::now() - start, 1s) << "the wait missed the answer that came while it began";
-  EXPECT_EQ(ready.count(), 1);
-  EXPECT_EQ(app.windows.openedCount("ProgressWindow"), 1);
-  QApplication::processEvents();
-  EXPECT_EQ(app.facade.count("createCache"), 0) << "the window was rebuilt during the quit";
+  // The worker decides while the wait's window opens, or once it is up.
+  for (bool decidesWhileTheWindowOpens : {true, false}) {
+    GuardClock clock;
+    App app(&clock, 7200s);
+    // The worker has its answer but decides only once the quit is waiting.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quitWaiting = false;
+    app.facade.afterReceive = [&] {
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, 5s, [&] { return quitWaiting; });
+    };
+    app.windows.onProgress = [&] {
+      {
+        std::lock_guard lock(mutex);
+        quitWaiting = true;
+        changed.notify_all();
+      }
+      if (decidesWhileTheWindowOpens)
+        while (app.controller.isRefreshWorkerRunning()) std::this_thread::sleep_for(1ms);
+    };
+    app.controller.updateJogLog();
+    app.facade.waitForReceive();
+    app.facade.releaseReceive();
+    QSignalSpy ready(&app.controller, &CMAppMainWindowController::terminateReady);
+    const auto start = Steady::now();
+    app.controller.terminateWindow();
+    EXPECT_LT(Steady::now() - start, 1s) << "the wait missed the answer; " << decidesWhileTheWindowOpens;
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(app.windows.openedCount("ProgressWindow"), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(app.facade.count("createCache"), 0) << "the window was rebuilt during the quit";
+  }
 }
 
 TEST(Quit, TheWaitEndsAtItsLimitWhenTheAnswerNeverComes) {
