@@ -94,20 +94,18 @@ std::vector<double> ColumnNumbers(const QAbstractItemModel& model, int column) {
   return numbers;
 }
 
-// The names of the files in folders of that name below this process's home.
-std::set<std::string> StoredFiles(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
-    if (entry.is_regular_file() && entry.path().parent_path().filename() == folder)
-      names.insert(entry.path().filename().string());
-  return names;
-}
-
-void RemoveStoredFiles(const std::string& folder) {
+// The files in folders of that name below this process's home.
+std::vector<std::filesystem::path> StoredFiles(const std::string& folder) {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
     if (entry.is_regular_file() && entry.path().parent_path().filename() == folder) found.push_back(entry.path());
-  for (const auto& path : found) std::filesystem::remove(path);
+  return found;
+}
+
+std::set<std::string> StoredNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& path : StoredFiles(folder)) names.insert(path.filename().string());
+  return names;
 }
 
 TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) {
@@ -218,8 +216,8 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   EXPECT_NE(text("latestUpdateTime"), CMLocalizedString("IDS_CM030").toStdString());
 
   // The quit writes each printer's unit-cost and capability files anew.
-  RemoveStoredFiles("Cost");
-  RemoveStoredFiles("PrinterCaps");
+  for (const char* folder : {"Cost", "PrinterCaps"})
+    for (const auto& path : StoredFiles(folder)) std::filesystem::remove(path);
   QFile::remove(CMUserDefaults::StorePath());
   QSignalSpy ended(&delegate, &CMAppDelegate::terminateNow);
   window.menuItem(103)->trigger();
@@ -227,8 +225,8 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   window.close();
   std::set<std::string> ids;
   for (const auto& p : kPrinters) ids.insert(QString(p.mac).remove(':').toStdString());
-  EXPECT_EQ(StoredFiles("Cost"), ids);
-  EXPECT_EQ(StoredFiles("PrinterCaps"), ids);
+  EXPECT_EQ(StoredNames("Cost"), ids);
+  EXPECT_EQ(StoredNames("PrinterCaps"), ids);
   QFile store(CMUserDefaults::StorePath());
   ASSERT_TRUE(store.open(QIODevice::ReadOnly));
   const QString stored = QString::fromUtf8(store.readAll());
