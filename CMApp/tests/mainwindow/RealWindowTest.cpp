@@ -206,6 +206,7 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   ASSERT_EQ(dearest.size(), 88u);
   EXPECT_TRUE(std::is_sorted(dearest.begin(), dearest.end())) << "the second click did not reverse";
   EXPECT_GE(dearest.front(), cheapest.back()) << "the pages do not hold the two ends of the order";
+  EXPECT_GT(dearest.back(), cheapest.back()) << "every job costs the same, so the order shows nothing";
 
   // A new job log on the printer, fetched by the toolbar's refresh as a user would.
   ASSERT_EQ(AskTestProcess(kAddJobs), "added");
