@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include "AlertsAdapter.h"
@@ -16,9 +15,8 @@
 #include "CMAppMainWindowController.h"
 #include "CMAppStartup.h"
 #include "CMApplicationWindows.h"
-#include "CMConfigManagerWrapper.h"
-#include "CMCostCalculateManager.h"
 #include "CMSingleInstance.h"
+#include "CMStartupSteps.h"
 #include "CMValueTransformer.h"
 #include "MainFacadeAdapter.h"
 
@@ -47,23 +45,10 @@ int main(int argc, char** argv) {
   CMCopySystemSettings();
 
   // Normal start: the configuration's first use loads the core.
-  CMConfigManagerWrapper* configuration = CMConfigManagerWrapper::sharedConfigManagerWrap();
-  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
-  if (facade->isCriticalError()) {
-    syslog(LOG_ERR, "%s", kCMPluginLoadFailureMessage);
-    return 1;
-  }
-  facade->checkNecessaryFile();
-  configuration->initializeViewSetting();
-  facade->createJoblogFolderIfNotExists();
-  QMap<int, QString> codes, names;
-  facade->supportedLanguagesWithCodeList(codes, names);
-  configuration->setSupportedLanguagesWithCodeList(codes, names);
-  facade->setCurrentLanguageID(configuration->currentLanguageID());
-
   MainFacadeAdapter mainFacade;
   CMAppDelegate delegate(mainFacade);
-  delegate.setLaunching(false);
+  CMStartupSteps steps;
+  if (!delegate.applicationDidFinishLaunching(steps)) return 1;
 
   CMApplicationWindows windows;
   CMAppMainWindowController controller(mainFacade, &windows);

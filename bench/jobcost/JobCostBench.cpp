@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchJobCostMaker.h"
 #include "BenchJobLogDB.h"
 #include "CJobLogDB.h"
 #include "CStringUtils.h"
@@ -45,37 +46,6 @@ const char* const kColumns[] = {"job_name",       "job_media_type_name", "job_da
                                 "job_time_at_processing", "job_owner"};
 const char* const kTypes[] = {"string", "string", "string", "uint", "uint", "uint", "uint", "string"};
 
-// ---- the driver, bound in-process -----------------------------------------------------------------
-
-std::unique_ptr<CJobLogDB> g_db;
-int Start(const char* folder, unsigned long long volume) {
-  g_db = std::make_unique<CJobLogDB>(folder, volume);
-  return 0;
-}
-int End() {
-  g_db.reset();
-  return 0;
-}
-int GetFieldSet(unsigned id, tagJOBLOGDB_FIELDSET_t* out) { return g_db->GetFieldSet(id, out); }
-int GetFilter(const tagJOBLOGDB_FILTER_t* in, tagFILTER_JOBLOG_t* out) { return g_db->GetCurrentJobLogFilter(in, out); }
-int GetRange(const tagFILTER_JOBLOG_t* filter, unsigned start, unsigned count, tagJOBLOGDB_VIEWDATA_t* views,
-             int32_t* read, bool countOnly) {
-  return g_db->GetRange(filter, start, static_cast<int32_t>(count), views, read, nullptr, countOnly);
-}
-
-JobLogDBFunctions Driver() {
-  JobLogDBFunctions f;
-  f.StartJobLogDB = Start;
-  f.EndJobLogDB = End;
-  f.GetFieldSet = GetFieldSet;
-  f.ReleaseFieldSet = CJobLogDB::ReleaseFieldSet;
-  f.GetCurrentJobLogFilter = GetFilter;
-  f.ReleaseJobLogFilter = CJobLogDB::ReleaseFilter;
-  f.GetRange = GetRange;
-  f.ReleaseRange = CJobLogDB::ReleaseRange;
-  return f;
-}
-
 const std::string& Folder() {
   static const std::string folder = [] {
     const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost").string();
@@ -87,39 +57,9 @@ const std::string& Folder() {
 }
 
 std::unique_ptr<CJobCostMaker> MakeMaker(bool allNamesAndPeriods) {
-  auto maker = std::make_unique<CJobCostMaker>(Driver(), nullptr, [](std::string* f, std::string* v) {
-    *f = Folder();
-    *v = "0";
-    return true;
-  });
-  for (int p = 0; p < kPrinters; ++p) {
-    tagPRINTER_INFO_t info{};
-    std::strcpy(info.printerId, PrinterId(p).c_str());
-    tagPRINTER_PAPER_t paper{};
-    std::strcpy(paper.mediaSizeId, "A4");
-    std::strcpy(paper.mediaTypeId, "plain");
-    paper.width = 210000;
-    paper.length = 297000;
-    paper.needNumber = 1;
-    paper.cost = 5000;
-    tagPRINTER_INK_t inks[2] = {};
-    std::strcpy(inks[0].color, "C");
-    std::strcpy(inks[1].color, "M");
-    inks[0].tankSize = inks[1].tankSize = 130;
-    inks[0].cost = inks[1].cost = 12000;
-    tagUNIT_COST_t cost{&paper, inks, nullptr, 0};
-    tagPRINTER_CAPS_t caps{};
-    maker->PriceBooks().SetPrinterCostData(info, cost, caps, 2, 1, 0, 0, 0, 0, 1041);
-  }
-  tagJOBLOGDB_FILTER_t filter{};
-  filter.allPrinters = true;
-  filter.allNames = true;
-  filter.allTerms = allNamesAndPeriods;
-  tagJOBLOGDB_TERM_t all{0, INT64_MAX};
-  filter.termCount = 1;
-  filter.terms = &all;
-  if (maker->SetCurrentJobLogFilter(&filter) != 0) std::abort();
-  return maker;
+  std::vector<std::string> printers;
+  for (int p = 0; p < kPrinters; ++p) printers.push_back(PrinterId(p));
+  return MakeBenchJobCostMaker(Folder(), printers, allNamesAndPeriods);
 }
 
 bool ByJobName(const tagCCJOBCOST_DATA_t& job, const char*, const std::map<std::string, std::string>*, char* value,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,26 @@ class Child {
     while (read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
     return line;
   }
+  // One line of its output, without the line feed, into *line; false at the end of its output, or
+  // once it has ended and nothing more is waiting (programs it started may hold the pipe open).
+  bool NextLine(std::string* line) {
+    line->clear();
+    for (;;) {
+      pollfd p{out_, POLLIN, 0};
+      const int ready = poll(&p, 1, 100);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready > 0) {
+        char c;
+        const ssize_t n = read(out_, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1) return !line->empty();
+        if (c == '\n') return true;
+        line->push_back(c);
+        continue;
+      }
+      if (Ended()) return !line->empty();
+    }
+  }
   std::string ReadAll() {
     std::string text;
     char buffer[4096];
@@ -63,13 +84,19 @@ class Child {
   }
   // The wait status.
   int Wait() {
-    int status = -1;
     if (pid_ > 0 && !reaped_) {
-      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
       }
       reaped_ = true;
     }
-    return status;
+    return status_;
+  }
+  // True once it has ended (it is reaped then).
+  bool Ended() {
+    if (pid_ <= 0 || reaped_) return true;
+    if (waitpid(pid_, &status_, WNOHANG) != pid_) return false;
+    reaped_ = true;
+    return true;
   }
   void Kill() { kill(pid_, SIGKILL); }
 
@@ -77,6 +104,7 @@ class Child {
   pid_t pid_ = -1;
   int out_ = -1;
   bool reaped_ = false;
+  int status_ = -1;
 };
 
 }  // namespace zarvet::test

@@ -5,9 +5,29 @@
 #include <algorithm>
 
 #include "CMAppMainWindowController.h"
+#include "CMAppStartup.h"
 #include "IMainFacade.h"
+#include "IStartupSteps.h"
 
 CMAppDelegate::CMAppDelegate(IMainFacade& facade, QObject* parent) : QObject(parent), m_facade(facade) {}
+
+bool CMAppDelegate::applicationDidFinishLaunching(IStartupSteps& steps) {
+  steps.sharedConfigManagerWrap();
+  steps.sharedCostCalculateManager();
+  if (steps.isCriticalError()) {
+    steps.writeSystemLog(kCMPluginLoadFailureMessage);
+    return false;
+  }
+  steps.checkNecessaryFile();
+  steps.initializeViewSetting();
+  steps.createJoblogFolderIfNotExists();
+  QMap<int, QString> codes, names;
+  steps.supportedLanguagesWithCodeList(codes, names);
+  steps.setSupportedLanguagesWithCodeList(codes, names);
+  steps.setCurrentLanguageID(steps.currentLanguageID());
+  m_isLaunching = false;
+  return true;
+}
 
 void CMAppDelegate::openMainWindow(CMAppMainWindowController& window) {
   m_window = &window;

@@ -8,6 +8,7 @@
 
 class CMAppMainWindowController;
 class IMainFacade;
+class IStartupSteps;
 
 class CMAppDelegate : public QObject {
   Q_OBJECT
@@ -17,6 +18,10 @@ class CMAppDelegate : public QObject {
   bool isLaunching() const { return m_isLaunching; }
   void setLaunching(bool on) { m_isLaunching = on; }
 
+  // The normal start: the core loaded through the configuration, its folders and files, the view
+  // settings and the languages; then launching ends. False when the core did not load (written
+  // to the system log): the program ends with 1, still launching, so without shutdown work.
+  bool applicationDidFinishLaunching(IStartupSteps& steps);
   // Starts usage counting for the opened main window (whose quit wait this delegate then uses).
   void openMainWindow(CMAppMainWindowController& window);
   // Every quit path (Quit, closing the main window, SIGTERM) comes here.

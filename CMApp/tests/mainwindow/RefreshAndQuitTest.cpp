@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "CMAppDelegate.h"
@@ -46,6 +48,20 @@ class RacingClock : public IClock {
 
  private:
   mutable std::atomic<long> m_reads{0};
+};
+
+// The steady clock, until 3 s after it was made: then it jumps past any limit, so that a wait that
+// only its limit would end fails the test instead of hanging it.
+class GuardClock : public IClock {
+ public:
+  Steady::time_point steadyNow() const override {
+    const auto now = Steady::now();
+    return now - m_made < 3s ? now : now + std::chrono::hours(24 * 365);
+  }
+  time_t wallNow() const override { return 0; }
+
+ private:
+  const Steady::time_point m_made = Steady::now();
 };
 
 struct App {
@@ -173,6 +189,42 @@ TEST(Quit, AQuitAfterTheWorkerDecidedToRebuildDoesNotWait) {
   EXPECT_LT(Steady::now() - start, 1s);
   EXPECT_EQ(ready.count(), 1);
   EXPECT_EQ(app.windows.openedCount("ProgressWindow"), 0);
+}
+
+TEST(Quit, AQuitBetweenTheWorkersAnswerAndItsDecisionEndsWithTheAnswer) {
+  // The worker decides while the wait's window opens, or once it is up.
+  for (bool decidesWhileTheWindowOpens : {true, false}) {
+    GuardClock clock;
+    App app(&clock, 7200s);
+    // The worker has its answer but decides only once the quit is waiting.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quitWaiting = false;
+    app.facade.afterReceive = [&] {
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, 5s, [&] { return quitWaiting; });
+    };
+    app.windows.onProgress = [&] {
+      {
+        std::lock_guard lock(mutex);
+        quitWaiting = true;
+        changed.notify_all();
+      }
+      if (decidesWhileTheWindowOpens)
+        while (app.controller.isRefreshWorkerRunning()) std::this_thread::sleep_for(1ms);
+    };
+    app.controller.updateJogLog();
+    app.facade.waitForReceive();
+    app.facade.releaseReceive();
+    QSignalSpy ready(&app.controller, &CMAppMainWindowController::terminateReady);
+    const auto start = Steady::now();
+    app.controller.terminateWindow();
+    EXPECT_LT(Steady::now() - start, 1s) << "the wait missed the answer; " << decidesWhileTheWindowOpens;
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(app.windows.openedCount("ProgressWindow"), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(app.facade.count("createCache"), 0) << "the window was rebuilt during the quit";
+  }
 }
 
 TEST(Quit, TheWaitEndsAtItsLimitWhenTheAnswerNeverComes) {

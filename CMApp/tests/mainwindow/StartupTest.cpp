@@ -1,5 +1,6 @@
 // The program's start: the supported-system check, one copy per user (a later copy hands over
-// and ends with 0, a killed copy's leftovers do not block the next), and the support folder.
+// and ends with 0, a killed copy's leftovers do not block the next), the support folder, and the
+// normal start's steps and its load failure.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,12 +15,15 @@
 #include <fstream>
 #include <signal.h>
 
+#include "CMAppDelegate.h"
 #include "CMAppStartup.h"
 #include "CMLocalizedString.h"
 #include "CMSingleInstance.h"
 #include "CMSystemCheck.h"
 #include "CMUserDefaults.h"
+#include "FakeMainFacade.h"
 #include "IAlerts.h"
+#include "IStartupSteps.h"
 
 namespace zarvet::test {
 namespace {
@@ -92,6 +96,60 @@ TEST(Startup, TheSupportFolderIsMadeAndAFailureToMakeItIsIgnored) {
   CMCopySystemSettings();  // a file in the way: nothing to do, nothing thrown
   EXPECT_FALSE(QDir(base + "/Quorix/Pellgrove").exists());
   QFile::remove(base + "/Quorix");
+}
+
+// Records the normal start's calls; the facade's language lists and the configuration's language
+// are the ones given here.
+class RecordingSteps : public IStartupSteps {
+ public:
+  void sharedConfigManagerWrap() override { calls << "configuration"; }
+  void sharedCostCalculateManager() override { calls << "facade"; }
+  bool isCriticalError() override { return calls << "isCriticalError", critical; }
+  void checkNecessaryFile() override { calls << "checkNecessaryFile"; }
+  void initializeViewSetting() override { calls << "initializeViewSetting"; }
+  void createJoblogFolderIfNotExists() override { calls << "createJoblogFolderIfNotExists"; }
+  void supportedLanguagesWithCodeList(QMap<int, QString>& codes, QMap<int, QString>& names) override {
+    calls << "supportedLanguagesWithCodeList";
+    codes = {{1033, "en"}, {1031, "de"}};
+    names = {{1033, "English"}, {1031, "Deutsch"}};
+  }
+  void setSupportedLanguagesWithCodeList(const QMap<int, QString>& codes, const QMap<int, QString>& names) override {
+    calls << QStringLiteral("setSupportedLanguagesWithCodeList(%1)").arg(QStringList(codes.values() + names.values()).join(','));
+  }
+  int currentLanguageID() override { return calls << "currentLanguageID", 1031; }
+  void setCurrentLanguageID(int id) override { calls << QStringLiteral("setCurrentLanguageID(%1)").arg(id); }
+  void writeSystemLog(const char* text) override { calls << QStringLiteral("system log: %1").arg(text); }
+  bool critical = false;
+  QStringList calls;
+};
+
+TEST(Startup, TheNormalStartRunsItsStepsInOrderThenEndsLaunching) {
+  RecordingSteps steps;
+  FakeMainFacade facade;
+  CMAppDelegate delegate(facade);
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching(steps));
+  EXPECT_EQ(steps.calls, (QStringList{"configuration", "facade", "isCriticalError", "checkNecessaryFile",
+                                      "initializeViewSetting", "createJoblogFolderIfNotExists",
+                                      "supportedLanguagesWithCodeList",
+                                      "setSupportedLanguagesWithCodeList(de,en,Deutsch,English)",
+                                      "currentLanguageID", "setCurrentLanguageID(1031)"}));
+  EXPECT_FALSE(delegate.isLaunching());
+}
+
+TEST(Startup, ACoreThatDoesNotLoadIsWrittenToTheSystemLogAndTheQuitDoesNoShutdownWork) {
+  RecordingSteps steps;
+  steps.critical = true;
+  FakeMainFacade facade;
+  CMAppDelegate delegate(facade);
+  EXPECT_FALSE(delegate.applicationDidFinishLaunching(steps));
+  EXPECT_EQ(steps.calls, (QStringList{"configuration", "facade", "isCriticalError",
+                                      "system log: Failed to load plugins. for this reason, it quit the app."}));
+  EXPECT_TRUE(delegate.isLaunching());
+  QSignalSpy ended(&delegate, &CMAppDelegate::terminateNow);
+  delegate.applicationShouldTerminate();
+  delegate.applicationWillTerminate();
+  EXPECT_EQ(ended.count(), 1) << "the quit was not immediate";
+  EXPECT_TRUE(facade.calls.empty()) << "the failed start did shutdown work";
 }
 
 TEST(SingleCopy, ALaterCopyHandsOverToTheFirst) {
