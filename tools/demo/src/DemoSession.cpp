@@ -51,10 +51,13 @@ int Fail(const char* step, const std::string& why) {
 }
 
 CMCostCalculateManager* OpenFacade() {
-  CMConfigManagerWrapper::sharedConfigManagerWrap()->initializeViewSetting();
+  CMConfigManagerWrapper::sharedConfigManagerWrap();
   CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
   if (facade->isCriticalError()) return nullptr;
+  // As the application's start-up: a first start's settings are the shipped defaults, copied in
+  // before they are read.
   facade->checkNecessaryFile();
+  CMConfigManagerWrapper::sharedConfigManagerWrap()->initializeViewSetting();
   QMap<int, QString> codes, names;
   facade->supportedLanguagesWithCodeList(codes, names);
   // As the application's start-up does: the capability files name media types by these codes.
@@ -323,11 +326,6 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   // The prices above are in this currency; a first start names none.
   CMConfigManagerWrapper* config = CMConfigManagerWrapper::sharedConfigManagerWrap();
   if (config->getCurrencyString().isEmpty()) config->setCurrencyString("EUR");
-  // Nor does it name units, and an unnamed area unit shows square centimetres as millimetres;
-  // the preferences window's metric system is what a user here would pick.
-  if (config->getPaperWidthString().isEmpty()) config->setPaperWidthString("meter");
-  if (config->getPaperLengthString().isEmpty()) config->setPaperLengthString("meter");
-  if (config->getAreaString().isEmpty()) config->setAreaString("meter");
   if (config->exportPath("") != 0) return Fail("setup", "the user settings could not be saved");
   Say("demo: %zu jobs, all priced\n", jobs);
   return 0;

@@ -56,7 +56,8 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
   for (size_t i = 0; i < titles.size(); ++i)
     if (titles[i].rfind("Paper cost", 0) == 0) paperCost = i;
   ASSERT_LT(paperCost, titles.size()) << lines[header - 1];
-  // A first start names no units; unnamed, the area column would show square centimetres as "mm".
+  // A first start reads the shipped settings; read before they are copied in, no unit is named and
+  // the area column shows square centimetres as "mm".
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Area (m\u00b2)"), titles.end()) << lines[header - 1];
   size_t first = 0, second = 0;
   for (const std::string& row : rows) {
