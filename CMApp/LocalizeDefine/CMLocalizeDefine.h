@@ -47,6 +47,40 @@
   X(CMNextMenuItemHintKey, "IDS_CM193")                                            \
   X(CMLastMenuItemHintKey, "IDS_CM194")                                            \
   X(CMAppMainWindowFetchingJoblogs, "IDS_CM030")                                   \
+  X(CMSpecifiedUnitCostWindowTitleKey, "IDS_CM039")                                \
+  X(CMSpecifiedUnitCostWindowListKey, "IDC_COST_LIST_LABEL")                       \
+  X(CMSpecifiedUnitCostWindowOKKey, "ID_COSTCONF_OK")                              \
+  X(CMItemKey, "IDS_CM040")                                                        \
+  X(CMSpecifiedUnitCostWindowDetailKey, "IDS_CM041")                               \
+  X(CMUnitPriceKey, "IDS_CM042")                                                   \
+  X(CMSpecifiedUnitCostWindowAddUpKey, "IDS_CM043")                                \
+  X(CMUnitCostSettingCopyWindowDescriptionKey, "IDC_COST_COPY_LABEL")              \
+  X(CMUnitCostSettingCopyWindowSourceKey, "IDC_COPYBASE_LABEL")                    \
+  X(CMUnitCostSettingCopyWindowDestinationKey, "IDC_PRINTER_LIST_COSTCOPY_LABEL")  \
+  X(CMJobPropertyWindowPrinterKey, "IDS_CM057")                                    \
+  X(CMUnitCostSettingCopyWindowTargetKey, "IDC_CHECK_TARGET_GROUP")                \
+  X(CMUnitCostSettingCopyWindowInksKey, "IDC_CHECK_INC")                           \
+  X(CMUnitCostSettingCopyWindowPapersKey, "IDC_CHECK_PAPER")                       \
+  X(CMUnitCostSettingCopyWindowOthersKey, "IDC_CHECK_OTHER")                       \
+  X(CMUnitCostSettingCopyWindowCloseKey, "ID_COSTCOPYDLG_CANCEL")                  \
+  X(CMUnitCostSettingCopyWindowExecuteKey, "ID_COSTCOPYDLG_OK")                    \
+  X(CMUnitCostSettingCopyWindowConfirmKey, "IDS_MSG_CM045")                        \
+  X(CMUnitCostSettingCopyWindowCommitKey, "IDS_MSG_CM064")                         \
+  X(CMUnitCostSettingOtherViewLabelKey, "IDS_CM080")                               \
+  X(CMUnitCostSettingOtherViewAddKey, "IDC_COSTSETTINGOTHERTAB_ADD")               \
+  X(CMUnitCostSettingOtherViewEditKey, "IDC_COSTSETTINGOTHERTAB_EDIT")             \
+  X(CMUnitCostSettingOtherViewRemoveKey, "IDC_COSTSETTINGOTHERTAB_DELETE")         \
+  X(CMUnitCostSettingOtherAddWindowItemKey, "IDC_NAME_LABEL")                      \
+  X(CMUnitCostSettingOtherAddWindowUnitCostKey, "IDS_CM204")                       \
+  X(CMUnitCostSettingOtherAddWindowRecodeKey, "IDC_ADDIN_LABEL")                   \
+  X(CMUnitCostSettingOtherAddWindowCancelKey, "ID_COSTSETTINGTABOTHERADD_CANCEL")  \
+  X(CMUnitCostSettingOtherAddWindowAddKey, "ID_COSTSETTINGTABOTHERADD_OK")         \
+  X(CMUnitCostSettingOtherAddWindowEditKey, "IDS_CM093")                           \
+  X(CMUnitCostSettingOtherAddWindowAddTitleKey, "IDS_CM096")                       \
+  X(CMUnitCostSettingOtherAddWindowEditTitleKey, "IDS_CM097")                      \
+  X(CMUnitCostSettingOtherNecessaryKey, "ID_CHECK_NECESSARY_ERR")                  \
+  X(CMUnitCostSettingOtherLimitKey, "IDS_MSG_CM049")                               \
+  X(CMUnitCostSettingOtherDecimalKey, "IDS_MSG_CM050")                             \
   X(CMCloseWaitMessageKey, "ID_CLOSE_WAIT_MSG")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;
