@@ -38,8 +38,8 @@ QVariant CMUnitCostSettingCopyPrinterTableModel::data(const QModelIndex& index, 
 bool CMUnitCostSettingCopyPrinterTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.row() >= rowCount() || role != Qt::CheckStateRole) return false;
   m_model.printerList()[index.row()].setOnoff(value.toInt() == Qt::Checked);
+  if (m_changed) m_changed();  // the sheet's state before the views hear of the change
   emit dataChanged(index, index, {Qt::CheckStateRole});
-  if (m_changed) m_changed();
   return true;
 }
 
