@@ -17,12 +17,6 @@ CMUnitCostSettingOtherAddWindowController::CMUnitCostSettingOtherAddWindowContro
     IOtherCostFacade& facade, IAlerts& alerts, const IConfig& config, const CMUnitCostSettingOtherModel& row, int mode)
     : m_facade(facade), m_alerts(alerts), m_model(row, mode, config) {}
 
-CMUnitCostSettingOtherModel CMUnitCostSettingOtherAddWindowController::createOtherModel() {
-  CMUnitCostSettingOtherModel row;
-  row.setRecordType(1);
-  return row;
-}
-
 void CMUnitCostSettingOtherAddWindowController::windowDidLoad() {
   m_model.addItem = m_model.otherModel().item();
   m_model.addUnitCost = m_model.otherModel().unitCost();

@@ -12,10 +12,9 @@ class IAlerts;
 
 class CMUnitCostSettingOtherAddWindowController {
  public:
-  // A new row for Add is `createOtherModel()`: no name, no cost, added up.
+  // Add opens on CMUnitCostSettingOtherViewModel::createOtherModel(), Edit on the tab's row.
   CMUnitCostSettingOtherAddWindowController(IOtherCostFacade& facade, IAlerts& alerts, const IConfig& config,
                                             const CMUnitCostSettingOtherModel& row, int mode);
-  static CMUnitCostSettingOtherModel createOtherModel();
 
   // The row's texts into the fields; the title.
   void windowDidLoad();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CMUnitCostSettingOtherAddWindow.h"
+#include "CMUnitCostSettingOtherViewModel.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "UnitCostWindowTree.h"
@@ -67,7 +68,7 @@ TEST_F(OtherCostAddWindow, OkChecksTheNameBeforeTheCostAndCutsSurplusDecimalsAft
     SCOPED_TRACE(c.what);
     alerts.shown.clear();
     fake_.Text("CC_GetDecimalpointMarkIF", c.mark);
-    auto sheet = Open(CMUnitCostSettingOtherAddWindowController::createOtherModel(), 0);
+    auto sheet = Open(CMUnitCostSettingOtherViewModel::createOtherModel(), 0);
     QSignalSpy finished(sheet.get(), &QDialog::finished);
     Type(*sheet, c.name, c.cost);
     sheet->findChild<QPushButton*>("okButton")->click();
@@ -80,7 +81,7 @@ TEST_F(OtherCostAddWindow, OkChecksTheNameBeforeTheCostAndCutsSurplusDecimalsAft
 
 TEST_F(OtherCostAddWindow, TheRowHandedBackHoldsTheNameTheStoredCostAndTheChoice) {
   fake_.Text("CC_GetDecimalpointMarkIF", ",");
-  auto sheet = Open(CMUnitCostSettingOtherAddWindowController::createOtherModel(), 0);
+  auto sheet = Open(CMUnitCostSettingOtherViewModel::createOtherModel(), 0);
   EXPECT_EQ(sheet->findChild<QComboBox*>("recodeType")->currentText(), "yes") << "a new row is added up";
   Type(*sheet, "Binding", "1,5");
   sheet->findChild<QComboBox*>("recodeType")->setCurrentIndex(1);
@@ -111,7 +112,7 @@ TEST_F(OtherCostAddWindow, EachModeHasItsTitleAndOkButtonAndShowsTheRowsTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    auto sheet = Open(c.mode == 0 ? CMUnitCostSettingOtherAddWindowController::createOtherModel() : row, c.mode);
+    auto sheet = Open(c.mode == 0 ? CMUnitCostSettingOtherViewModel::createOtherModel() : row, c.mode);
     EXPECT_EQ(sheet->objectName(), "CMUnitCostSettingOtherAddWindow");
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->windowTitle().toStdString(), c.title);
@@ -142,7 +143,7 @@ TEST_F(OtherCostAddWindow, CancelAfterARenameKeepsTheRowAndEndsWithZero) {
 
 TEST_F(OtherCostAddWindow, AnAlertTextIsLookedUpButNeverUsedAsAFormat) {
   CMUnitCostSettingOtherAddWindowController sheet(facade, alerts, config,
-                                                  CMUnitCostSettingOtherAddWindowController::createOtherModel(), 0);
+                                                  CMUnitCostSettingOtherViewModel::createOtherModel(), 0);
   for (const char* text : {"ID_CHECK_NECESSARY_ERR", "100% of %s and %d %@", "IDS_MSG_CM050"}) sheet.showAlert(text);
   EXPECT_EQ(alerts.shown.join('|').toStdString(),
             "CMAlert: Enter every value.|CMAlert: 100% of %s and %d %@|"
