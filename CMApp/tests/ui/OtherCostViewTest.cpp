@@ -102,24 +102,24 @@ TEST_F(OtherCostView, AddAndEditGoThroughTheSheetAndOnlyItsOkChangesTheRows) {
 TEST_F(OtherCostView, ACostTypedInPlaceAndThePopUpsChoiceReachTheRowsInTheTablesOrder) {
   table_->sortByColumn(0, Qt::DescendingOrder);  // Wash, Trim, Binding
   EXPECT_EQ(Shown(), "Wash:3.900:no Trim:2.700:yes Binding:1.500:yes");
-  table_->edit(table_->model()->index(1, 1));
+  table_->edit(table_->model()->index(0, 1));  // Wash, the content's last row
   auto* editor = table_->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   editor->setText("12.5");
   view_->endEditing();
-  EXPECT_EQ(Shown(), "Wash:3.900:no Trim:12.500:yes Binding:1.500:yes");
+  EXPECT_EQ(Shown(), "Wash:12.500:no Trim:2.700:yes Binding:1.500:yes");
 
-  table_->edit(table_->model()->index(0, 2));
+  table_->edit(table_->model()->index(2, 2));  // Binding, the content's first row
   auto* popUp = table_->viewport()->findChild<QComboBox*>("recodeTypePopUp");
   ASSERT_NE(popUp, nullptr);
-  EXPECT_EQ(popUp->currentText(), "no");
-  popUp->setCurrentIndex(0);
-  emit popUp->activated(0);
+  EXPECT_EQ(popUp->currentText(), "yes");
+  popUp->setCurrentIndex(1);
+  emit popUp->activated(1);
   view_->endEditing();
-  EXPECT_EQ(Shown(), "Wash:3.900:yes Trim:12.500:yes Binding:1.500:yes");
+  EXPECT_EQ(Shown(), "Wash:12.500:no Trim:2.700:yes Binding:1.500:no");
   const auto& rows = model_->content();
-  EXPECT_TRUE(rows[1].editedPrice() && !rows[1].editedAddUp());
-  EXPECT_TRUE(rows[2].editedAddUp() && !rows[2].editedPrice());
+  EXPECT_TRUE(rows[2].editedPrice() && !rows[2].editedAddUp());
+  EXPECT_TRUE(rows[0].editedAddUp() && !rows[0].editedPrice());
   EXPECT_TRUE(model_->isChange());
 }
 
