@@ -92,7 +92,6 @@
   X(CMSpecifiedUnitCostWindowOKKey, "ID_COSTCONF_OK")                              \
   X(CMItemKey, "IDS_CM040")                                                        \
   X(CMSpecifiedUnitCostWindowDetailKey, "IDS_CM041")                               \
-  X(CMUnitPriceKey, "IDS_CM042")                                                   \
   X(CMSpecifiedUnitCostWindowAddUpKey, "IDS_CM043")                                \
   X(CMUnitCostSettingCopyWindowDescriptionKey, "IDC_COST_COPY_LABEL")              \
   X(CMUnitCostSettingCopyWindowSourceKey, "IDC_COPYBASE_LABEL")                    \
@@ -106,7 +105,6 @@
   X(CMUnitCostSettingCopyWindowExecuteKey, "ID_COSTCOPYDLG_OK")                    \
   X(CMUnitCostSettingCopyWindowConfirmKey, "IDS_MSG_CM045")                        \
   X(CMUnitCostSettingCopyWindowCommitKey, "IDS_MSG_CM064")                         \
-  X(CMUnitCostSettingOtherViewLabelKey, "IDS_CM080")                               \
   X(CMUnitCostSettingOtherViewAddKey, "IDC_COSTSETTINGOTHERTAB_ADD")               \
   X(CMUnitCostSettingOtherViewEditKey, "IDC_COSTSETTINGOTHERTAB_EDIT")             \
   X(CMUnitCostSettingOtherViewRemoveKey, "IDC_COSTSETTINGOTHERTAB_DELETE")         \
@@ -118,9 +116,6 @@
   X(CMUnitCostSettingOtherAddWindowEditKey, "IDS_CM093")                           \
   X(CMUnitCostSettingOtherAddWindowAddTitleKey, "IDS_CM096")                       \
   X(CMUnitCostSettingOtherAddWindowEditTitleKey, "IDS_CM097")                      \
-  X(CMUnitCostSettingOtherNecessaryKey, "ID_CHECK_NECESSARY_ERR")                  \
-  X(CMUnitCostSettingOtherLimitKey, "IDS_MSG_CM049")                               \
-  X(CMUnitCostSettingOtherDecimalKey, "IDS_MSG_CM050")                             \
   X(CMCloseWaitMessageKey, "ID_CLOSE_WAIT_MSG")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;

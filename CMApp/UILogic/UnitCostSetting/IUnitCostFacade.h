@@ -85,4 +85,29 @@ class IUnitCostFacade {
   virtual bool AnalyzeEtcWrnData(Cells* warnings) = 0;
   virtual void UpdateEtcSettingDataEveryPrinter() = 0;
   virtual void CommitEtcCostSetting(const QStringList& printerIds) = 0;
+  // The add and edit sheet's row, merged into the row of its name or appended.
+  virtual void updateEtcDispDataByChildDlg(const CMUnitCostSettingOtherModel* model) = 0;
+  virtual void updateEtcEditResult(const CMUnitCostSettingOtherModel* model) = 0;
+  // Column 2 the price, 3 the add-up text.
+  virtual void updateEtcDispDataByEdit(int listId, int column, const QString& text) = 0;
+  virtual void deleteEtcDispData(int listId) = 0;
+  virtual int GetOtherTabIndexToLimitIndex(int column) = 0;
+  // The sheet's input rules: 0 valid, 1 valid with surplus decimals (a warning text), 2 invalid
+  // (an error text).
+  virtual int checkOtherName(const QString& value, QString* errorString) = 0;
+  virtual int checkOtherCost(const QString& value, QString* errorString) = 0;
+  virtual bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) = 0;
+  virtual QString GetDecimalLimitedValue(const QString& value, int limitPoint) = 0;
+  virtual double calcInternalCost(const QString& price) = 0;
+  virtual QString createCostFromInternalCost(double cost) = 0;
+
+  // ---- copy between printers -------------------------------------------------------------------
+  // Dictionaries with "PrinterId" and "PrinterName" of every registered printer, in list order.
+  virtual QVariantList printerDatas() = 0;
+  virtual void copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy,
+                                       bool isPaperCopy, bool isOtherCopy) = 0;
+
+  // ---- one printer's set prices (keys "ListId", "item", "value", "cost", "AddUp") ---------------
+  virtual bool collectCostConfList(const QString& printerId) = 0;
+  virtual QVariantList costConfList() = 0;
 };

@@ -126,3 +126,42 @@ void UnitCostFacadeAdapter::UpdateEtcSettingDataEveryPrinter() { Manager().Updat
 void UnitCostFacadeAdapter::CommitEtcCostSetting(const QStringList& printerIds) {
   Manager().CommitEtcCostSetting(Ids(printerIds));
 }
+
+void UnitCostFacadeAdapter::updateEtcDispDataByChildDlg(const CMUnitCostSettingOtherModel* model) {
+  Facade().updateEtcDispDataByChildDlg(model);
+}
+void UnitCostFacadeAdapter::updateEtcEditResult(const CMUnitCostSettingOtherModel* model) {
+  Facade().updateEtcEditResult(model);
+}
+void UnitCostFacadeAdapter::updateEtcDispDataByEdit(int listId, int column, const QString& text) {
+  Facade().updateEtcDispDataByEdit(listId, column, ToCString(text));
+}
+void UnitCostFacadeAdapter::deleteEtcDispData(int listId) { Facade().deleteEtcDispData(listId); }
+int UnitCostFacadeAdapter::GetOtherTabIndexToLimitIndex(int column) {
+  return Manager().GetOtherTabIndexToLimitIndex(column);
+}
+int UnitCostFacadeAdapter::checkOtherName(const QString& value, QString* errorString) {
+  return Facade().checkOtherName(value, errorString);
+}
+int UnitCostFacadeAdapter::checkOtherCost(const QString& value, QString* errorString) {
+  return Facade().checkOtherCost(value, errorString);
+}
+bool UnitCostFacadeAdapter::CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) {
+  return Facade().CheckDecimalLimit(value, limitIndex, limitPoint);
+}
+QString UnitCostFacadeAdapter::GetDecimalLimitedValue(const QString& value, int limitPoint) {
+  return Facade().GetDecimalLimitedValue(value, limitPoint);
+}
+double UnitCostFacadeAdapter::calcInternalCost(const QString& price) { return Facade().calcInternalCost(price); }
+QString UnitCostFacadeAdapter::createCostFromInternalCost(double cost) {
+  return Facade().createCostFromInternalCost(cost);
+}
+QVariantList UnitCostFacadeAdapter::printerDatas() { return Facade().printerDatas(); }
+void UnitCostFacadeAdapter::copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy,
+                                                    bool isPaperCopy, bool isOtherCopy) {
+  Facade().copyCostDataFromPrinter(source, targets, isInkCopy, isPaperCopy, isOtherCopy);
+}
+bool UnitCostFacadeAdapter::collectCostConfList(const QString& printerId) {
+  return Facade().collectCostConfList(printerId);
+}
+QVariantList UnitCostFacadeAdapter::costConfList() { return Facade().costConfList(); }

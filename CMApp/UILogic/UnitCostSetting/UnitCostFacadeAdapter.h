@@ -66,6 +66,22 @@ class UnitCostFacadeAdapter : public IUnitCostFacade {
   bool AnalyzeEtcWrnData(Cells* warnings) override;
   void UpdateEtcSettingDataEveryPrinter() override;
   void CommitEtcCostSetting(const QStringList& printerIds) override;
+  void updateEtcDispDataByChildDlg(const CMUnitCostSettingOtherModel* model) override;
+  void updateEtcEditResult(const CMUnitCostSettingOtherModel* model) override;
+  void updateEtcDispDataByEdit(int listId, int column, const QString& text) override;
+  void deleteEtcDispData(int listId) override;
+  int GetOtherTabIndexToLimitIndex(int column) override;
+  int checkOtherName(const QString& value, QString* errorString) override;
+  int checkOtherCost(const QString& value, QString* errorString) override;
+  bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) override;
+  QString GetDecimalLimitedValue(const QString& value, int limitPoint) override;
+  double calcInternalCost(const QString& price) override;
+  QString createCostFromInternalCost(double cost) override;
+  QVariantList printerDatas() override;
+  void copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy, bool isPaperCopy,
+                               bool isOtherCopy) override;
+  bool collectCostConfList(const QString& printerId) override;
+  QVariantList costConfList() override;
 
  protected:
   CMCostCalculateManager& Facade() const;

@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "CMProgressWindow.h"
 #include "CMProgressWindowController.h"
+#include "CMUnitCostSettingAddUpDelegate.h"
+#include "CMUnitCostSettingCopyWindow.h"
+#include "CMUnitCostSettingOtherAddWindow.h"
 #include "CMUnitCostSettingTabView.h"
 #include "CMUnitCostSettingWindowController.h"
 
@@ -68,7 +72,41 @@ CMUnitCostSettingWindow::CMUnitCostSettingWindow(IUnitCostFacade& facade, IAlert
   });
 
   CMUnitCostSettingOtherViewController& other = c.otherViewController();
-  m_views[2] = new CMUnitCostSettingTabView("CMUnitCostSettingOtherView", other, nullptr);
+  m_views[2] = new CMUnitCostSettingTabView(
+      "CMUnitCostSettingOtherView", other,
+      [&other](int row, int column, const QString& text) { other.textShouldEndEditing(row, column, text); });
+  m_views[2]->tableView()->setItemDelegateForColumn(
+      2, new CMUnitCostSettingAddUpDelegate({other.model().recordTypeYesTitle(), other.model().recordTypeNoTitle()},
+                                            [&other](int row, const QString& title) { other.changeAddUp(row, title); },
+                                            m_views[2]->tableView()));
+  m_views[2]->addButton("addButton", other.model().addButtonTitle(), [this, &other] {
+    endEditing();
+    other.addUnitCost();
+  });
+  m_views[2]->addButton("editButton", other.model().editButtonTitle(), [this, &other] {
+    endEditing();
+    other.editUnitCost();
+  });
+  m_views[2]->addButton("removeButton", other.model().removeButtonTitle(), [this, &other] {
+    endEditing();
+    other.deleteUnitCost();
+  });
+  other.setSheetOpener([this, &facade, &alerts, &config, &other](const CMUnitCostSettingOtherModel& row, int mode) {
+    auto* sheet = new CMUnitCostSettingOtherAddWindow(facade, alerts, config, row, mode, this);
+    connect(sheet, &QDialog::finished, this, [sheet, &other, mode](int code) {
+      other.sheetDidEnd(code, sheet->controller().model().otherModel(), mode);
+      sheet->deleteLater();
+    });
+    sheet->open();
+  });
+  c.setCopySheetOpener([this, &facade, &alerts, &c](bool isChange) {
+    auto* sheet = new CMUnitCostSettingCopyWindow(facade, alerts, [&c] { c.model().commit(); }, isChange, this);
+    connect(sheet, &QDialog::finished, this, [sheet, &c](int code) {
+      c.copySheetDidEnd(code);
+      sheet->deleteLater();
+    });
+    sheet->open();
+  });
 
   for (int tab = 0; tab < 3; ++tab) m_tabs->addTab(m_views[tab], c.tabController(tab).tabViewItemLabel());
   m_tabs->setCurrentIndex(c.selectedTab());

@@ -13,16 +13,16 @@
 #include "CMUnitCostSettingOtherViewModel.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
-#include "UnitCostWindowTree.h"
+#include "UnitCostSheetTree.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
 namespace {
 
-class OtherCostAddWindow : public UnitCostWindowTree {
+class OtherCostAddWindow : public UnitCostSheetTree {
  protected:
   void SetUp() override {
-    UnitCostWindowTree::SetUp();
+    UnitCostSheetTree::SetUp();
     CConfigManager* configuration = CConfigManager::getInstance();
     configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
   }

@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "CMUnitCostSettingOtherViewController.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "UnitCostRecords.h"
-#include "UnitCostWindowTree.h"
+#include "UnitCostSheetTree.h"
 
 namespace zarvet::test {
 namespace {
 
 constexpr int kEnglish = 1;  // the names' slot of the language the fixture sets
 
-class OtherCostTab : public UnitCostWindowTree {
+class OtherCostTab : public UnitCostSheetTree {
  protected:
   void SetUp() override {
-    UnitCostWindowTree::SetUp();
+    UnitCostSheetTree::SetUp();
     CConfigManager* configuration = CConfigManager::getInstance();
     configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
   }
@@ -41,11 +43,25 @@ class OtherCostTab : public UnitCostWindowTree {
   }
   // The tab as the window makes it: the printers' rows collected, the sheet opener recorded.
   void Open(const QList<CMPrinter>& printers = {CMPrinter("P1", "First")}) {
-    model_ = std::make_unique<CMUnitCostSettingOtherViewModel>(facade, config, printers);
-    tab_ = std::make_unique<CMUnitCostSettingOtherViewController>(facade, *model_);
+    model_ = std::make_unique<CMUnitCostSettingOtherViewModel>(facade, config);
+    model_->setPrinterList(printers);
+    tab_ = std::make_unique<CMUnitCostSettingOtherViewController>(*model_, facade);
     tab_->setSheetOpener([this](const CMUnitCostSettingOtherModel& row, int mode) { sheets_.push_back({row, mode}); });
-    tab_->setRefilled([this] { ++refills_; });
+    QObject::connect(tab_.get(), &CMUnitCostSettingViewController::rowsReloaded, [this] { ++refills_; });
     model_->resetAndCollectData(true);
+    tab_->setContent();
+  }
+  // Selects these arranged rows only.
+  void Select(std::initializer_list<int> rows) {
+    tab_->selectionModel().clearSelection();
+    for (int row : rows)
+      tab_->selectionModel().select(tab_->unitCostArrayController().index(row, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  // The refills shown so far (a refill asked inside an edit comes once the event loop turns).
+  int Refills() {
+    QCoreApplication::processEvents();
+    return refills_;
   }
   // The sheet ends with OK after the user typed these values.
   void EndSheet(const QString& name, const QString& cost, int recordType) {
@@ -104,14 +120,19 @@ TEST_F(OtherCostTab, EventSequencesChangeTheMergedRowsAndMarkTheTabChanged) {
        "0:Binding:1.500:1: 1:Trim:2.700:1: 2:Wash:3.900:2: 3:Mount:1.000:1:a"},
       {"renaming to an existing name leaves one row with the edited price and add-up",
        [this] {
-         tab_->editUnitCost({RowOf("Trim")});
+         Select({RowOf("Trim")});
+         tab_->editUnitCost();
          EndSheet("Binding", "1.800", 2);
        },
        "0:Binding:1.800:2:pu 2:Wash:3.900:2:"},
       {"deleting two selected rows keeps the others' list ids",
-       [this] { tab_->deleteUnitCost({0, 2}); }, "1:Trim:2.700:1:"},
+       [this] {
+         Select({0, 2});
+         tab_->deleteUnitCost();
+       },
+       "1:Trim:2.700:1:"},
       {"a typed cost is stored in thousandths and marks only the price",
-       [this] { EXPECT_TRUE(tab_->textShouldEndEditing(1, "12.5")); },
+       [this] { EXPECT_TRUE(tab_->textShouldEndEditing(1, 1, "12.5")); },
        "0:Binding:1.500:1: 1:Trim:12.500:1:p 2:Wash:3.900:2:"},
       {"the pop-up's no marks only the add-up",
        [this] { tab_->changeAddUp(0, "no"); },
@@ -127,7 +148,7 @@ TEST_F(OtherCostTab, EventSequencesChangeTheMergedRowsAndMarkTheTabChanged) {
     c.events();
     EXPECT_EQ(Rows(), c.rows);
     EXPECT_TRUE(model_->isChange());
-    EXPECT_GT(refills_, 0);
+    EXPECT_GT(Refills(), 0);
   }
 }
 
@@ -149,24 +170,25 @@ TEST_F(OtherCostTab, ARetypedCostOrAnEditOfNoRowStillMarksTheTabChangedAndRefill
     SCOPED_TRACE(c.what);
     Open();
     refills_ = 0;
-    EXPECT_TRUE(tab_->textShouldEndEditing(c.row, c.text));
+    EXPECT_TRUE(tab_->textShouldEndEditing(c.row, 1, c.text));
     EXPECT_TRUE(model_->isChange());
-    EXPECT_EQ(refills_, 1);
+    EXPECT_EQ(Refills(), 1);
     model_->setIsChange(false);
     tab_->changeAddUp(c.row, "yes");
     EXPECT_TRUE(model_->isChange());
-    EXPECT_EQ(refills_, 2);
+    EXPECT_EQ(Refills(), 2);
   }
 }
 
 TEST_F(OtherCostTab, EditOpensOneSheetOnlyOnAnItemFoundOnce) {
   Give("P1", {Item("Binding", 500), Item("Trim", 700)});
   Open();
-  tab_->editUnitCost({});
+  tab_->editUnitCost();
   EXPECT_TRUE(sheets_.empty()) << "nothing selected";
-  tab_->editUnitCost({1, 0});
+  Select({1});
+  tab_->editUnitCost();
   ASSERT_EQ(sheets_.size(), 1u);
-  EXPECT_EQ(sheets_[0].first.item(), "Trim") << "the first selected row";
+  EXPECT_EQ(sheets_[0].first.item(), "Trim") << "the selected row";
   EXPECT_EQ(sheets_[0].second, 1);
   tab_->addUnitCost();
   EXPECT_EQ(sheets_.size(), 1u) << "one sheet at a time";
@@ -177,7 +199,9 @@ TEST_F(OtherCostTab, EditOpensOneSheetOnlyOnAnItemFoundOnce) {
   auto& merged = CCostCalculateManager::getInstance()->GetEtcDispData();
   std::strcpy(merged[1].names.names[kEnglish], "Binding");
   model_->loadOther();
-  tab_->editUnitCost({0});
+  tab_->setContent();
+  Select({0});
+  tab_->editUnitCost();
   EXPECT_EQ(sheets_.size(), 1u) << "a name found twice opens no sheet";
 }
 
@@ -208,8 +232,8 @@ TEST_F(OtherCostTab, TheErrorCheckNamesTheFirstBadRowAndItsLimitAndNothingIsComm
     QString message;
     int row;
   } cases[] = {
-      {"a cleared cost", [this] { tab_->textShouldEndEditing(1, ""); }, "Enter every value.", 1},
-      {"a cost above its limit", [this] { tab_->textShouldEndEditing(2, "10000000"); }, limit(7), 2},
+      {"a cleared cost", [this] { tab_->textShouldEndEditing(1, 1, ""); }, "Enter every value.", 1},
+      {"a cost above its limit", [this] { tab_->textShouldEndEditing(2, 1, "10000000"); }, limit(7), 2},
       {"an imported name of 129 bytes",
        [this] {
          const tagPRINTER_ETC_t item = Item(std::string(129, 'n'), 100);
@@ -235,9 +259,10 @@ TEST_F(OtherCostTab, TheErrorCheckNamesTheFirstBadRowAndItsLimitAndNothingIsComm
   ResetCore();
   Give("P1", {Item("Binding", 500), Item("Trim", 700), Item("Wash", 900)});
   Open();
-  tab_->setArrangement([](int row) { return 2 - row; }, [](int row) { return 2 - row; });
-  tab_->textShouldEndEditing(0, "");  // arranged row 0: Wash
+  tab_->sortDescriptorsDidChange(0, Qt::DescendingOrder);
+  tab_->textShouldEndEditing(0, 1, "");  // arranged row 0: Wash
   int row = -1;
+  QCoreApplication::processEvents();
   EXPECT_TRUE(tab_->isErrorOther(&row, nullptr));
   EXPECT_EQ(row, 0);
   EXPECT_EQ(model_->content()[2].unitCost(), "") << "the arranged row 0 is the content's last";

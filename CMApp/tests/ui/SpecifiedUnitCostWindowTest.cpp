@@ -15,13 +15,13 @@
 
 #include "CMSpecifiedUnitCostWindow.h"
 #include "UnitCostRecords.h"
-#include "UnitCostWindowTree.h"
+#include "UnitCostSheetTree.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
 namespace {
 
-class SpecifiedUnitCostWindow : public UnitCostWindowTree {
+class SpecifiedUnitCostWindow : public UnitCostSheetTree {
  protected:
   // Two priced inks, one priced paper and two other costs (the second not added up) for every
   // printer; an unpriced ink is not listed.

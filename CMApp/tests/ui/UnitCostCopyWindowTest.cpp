@@ -19,16 +19,16 @@
 #include "CMUnitCostSettingCopyWindow.h"
 #include "CostCalculateManager.h"
 #include "CostTotal.h"
-#include "UnitCostWindowTree.h"
+#include "UnitCostSheetTree.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
 namespace {
 
-class UnitCostCopyWindow : public UnitCostWindowTree {
+class UnitCostCopyWindow : public UnitCostSheetTree {
  protected:
   void SetUp() override {
-    UnitCostWindowTree::SetUp();
+    UnitCostSheetTree::SetUp();
     Register({{"P1", "First"}, {"P2", "Second"}, {"P3", "Third"}});
   }
   // The printers of the application's list, in this order.

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 
 class IConfig;
-class IOtherCostFacade;
+class IUnitCostFacade;
 
 struct CMSpecifiedUnitCostRow {
   QString item, details, unitCosts, allocate;
@@ -37,7 +37,7 @@ class CMSpecifiedUnitCostTableModel final : public QAbstractTableModel {
 class CMSpecifiedUnitCostWindowController {
  public:
   // `printerInfo`: the main window's printer entry ("PrinterName", "PrinterId").
-  CMSpecifiedUnitCostWindowController(IOtherCostFacade& facade, const IConfig& config, const QVariantMap& printerInfo);
+  CMSpecifiedUnitCostWindowController(IUnitCostFacade& facade, const IConfig& config, const QVariantMap& printerInfo);
 
   // The texts, then the rows (read once).
   void windowDidLoad();
@@ -57,7 +57,7 @@ class CMSpecifiedUnitCostWindowController {
   static QString copyText(const QList<CMSpecifiedUnitCostRow>& selected);
 
  private:
-  IOtherCostFacade& m_facade;
+  IUnitCostFacade& m_facade;
   const IConfig& m_config;
   QVariantMap m_printerInfo;
   QString m_windowTitle, m_description, m_closeButtonTitle, m_itemColumnTitle, m_detailsColumnTitle,

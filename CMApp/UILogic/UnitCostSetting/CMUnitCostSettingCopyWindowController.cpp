@@ -54,7 +54,7 @@ QVariant CMUnitCostSettingCopyPrinterTableModel::headerData(int section, Qt::Ori
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-CMUnitCostSettingCopyWindowController::CMUnitCostSettingCopyWindowController(IOtherCostFacade& facade,
+CMUnitCostSettingCopyWindowController::CMUnitCostSettingCopyWindowController(IUnitCostFacade& facade,
                                                                              IAlerts& alerts,
                                                                              std::function<void()> commitWindow)
     : m_facade(facade), m_alerts(alerts), m_commitWindow(std::move(commitWindow)), m_model(facade),

@@ -14,7 +14,7 @@ class QLineEdit;
 class CMUnitCostSettingOtherAddWindow final : public QDialog {
   Q_OBJECT
  public:
-  CMUnitCostSettingOtherAddWindow(IOtherCostFacade& facade, IAlerts& alerts, const IConfig& config,
+  CMUnitCostSettingOtherAddWindow(IUnitCostFacade& facade, IAlerts& alerts, const IConfig& config,
                                   const CMUnitCostSettingOtherModel& row, int mode, QWidget* parent = nullptr);
 
   CMUnitCostSettingOtherAddWindowController& controller() { return m_controller; }

@@ -6,12 +6,12 @@
 
 #include "CMUnitCostSettingCopyModel.h"
 
-class IOtherCostFacade;
+class IUnitCostFacade;
 
 class CMUnitCostSettingCopyWindowModel {
  public:
   // One row per entry of the facade's printerDatas, in the printer list's order.
-  explicit CMUnitCostSettingCopyWindowModel(const IOtherCostFacade& facade);
+  explicit CMUnitCostSettingCopyWindowModel(IUnitCostFacade& facade);
 
   QList<CMUnitCostSettingCopyModel>& printerList() { return m_printerList; }
   const QList<CMUnitCostSettingCopyModel>& printerList() const { return m_printerList; }

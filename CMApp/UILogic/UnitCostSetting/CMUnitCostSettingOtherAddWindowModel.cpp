@@ -2,7 +2,7 @@
 
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
-#include "IOtherCostFacade.h"
+#include "IUnitCostFacade.h"
 
 CMUnitCostSettingOtherAddWindowModel::CMUnitCostSettingOtherAddWindowModel(
     const CMUnitCostSettingOtherModel& otherModel, int mode, const IConfig& config)
@@ -17,7 +17,7 @@ CMUnitCostSettingOtherAddWindowModel::CMUnitCostSettingOtherAddWindowModel(
       m_otherModel(otherModel),
       m_mode(mode) {}
 
-void CMUnitCostSettingOtherAddWindowModel::commit(const IOtherCostFacade& facade) {
+void CMUnitCostSettingOtherAddWindowModel::commit(IUnitCostFacade& facade) {
   m_otherModel.setItem(addItem);
   m_otherModel.setUnitCost(facade.createCostFromInternalCost(facade.calcInternalCost(addUnitCost)));
   m_otherModel.setRecordType(addRecodeType);

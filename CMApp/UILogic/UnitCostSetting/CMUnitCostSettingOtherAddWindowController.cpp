@@ -3,7 +3,7 @@
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "IAlerts.h"
-#include "IOtherCostFacade.h"
+#include "IUnitCostFacade.h"
 #include "StringExtends.h"
 
 namespace {
@@ -14,7 +14,7 @@ enum CheckAnswer { kValid = 0, kSurplusDecimals = 1, kInvalid = 2 };
 }  // namespace
 
 CMUnitCostSettingOtherAddWindowController::CMUnitCostSettingOtherAddWindowController(
-    IOtherCostFacade& facade, IAlerts& alerts, const IConfig& config, const CMUnitCostSettingOtherModel& row, int mode)
+    IUnitCostFacade& facade, IAlerts& alerts, const IConfig& config, const CMUnitCostSettingOtherModel& row, int mode)
     : m_facade(facade), m_alerts(alerts), m_model(row, mode, config) {}
 
 void CMUnitCostSettingOtherAddWindowController::windowDidLoad() {
@@ -35,7 +35,7 @@ bool CMUnitCostSettingOtherAddWindowController::ok() {
 
 bool CMUnitCostSettingOtherAddWindowController::checkParameter() {
   if (m_model.addItem.isEmpty() || m_model.addUnitCost.isEmpty()) {
-    showAlert(QString::fromLatin1(CMUnitCostSettingOtherNecessaryKey));
+    showAlert(QString::fromLatin1(CMNecessaryErrorMessageKey));
     return false;
   }
   QString error;

@@ -7,7 +7,7 @@
 #include "CMUnitCostSettingOtherModel.h"
 
 class IConfig;
-class IOtherCostFacade;
+class IUnitCostFacade;
 
 class CMUnitCostSettingOtherAddWindowModel {
  public:
@@ -16,7 +16,7 @@ class CMUnitCostSettingOtherAddWindowModel {
 
   // The typed texts into the row: the name, the cost brought to its stored form and back, the
   // add-up choice.
-  void commit(const IOtherCostFacade& facade);
+  void commit(IUnitCostFacade& facade);
 
   const CMUnitCostSettingOtherModel& otherModel() const { return m_otherModel; }
   int mode() const { return m_mode; }

@@ -17,7 +17,7 @@ class CMUnitCostSettingCopyWindow final : public QDialog {
   Q_OBJECT
  public:
   // `commitWindow` commits the opening window's tabs; `isChange`: that window has pending edits.
-  CMUnitCostSettingCopyWindow(IOtherCostFacade& facade, IAlerts& alerts, std::function<void()> commitWindow,
+  CMUnitCostSettingCopyWindow(IUnitCostFacade& facade, IAlerts& alerts, std::function<void()> commitWindow,
                               bool isChange, QWidget* parent = nullptr);
 
   CMUnitCostSettingCopyWindowController& controller() { return m_controller; }

@@ -5,7 +5,7 @@
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "CheckedFormat.h"
-#include "IOtherCostFacade.h"
+#include "IUnitCostFacade.h"
 
 void CMSpecifiedUnitCostTableModel::setRows(const QList<CMSpecifiedUnitCostRow>& rows) {
   beginResetModel();
@@ -45,7 +45,7 @@ QVariant CMSpecifiedUnitCostTableModel::headerData(int section, Qt::Orientation 
   return m_headers.at(section);
 }
 
-CMSpecifiedUnitCostWindowController::CMSpecifiedUnitCostWindowController(IOtherCostFacade& facade,
+CMSpecifiedUnitCostWindowController::CMSpecifiedUnitCostWindowController(IUnitCostFacade& facade,
                                                                          const IConfig& config,
                                                                          const QVariantMap& printerInfo)
     : m_facade(facade), m_config(config), m_printerInfo(printerInfo) {}

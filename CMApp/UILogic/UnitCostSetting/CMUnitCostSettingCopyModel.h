@@ -6,7 +6,7 @@
 
 #include "CMPrinter.h"
 
-class IOtherCostFacade;
+class IUnitCostFacade;
 
 class CMUnitCostSettingCopyModel {
  public:
@@ -21,7 +21,7 @@ class CMUnitCostSettingCopyModel {
 
   // Copies this printer's chosen kinds of unit costs to the targets (in their order) through the
   // facade; the core's answer is not reported.
-  void copyUnitCostPrinter(IOtherCostFacade& facade, const QList<CMUnitCostSettingCopyModel>& targets, bool inkCopy,
+  void copyUnitCostPrinter(IUnitCostFacade& facade, const QList<CMUnitCostSettingCopyModel>& targets, bool inkCopy,
                            bool paperCopy, bool otherCopy) const;
 
  private:

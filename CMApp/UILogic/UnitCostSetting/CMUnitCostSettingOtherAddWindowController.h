@@ -13,7 +13,7 @@ class IAlerts;
 class CMUnitCostSettingOtherAddWindowController {
  public:
   // Add opens on CMUnitCostSettingOtherViewModel::createOtherModel(), Edit on the tab's row.
-  CMUnitCostSettingOtherAddWindowController(IOtherCostFacade& facade, IAlerts& alerts, const IConfig& config,
+  CMUnitCostSettingOtherAddWindowController(IUnitCostFacade& facade, IAlerts& alerts, const IConfig& config,
                                             const CMUnitCostSettingOtherModel& row, int mode);
 
   // The row's texts into the fields; the title.
@@ -30,7 +30,7 @@ class CMUnitCostSettingOtherAddWindowController {
   int returnCode() const { return m_returnCode; }
 
  private:
-  IOtherCostFacade& m_facade;
+  IUnitCostFacade& m_facade;
   IAlerts& m_alerts;
   CMUnitCostSettingOtherAddWindowModel m_model;
   QString m_windowTitle;

@@ -11,7 +11,7 @@
 #include "CMUnitCostSettingCopyWindowModel.h"
 
 class IAlerts;
-class IOtherCostFacade;
+class IUnitCostFacade;
 
 // The target table: one checkable row per printer of the model (checked: `onoff`).
 class CMUnitCostSettingCopyPrinterTableModel final : public QAbstractTableModel {
@@ -33,7 +33,7 @@ class CMUnitCostSettingCopyPrinterTableModel final : public QAbstractTableModel 
 class CMUnitCostSettingCopyWindowController {
  public:
   // `commitWindow` commits the unit-cost settings window's ink, media and other tabs.
-  CMUnitCostSettingCopyWindowController(IOtherCostFacade& facade, IAlerts& alerts, std::function<void()> commitWindow);
+  CMUnitCostSettingCopyWindowController(IUnitCostFacade& facade, IAlerts& alerts, std::function<void()> commitWindow);
 
   // Every kind on, the first printer the source, Execute off until a target is chosen.
   void windowDidLoad();
@@ -63,7 +63,7 @@ class CMUnitCostSettingCopyWindowController {
   CMUnitCostSettingCopyPrinterTableModel& printerTable() { return m_table; }
 
  private:
-  IOtherCostFacade& m_facade;
+  IUnitCostFacade& m_facade;
   IAlerts& m_alerts;
   std::function<void()> m_commitWindow;
   CMUnitCostSettingCopyWindowModel m_model;

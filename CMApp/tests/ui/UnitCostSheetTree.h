@@ -9,11 +9,11 @@
 #include "ConfigAdapter.h"
 #include "FacadeTree.h"
 #include "KitFakes.h"
-#include "OtherCostFacadeAdapter.h"
+#include "UnitCostFacadeAdapter.h"
 
 namespace zarvet::test {
 
-inline const char* kUnitCostWindowTexts = R"TBL(
+inline const char* kUnitCostSheetTexts = R"TBL(
 "IDS_CM039" = "Unit costs of %@";
 "IDC_COST_LIST_LABEL" = "Set unit costs:";
 "ID_COSTCONF_OK" = "Close";
@@ -51,16 +51,16 @@ inline const char* kUnitCostWindowTexts = R"TBL(
 "ID_NONE_SETTING_STR" = "Not set";
 )TBL";
 
-class UnitCostWindowTree : public FacadeTree {
+class UnitCostSheetTree : public FacadeTree {
  protected:
   void SetUp() override {
     FacadeTree::SetUp();
-    AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kUnitCostWindowTexts);
+    AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kUnitCostSheetTexts);
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");
   }
-  OtherCostFacadeAdapter facade{};
+  UnitCostFacadeAdapter facade{};
   ConfigAdapter config{};
   RecordingAlerts alerts;
 };

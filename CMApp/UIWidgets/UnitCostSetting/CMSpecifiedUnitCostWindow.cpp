@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-CMSpecifiedUnitCostWindow::CMSpecifiedUnitCostWindow(IOtherCostFacade& facade, const IConfig& config,
+CMSpecifiedUnitCostWindow::CMSpecifiedUnitCostWindow(IUnitCostFacade& facade, const IConfig& config,
                                                      const QVariantMap& printerInfo, QWidget* parent)
     : QDialog(parent), m_controller(facade, config, printerInfo), m_arranged(new QSortFilterProxyModel(this)),
       m_table(new QTableView(this)) {

@@ -16,7 +16,7 @@ int RecordTypeOfItem(int item) { return item == 0 || item == 1 ? item + 1 : 0; }
 
 }  // namespace
 
-CMUnitCostSettingOtherAddWindow::CMUnitCostSettingOtherAddWindow(IOtherCostFacade& facade, IAlerts& alerts,
+CMUnitCostSettingOtherAddWindow::CMUnitCostSettingOtherAddWindow(IUnitCostFacade& facade, IAlerts& alerts,
                                                                  const IConfig& config,
                                                                  const CMUnitCostSettingOtherModel& row, int mode,
                                                                  QWidget* parent)

@@ -15,7 +15,7 @@ class QTableView;
 class CMSpecifiedUnitCostWindow final : public QDialog {
   Q_OBJECT
  public:
-  CMSpecifiedUnitCostWindow(IOtherCostFacade& facade, const IConfig& config, const QVariantMap& printerInfo,
+  CMSpecifiedUnitCostWindow(IUnitCostFacade& facade, const IConfig& config, const QVariantMap& printerInfo,
                             QWidget* parent = nullptr);
 
   CMSpecifiedUnitCostWindowController& controller() { return m_controller; }

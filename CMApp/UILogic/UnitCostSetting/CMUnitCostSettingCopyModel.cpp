@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "IOtherCostFacade.h"
+#include "IUnitCostFacade.h"
 
-void CMUnitCostSettingCopyModel::copyUnitCostPrinter(IOtherCostFacade& facade,
+void CMUnitCostSettingCopyModel::copyUnitCostPrinter(IUnitCostFacade& facade,
                                                      const QList<CMUnitCostSettingCopyModel>& targets, bool inkCopy,
                                                      bool paperCopy, bool otherCopy) const {
   QStringList ids;

@@ -4,9 +4,9 @@
 
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
-#include "IOtherCostFacade.h"
+#include "IUnitCostFacade.h"
 
-CMUnitCostSettingCopyWindowModel::CMUnitCostSettingCopyWindowModel(const IOtherCostFacade& facade)
+CMUnitCostSettingCopyWindowModel::CMUnitCostSettingCopyWindowModel(IUnitCostFacade& facade)
     : description(CMLocalizedString(CMUnitCostSettingCopyWindowDescriptionKey)),
       srcPrinterTitle(CMLocalizedString(CMUnitCostSettingCopyWindowSourceKey)),
       dstPrinterTitle(CMLocalizedString(CMUnitCostSettingCopyWindowDestinationKey)),

@@ -14,7 +14,7 @@
 
 #include <utility>
 
-CMUnitCostSettingCopyWindow::CMUnitCostSettingCopyWindow(IOtherCostFacade& facade, IAlerts& alerts,
+CMUnitCostSettingCopyWindow::CMUnitCostSettingCopyWindow(IUnitCostFacade& facade, IAlerts& alerts,
                                                          std::function<void()> commitWindow, bool isChange,
                                                          QWidget* parent)
     : QDialog(parent), m_controller(facade, alerts, std::move(commitWindow)) {
