@@ -1,10 +1,7 @@
 #include "CMUnitCostSettingOtherViewController.h"
 
-#include <string>
-
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
-#include "CheckedFormat.h"
 #include "IUnitCostFacade.h"
 
 namespace {
@@ -153,7 +150,7 @@ bool CMUnitCostSettingOtherViewController::isErrorOther(int* row, QString* messa
 }
 
 bool CMUnitCostSettingOtherViewController::isWarningOther(QString* message) {
-  IUnitCostFacade::Cells warnings;  // without a list the check reports nothing
-  if (m_facade.AnalyzeEtcWrnData(&warnings)) return false;
+  // The check also cuts the surplus digits of the merged rows' prices.
+  if (m_facade.AnalyzeEtcWrnData(nullptr)) return false;
   return AnswerWarning(message);
 }

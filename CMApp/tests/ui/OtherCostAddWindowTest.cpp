@@ -23,8 +23,7 @@ class OtherCostAddWindow : public UnitCostSheetTree {
  protected:
   void SetUp() override {
     UnitCostSheetTree::SetUp();
-    CConfigManager* configuration = CConfigManager::getInstance();
-    configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
+    UseEnglishNames();
   }
   // The limit text of a limit row as the facade fills it.
   QString LimitText(int row) {

@@ -25,8 +25,7 @@ class OtherCostTab : public UnitCostSheetTree {
  protected:
   void SetUp() override {
     UnitCostSheetTree::SetUp();
-    CConfigManager* configuration = CConfigManager::getInstance();
-    configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
+    UseEnglishNames();
   }
   // A fresh fake core with the fixture's marks and currency.
   void ResetCore() {

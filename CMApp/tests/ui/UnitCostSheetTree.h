@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ConfigAdapter.h"
+#include "ConfigManager.h"
 #include "FacadeTree.h"
 #include "KitFakes.h"
 #include "UnitCostFacadeAdapter.h"
@@ -59,6 +60,11 @@ class UnitCostSheetTree : public FacadeTree {
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");
+  }
+  // Other-cost names are read and written in the English slot (1).
+  static void UseEnglishNames() {
+    CConfigManager* configuration = CConfigManager::getInstance();
+    configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
   }
   UnitCostFacadeAdapter facade{};
   ConfigAdapter config{};

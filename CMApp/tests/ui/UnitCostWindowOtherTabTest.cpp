@@ -33,8 +33,7 @@ class UnitCostWindowOtherTab : public UnitCostSheetTree {
  protected:
   void SetUp() override {
     UnitCostSheetTree::SetUp();
-    CConfigManager* configuration = CConfigManager::getInstance();
-    configuration->SetSupportedLanguages({{1033, configuration->GetInitialLanguage().str()}}, {});
+    UseEnglishNames();
     fake_.AddPrinter("P1", "First");
     fake_.AddPrinter("P2", "Second");
     CCostCalculateManager::getInstance()->UpdatePrinterFilter(nullptr);
