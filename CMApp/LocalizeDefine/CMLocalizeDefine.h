@@ -13,6 +13,46 @@
   X(CMUnitCostSettingMediaAddWindowGeneralPaperKey, "IDC_ANY_PAPER_RADIO")         \
   X(CMUnitCostSettingMediaAddWindowRollPaperKey, "IDC_ROLL_PAPER_RADIO")           \
   X(CMUnitCostSettingMediaAddWindowCutPaperKey, "IDC_CUT_PAPER_RADIO")             \
+  X(CMUnitCostSettingWindowTitleKey, "IDS_CM077")                                  \
+  X(CMUnitCostSettingWindowDescriptionKey, "IDC_SETTING_TAB_LABEL")                \
+  X(CMUnitCostSettingWindowFetchPrinterInfoKey, "ID_GET_PRINTER_INFO")             \
+  X(CMUnitCostSettingWindowImportKey, "ID_IMPORT")                                 \
+  X(CMUnitCostSettingWindowExportKey, "ID_EXPORT")                                 \
+  X(CMUnitCostSettingWindowCopyKey, "ID_COPY")                                     \
+  X(CMUnitCostSettingWindowCancelKey, "ID_COSTSETTINGDLG_CANCEL")                  \
+  X(CMUnitCostSettingWindowOKKey, "ID_COSTSETTINGDLG_OK")                          \
+  X(CMUnitCostSettingWindowListKey, "IDC_STATIC_TAB_LABEL")                        \
+  X(CMUnitCostSettingWindowInkKey, "IDS_CM078")                                    \
+  X(CMUnitCostSettingWindowPaperKey, "IDS_CM079")                                  \
+  X(CMUnitCostSettingWindowOtherKey, "IDS_CM080")                                  \
+  X(CMUnitCostSettingInkViewApplyAllKey, "IDC_APPLY")                              \
+  X(CMUnitCostSettingWindowInkColorKey, "IDS_CM081")                               \
+  X(CMUnitCostSettingWindowInkAmountKey, "IDS_CM082")                              \
+  X(CMMilliliterKey, "IDS_CM221")                                                  \
+  X(CMUnitPriceKey, "IDS_CM042")                                                   \
+  X(CMNoneSettingKey, "ID_NONE_SETTING_STR")                                       \
+  X(CMLimitErrorMessageKey, "IDS_MSG_CM049")                                       \
+  X(CMDecimalWarningMessageKey, "IDS_MSG_CM050")                                   \
+  X(CMNecessaryErrorMessageKey, "ID_CHECK_NECESSARY_ERR")                          \
+  X(CMFetchPrinterInfoErrorMessageKey, "IDS_MSG_CM001")                            \
+  X(CMImportUnitCostErrorMessageKey, "IDS_MSG_CM019")                              \
+  X(CMImportUnitCostMessageKey, "IDS_MSG_CM020")                                   \
+  X(CMDiscardChangesMessageKey, "IDS_MSG_CM021")                                   \
+  X(CMExportUnitCostMessageKey, "IDS_MSG_CM023")                                   \
+  X(CMExportUnitCostErrorMessageKey, "IDS_MSG_CM024")                              \
+  X(CMCommitBeforeMessageKey, "IDS_MSG_CM052")                                     \
+  X(CMExportCommandKey, "IDS_CM212")                                               \
+  X(CMFetchingInformationMessageKey, "IDS_CM176")                                  \
+  X(CMProgressCancelKey, "ID_PROGRESS_CANCEL")                                     \
+  X(CMUnitCostSettingOtherItemColumnKey, "IDS_CM040")                              \
+  X(CMUnitCostSettingWindowPaperTypeKey, "IDS_CM084")                              \
+  X(CMUnitCostSettingWindowPaperSizeKey, "IDS_CM085")                              \
+  X(CMUnitCostSettingWindowWidthKey, "IDS_CM086")                                  \
+  X(CMUnitCostSettingWindowLengthKey, "IDS_CM087")                                 \
+  X(CMUnitCostSettingWindowPaperCountKey, "IDS_CM088")                             \
+  X(CMUnitCostSettingMediaViewAddKey, "IDC_COSTSETTINGTABPAPER_ADD")               \
+  X(CMUnitCostSettingMediaViewEditKey, "IDC_COSTSETTINGTABPAPER_EDIT")             \
+  X(CMUnitCostSettingMediaViewRemoveKey, "IDC_COSTSETTINGTABPAPER_DELETE")         \
   X(CMAppMainWindowRegisterPrinterMessageKey, "IDS_CM002")                         \
   X(CMAppMainWindowShowJobListMessageKey, "IDS_CM003")                             \
   X(CMAppMainWindowHideJobListMessageKey, "IDS_CM004")                             \
@@ -143,6 +183,35 @@
   X(CMNextMenuItemHintKey, "IDS_CM193")                                            \
   X(CMLastMenuItemHintKey, "IDS_CM194")                                            \
   X(CMAppMainWindowFetchingJoblogs, "IDS_CM030")                                   \
+  X(CMSpecifiedUnitCostWindowTitleKey, "IDS_CM039")                                \
+  X(CMSpecifiedUnitCostWindowListKey, "IDC_COST_LIST_LABEL")                       \
+  X(CMSpecifiedUnitCostWindowOKKey, "ID_COSTCONF_OK")                              \
+  X(CMItemKey, "IDS_CM040")                                                        \
+  X(CMSpecifiedUnitCostWindowDetailKey, "IDS_CM041")                               \
+  X(CMSpecifiedUnitCostWindowAddUpKey, "IDS_CM043")                                \
+  X(CMUnitCostSettingCopyWindowDescriptionKey, "IDC_COST_COPY_LABEL")              \
+  X(CMUnitCostSettingCopyWindowSourceKey, "IDC_COPYBASE_LABEL")                    \
+  X(CMUnitCostSettingCopyWindowDestinationKey, "IDC_PRINTER_LIST_COSTCOPY_LABEL")  \
+  X(CMJobPropertyWindowPrinterKey, "IDS_CM057")                                    \
+  X(CMUnitCostSettingCopyWindowTargetKey, "IDC_CHECK_TARGET_GROUP")                \
+  X(CMUnitCostSettingCopyWindowInksKey, "IDC_CHECK_INC")                           \
+  X(CMUnitCostSettingCopyWindowPapersKey, "IDC_CHECK_PAPER")                       \
+  X(CMUnitCostSettingCopyWindowOthersKey, "IDC_CHECK_OTHER")                       \
+  X(CMUnitCostSettingCopyWindowCloseKey, "ID_COSTCOPYDLG_CANCEL")                  \
+  X(CMUnitCostSettingCopyWindowExecuteKey, "ID_COSTCOPYDLG_OK")                    \
+  X(CMUnitCostSettingCopyWindowConfirmKey, "IDS_MSG_CM045")                        \
+  X(CMUnitCostSettingCopyWindowCommitKey, "IDS_MSG_CM064")                         \
+  X(CMUnitCostSettingOtherViewAddKey, "IDC_COSTSETTINGOTHERTAB_ADD")               \
+  X(CMUnitCostSettingOtherViewEditKey, "IDC_COSTSETTINGOTHERTAB_EDIT")             \
+  X(CMUnitCostSettingOtherViewRemoveKey, "IDC_COSTSETTINGOTHERTAB_DELETE")         \
+  X(CMUnitCostSettingOtherAddWindowItemKey, "IDC_NAME_LABEL")                      \
+  X(CMUnitCostSettingOtherAddWindowUnitCostKey, "IDS_CM204")                       \
+  X(CMUnitCostSettingOtherAddWindowRecodeKey, "IDC_ADDIN_LABEL")                   \
+  X(CMUnitCostSettingOtherAddWindowCancelKey, "ID_COSTSETTINGTABOTHERADD_CANCEL")  \
+  X(CMUnitCostSettingOtherAddWindowAddKey, "ID_COSTSETTINGTABOTHERADD_OK")         \
+  X(CMUnitCostSettingOtherAddWindowEditKey, "IDS_CM093")                           \
+  X(CMUnitCostSettingOtherAddWindowAddTitleKey, "IDS_CM096")                       \
+  X(CMUnitCostSettingOtherAddWindowEditTitleKey, "IDS_CM097")                      \
   X(CMCloseWaitMessageKey, "ID_CLOSE_WAIT_MSG")
 
 #define CM_LOCALIZE_KEY_CONSTANT(name, key) inline constexpr char name[] = key;
