@@ -2,23 +2,53 @@
 
 #include <QMessageBox>
 
+#include "CMAppMainWindowController.h"
+#include "CMJobLogFilteringWindow.h"
+#include "CMJobLogFilteringWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
 #include "CMProgressWindowController.h"
+#include "IFilterSettings.h"
 
-void CMApplicationWindows::openWindow(const QString& name) {
-  CMWindowFactory::openWindow(name);
-  if (name != QStringLiteral("About")) return;
-  auto* about = new QMessageBox(QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
-                                CMLocalizedString("IDC_APP_NAME_LABEL"), QMessageBox::Ok, m_mainWindow);
-  about->setAttribute(Qt::WA_DeleteOnClose);
-  about->open();
+namespace {
+
+QWidget* ParentWidget(QObject* mainWindow) { return qobject_cast<QWidget*>(mainWindow); }
+
+// A box with one OK button, window-modal over the main window.
+QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, ParentWidget(mainWindow));
+  box->addButton(CMLocalizedString("IDS_BUTTON_OK_M"), QMessageBox::AcceptRole);
+  return box;
+}
+
+}  // namespace
+
+CMApplicationWindows::CMApplicationWindows() {
+  attachWindow(QStringLiteral("About"), [](QObject* mainWindow, const QVariant&) {
+    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
+                      CMLocalizedString("IDC_APP_NAME_LABEL"));
+  });
+  attachWindow(QStringLiteral("Disclaimer"), [](QObject* mainWindow, const QVariant&) {
+    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDD_CMAPP_DIALOG_CAPTION"),
+                      CMLocalizedString("IDC_ESCAPE_STRING"));
+  });
+}
+
+void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, IMainFacade& facade) {
+  attachWindow(QStringLiteral("FilteringJobLog"), [&controller, &facade](QObject* mainWindow, const QVariant&) {
+    static FilterSettingsAdapter settings;
+    auto* logic = new CMJobLogFilteringWindowController(settings, facade);
+    controller.setFilterBaseDialog(logic, 0);
+    auto* window = new CMJobLogFilteringWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
 }
 
 void CMApplicationWindows::showProgressWindow(CMProgressWindowController& progress) {
   CMWindowFactory::showProgressWindow(progress);
   // The window lives as long as the session: it closes when the session ends.
-  auto* window = new CMProgressWindow(&progress, m_mainWindow);
+  auto* window = new CMProgressWindow(&progress, ParentWidget(mainWindow()));
   window->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(&progress, &QObject::destroyed, window, &QObject::deleteLater);
 }

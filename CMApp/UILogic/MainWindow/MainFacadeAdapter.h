@@ -59,6 +59,14 @@ class MainFacadeAdapter final : public IMainFacade {
   bool getJobLogErrorNotify() const override;
   bool printerRowOfListID(int listId, QString* printerId, bool* registered) const override;
 
+  QString getAggregationPeriodString() const override;
+  int getAggregationStartIndex() const override;
+  void updateJobLogFilter() override;
+  CMFilterDialogLists filterDialogLists(FILTERING_TYPE type) override;
+  QStringList currentPrinterIdList() const override;
+  bool exportJobCostInformaion(const QString& path, const std::set<int>& selectIndexs) override;
+  void showHelp() override;
+
  private:
   FacadeAdapter m_base;
 };
