@@ -5,14 +5,25 @@
 #include "CMAppMainWindowController.h"
 #include "CMJobLogFilteringWindow.h"
 #include "CMJobLogFilteringWindowController.h"
+#include "CMJobLogManagementWindow.h"
+#include "CMJobLogManagementWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
 #include "CMProgressWindowController.h"
+#include "AlertsAdapter.h"
+#include "FileDialogsAdapter.h"
+#include "IClock.h"
 #include "IFilterSettings.h"
+#include "IJobLogManagementFacade.h"
 
 namespace {
 
 QWidget* ParentWidget(QObject* mainWindow) { return qobject_cast<QWidget*>(mainWindow); }
+
+IAlerts& Alerts() {
+  static AlertsAdapter alerts;
+  return alerts;
+}
 
 // A box with one OK button, window-modal over the main window.
 QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -41,6 +52,17 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     controller.setFilterBaseDialog(logic, 0);
     auto* window = new CMJobLogFilteringWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
+    return window;
+  });
+  attachWindow(QStringLiteral("JobLogManagement"), [this](QObject* mainWindow, const QVariant&) {
+    static JobLogManagementFacadeAdapter facade;
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* logic = new CMJobLogManagementWindowController(
+        facade, Alerts(), *files, [this](CMProgressWindowController& progress) { showProgressWindow(progress); },
+        SystemClock::shared());
+    auto* window = new CMJobLogManagementWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    QObject::connect(window, &QObject::destroyed, [files] { delete files; });
     return window;
   });
 }
