@@ -3,18 +3,24 @@
 #include <QMessageBox>
 
 #include "CMAppMainWindowController.h"
+#include "CMInkPaperConsumedData.h"
+#include "CMJobLogAcquisitionStatusWindow.h"
+#include "CMJobLogAcquisitionStatusWindowController.h"
 #include "CMJobLogFilteringWindow.h"
 #include "CMJobLogFilteringWindowController.h"
 #include "CMJobLogManagementWindow.h"
 #include "CMJobLogManagementWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
+#include "CMPrinterInkPaperConsumedWindow.h"
+#include "CMPrinterInkPaperConsumedWindowController.h"
 #include "CMProgressWindowController.h"
 #include "AlertsAdapter.h"
 #include "FileDialogsAdapter.h"
 #include "IClock.h"
 #include "IFilterSettings.h"
 #include "IJobLogManagementFacade.h"
+#include "IPrinterInformationFacade.h"
 
 namespace {
 
@@ -23,6 +29,11 @@ QWidget* ParentWidget(QObject* mainWindow) { return qobject_cast<QWidget*>(mainW
 IAlerts& Alerts() {
   static AlertsAdapter alerts;
   return alerts;
+}
+
+IPrinterInformationFacade& Information() {
+  static PrinterInformationFacadeAdapter facade;
+  return facade;
 }
 
 // A box with one OK button, window-modal over the main window.
@@ -63,6 +74,25 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     auto* window = new CMJobLogManagementWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
     QObject::connect(window, &QObject::destroyed, [files] { delete files; });
+    return window;
+  });
+  attachWindow(QStringLiteral("JobLogAcquisitionStatus"), [](QObject* mainWindow, const QVariant&) {
+    auto* logic = new CMJobLogAcquisitionStatusWindowController(Information(), SystemClock::shared());
+    auto* window = new CMJobLogAcquisitionStatusWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  // The argument is the printer's list entry; no window without consumption rows.
+  attachWindow(QStringLiteral("InkPaperConsumed"), [this](QObject* mainWindow, const QVariant& printer) -> QObject* {
+    CMInkPaperConsumedData request(printer.toMap());
+    const auto items = request.inkPaperConsumedData(
+        Information(), Alerts(), [this](CMProgressWindowController& progress) { showProgressWindow(progress); },
+        SystemClock::shared());
+    if (!items || items->isEmpty()) return nullptr;
+    auto* logic =
+        new CMPrinterInkPaperConsumedWindowController(*items, request.printerName, Information().DecimalMark());
+    auto* window = new CMPrinterInkPaperConsumedWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
     return window;
   });
 }

@@ -1,0 +1,64 @@
+#include "CMPrinterInkPaperConsumedWindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "CMPrinterInkPaperConsumedWindowController.h"
+
+CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPaperConsumedWindowController* controller,
+                                                                 QWidget* parent)
+    : QDialog(parent), m_controller(controller) {
+  setObjectName(QStringLiteral("CMPrinterInkPaperConsumedWindow"));
+  controller->windowDidLoad();
+  setWindowTitle(controller->windowTitle);
+  auto* layout = new QVBoxLayout(this);
+  auto* description = new QLabel(controller->inkPaperConsumedDescription, this);
+  description->setObjectName(QStringLiteral("inkPaperConsumedDescription"));
+  layout->addWidget(description);
+  auto* sorted = new QSortFilterProxyModel(this);
+  sorted->setSourceModel(controller);
+  m_table = new QTableView(this);
+  m_table->setObjectName(QStringLiteral("inkPaperConsumedTableView"));
+  m_table->setModel(sorted);
+  m_table->setSortingEnabled(true);
+  m_table->sortByColumn(-1, Qt::AscendingOrder);
+  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_table->horizontalHeader()->setStretchLastSection(true);
+  m_table->verticalHeader()->hide();
+  layout->addWidget(m_table);
+  auto* copyAction = new QAction(this);
+  copyAction->setShortcut(QKeySequence::Copy);
+  copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(copyAction);
+  connect(copyAction, &QAction::triggered, this, &CMPrinterInkPaperConsumedWindow::copy);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* close = new QPushButton(controller->closeButtonTitle, this);
+  close->setObjectName(QStringLiteral("closeButton"));
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  resize(480, 360);
+  connect(close, &QPushButton::clicked, this, &CMPrinterInkPaperConsumedWindow::reject);
+}
+
+void CMPrinterInkPaperConsumedWindow::copy() {
+  auto* sorted = static_cast<QSortFilterProxyModel*>(m_table->model());
+  std::vector<int> shown;
+  for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) shown.push_back(index.row());
+  std::sort(shown.begin(), shown.end());
+  std::vector<int> rows;
+  for (int row : shown) rows.push_back(sorted->mapToSource(sorted->index(row, 0)).row());
+  QGuiApplication::clipboard()->setText(m_controller->copy(rows));
+}
+
+void CMPrinterInkPaperConsumedWindow::reject() { done(m_controller->windowWillClose()); }
