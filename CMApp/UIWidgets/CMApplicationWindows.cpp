@@ -12,6 +12,8 @@
 #include "CMJobLogManagementWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
+#include "CMJobPropertyWindow.h"
+#include "CMJobPropertyWindowController.h"
 #include "CMPrinterInkPaperConsumedWindow.h"
 #include "CMPrinterInkPaperConsumedWindowController.h"
 #include "CMProgressWindowController.h"
@@ -21,6 +23,10 @@
 #include "IFilterSettings.h"
 #include "IJobLogManagementFacade.h"
 #include "IPrinterInformationFacade.h"
+#include "JobPropertyFacadeAdapter.h"
+#include "CMCostCalculateManager.h"
+#include "ConfigManager.h"
+#include "CostCalculateManager.h"
 
 namespace {
 
@@ -92,6 +98,24 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     auto* logic =
         new CMPrinterInkPaperConsumedWindowController(*items, request.printerName, Information().DecimalMark());
     auto* window = new CMPrinterInkPaperConsumedWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  // The argument is the chosen jobs' cache indexes; the manager gives their full rows.
+  attachWindow(QStringLiteral("JobProperty"), [](QObject* mainWindow, const QVariant& chosen) -> QObject* {
+    CConfigManager::getInstance();
+    CMCostCalculateManager::sharedCostCalculateManager();
+    CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+    if (!manager) return nullptr;
+    std::vector<std::shared_ptr<CCostCalculateManager::CJobCostListData>> rows;
+    for (const QVariant& index : chosen.toList()) {
+      std::shared_ptr<CCostCalculateManager::CJobCostListData> row;
+      if (manager->GetJobCostListDataForJobProperty(index.toInt(), &row) && row) rows.push_back(row);
+    }
+    static JobPropertyFacadeAdapter facade;
+    auto* logic = new CMJobPropertyWindowController(facade);
+    logic->SetChooseList(&rows);
+    auto* window = new CMJobPropertyWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
     return window;
   });
