@@ -15,6 +15,9 @@
 #include "CMJobPropertyWindow.h"
 #include "CMJobPropertyWindowController.h"
 #include "CMPrinterInkPaperConsumedWindow.h"
+#include "CMResidentServiceWindow.h"
+#include "CMResidentServiceWindowController.h"
+#include "IResidentServiceControl.h"
 #include "CMPrinterInkPaperConsumedWindowController.h"
 #include "CMProgressWindowController.h"
 #include "AlertsAdapter.h"
@@ -116,6 +119,13 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     auto* logic = new CMJobPropertyWindowController(facade);
     logic->SetChooseList(&rows);
     auto* window = new CMJobPropertyWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  attachWindow(QStringLiteral("ResidentService"), [](QObject* mainWindow, const QVariant&) {
+    static ResidentServiceControl service;
+    auto* logic = new CMResidentServiceWindowController(service, Alerts());
+    auto* window = new CMResidentServiceWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
     return window;
   });
