@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "AgentTestSupport.h"
 #include "CMLocalizedString.h"
@@ -98,6 +99,15 @@ TEST(ResidentService, EitherCloseStopsTheRefresh) {
   }
 }
 
+// A child that has not ended (a zombie has).
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
 // The staged agent of a copy of the suite, and a program of the same name from elsewhere.
 class StagedAgent : public ::testing::Test {
  protected:
@@ -138,7 +148,8 @@ TEST_F(StagedAgent, StartRunsTheStagedAgentAndStopEndsOnlyIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !AgentRuns(); }, 10000)) << "SIGTERM did not end the agent";
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_STOP"); }, 2500));
-  EXPECT_TRUE(other.Signal(0)) << "the same-named program from elsewhere was ended";
+  QTest::qWait(200);
+  EXPECT_TRUE(Alive(other.Pid())) << "the same-named program from elsewhere was ended";
   controller.windowWillClose();
 }
 
