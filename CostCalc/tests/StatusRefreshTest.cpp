@@ -114,7 +114,7 @@ class StatusRefresh : public SimulatedPrinterTree {
     p2.device.paperSizes = "B2";
     p2.device.rollWidths = "";
     p2.joblogDefaultMode = "";
-    // P3: the simulator's built-in media answers (paper types without name files), disclosure on.
+    // P3: the simulator's built-in media answers, disclosure on.
     SimPrinterConfig p3 = SimPrinter(kAddresses[2]);
     StartPrinters({p1, p2, p3});
     manager_ = std::make_unique<CCostCalcPrinter>();
@@ -169,7 +169,9 @@ TEST_F(StatusRefresh, MergesInksMediaTypesSizesAndDisclosureOfEveryPrinter) {
 
   const Snapshot p3 = Read(*manager_, "P3");
   EXPECT_EQ(p3.inks.size(), 4u);
-  EXPECT_EQ(p3.mediaTypes.size(), 2u);
+  ASSERT_EQ(p3.mediaTypes.size(), 2u);
+  EXPECT_EQ(p3.mediaTypes.at("PT001").at(1), "Plain Paper") << "the built-in name files, in English";
+  EXPECT_EQ(p3.mediaTypes.at("PT002").at(1), "Glossy Photo Paper");
   EXPECT_EQ(p3.disclosure, 0u);
   EXPECT_EQ(LeftTemporaryFiles(), std::vector<std::string>{});
 }

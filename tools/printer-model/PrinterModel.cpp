@@ -180,6 +180,7 @@ Message PrinterModel::capabilityAnswer(const Message& command) const {
     item.addAttr("order", std::to_string(i).c_str());
     item.addAttr("type", field.type.c_str());
     if (!field.unit.empty()) item.addAttr("unit", field.unit.c_str());
+    if (field.factor != 0) item.addAttr("factor", std::to_string(field.factor).c_str());
     format.addChild(item);
     if (field.meta) meta += (meta.empty() ? "" : ",") + field.name;
   }

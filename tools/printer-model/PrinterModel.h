@@ -29,6 +29,7 @@ struct FieldDefinition {
   std::string type;
   std::string unit;  // empty: none
   bool meta = false;
+  uint32_t factor = 0;  // the value is the physical one times this; 0: not sent
 };
 
 // Switches that make the printer misbehave in one way each.

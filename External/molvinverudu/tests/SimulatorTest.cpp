@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,73 @@ TEST_F(Transport, JobLogSurvivesARestartThroughTheStateFile) {
   CPrinterSim second(config);
   EXPECT_EQ(second.Records(0), before);
   EXPECT_EQ(second.Records(1).size(), 2u);
+}
+
+// A job's media type, size and input bin are ones the printer reports, and its used area is the
+// paper its copies take, so that the suite can price it.
+TEST(SimulatorRecords, JobsNameWhatTheCapabilitiesListWithTheAreaTheirCopiesTake) {
+  struct Case {
+    std::string sizes, rolls;
+    std::vector<std::string> expected;  // size, input bin, width, length, copies, area of jobs 1 to 3
+  } cases[] = {
+      // Defaults: cut sheets by name, every third job on a roll of inches, printed 841 + 120 * (n % 7) mm.
+      {"", "", {"iso_a3_297x420mm", "manual_1", "297000", "420000", "2", "2495",
+                "iso_a2_420x594mm", "manual_1", "420000", "594000", "3", "7484",
+                "custom_quorix_36in", "roll_1", "914400", "1201000", "1", "10982"}},
+      {"na_d_22x34in", "roll_914", {"na_d_22x34in", "manual_1", "558800", "863600", "2", "9652",
+                                    "na_d_22x34in", "manual_1", "558800", "863600", "3", "14477",
+                                    "roll_914", "roll_1", "914000", "1201000", "1", "10977"}},
+      // Names without sizes, and no roll at all.
+      {"A1", "-", {"A1", "manual_1", "594000", "841000", "2", "9991", "A1", "manual_1", "594000", "841000", "3",
+                   "14987", "A1", "manual_1", "594000", "841000", "1", "4996"}},
+  };
+  for (const Case& c : cases) {
+    SimConfig config;
+    config.printers.resize(1);
+    config.printers[0].jobs = 3;
+    if (!c.sizes.empty()) config.printers[0].device.paperSizes = c.sizes;
+    if (!c.rolls.empty()) config.printers[0].device.rollWidths = c.rolls == "-" ? "" : c.rolls;
+    CPrinterSim sim(config);
+    const std::vector<std::string> records = sim.Records(0);
+    ASSERT_EQ(records.size(), 3u);
+    std::vector<std::string> got;
+    for (size_t k = 0; k < records.size(); ++k) {
+      std::vector<std::string> v;
+      std::stringstream in(records[k]);
+      for (std::string item; std::getline(in, item, ',');) v.push_back(item);
+      ASSERT_EQ(v.size(), 19u) << records[k];
+      EXPECT_EQ(v[5], k % 2 ? "PT001" : "PT002") << "a paper type of the media service: " << records[k];
+      for (size_t f : {6, 15, 7, 8, 9, 16}) got.push_back(v[f]);
+    }
+    EXPECT_EQ(got, c.expected) << c.sizes;
+  }
+}
+
+TEST(SimulatorState, KeptLogOfAnotherRecordFormStartsAfreshAndACurrentOneStays) {
+  SimConfig config;
+  config.stateFile = "older.state";
+  config.printers.resize(2);
+  config.printers[0].address = "127.0.0.2";
+  config.printers[1].address = "127.0.0.3";
+  config.printers[0].jobs = config.printers[1].jobs = 2;
+  std::vector<std::string> current;
+  {
+    CPrinterSim sim(config);
+    current = sim.Records(1);
+  }
+  ASSERT_EQ(current.size(), 2u);
+  // The first printer's log as an older simulator kept it: fewer fields, a comma inside quotes.
+  std::string kept = "printer 127.0.0.2 40\nrecord 40,\"a, b.pdf\",alice,completed,Plain Paper,A0,594,841,1\n"
+                     "printer 127.0.0.3 1\n";
+  for (const std::string& record : current) kept += "record " + record + "\n";
+  const std::string path = SimStateFolder() + "/older.state";
+  ASSERT_TRUE(zarvet::test::WriteFile(path, kept));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  CPrinterSim sim(config);
+  const std::vector<std::string> fresh = sim.Records(0);
+  ASSERT_EQ(fresh.size(), 2u);
+  EXPECT_EQ(fresh[0].rfind("1,\"drawing-1.pdf\",", 0), 0u) << fresh[0];
+  EXPECT_EQ(sim.Records(1), current);
 }
 
 TEST_F(Transport, JobLogFaultSwitchesShowOnTheWire) {

@@ -154,9 +154,10 @@ class ScheduledExportEndToEnd : public ::testing::Test {
   }
   static std::string CapsXml() {
     return "<printercaps version=\"1.0\"><InkList><Ink><InkID>C</InkID><InkColor>Cyan</InkColor>"
-           "<InkTank>700</InkTank></Ink></InkList><MediaTypeList><MediaType><MediaTypeID>Plain Paper</MediaTypeID>"
+           "<InkTank>700</InkTank></Ink></InkList><MediaTypeList><MediaType><MediaTypeID>PT001</MediaTypeID>"
            "<MediaTypeName lang=\"EN\">Plain Paper</MediaTypeName></MediaType></MediaTypeList>"
-           "<MediaSizeList><MediaSize><MediaSizeID>A0</MediaSizeID><MediaSizeName>A0</MediaSizeName></MediaSize>"
+           "<MediaSizeList><MediaSize><MediaSizeID>iso_a0_841x1189mm</MediaSizeID><MediaSizeName>CutPaper</MediaSizeName>"
+           "</MediaSize>"
            "</MediaSizeList><DispUnknownJoblog>0</DispUnknownJoblog></printercaps>";
   }
   static std::string CostXml() {

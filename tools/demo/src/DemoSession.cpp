@@ -14,6 +14,8 @@
 #include "CMConfigManagerWrapper.h"
 #include "CMCostCalculateManager.h"
 #include "CMEncryptor.h"
+#include "CMPaperUnitPrice.h"
+#include "CMPrinter.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "CostTotal.h"
@@ -38,6 +40,9 @@ void Say(const char* format, ...) {
 constexpr int64_t kInkTankMl = 700;
 constexpr int64_t kInkPrice = 90000;  // thousandths of the currency per tank
 constexpr int64_t kPaperPrice = 1500;
+constexpr const char* kSheetPrice = "1.5";  // a cut sheet
+constexpr const char* kRollPrice = "60";    // a roll of kRollLength
+constexpr double kRollLength = 50000000;    // micrometres
 constexpr int kRowsPerPage = 1000;
 
 int Fail(const char* step, const std::string& why) {
@@ -52,6 +57,8 @@ CMCostCalculateManager* OpenFacade() {
   facade->checkNecessaryFile();
   QMap<int, QString> codes, names;
   facade->supportedLanguagesWithCodeList(codes, names);
+  // As the application's start-up does: the capability files name media types by these codes.
+  CMConfigManagerWrapper::sharedConfigManagerWrap()->setSupportedLanguagesWithCodeList(codes, names);
   facade->setCurrentLanguageID(1033);
   return facade;
 }
@@ -130,6 +137,44 @@ void PriceInks(const std::vector<std::string>& ids) {
   manager->AnalyzeInkErrData(&errors, &missing);
   manager->UpdateInkSettingDataEveryPrinter();
   manager->CommitInkCostSetting(printers);
+}
+
+// Gives every media type on every cut sheet and roll the printers offer a price, as the media tab's
+// add sheet fills the size's width and length in and its OK commits them.
+void PricePapers(const std::vector<std::string>& ids) {
+  CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
+  std::vector<CString> printerIds;
+  QList<CMPrinter> printers;
+  for (const std::string& id : ids) {
+    printerIds.emplace_back(id.c_str());
+    printers.append(CMPrinter(QString::fromStdString(id), QString::fromStdString(id)));
+  }
+  facade->collectPaperCostSettingDataListWithPrinters(printers);
+  facade->collectPaperNameDataListWithPrinters(printers);
+  // The sizes the printers reported in this run; a printer list loaded from the files has them
+  // only in the capability files.
+  QList<CMPaperSize> sizes = facade->fetchCutPapers() + facade->fetchRollPapers();
+  if (sizes.isEmpty()) sizes = facade->fetchCutPapersOnFile() + facade->fetchRollPapersOnFile();
+  for (const CMPaperType& type : facade->fetchPaperTypes())
+    for (const CMPaperSize& size : sizes) {
+      CMPaperUnitPrice price;
+      price.setPaperType(type);
+      price.setPaperSize(size);
+      price.setWidth(facade->createPaperWidthFromInternalPaperWidth(
+          facade->calcInternalPaperWidth(QString::number(size.width(), 'f', 3))));
+      price.setLength(facade->createPaperHeightFromInternalPaperHeight(
+          size.isRollPaper() ? kRollLength : facade->calcInternalPaperHeight(QString::number(size.length(), 'f', 3))));
+      price.setCountPerUnit("1");
+      price.setPriceValue(size.isRollPaper() ? kRollPrice : kSheetPrice);
+      facade->UpdatePaperAddResult(&price);
+    }
+  std::vector<std::pair<int, int>> errors;
+  bool complete = false;
+  manager->AnalyzePaperErrData(printerIds, &errors, &complete);
+  manager->AnalyzePaperWrnData(nullptr);
+  manager->UpdatePaperSettingDataEveryPrinter();
+  manager->CommitPaperCostSetting(printerIds);
 }
 
 // Asks the background task for both job logs and waits for its answer, saying how long it takes.
@@ -264,6 +309,9 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   facade->updateDefaultCostFile();
   facade->updateWithLoadPrinterList(true, false, false, false, false);
   PriceInks(ids);
+  PricePapers(ids);
+  // As the unit-cost window's OK keeps them: the reloads below read the prices from the files.
+  facade->updateDefaultCostFile();
   if (!Fetch(ids, &why)) return Fail("fetching", why);
   TickEverything(facade);
   size_t jobs = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,9 +94,26 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
     if (lines[i].find('\t') != std::string::npos) (header ? rows.push_back(lines[i]) : void(header = i + 1));
   ASSERT_NE(header, 0u) << output;
   EXPECT_EQ(rows.size(), 288u);
+  // The paper of every job is priced by its media type and size, as the demo's setup priced them.
+  const auto cells = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line)
+      if (c == '\t') out.emplace_back();
+      else out.back().push_back(c);
+    return out;
+  };
+  const std::vector<std::string> titles = cells(lines[header - 1]);
+  size_t paperCost = titles.size();
+  for (size_t i = 0; i < titles.size(); ++i)
+    if (titles[i].rfind("Paper cost", 0) == 0) paperCost = i;
+  ASSERT_LT(paperCost, titles.size()) << lines[header - 1];
   size_t first = 0, second = 0;
   for (const std::string& row : rows) {
     EXPECT_EQ(row.find("***"), std::string::npos) << "an unpriced job: " << row;
+    EXPECT_EQ(row.find("Unknown media type"), std::string::npos) << row;
+    const std::vector<std::string> values = cells(row);
+    ASSERT_EQ(values.size(), titles.size()) << row;
+    EXPECT_GT(std::strtod(values[paperCost].c_str(), nullptr), 0) << "no paper cost: " << row;
     first += row.find("Demo printer 1") != std::string::npos;
     second += row.find("Demo printer 2") != std::string::npos;
   }

@@ -176,13 +176,13 @@ TEST_F(Probe, TimeStampsOverTcpBecomeExactEpochSecondsOfThePrinterClock) {
   ASSERT_EQ(r.lines.size(), held.size());
   for (size_t k = 0; k < held.size(); ++k) {
     std::vector<std::string> plain = Split(held[k], ','), line = Split(r.lines[k], ',');
-    ASSERT_EQ(plain.size(), 17u);
-    ASSERT_EQ(line.size(), 16u);
+    ASSERT_EQ(plain.size(), 19u);
+    ASSERT_EQ(line.size(), 18u);
     // Every column but the record number, in order; the two time stamps as epoch seconds.
-    for (size_t f = 1; f < 15; ++f) EXPECT_EQ(line[f - 1], plain[f]) << "field " << f;
-    const int64_t processing = EpochOf(plain[15], r.utcOffset), completed = EpochOf(plain[16], r.utcOffset);
-    EXPECT_EQ(line[14], std::to_string(processing)) << held[k];
-    EXPECT_EQ(line[15], std::to_string(completed)) << held[k];
+    for (size_t f = 1; f < 17; ++f) EXPECT_EQ(line[f - 1], plain[f]) << "field " << f;
+    const int64_t processing = EpochOf(plain[17], r.utcOffset), completed = EpochOf(plain[18], r.utcOffset);
+    EXPECT_EQ(line[16], std::to_string(processing)) << held[k];
+    EXPECT_EQ(line[17], std::to_string(completed)) << held[k];
     EXPECT_EQ(r.times[k], processing);
   }
 }

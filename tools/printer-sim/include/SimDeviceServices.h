@@ -56,8 +56,9 @@ struct SimDeviceConfig {
   std::vector<SimAttributed> currentPaperTypes;   // attribute "physicalinputbin" unless set
   std::vector<SimAttributed> currentPaperSizes;   // zeph:currentpapersize, _width, _height by bin
   // print GetCapability: comma lists sent as they stand; an empty text is not sent
-  std::string paperSizes = "A4,A3,A2,A1,A0";
-  std::string rollWidths = "roll_610,roll_914,roll_1118";
+  // Sizes by their self-describing media names, as the suite's paper-size table knows them.
+  std::string paperSizes = "iso_a4_210x297mm,iso_a3_297x420mm,iso_a2_420x594mm,iso_a1_594x841mm,iso_a0_841x1189mm";
+  std::string rollWidths = "custom_quorix_24in,custom_quorix_36in,custom_quorix_44in";
   std::string inputBins = "roll1,manual";
   std::string physicalInputBins = "roll1,manual";
   std::vector<SimAttributed> capabilityPairs;  // ids and logical names, element name in `value`'s place

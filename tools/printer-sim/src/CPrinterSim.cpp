@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +69,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The job-log fields of every simulated printer, in record order: the ones the core prices.
+// The job-log fields of every simulated printer, in record order: the ones the core prices. Sizes
+// are in micrometres (millimetres times 1000), the used area in square centimetres.
 std::vector<printer_model::FieldDefinition> JobLogFields() {
   return {{"job_record_number", "uint", "", true},
           {"job_name", "string", "", false},
@@ -76,19 +79,59 @@ std::vector<printer_model::FieldDefinition> JobLogFields() {
           {"job_complete_state", "string", "", false},
           {"job_media_type_name", "string", "", false},
           {"job_data_size_name", "string", "", false},
-          {"job_used_size_width", "uint", "mm", false},
-          {"job_used_size_height", "uint", "mm", false},
+          {"job_used_size_width", "uint", "mm", false, 1000},
+          {"job_used_size_height", "uint", "mm", false, 1000},
           {"job_impressions_completed", "uint", "", false},
           {"job_used_ink_C", "uint", "ml", false},
           {"job_used_ink_M", "uint", "ml", false},
           {"job_used_ink_Y", "uint", "ml", false},
           {"job_used_ink_K", "uint", "ml", false},
           {"job_used_ink_total", "uint", "ml", false},
+          {"job_inputbin_logical_name", "string", "", false},
+          {"job_used_area", "uint", "m2", false, 10000},
           {"job_time_at_processing", "string", "datetime", false},
           {"job_time_at_completed", "string", "datetime", false}};
 }
 
-// A plausible job, varied by its number, in the order of JobLogFields().
+// Values in a record line, with commas inside double quotes kept in their value.
+size_t CountValues(const std::string& line) {
+  size_t count = 1;
+  bool quoted = false;
+  for (char c : line)
+    if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) ++count;
+  return count;
+}
+
+std::vector<std::string> CommaList(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+// The sizes a self-describing paper name ends in, in micrometres: "iso_a1_594x841mm" and
+// "na_d_22x34in" give width and length, roll names such as "custom_quorix_36in" or "roll_914"
+// (millimetres) the width alone. False when the name carries none.
+bool SizeFromName(const std::string& name, uint32_t* width, uint32_t* length) {
+  const size_t at = name.rfind('_');
+  std::string token = name.substr(at == std::string::npos ? 0 : at + 1);
+  double perUnit = 1000;
+  if (token.size() > 2 && token.compare(token.size() - 2, 2, "in") == 0) perUnit = 25400;
+  if (token.size() > 2 && (perUnit == 25400 || token.compare(token.size() - 2, 2, "mm") == 0))
+    token.resize(token.size() - 2);
+  if (token.empty() || !std::isdigit(static_cast<unsigned char>(token[0]))) return false;
+  char* end = nullptr;
+  const double w = std::strtod(token.c_str(), &end), l = *end == 'x' ? std::strtod(end + 1, &end) : 0;
+  if (*end != '\0' || w <= 0 || w > 10000) return false;
+  *width = static_cast<uint32_t>(w * perUnit + 0.5);
+  *length = static_cast<uint32_t>(l * perUnit + 0.5);
+  return true;
+}
+
+// A plausible job, varied by its number, in the order of JobLogFields(). Media type, paper size and
+// roll width are ones the printer's capabilities list; the used area is the paper the copies take.
 std::string JobRecord(const printer_model::PrinterState& state, uint32_t number, std::time_t started,
                       const SimPrinterConfig& printer) {
   const bool emptyTimestamp = printer.emptyTimestamp;
@@ -99,18 +142,25 @@ std::string JobRecord(const printer_model::PrinterState& state, uint32_t number,
   }
   static const char* owners[] = {"alice", "bob", "carol", "dave", "erin"};
   static const char* sections[] = {"Architecture", "Marketing", "Engineering"};
-  static const char* media[] = {"Plain Paper", "Glossy Photo Paper", "Matte Film", "Canvas"};
-  static const char* sizes[] = {"A0", "A1", "ISO B1", "Roll 914"};
-  const uint32_t width = 594 + 100 * (number % 4), length = 841 + 120 * (number % 7);
+  // The paper types of the media service's built-in header.
+  static const char* media[] = {"PT001", "PT002"};
+  const std::vector<std::string> cut = CommaList(printer.device.paperSizes), rolls = CommaList(printer.device.rollWidths);
+  const bool roll = !rolls.empty() && (cut.empty() || number % 3 == 0);
+  const std::string size = roll ? rolls[number / 3 % rolls.size()]
+                                : cut.empty() ? "UserDefinitionSize" : cut[number % cut.size()];
+  uint32_t width = 0, length = 0;
+  if (!SizeFromName(size, &width, &length) || width == 0) width = roll ? 914400 : 594000;
+  if (roll || length == 0) length = roll ? 841000 + 120000 * (number % 7) : 841000;
+  const uint32_t copies = 1 + number % 3;
+  const uint64_t area = (static_cast<uint64_t>(width) * length * copies + 50000000) / 100000000;  // cm2
   uint32_t ink[4], total = 0;
   for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
   std::ostringstream line;
   line << number << ",\"" << name << "\"," << owners[number % 5] << ',' << sections[number % 3]
-       << ",completed," << media[number % 4] << ',' << sizes[number % 4] << ',' << width << ',' << length << ','
-       << 1 + number % 3;
+       << ",completed," << media[number % 2] << ',' << size << ',' << width << ',' << length << ',' << copies;
   for (uint32_t v : ink) line << ',' << v;
-  line << ',' << total << ',' << state.localTimestamp(started) << ','
-       << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));
+  line << ',' << total << ',' << (roll ? "roll_1" : "manual_1") << ',' << area << ',' << state.localTimestamp(started)
+       << ',' << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));
   return line.str();
 }
 
@@ -718,6 +768,17 @@ void CPrinterSim::LoadState() {
     } else if (state && line.rfind("record ", 0) == 0) {
       state->addRecord(line.substr(7));
     }
+  }
+  // A log kept in another record form would be refused by every client: such a printer starts afresh.
+  for (size_t i = 0; i < m_models.size(); ++i) {
+    printer_model::PrinterState& kept = m_models[i]->state();
+    for (const std::string& record : kept.records)
+      if (CountValues(record) != kept.fields.size()) {
+        kept.records.clear();
+        const uint32_t first = m_config.printers[i].firstRecord;
+        kept.oldestRecord = first >= 1 && first <= kept.maxRecordNumber ? first : 1;
+        break;
+      }
   }
 }
 

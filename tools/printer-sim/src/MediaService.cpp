@@ -66,6 +66,17 @@ const char* kDefaultCalibrationInfo =
     "<zeph:executed_media>Plain Paper</zeph:executed_media>"
     "<zeph:latest_datetime>2026-01-02T03:04:05</zeph:latest_datetime></zeph:calibration_info>";
 
+// The media-name files of the built-in header's paper types, by paper type.
+std::string BuiltInMediaName(const std::string& paperType) {
+  const char* name = paperType == "PT001" ? "Plain Paper" : paperType == "PT002" ? "Glossy Photo Paper" : nullptr;
+  if (!name) return {};
+  std::string items;
+  for (const char* language : {"JP", "EN", "FR", "DE", "IT", "ES"})
+    items += std::string("<medianame_item language=\"") + language + "\">" + name + "</medianame_item>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<medianame><format_version>1.00</format_version>" + items +
+         "</medianame>";
+}
+
 // An answer fragment: the folder's file, or the built-in one without a folder.
 bool Fragment(const SimMediaConfig& config, const char* file, const char* builtIn, std::string* out) {
   if (config.folder.empty()) {
@@ -162,7 +173,9 @@ std::vector<MediaService::Reply> MediaService::Answer(size_t printer, const SimM
     if (!recorder.AddToJob(command)) return {{Ng("IllegalJobID"), ""}};
     const std::string path = FilePath(config, command);
     std::string bytes;
-    if (path.empty() || !ReadAll(path, &bytes)) return {{Ng("NotFoundFile"), ""}};
+    if (config.folder.empty() && command.Param("zeph:format") == "media_name")
+      bytes = BuiltInMediaName(command.Param("zeph:custom_papertype"));
+    if (bytes.empty() && (path.empty() || !ReadAll(path, &bytes))) return {{Ng("NotFoundFile"), ""}};
     std::vector<Reply> replies;
     const size_t step = chunkSize ? chunkSize : bytes.size() + 1;
     for (size_t at = 0; at < bytes.size() || replies.empty(); at += step)

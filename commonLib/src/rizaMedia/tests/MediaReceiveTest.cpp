@@ -55,6 +55,30 @@ TEST_F(MediaReceive, PrinterWithoutThePopHeaderGives3009WhateverTheCase) {
   EXPECT_NE(other, 3009u);
 }
 
+// Without a media folder the printer still names the paper types of its built-in header, so that
+// the suite can list and price them.
+TEST_F(MediaReceive, BuiltInPaperTypesHaveNamesAndOthersNone) {
+  Switch([](SimMediaConfig& m) { m.folder.clear(); });
+  const _tagRizaConfig config = Config();
+  struct Case {
+    const char* paperType;
+    const char* english;  // null: the printer has no file
+  } cases[] = {{"PT001", "Plain Paper"}, {"PT002", "Glossy Photo Paper"}, {"PT003", nullptr}};
+  for (const Case& c : cases) {
+    const std::string path = Out(std::string("hmn-") + c.paperType);
+    const uint32_t rc = ReceiveHMNFile(&config, path.c_str(), c.paperType);
+    if (!c.english) {
+      EXPECT_NE(rc, 0u) << c.paperType;
+      continue;
+    }
+    ASSERT_EQ(rc, 0u) << c.paperType;
+    HmnRecord names;
+    ASSERT_EQ(ReadHmnFile(path.c_str(), &names.p), 0u) << ReadFile(path);
+    EXPECT_STREQ(At<const char*>(names.p, 16), c.english) << "the English slot";
+    EXPECT_STREQ(At<const char*>(names.p, 8), c.english) << "the Japanese slot";
+  }
+}
+
 TEST_F(MediaReceive, MediaNameChunksAreJoinedIntoOneFile) {
   const std::string hmn = Bytes(128, 'A');
   Hold("X1/media_name", hmn);

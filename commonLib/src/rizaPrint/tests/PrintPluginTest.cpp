@@ -114,9 +114,9 @@ TEST_F(PrintCapability, RollWidthsAndPaperSizesComeInOneExchange) {
   ASSERT_EQ(PPGetCapabilityInfo(&config, &info, &flags), 0u);
   EXPECT_EQ(flags, 0x30000u);
   ASSERT_EQ(info->paperSizes.count, 5u);
-  EXPECT_STREQ(info->paperSizes.values[0], "A4");
+  EXPECT_STREQ(info->paperSizes.values[0], "iso_a4_210x297mm");
   ASSERT_EQ(info->rollMediaWidths.count, 3u);
-  EXPECT_STREQ(info->rollMediaWidths.values[2], "roll_1118");
+  EXPECT_STREQ(info->rollMediaWidths.values[2], "custom_quorix_44in");
   EXPECT_EQ(sim->Count(kFirst, "GetCapability"), 1u);
   EXPECT_EQ(PPReleaseCapabilityInfo(info), 0u);
 }
