@@ -3,7 +3,6 @@
 #include <QMessageBox>
 
 #include "CMAppMainWindowController.h"
-#include "CMInkPaperConsumedData.h"
 #include "CMJobLogAcquisitionStatusWindow.h"
 #include "CMJobLogAcquisitionStatusWindowController.h"
 #include "CMJobLogFilteringWindow.h"
@@ -18,7 +17,6 @@
 #include "CMResidentServiceWindow.h"
 #include "CMResidentServiceWindowController.h"
 #include "IResidentServiceControl.h"
-#include "CMPrinterInkPaperConsumedWindowController.h"
 #include "CMProgressWindowController.h"
 #include "AlertsAdapter.h"
 #include "FileDialogsAdapter.h"
@@ -93,16 +91,10 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
   });
   // The argument is the printer's list entry; no window without consumption rows.
   attachWindow(QStringLiteral("InkPaperConsumed"), [this](QObject* mainWindow, const QVariant& printer) -> QObject* {
-    CMInkPaperConsumedData request(printer.toMap());
-    const auto items = request.inkPaperConsumedData(
-        Information(), Alerts(), [this](CMProgressWindowController& progress) { showProgressWindow(progress); },
-        SystemClock::shared());
-    if (!items || items->isEmpty()) return nullptr;
-    auto* logic =
-        new CMPrinterInkPaperConsumedWindowController(*items, request.printerName, Information().DecimalMark());
-    auto* window = new CMPrinterInkPaperConsumedWindow(logic, ParentWidget(mainWindow));
-    logic->setParent(window);
-    return window;
+    return CMPrinterInkPaperConsumedWindow::createForPrinter(
+        printer.toMap(), Information(), Alerts(),
+        [this](CMProgressWindowController& progress) { showProgressWindow(progress); }, SystemClock::shared(),
+        ParentWidget(mainWindow));
   });
   // The argument is the chosen jobs' cache indexes; the manager gives their full rows.
   attachWindow(QStringLiteral("JobProperty"), [](QObject* mainWindow, const QVariant& chosen) -> QObject* {

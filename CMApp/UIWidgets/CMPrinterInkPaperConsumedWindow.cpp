@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CMPrinterInkPaperConsumedWindowController.h"
+#include "IPrinterInformationFacade.h"
 
 CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPaperConsumedWindowController* controller,
                                                                  QWidget* parent)
@@ -49,6 +50,18 @@ CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPap
   layout->addLayout(buttons);
   resize(480, 360);
   connect(close, &QPushButton::clicked, this, &CMPrinterInkPaperConsumedWindow::reject);
+}
+
+CMPrinterInkPaperConsumedWindow* CMPrinterInkPaperConsumedWindow::createForPrinter(
+    const QVariantMap& printer, IPrinterInformationFacade& facade, IAlerts& alerts,
+    const CMInkPaperConsumedData::ShowProgress& showProgress, const IClock& clock, QWidget* parent) {
+  CMInkPaperConsumedData request(printer);
+  const auto items = request.inkPaperConsumedData(facade, alerts, showProgress, clock);
+  if (!items || items->isEmpty()) return nullptr;
+  auto* logic = new CMPrinterInkPaperConsumedWindowController(*items, request.printerName, facade.DecimalMark());
+  auto* window = new CMPrinterInkPaperConsumedWindow(logic, parent);
+  logic->setParent(window);
+  return window;
 }
 
 void CMPrinterInkPaperConsumedWindow::copy() {

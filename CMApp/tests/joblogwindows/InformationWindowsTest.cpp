@@ -194,5 +194,23 @@ TEST(InkPaperConsumed, AFailedRequestShowsItsAlertOrNothingAndGivesNoItems) {
   }
 }
 
+TEST(InkPaperConsumed, NoItemsOrAFailureOpenNoWindow) {
+  const struct {
+    int result;
+    bool items, window;
+  } cases[] = {{0, false, false}, {-1, true, false}, {0, true, true}};
+  for (const auto& c : cases) {
+    FakeInformation facade;
+    facade.usedResult = c.result;
+    if (c.items) facade.used = {QVariantMap{{"item", "Cyan"}, {"value", "1.5"}}};
+    RecordingAlerts alerts;
+    RunningClock clock;
+    std::unique_ptr<CMPrinterInkPaperConsumedWindow> window(CMPrinterInkPaperConsumedWindow::createForPrinter(
+        QVariantMap{{"PrinterName", "Printer A"}, {"PrinterId", "PA"}}, facade, alerts, {}, clock, nullptr));
+    EXPECT_EQ(window != nullptr, c.window) << c.result << " " << c.items;
+    if (window) EXPECT_TRUE(window->windowTitle().contains("Printer A"));
+  }
+}
+
 }  // namespace
 }  // namespace zarvet::test
