@@ -1,14 +1,12 @@
 #include "CMJobLogAcquisitionStatusWindow.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "CMJobLogAcquisitionStatusWindowController.h"
+#include "CMWindowParts.h"
 
 CMJobLogAcquisitionStatusWindow::CMJobLogAcquisitionStatusWindow(CMJobLogAcquisitionStatusWindowController* controller,
                                                                  QWidget* parent)
@@ -24,27 +22,15 @@ CMJobLogAcquisitionStatusWindow::CMJobLogAcquisitionStatusWindow(CMJobLogAcquisi
   auto* title = new QLabel(controller->acquisitionStatusTitle, this);
   title->setObjectName(QStringLiteral("acquisitionStatusTitle"));
   layout->addWidget(title);
-  auto* sorted = new QSortFilterProxyModel(this);
-  sorted->setSourceModel(controller);
-  auto* table = new QTableView(this);
-  table->setObjectName(QStringLiteral("acquisitionStatusTableView"));
-  table->setModel(sorted);
-  table->setSortingEnabled(true);
-  table->sortByColumn(-1, Qt::AscendingOrder);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->verticalHeader()->hide();
-  layout->addWidget(table);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* confirm = new QPushButton(controller->confirmButtonTitle, this);
-  confirm->setObjectName(QStringLiteral("confirmButton"));
+  layout->addWidget(CMSortableTableView(controller, QStringLiteral("acquisitionStatusTableView"), this));
+  const QList<QPushButton*> buttons =
+      CMAddButtonRow(layout,
+                     {{QStringLiteral("confirmButton"), controller->confirmButtonTitle},
+                      {QStringLiteral("closeButton"), controller->closeButtonTitle}},
+                     this);
+  QPushButton* confirm = buttons[0];
+  QPushButton* close = buttons[1];
   confirm->setEnabled(controller->confirmButtonEnabled());
-  buttons->addWidget(confirm);
-  auto* close = new QPushButton(controller->closeButtonTitle, this);
-  close->setObjectName(QStringLiteral("closeButton"));
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
   resize(640, 360);
   connect(confirm, &QPushButton::clicked, controller, &CMJobLogAcquisitionStatusWindowController::confirm);
   connect(controller, &CMJobLogAcquisitionStatusWindowController::confirmButtonEnabledChanged, confirm,

@@ -1,15 +1,13 @@
 #include "CMJobPropertyWindow.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "CMJobPropertyWindowController.h"
+#include "CMWindowParts.h"
 
 CMJobPropertyWindow::CMJobPropertyWindow(CMJobPropertyWindowController* controller, QWidget* parent)
     : QDialog(parent), m_controller(controller) {
@@ -24,23 +22,9 @@ CMJobPropertyWindow::CMJobPropertyWindow(CMJobPropertyWindowController* controll
   auto* title = new QLabel(controller->jobCostConsumptionDetailsTitle, this);
   title->setObjectName(QStringLiteral("jobCostConsumptionDetailsTitle"));
   layout->addWidget(title);
-  auto* sorted = new QSortFilterProxyModel(this);
-  sorted->setSourceModel(controller);
-  auto* table = new QTableView(this);
-  table->setObjectName(QStringLiteral("detailTableView"));
-  table->setModel(sorted);
-  table->setSortingEnabled(true);
-  table->sortByColumn(-1, Qt::AscendingOrder);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->verticalHeader()->hide();
-  layout->addWidget(table, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* close = new QPushButton(controller->closeButtonTitle, this);
-  close->setObjectName(QStringLiteral("closeButton"));
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
+  layout->addWidget(CMSortableTableView(controller, QStringLiteral("detailTableView"), this), 2);
+  QPushButton* close =
+      CMAddButtonRow(layout, {{QStringLiteral("closeButton"), controller->closeButtonTitle}}, this).front();
   resize(560, 640);
   connect(close, &QPushButton::clicked, this, &CMJobPropertyWindow::reject);
 }

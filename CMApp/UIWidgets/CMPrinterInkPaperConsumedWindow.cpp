@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -14,6 +12,7 @@
 #include <algorithm>
 
 #include "CMPrinterInkPaperConsumedWindowController.h"
+#include "CMWindowParts.h"
 #include "IPrinterInformationFacade.h"
 
 CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPaperConsumedWindowController* controller,
@@ -26,28 +25,15 @@ CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPap
   auto* description = new QLabel(controller->inkPaperConsumedDescription, this);
   description->setObjectName(QStringLiteral("inkPaperConsumedDescription"));
   layout->addWidget(description);
-  auto* sorted = new QSortFilterProxyModel(this);
-  sorted->setSourceModel(controller);
-  m_table = new QTableView(this);
-  m_table->setObjectName(QStringLiteral("inkPaperConsumedTableView"));
-  m_table->setModel(sorted);
-  m_table->setSortingEnabled(true);
-  m_table->sortByColumn(-1, Qt::AscendingOrder);
-  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_table->horizontalHeader()->setStretchLastSection(true);
-  m_table->verticalHeader()->hide();
+  m_table = CMSortableTableView(controller, QStringLiteral("inkPaperConsumedTableView"), this);
   layout->addWidget(m_table);
   auto* copyAction = new QAction(this);
   copyAction->setShortcut(QKeySequence::Copy);
   copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(copyAction);
   connect(copyAction, &QAction::triggered, this, &CMPrinterInkPaperConsumedWindow::copy);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* close = new QPushButton(controller->closeButtonTitle, this);
-  close->setObjectName(QStringLiteral("closeButton"));
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
+  QPushButton* close =
+      CMAddButtonRow(layout, {{QStringLiteral("closeButton"), controller->closeButtonTitle}}, this).front();
   resize(480, 360);
   connect(close, &QPushButton::clicked, this, &CMPrinterInkPaperConsumedWindow::reject);
 }

@@ -51,19 +51,6 @@ class FakeInformation final : public IPrinterInformationFacade {
   std::mutex m_mutex;
 };
 
-class RunningClock final : public IClock {
- public:
-  std::chrono::steady_clock::time_point steadyNow() const override {
-    std::lock_guard lock(m_mutex);
-    return m_now += std::chrono::seconds(1);
-  }
-  time_t wallNow() const override { return 1767225600; }
-
- private:
-  mutable std::mutex m_mutex;
-  mutable std::chrono::steady_clock::time_point m_now{};
-};
-
 QVariantMap Failure(const QString& printer, const QString& time, const QVariant& detail) {
   QVariantMap record{{"PrinterName", printer}, {"HappenDateTime", time}};
   if (detail.isValid()) record["Detail"] = detail;

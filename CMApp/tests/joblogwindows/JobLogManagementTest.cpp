@@ -19,6 +19,7 @@
 #include "CMJobLogManagementWindow.h"
 #include "CMJobLogManagementWindowController.h"
 #include "CMLocalizedString.h"
+#include "FilterFakes.h"
 #include "IJobLogManagementFacade.h"
 #include "JobLogDBInterface.h"
 #include "KitFakes.h"
@@ -26,22 +27,6 @@
 
 namespace zarvet::test {
 namespace {
-
-// Each look at the steady clock is a second later, so a progress session's minimum time has
-// always passed.
-class RunningClock final : public IClock {
- public:
-  std::chrono::steady_clock::time_point steadyNow() const override {
-    std::lock_guard lock(m_mutex);
-    return m_now += std::chrono::seconds(1);
-  }
-  time_t wallNow() const override { return wall; }
-  time_t wall = 0;
-
- private:
-  mutable std::mutex m_mutex;
-  mutable std::chrono::steady_clock::time_point m_now{};
-};
 
 struct CountedFilter {
   bool allPrinters;
