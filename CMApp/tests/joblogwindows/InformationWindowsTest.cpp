@@ -195,7 +195,9 @@ TEST(InkPaperConsumed, NoItemsOrAFailureOpenNoWindow) {
     std::unique_ptr<CMPrinterInkPaperConsumedWindow> window(CMPrinterInkPaperConsumedWindow::createForPrinter(
         QVariantMap{{"PrinterName", "Printer A"}, {"PrinterId", "PA"}}, facade, alerts, {}, clock, nullptr));
     EXPECT_EQ(window != nullptr, c.window) << c.result << " " << c.items;
-    if (window) EXPECT_TRUE(window->windowTitle().contains("Printer A"));
+    if (window) {
+      EXPECT_TRUE(window->windowTitle().contains("Printer A"));
+    }
   }
 }
 
