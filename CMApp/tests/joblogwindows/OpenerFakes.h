@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
+
+#include <vector>
 
 #include "CMWindowFactory.h"
 #include "FakeMainFacade.h"
@@ -19,10 +22,19 @@ struct FakeWindows {
   explicit FakeWindows(CMWindowFactory& factory, const QStringList& names) {
     for (const QString& name : names)
       factory.attachWindow(name, [this](QObject*, const QVariant& argument) {
-        return NewFakeDialog(argument, &last);
+        QObject* dialog = NewFakeDialog(argument, &last);
+        made.push_back(dialog);
+        return dialog;
       });
   }
+  // Windows the test left open go with it (a finished one is gone already).
+  ~FakeWindows() {
+    for (const QPointer<QObject>& dialog : made) delete dialog.data();
+  }
+  FakeWindows(const FakeWindows&) = delete;
+  FakeWindows& operator=(const FakeWindows&) = delete;
   QPointer<QObject> last;
+  std::vector<QPointer<QObject>> made;
 };
 
 class OpenerFacade : public FakeMainFacade {
