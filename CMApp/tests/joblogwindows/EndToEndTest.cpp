@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 
 #include "ApplicationFixture.h"
+#include "CMAppMainWindowController.h"
+#include "CMJobLogFilteringWindowController.h"
 #include "CMJobLogManagementWindowController.h"
+#include "IFilterSettings.h"
 #include "CMJobPropertyWindowController.h"
 #include "CMLocalizedString.h"
 #include "CostCalculateManager.h"
@@ -99,8 +102,27 @@ TEST_F(JobLogWindowsEndToEnd, ExportDeleteAndImportOfOnePrintersLastDayAndTheJob
   EXPECT_EQ(count(0, QDateTime::fromSecsSinceEpoch(0), lastDay), all) << "the import did not bring them back";
   EXPECT_EQ(window.windowWillClose(), 1);
 
-  // The properties of the first two jobs of the job list.
+  // The job-log filter with only printer A ticked, as its opener fills and applies it.
   MainFacadeAdapter main;
+  {
+    CMAppMainWindowController opener(main);
+    FilterSettingsAdapter settings;
+    CMJobLogFilteringWindowController filter(settings, main);
+    opener.setFilterBaseDialog(&filter, 0);
+    filter.setUp();
+    const auto& rows = filter.printerArrayController().rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (int row = 1; row < 3; ++row)
+      if (filter.printerFilters()[static_cast<size_t>(row - 1)].first != "00:1B:A9:00:00:01")
+        filter.printerArrayController().toggle(row);
+    filter.ok();
+    main.updateJobLogFilter();
+    main.updateWithLoadPrinterList(false, true, false, false, false);
+    main.setJobLogFilter();
+    EXPECT_EQ(main.jobLogCount(), 6) << "only printer A's jobs pass the filter";
+  }
+
+  // The properties of the first two jobs of the job list.
   main.updateWithLoadPrinterList(true, false, false, false, false);
   main.setJobLogFilter();
   int jobs = 0;
