@@ -63,6 +63,28 @@
   X(CMJobLogFilteringWindowSpansKey, "IDC_JOBLOGFILTERDLG_SPAN_LIST_LABEL")        \
   X(CMJobLogFilteringWindowOKKey, "ID_JOBLOGFILTERDLG_OK")                         \
   X(CMJobLogFilteringWindowCancelKey, "ID_JOBLOGFILTERDLG_CANCEL")                 \
+  X(CMJobLogManagementWindowImportKey, "IDS_CM172")                           \
+  X(CMJobLogManagementWindowImportDescriptionKey, "IDC_JOBLOG_IMPORT_LABEL")  \
+  X(CMJobLogManagementWindowImportFileKey, "IDC_IMPORT_FILE_LABEL")           \
+  X(CMJobLogManagementWindowImportReferencesKey, "IDC_JOBLOGMANIMPORT_REFER") \
+  X(CMJobLogManagementWindowExportKey, "IDS_CM173")                           \
+  X(CMJobLogManagementWindowExportDescriptionKey, "IDC_JOBLOG_EXPORT_LABEL")  \
+  X(CMJobLogManagementWindowExportFileKey, "IDC_EXPORT_FILE_LABEL")           \
+  X(CMJobLogManagementWindowExportReferencesKey, "IDC_JOBLOGMANEXPORT_REFER") \
+  X(CMJobLogManagementWindowExportPrintersKey, "IDC_TARGET_PRINTER_LABEL")    \
+  X(CMJobLogManagementWindowExportSpansKey, "IDC_TARGET_EXPORT_DATE_LABEL")   \
+  X(CMJobLogManagementWindowExportBetweenKey, "IDC_SPAN_EXPORT_BETWEEN_LABEL") \
+  X(CMJobLogManagementWindowDeleteKey, "IDS_CM175")                           \
+  X(CMJobLogManagementWindowDeleteDescriptionKey, "IDC_JOBLOG_MAN_DEL_LABEL") \
+  X(CMJobLogManagementWindowDeletePrintersKey, "IDC_JOBLOGMANTABDELETE_TARGET_PRINTER_LABEL") \
+  X(CMJobLogManagementWindowDeleteSpansKey, "IDC_TARGET_DATE_LABEL")          \
+  X(CMJobLogManagementWindowDeleteBetweenKey, "IDC_SPAN_BETWEEN_LABEL")       \
+  X(CMJobLogManagementWindowTitleKey, "IDC_JOBLOG_MANAGER_TITLE")             \
+  X(CMJobLogManagementWindowExecuteKey, "ID_JOBLOGMANDLG_OK")                 \
+  X(CMJobLogManagementWindowCloseKey, "ID_JOBLOGMANDLG_CANCEL")               \
+  X(CMJobLogManagementWindowImportingMessageKey, "IDS_CM178")                 \
+  X(CMJobLogManagementWindowExportingMessageKey, "IDS_CM179")                 \
+  X(CMJobLogManagementWindowDeletingMessageKey, "IDS_CM181")                  \
   X(CMAppMainWindowLastUpdateTime, "IDS_CM029")                                    \
   X(STRINGTABLE_ID_SPAN_ALL_500, "ID_SPAN_ALL")                                    \
   X(CMAppMainWindowMovePageLabelTitleKey, "IDC_PAGE_MOVE_LABEL")                   \

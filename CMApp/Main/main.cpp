@@ -15,6 +15,9 @@
 #include "CMAppMainWindowController.h"
 #include "CMAppStartup.h"
 #include "CMApplicationWindows.h"
+#include "FileDialogsAdapter.h"
+#include "CMConfigManagerWrapper.h"
+#include "CMCostCalculateManager.h"
 #include "CMSingleInstance.h"
 #include "CMStartupSteps.h"
 #include "CMValueTransformer.h"
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
 
   CMApplicationWindows windows;
   CMAppMainWindowController controller(mainFacade, &windows);
+  windows.attachWindows(controller, mainFacade);
   delegate.openMainWindow(controller);
   CMAppMainWindow window(controller);
   // A quit by the menu or by SIGTERM closes the window too, which saves its state (once).
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
     QApplication::exit(0);
   });
   windows.setMainWindow(&window);
+  FileDialogsAdapter fileDialogs(&window);
+  controller.setDialogs(&alerts, &fileDialogs);
   QObject::connect(&single, &CMSingleInstance::activateRequested, &window, [&window] {
     window.show();
     window.raise();

@@ -2,23 +2,131 @@
 
 #include <QMessageBox>
 
+#include "CMAppMainWindowController.h"
+#include "CMJobLogAcquisitionStatusWindow.h"
+#include "CMJobLogAcquisitionStatusWindowController.h"
+#include "CMJobLogFilteringWindow.h"
+#include "CMJobLogFilteringWindowController.h"
+#include "CMJobLogManagementWindow.h"
+#include "CMJobLogManagementWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMProgressWindow.h"
+#include "CMJobPropertyWindow.h"
+#include "CMJobPropertyWindowController.h"
+#include "CMPrinterInkPaperConsumedWindow.h"
+#include "CMResidentServiceWindow.h"
+#include "CMResidentServiceWindowController.h"
+#include "IResidentServiceControl.h"
 #include "CMProgressWindowController.h"
+#include "AlertsAdapter.h"
+#include "FileDialogsAdapter.h"
+#include "IClock.h"
+#include "IFilterSettings.h"
+#include "IJobLogManagementFacade.h"
+#include "IPrinterInformationFacade.h"
+#include "JobPropertyFacadeAdapter.h"
+#include "CMCostCalculateManager.h"
+#include "ConfigManager.h"
+#include "CostCalculateManager.h"
 
-void CMApplicationWindows::openWindow(const QString& name) {
-  CMWindowFactory::openWindow(name);
-  if (name != QStringLiteral("About")) return;
-  auto* about = new QMessageBox(QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
-                                CMLocalizedString("IDC_APP_NAME_LABEL"), QMessageBox::Ok, m_mainWindow);
-  about->setAttribute(Qt::WA_DeleteOnClose);
-  about->open();
+namespace {
+
+QWidget* ParentWidget(QObject* mainWindow) { return qobject_cast<QWidget*>(mainWindow); }
+
+IAlerts& Alerts() {
+  static AlertsAdapter alerts;
+  return alerts;
+}
+
+IPrinterInformationFacade& Information() {
+  static PrinterInformationFacadeAdapter facade;
+  return facade;
+}
+
+// A box with one OK button, window-modal over the main window.
+QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, ParentWidget(mainWindow));
+  box->addButton(CMLocalizedString("IDS_BUTTON_OK_M"), QMessageBox::AcceptRole);
+  return box;
+}
+
+}  // namespace
+
+CMApplicationWindows::CMApplicationWindows() {
+  attachWindow(QStringLiteral("About"), [](QObject* mainWindow, const QVariant&) {
+    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
+                      CMLocalizedString("IDC_APP_NAME_LABEL"));
+  });
+  attachWindow(QStringLiteral("Disclaimer"), [](QObject* mainWindow, const QVariant&) {
+    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDD_CMAPP_DIALOG_CAPTION"),
+                      CMLocalizedString("IDC_ESCAPE_STRING"));
+  });
+}
+
+void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, IMainFacade& facade) {
+  attachWindow(QStringLiteral("FilteringJobLog"), [&controller, &facade](QObject* mainWindow, const QVariant&) {
+    static FilterSettingsAdapter settings;
+    auto* logic = new CMJobLogFilteringWindowController(settings, facade);
+    controller.setFilterBaseDialog(logic, 0);
+    auto* window = new CMJobLogFilteringWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  attachWindow(QStringLiteral("JobLogManagement"), [this](QObject* mainWindow, const QVariant&) {
+    static JobLogManagementFacadeAdapter facade;
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* logic = new CMJobLogManagementWindowController(
+        facade, Alerts(), *files, [this](CMProgressWindowController& progress) { showProgressWindow(progress); },
+        SystemClock::shared());
+    auto* window = new CMJobLogManagementWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    QObject::connect(window, &QObject::destroyed, [files] { delete files; });
+    return window;
+  });
+  attachWindow(QStringLiteral("JobLogAcquisitionStatus"), [](QObject* mainWindow, const QVariant&) {
+    auto* logic = new CMJobLogAcquisitionStatusWindowController(Information(), SystemClock::shared());
+    auto* window = new CMJobLogAcquisitionStatusWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  // The argument is the printer's list entry; no window without consumption rows.
+  attachWindow(QStringLiteral("InkPaperConsumed"), [this](QObject* mainWindow, const QVariant& printer) -> QObject* {
+    return CMPrinterInkPaperConsumedWindow::createForPrinter(
+        printer.toMap(), Information(), Alerts(),
+        [this](CMProgressWindowController& progress) { showProgressWindow(progress); }, SystemClock::shared(),
+        ParentWidget(mainWindow));
+  });
+  // The argument is the chosen jobs' cache indexes; the manager gives their full rows.
+  attachWindow(QStringLiteral("JobProperty"), [](QObject* mainWindow, const QVariant& chosen) -> QObject* {
+    CConfigManager::getInstance();
+    CMCostCalculateManager::sharedCostCalculateManager();
+    CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+    if (!manager) return nullptr;
+    std::vector<std::shared_ptr<CCostCalculateManager::CJobCostListData>> rows;
+    for (const QVariant& index : chosen.toList()) {
+      std::shared_ptr<CCostCalculateManager::CJobCostListData> row;
+      if (manager->GetJobCostListDataForJobProperty(index.toInt(), &row) && row) rows.push_back(row);
+    }
+    static JobPropertyFacadeAdapter facade;
+    auto* logic = new CMJobPropertyWindowController(facade);
+    logic->SetChooseList(&rows);
+    auto* window = new CMJobPropertyWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
+  attachWindow(QStringLiteral("ResidentService"), [](QObject* mainWindow, const QVariant&) {
+    static ResidentServiceControl service;
+    auto* logic = new CMResidentServiceWindowController(service, Alerts());
+    auto* window = new CMResidentServiceWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return window;
+  });
 }
 
 void CMApplicationWindows::showProgressWindow(CMProgressWindowController& progress) {
   CMWindowFactory::showProgressWindow(progress);
   // The window lives as long as the session: it closes when the session ends.
-  auto* window = new CMProgressWindow(&progress, m_mainWindow);
+  auto* window = new CMProgressWindow(&progress, ParentWidget(mainWindow()));
   window->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(&progress, &QObject::destroyed, window, &QObject::deleteLater);
 }

@@ -1,19 +1,16 @@
-// The program's window factory: About shows the standard About box and a progress window its
-// widget; the other windows have no opener yet and are counted.
+// The program's window factory: the progress window, the About and disclaimer boxes, and the
+// windows attached by attachWindows (one registration each).
 #pragma once
-
-#include <QPointer>
 
 #include "CMWindowFactory.h"
 
-class QWidget;
+class CMAppMainWindowController;
+class IMainFacade;
 
 class CMApplicationWindows : public CMWindowFactory {
  public:
-  void setMainWindow(QWidget* window) { m_mainWindow = window; }
-  void openWindow(const QString& name) override;
+  CMApplicationWindows();
+  // Attaches the windows that the main window's openers open.
+  void attachWindows(CMAppMainWindowController& controller, IMainFacade& facade);
   void showProgressWindow(CMProgressWindowController& progress) override;
-
- private:
-  QPointer<QWidget> m_mainWindow;
 };

@@ -177,7 +177,7 @@ void CMAppMainWindowController::windowDidLoad(IMenuChecks* menuChecks) {
       [this] {
         CMUserDefaults* store = CMUserDefaults::sharedUserDefaults();
         if (!store->isFirstLaunch()) return;
-        m_windows->openWindow(QStringLiteral("Disclaimer"));
+        showDisclaimer();
         store->setFirstLaunch(false);
       },
       Qt::QueuedConnection);
@@ -243,24 +243,37 @@ void CMAppMainWindowController::showAboutPanel() {
 void CMAppMainWindowController::performMenuCommand(int tag) {
   // A chosen command clears the hint of the item it came from.
   showDescriptionMenu(0);
+  using Opener = void (CMAppMainWindowController::*)();
   static const struct {
     int tag;
-    const char* window;
-  } kWindows[] = {
-      {102, "Preferences"},        {2011, "PrinterManagement"},  {2012, "InkPaperConsumed"},
-      {2021, "CostTabulation"},    {2022, "ExportCostInformation"}, {2023, "UnitCostSetting"},
-      {2024, "SpecifiedUnitCost"}, {203, "JobLogManagement"},   {404, "JobProperty"},
-      {405, "FilteringJobLog"},    {501, "ResidentService"},    {502, "JobLogAcquisitionStatus"},
-      {601, "Help"},               {602, "Disclaimer"},         {10001, "JobProperty"},
-      {10002, "ExportCostInformation"}, {10003, "UnitCostSetting"}, {20001, "PrinterManagement"},
-      {20002, "FilteringJobLog"},  {20003, "InkPaperConsumed"},   {20004, "UnitCostSetting"},
-      {20005, "SpecifiedUnitCost"},
+    Opener open;
+  } kOpeners[] = {
+      {102, &CMAppMainWindowController::showPreferences},
+      {2011, &CMAppMainWindowController::showPrinterManagement},
+      {2012, &CMAppMainWindowController::showInkPaperConsumed},
+      {2021, &CMAppMainWindowController::showCostTabulation},
+      {2022, &CMAppMainWindowController::exportCostInformation},
+      {2024, &CMAppMainWindowController::showSpecifiedUnitCost},
+      {203, &CMAppMainWindowController::showJobLogManagement},
+      {404, &CMAppMainWindowController::showJobProperty},
+      {405, &CMAppMainWindowController::showFilteringJobLog},
+      {501, &CMAppMainWindowController::showResidentService},
+      {502, &CMAppMainWindowController::showJobLogAcquisitionStatus},
+      {601, &CMAppMainWindowController::showHelp},
+      {602, &CMAppMainWindowController::showDisclaimer},
+      {10001, &CMAppMainWindowController::showJobProperty},
+      {10002, &CMAppMainWindowController::exportCostInformation},
+      {20001, &CMAppMainWindowController::showPrinterManagement},
+      {20002, &CMAppMainWindowController::showFilteringJobLog},
+      {20003, &CMAppMainWindowController::showInkPaperConsumed},
+      {20005, &CMAppMainWindowController::showSpecifiedUnitCost},
   };
-  for (const auto& entry : kWindows) {
+  for (const auto& entry : kOpeners) {
     if (entry.tag != tag) continue;
-    m_windows->openWindow(QString::fromLatin1(entry.window));
+    (this->*entry.open)();
     return;
   }
+  if (tag == 2023 || tag == 10003 || tag == 20004) return showUnitCostSettingWithMenuTag(tag);
   switch (tag) {
     case 101: showAboutPanel(); return;
     case 103: emit terminateRequested(); return;

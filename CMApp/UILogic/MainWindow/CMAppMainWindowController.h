@@ -18,8 +18,11 @@
 #include "CMStatusBarViewController.h"
 #include "CMWindowFactory.h"
 
+class IAlerts;
 class IClock;
+class IFileDialogs;
 class IMainFacade;
+class CMJobLogFilteringWindowControllerBase;
 
 // Posted by a table when Return or Enter is pressed in it.
 inline constexpr char kJobCostTableViewDidEnterNotification[] = "kCMJobCostTableViewDidEnterNotification";
@@ -120,7 +123,30 @@ class CMAppMainWindowController : public QObject {
   void clearStatusBarDescription() { m_statusBar.setFeatureDescription({}); }
   // The string-table key of a tag's hint; null for a tag without one.
   static const char* HintKeyForTag(int tag);
-  void showJobProperty() { m_windows->openWindow(QStringLiteral("JobProperty")); }
+
+  // ---- openers of the other windows -------------------------------------------------------------
+  // Each counts its use, opens its window through the factory (the error check paused while it is
+  // up) and brings the window up to date by the code it ends with.
+  void setDialogs(IAlerts* alerts, IFileDialogs* fileDialogs);
+  void showPreferences();
+  void showFilteringJobLog();
+  void showCostTabulation();
+  // Tag 10003 (the job list's menu): the selected job's printer; others: the selected printers.
+  void showUnitCostSettingWithMenuTag(int tag);
+  void showSpecifiedUnitCost();
+  void showJobLogManagement();
+  void showPrinterManagement();
+  void showInkPaperConsumed();
+  void showJobProperty();
+  void showResidentService();
+  void showJobLogAcquisitionStatus();
+  void exportCostInformation();
+  void showHelp();
+  void showDisclaimer();
+  // Fills a filter dialog with the lists of `filteringType` (0 the job list's, 1 the tabulation's).
+  void setFilterBaseDialog(CMJobLogFilteringWindowControllerBase* dialog, int filteringType);
+  // The entries of the selected printer rows in row order; heading rows left out.
+  QVariantList selectedPrinters();
 
  signals:
   // The page position changed (the navigation buttons follow it).
@@ -132,7 +158,14 @@ class CMAppMainWindowController : public QObject {
   void terminateReady();
 
  private:
+  // Opens `name` with the error check paused until it ends; false when nothing opened.
+  bool RunWindow(const char* name, const QVariant& argument, CMWindowFactory::AfterEffect afterEffect);
+  // The job list rebuilt after a window changed printers, periods or job logs.
+  void RebuildAfterFilterChange(int64_t pageNumber);
+
   IMainFacade& m_facade;
+  IAlerts* m_alerts = nullptr;
+  IFileDialogs* m_fileDialogs = nullptr;
   std::unique_ptr<CMWindowFactory> m_ownWindows;
   CMWindowFactory* m_windows;
   CMMainViewController m_mainViewController;

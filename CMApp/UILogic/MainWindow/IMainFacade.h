@@ -11,9 +11,23 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "CMJobCostListHeaderData.h"
 #include "IFacade.h"
+#include "zarvetCoreIF.h"
+
+// What a filter dialog is filled with: the manager's printer names and the configuration's lists
+// of one filter kind.
+struct CMFilterDialogLists {
+  std::vector<std::pair<std::string, bool>> printers;
+  std::vector<std::string> printerNames;
+  std::vector<std::pair<std::pair<std::string, std::string>, bool>> spans;
+  int otherFilterType = 0;
+  std::vector<std::pair<std::string, bool>> sections, accountId2s, owners;
+};
 
 // One period of the job list's filter as the configuration keeps it.
 struct CMSpanFilterEntry {
@@ -95,4 +109,24 @@ class IMainFacade : public IFacade {
   // The printer row of the manager's printer list under `listId`: its id and whether it is
   // registered; false without such a row.
   virtual bool printerRowOfListID(int listId, QString* printerId, bool* registered) const = 0;
+
+  // ---- openers of the other windows (a stand-in that does not need one keeps the default) --------
+  virtual QString getAggregationPeriodString() const { return {}; }
+  virtual int getAggregationStartIndex() const { return 0; }
+  // The manager hands its saved job-log filter to the core.
+  virtual void updateJobLogFilter() {}
+  // The manager rebuilds its printer (giving the names), period, section-ID, account-ID-2 and
+  // owner filters; then the configuration's lists of `type`.
+  virtual CMFilterDialogLists filterDialogLists(FILTERING_TYPE type) {
+    (void)type;
+    return {};
+  }
+  // The registered printers' identifiers, sorted, upper case.
+  virtual QStringList currentPrinterIdList() const { return {}; }
+  virtual bool exportJobCostInformaion(const QString& path, const std::set<int>& selectIndexs) {
+    (void)path, (void)selectIndexs;
+    return false;
+  }
+  virtual void showHelp() {}
 };
+

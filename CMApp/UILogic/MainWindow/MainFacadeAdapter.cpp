@@ -130,3 +130,38 @@ bool MainFacadeAdapter::printerRowOfListID(int listId, QString* printerId, bool*
   *registered = row.entryRegister;
   return true;
 }
+
+QString MainFacadeAdapter::getAggregationPeriodString() const { return Configuration().getAggregationPeriodString(); }
+int MainFacadeAdapter::getAggregationStartIndex() const { return Configuration().getAggregationStartIndex(); }
+void MainFacadeAdapter::updateJobLogFilter() {
+  if (CCostCalculateManager* manager = Manager()) manager->SetJobLogFilter();
+}
+CMFilterDialogLists MainFacadeAdapter::filterDialogLists(FILTERING_TYPE type) {
+  CMFilterDialogLists lists;
+  if (CCostCalculateManager* manager = Manager()) {
+    manager->UpdatePrinterFilter(&lists.printerNames);
+    manager->UpdateSpanFilter();
+    manager->UpdateSectionFilter(OTHER_FILTER_TYPE_SECTION);
+    manager->UpdateSectionFilter(OTHER_FILTER_TYPE_ACCOUNTID2);
+    manager->UpdateOwnerFilter();
+  }
+  const CConfigManager* config = CConfigManager::getInstance();
+  lists.printers = config->GetPrinterFilter(type);
+  lists.spans = config->GetSpanDateFilter(type);
+  lists.otherFilterType = config->GetSelectedOtherFilterType(type);
+  lists.sections = config->GetSectionFilter(type);
+  lists.accountId2s = config->GetAccountId2Filter(type);
+  lists.owners = config->GetOwnerFilter(type);
+  return lists;
+}
+QStringList MainFacadeAdapter::currentPrinterIdList() const {
+  std::set<std::string> ids;
+  Facade().currentPrinterIdList(&ids);
+  QStringList list;
+  for (const std::string& id : ids) list.append(QString::fromStdString(id));
+  return list;
+}
+bool MainFacadeAdapter::exportJobCostInformaion(const QString& path, const std::set<int>& selectIndexs) {
+  return Facade().exportJobCostInformaion(path, selectIndexs);
+}
+void MainFacadeAdapter::showHelp() { Facade().showHelpWithLanguageID(Configuration().currentLanguageID()); }

@@ -52,4 +52,12 @@ class MainFacadeAdapter final : public FacadeForwarding<IMainFacade> {
   void updateDefaultCapsFile() override;
   bool getJobLogErrorNotify() const override;
   bool printerRowOfListID(int listId, QString* printerId, bool* registered) const override;
+
+  QString getAggregationPeriodString() const override;
+  int getAggregationStartIndex() const override;
+  void updateJobLogFilter() override;
+  CMFilterDialogLists filterDialogLists(FILTERING_TYPE type) override;
+  QStringList currentPrinterIdList() const override;
+  bool exportJobCostInformaion(const QString& path, const std::set<int>& selectIndexs) override;
+  void showHelp() override;
 };

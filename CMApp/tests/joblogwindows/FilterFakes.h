@@ -1,9 +1,15 @@
-// Recording stand-ins for the filter dialogs: the configuration's filter setters and the log.
+// Recording stand-ins of the job-log windows' tests: the configuration's filter setters, the
+// log, and a clock whose minimum times have always passed.
 #pragma once
 
 #include <QStringList>
 
+#include <chrono>
+#include <ctime>
+#include <mutex>
+
 #include "CMWindowLog.h"
+#include "IClock.h"
 #include "IFilterSettings.h"
 
 namespace zarvet::test {
@@ -34,6 +40,22 @@ class RecordingFilterSettings final : public IFilterSettings {
 
  private:
   void Call(const char* name, FILTERING_TYPE type) { calls << QString("%1(%2)").arg(name).arg(type); }
+};
+
+// Each look at the steady clock is a second later, so a progress session's minimum time has
+// always passed.
+class RunningClock final : public IClock {
+ public:
+  std::chrono::steady_clock::time_point steadyNow() const override {
+    std::lock_guard lock(m_mutex);
+    return m_now += std::chrono::seconds(1);
+  }
+  time_t wallNow() const override { return wall; }
+  time_t wall = 1767225600;
+
+ private:
+  mutable std::mutex m_mutex;
+  mutable std::chrono::steady_clock::time_point m_now{};
 };
 
 // Takes the windows' error lines for its lifetime.

@@ -132,6 +132,7 @@ TEST(JobCostTable, ClicksDuringARefreshAndSelectionWithoutColumnsDoNothing) {
 TEST(JobCostTable, ReturnOrEnterInEitherTablePostsTheEnterNotification) {
   Table t(250);
   t.view.show();
+  t.select({0});  // the job properties open for a selected job only
   QSignalSpy spy(CMNotifier::shared(), &CMNotifier::notified);
   for (CMTableView* table : {t.view.jobCostTableView(), t.view.printerListTableView()}) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -1,5 +1,5 @@
-// The windows' error lines in the application's log (code 10, level 'e'). Tests may take the
-// lines instead with a sink of their own.
+// The windows' error lines in the application's log (level 'e', code 10 unless told). Tests
+// may take the lines instead with a sink of their own.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,7 @@
 
 namespace CMWindowLog {
 using Sink = std::function<void(const QString& message)>;
-void error(const QString& message);
+void error(const QString& message, int code = 10);
 // Sets the sink that receives every line instead of the log (empty: the log again); gives the
 // previous one.
 Sink setSink(Sink sink);

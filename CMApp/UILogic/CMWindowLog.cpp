@@ -17,12 +17,12 @@ CMWindowLog::Sink& TheSink() {
 }
 }  // namespace
 
-void CMWindowLog::error(const QString& message) {
+void CMWindowLog::error(const QString& message, int code) {
   {
     std::lock_guard lock(SinkMutex());
     if (TheSink()) return TheSink()(message);
   }
-  CLogManager::getInstance()->WriteLog(__FILE__, __LINE__, 10, 'e', "", "", CString(message.toUtf8().constData()));
+  CLogManager::getInstance()->WriteLog(__FILE__, __LINE__, code, 'e', "", "", CString(message.toUtf8().constData()));
 }
 
 CMWindowLog::Sink CMWindowLog::setSink(Sink sink) {

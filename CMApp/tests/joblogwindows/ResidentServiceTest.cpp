@@ -1,0 +1,157 @@
+// The resident service window: its texts, the stop question's answers and the 2-second refresh
+// over a fake agent, and Start and Stop of the staged agent in a copy of the suite.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AgentTestSupport.h"
+#include "CMLocalizedString.h"
+#include "CMLoginItem.h"
+#include "CMResidentServiceWindow.h"
+#include "CMResidentServiceWindowController.h"
+#include "FilterFakes.h"
+#include "IResidentServiceControl.h"
+#include "KitFakes.h"
+#include "MacUtility.h"
+
+namespace zarvet::test {
+namespace {
+
+class FakeService final : public IResidentServiceControl {
+ public:
+  bool running = false;
+  QStringList calls;
+  QStringList missingTexts;
+  mutable int checks = 0;
+
+  bool serviceIsAlreadyRunning() const override { return ++checks, running; }
+  void startService() override { calls << "start"; }
+  void stopService() override { calls << "stop", running = false; }
+  QString GetResourceString(const char* id) const override {
+    return missingTexts.contains(id) ? QString() : CMLocalizedString(id);
+  }
+};
+
+TEST(ResidentService, TheButtonsFollowTheAgentAndAMissingTextIsEmpty) {
+  FakeService service;
+  service.missingTexts = {"IDC_START_SERVICE"};
+  service.running = true;
+  RecordingAlerts alerts;
+  CMResidentServiceWindowController controller(service, alerts);
+  CMResidentServiceWindow window(&controller);
+  window.open();
+  EXPECT_EQ(window.findChild<QPushButton*>("startServiceButton")->text(), "");
+  EXPECT_EQ(window.findChild<QPushButton*>("stopServiceButton")->text(), CMLocalizedString("IDC_STOP_SERVICE"));
+  EXPECT_FALSE(window.findChild<QPushButton*>("startServiceButton")->isEnabled());
+  EXPECT_TRUE(window.findChild<QPushButton*>("stopServiceButton")->isEnabled());
+  EXPECT_EQ(controller.statusDescription, CMLocalizedString("IDC_SERVICE_LABEL_RUN"));
+  service.running = false;
+  const int before = service.checks;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.checks > before; }, 3000)) << "no refresh within 2 seconds";
+  EXPECT_EQ(controller.statusDescription, CMLocalizedString("IDC_SERVICE_LABEL_STOP"));
+  EXPECT_TRUE(window.findChild<QPushButton*>("startServiceButton")->isEnabled());
+}
+
+TEST(ResidentService, TheStopQuestionsAnswers) {
+  const struct {
+    long answer;
+    QStringList calls;
+    QStringList logged;
+  } cases[] = {
+      {1001, {}, {}},
+      {1000, {"stop"}, {}},
+      {1002, {}, {"unexpected case."}},
+  };
+  for (const auto& c : cases) {
+    LoggedLines log;
+    FakeService service;
+    service.running = true;
+    RecordingAlerts alerts;
+    alerts.answers = {c.answer};
+    CMResidentServiceWindowController controller(service, alerts);
+    controller.windowDidLoad();
+    controller.stopService();
+    EXPECT_EQ(alerts.shown, QStringList{"CMCriticalAlertYesNo: " + CMLocalizedString("IDS_MSG_CM025")});
+    EXPECT_EQ(service.calls, c.calls) << c.answer;
+    EXPECT_EQ(log.lines, c.logged) << c.answer;
+    EXPECT_EQ(controller.stopServiceButtonEnabled, c.answer != 1000) << c.answer;
+  }
+}
+
+TEST(ResidentService, EitherCloseStopsTheRefresh) {
+  for (bool closeBox : {true, false}) {
+    FakeService service;
+    RecordingAlerts alerts;
+    CMResidentServiceWindowController controller(service, alerts);
+    CMResidentServiceWindow window(&controller);
+    window.open();
+    EXPECT_TRUE(controller.isMonitoring());
+    if (closeBox)
+      window.close();
+    else
+      window.findChild<QPushButton*>("closeButton")->click();
+    EXPECT_FALSE(controller.isMonitoring()) << closeBox;
+    EXPECT_FALSE(window.isVisible());
+  }
+}
+
+// A child that has not ended (a zombie has).
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The staged agent of a copy of the suite, and a program of the same name from elsewhere.
+class StagedAgent : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& program : {stage_.AgentProgram(), stage_.Bnt(), stage_.Detch(), other_})
+      agent::KillProgram(program);
+  }
+  bool AgentRuns() const {
+    for (pid_t pid : FindUserProcesses("zarvetAgent"))
+      if (IsUserProcessOfProgram(pid, stage_.AgentProgram())) return true;
+    return false;
+  }
+  agent::StageCopy stage_;
+  std::string other_ = MakeDir("elsewhere") + "/zarvetAgent";
+};
+
+TEST_F(StagedAgent, StartRunsTheStagedAgentAndStopEndsOnlyIt) {
+  stage_.SetSetting("BaseCycle", "1");
+  std::filesystem::copy_file("/bin/sleep", other_);
+  agent::Program other(other_, {"60"});
+  ResidentServiceControl service(stage_.Contents() + "/Library/LoginItems/zarvetAgent.app");
+  RecordingAlerts alerts;
+  CMResidentServiceWindowController controller(service, alerts);
+  controller.windowDidLoad();
+  EXPECT_EQ(controller.statusDescription, CMLocalizedString("IDC_SERVICE_LABEL_STOP"))
+      << "a program that merely bears the agent's name counts as running";
+  controller.startService();
+  EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_RUN"); }, 2500));
+  EXPECT_FALSE(controller.startServiceButtonEnabled);
+  EXPECT_TRUE(controller.stopServiceButtonEnabled);
+  EXPECT_TRUE(AgentRuns());
+
+  alerts.answers = {1000};
+  controller.stopService();
+  EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !AgentRuns(); }, 10000)) << "SIGTERM did not end the agent";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_STOP"); }, 2500));
+  QTest::qWait(200);
+  EXPECT_TRUE(Alive(other.Pid())) << "the same-named program from elsewhere was ended";
+  controller.windowWillClose();
+}
+
+}  // namespace
+}  // namespace zarvet::test
