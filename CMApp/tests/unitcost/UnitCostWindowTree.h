@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,11 +191,13 @@ class UnitCostWindowTree : public FacadeTree {
     return printers;
   }
   // The window for these printers, loaded.
-  CMUnitCostSettingWindowController& Open(const QList<CMPrinter>& printers) {
+  CMUnitCostSettingWindowController& Open(const QList<CMPrinter>& printers,
+                                          const std::function<void(CMUnitCostSettingWindowController&)>& beforeLoad = {}) {
     window_ = std::make_unique<CMUnitCostSettingWindowController>(facade, alerts, files, config);
     window_->setModel(std::make_unique<CMUnitCostSettingWindowModel>(facade, config, printers));
     QObject::connect(window_.get(), &CMUnitCostSettingWindowController::windowClosed,
                      [this](int code) { closedWith.push_back(code); });
+    if (beforeLoad) beforeLoad(*window_);
     window_->windowDidLoad();
     return *window_;
   }
