@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,26 @@ class WatchedFacade : public UnitCostFacadeAdapter {
     return !warnings.contains("other") && UnitCostFacadeAdapter::AnalyzeEtcWrnData(cells);
   }
 
+  // The media sheet's lists as scripted ("roll", "rollOnFile", "cut", "cutOnFile"; types when set).
+  QMap<QString, QList<CMPaperSize>> sizeLists;
+  std::optional<QList<CMPaperType>> paperTypes;
+  int nameListCollections = 0;
+  QList<CMPaperSize> fetchRollPapers() override { return Sizes("roll", &UnitCostFacadeAdapter::fetchRollPapers); }
+  QList<CMPaperSize> fetchRollPapersOnFile() override {
+    return Sizes("rollOnFile", &UnitCostFacadeAdapter::fetchRollPapersOnFile);
+  }
+  QList<CMPaperSize> fetchCutPapers() override { return Sizes("cut", &UnitCostFacadeAdapter::fetchCutPapers); }
+  QList<CMPaperSize> fetchCutPapersOnFile() override {
+    return Sizes("cutOnFile", &UnitCostFacadeAdapter::fetchCutPapersOnFile);
+  }
+  QList<CMPaperType> fetchPaperTypes() override {
+    return paperTypes ? *paperTypes : UnitCostFacadeAdapter::fetchPaperTypes();
+  }
+  bool collectPaperNameDataListWithPrinters(const QList<CMPrinter>& printers) override {
+    ++nameListCollections;
+    return UnitCostFacadeAdapter::collectPaperNameDataListWithPrinters(printers);
+  }
+
   void ALM_CountUp(const QString& name) override {
     Note("count " + name);
     UnitCostFacadeAdapter::ALM_CountUp(name);
@@ -104,6 +125,9 @@ class WatchedFacade : public UnitCostFacadeAdapter {
     QString where = QThread::currentThread() == QCoreApplication::instance()->thread() ? " on gui" : " on worker";
     if (pauses) where += " paused " + QString::number(*pauses);
     return where;
+  }
+  QList<CMPaperSize> Sizes(const char* list, QList<CMPaperSize> (UnitCostFacadeAdapter::*real)()) {
+    return sizeLists.contains(list) ? sizeLists.value(list) : (this->*real)();
   }
   template <typename Real>
   bool Error(const char* tab, Cells* cells, bool* outside, Real real) {
