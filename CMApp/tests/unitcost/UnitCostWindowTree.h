@@ -157,6 +157,15 @@ class UnitCostWindowTree : public FacadeTree {
     fake_.ScriptUnitCosts(0);
     manager_ = CCostCalculateManager::getInstance();
     ASSERT_NE(manager_, nullptr);
+    ForgetWorkingCopy();
+  }
+  // The manager outlives a test in its process: nothing of an earlier one stays.
+  void ForgetWorkingCopy() {
+    manager_->ClearNoCostPaperDataList();
+    manager_->ClearInkAllSettingData();
+    manager_->ClearPaperAllSettingData();
+    manager_->ClearEtcAllSettingData();
+    manager_->CleanUpUnitCosts();
   }
   // A fresh core and working copy for the next case of a table.
   void Restart() {
@@ -168,8 +177,7 @@ class UnitCostWindowTree : public FacadeTree {
     fake_.Text("CC_GetPaperWidthIF", "mm");
     fake_.Text("CC_GetPaperLengthIF", "mm");
     fake_.ScriptUnitCosts(0);
-    manager_->ClearNoCostPaperDataList();
-    manager_->CleanUpUnitCosts();
+    ForgetWorkingCopy();
     alerts.shown.clear();
     alerts.answers.clear();
     closedWith.clear();
