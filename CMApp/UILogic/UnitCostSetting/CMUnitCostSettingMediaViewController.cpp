@@ -146,8 +146,9 @@ void CMUnitCostSettingMediaViewController::deleteUnitCost() {
 
 void CMUnitCostSettingMediaViewController::showMediaAddWindow(CMUnitCostSettingMediaModel& mediaModel, int mode,
                                                               const CMPaperUnitPrice& row) {
-  if (m_currentController) return;  // one sheet at a time
-  m_currentController = std::make_unique<CMUnitCostSettingMediaAddWindowController>(mediaModel, mode, row, m_facade);
+  if (m_currentController || !m_alerts || !m_config) return;  // one sheet at a time
+  m_currentController =
+      std::make_unique<CMUnitCostSettingMediaAddWindowController>(mediaModel, mode, row, m_facade, *m_alerts, *m_config);
   m_currentController->setPrinterInfoUpdater(m_printerInfoUpdater);
   if (m_sheetOpener) m_sheetOpener(*m_currentController);
 }

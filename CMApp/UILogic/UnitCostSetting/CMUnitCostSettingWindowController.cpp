@@ -72,6 +72,7 @@ void CMUnitCostSettingWindowController::windowDidLoad() {
   m_model->paperModel().resetAndCollectData(true);
   m_media->setContent();
   m_media->setPrinterInfoUpdater([this](const QList<CMPrinter>& printers) { return updatePrinterInfo(printers); });
+  m_media->setSheetServices(m_alerts, m_config);
   m_other = std::make_unique<CMUnitCostSettingOtherViewController>(m_model->otherModel(), m_facade);
   m_model->otherModel().resetAndCollectData(true);
   m_other->setContent();
