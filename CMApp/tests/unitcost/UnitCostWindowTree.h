@@ -81,13 +81,17 @@ class WatchedFacade : public UnitCostFacadeAdapter {
   QMap<QString, QList<CMPaperSize>> sizeLists;
   std::optional<QList<CMPaperType>> paperTypes;
   int nameListCollections = 0;
-  QList<CMPaperSize> fetchRollPapers() override { return Sizes("roll", &UnitCostFacadeAdapter::fetchRollPapers); }
-  QList<CMPaperSize> fetchRollPapersOnFile() override {
-    return Sizes("rollOnFile", &UnitCostFacadeAdapter::fetchRollPapersOnFile);
+  QList<CMPaperSize> fetchRollPapers() override {
+    return Sizes("roll", [this] { return UnitCostFacadeAdapter::fetchRollPapers(); });
   }
-  QList<CMPaperSize> fetchCutPapers() override { return Sizes("cut", &UnitCostFacadeAdapter::fetchCutPapers); }
+  QList<CMPaperSize> fetchRollPapersOnFile() override {
+    return Sizes("rollOnFile", [this] { return UnitCostFacadeAdapter::fetchRollPapersOnFile(); });
+  }
+  QList<CMPaperSize> fetchCutPapers() override {
+    return Sizes("cut", [this] { return UnitCostFacadeAdapter::fetchCutPapers(); });
+  }
   QList<CMPaperSize> fetchCutPapersOnFile() override {
-    return Sizes("cutOnFile", &UnitCostFacadeAdapter::fetchCutPapersOnFile);
+    return Sizes("cutOnFile", [this] { return UnitCostFacadeAdapter::fetchCutPapersOnFile(); });
   }
   QList<CMPaperType> fetchPaperTypes() override {
     return paperTypes ? *paperTypes : UnitCostFacadeAdapter::fetchPaperTypes();
@@ -126,8 +130,8 @@ class WatchedFacade : public UnitCostFacadeAdapter {
     if (pauses) where += " paused " + QString::number(*pauses);
     return where;
   }
-  QList<CMPaperSize> Sizes(const char* list, QList<CMPaperSize> (UnitCostFacadeAdapter::*real)()) {
-    return sizeLists.contains(list) ? sizeLists.value(list) : (this->*real)();
+  QList<CMPaperSize> Sizes(const char* list, const std::function<QList<CMPaperSize>()>& real) {
+    return sizeLists.contains(list) ? sizeLists.value(list) : real();
   }
   template <typename Real>
   bool Error(const char* tab, Cells* cells, bool* outside, Real real) {
