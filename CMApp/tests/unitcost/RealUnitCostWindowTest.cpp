@@ -26,6 +26,7 @@
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 #include "KitFakes.h"
+#include "SimulatedPrinterAddInfo.h"
 #include "UnitCostFacadeAdapter.h"
 #include "WidgetGrab.h"
 
@@ -38,16 +39,7 @@ constexpr const char* kIds[2] = {"00:1B:A9:00:00:02", "00:1B:A9:00:00:03"};
 constexpr const char* kAddresses[2] = {"127.0.0.2", "127.0.0.3"};
 
 void Register(const CCostCalcLibWrapper& core, const char* id, const char* name, const char* address) {
-  tagPRINTER_ADD_INFO_t info{};
-  std::strcpy(info.printerId, id);
-  std::strcpy(info.name, name);
-  std::strcpy(info.language, "EN");
-  std::strcpy(info.serialNumber, "SIM0000001");
-  std::strcpy(info.modelName, "ZX-2400");
-  std::strcpy(info.connectionIF, "ipv4");
-  std::strcpy(info.portName, address);
-  std::strcpy(info.supportCommand, "joblog;media");
-  info.regist = 1;
+  tagPRINTER_ADD_INFO_t info = SimulatedPrinterAddInfo(id, name, address);
   ASSERT_EQ(CORE_FN(core, AddPrinterIF)(&info), 0) << id;
 }
 
