@@ -122,7 +122,9 @@ TEST_F(MediaTab, EditNeedsExactlyOneSelectedRowAndOnlyASheetEndingWithOneApplies
   media.addUnitCost();
   ASSERT_EQ(opened, 2);
   media.sheetDidEnd(1);
-  EXPECT_EQ(manager_->PaperDispRows().size(), before.size() + 1) << "the new row was added";
+  ASSERT_EQ(manager_->PaperDispRows().size(), before.size() + 1) << "the new row was added";
+  EXPECT_EQ(media.selectedRows(), QList<int>{media.arrangedRowOfId(manager_->PaperDispRows().back().listID)})
+      << "and selected";
   EXPECT_TRUE(media.model().isChange());
 }
 
