@@ -98,7 +98,9 @@ TEST_F(MediaSheet, TheChecksStopAtTheFirstErrorAndCutSurplusDecimalsAfterOneAler
     EXPECT_EQ(closed, c.code < 0 ? std::vector<int>{} : std::vector<int>{c.code});
     EXPECT_EQ(sheet->model().paperSizeWidth(), c.widthAfter);
     EXPECT_EQ(sheet->model().paperSizeHeight(), c.lengthAfter);
-    if (c.code == 1) EXPECT_EQ(sheet->paperUnitPrice().width(), c.widthAfter) << "committed to the row";
+    if (c.code == 1) {
+      EXPECT_EQ(sheet->paperUnitPrice().width(), c.widthAfter) << "committed to the row";
+    }
   }
 }
 

@@ -187,7 +187,9 @@ TEST_F(UnitCostWindow, OnlyTheFirstTabsErrorOrWarningIsShownAndWarningsLetOkComm
     window.ok();
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(window.selectedTab(), c.tab);
-    if (!c.commits) EXPECT_EQ(window.tabController(c.tab).selectedRows(), QList<int>{1});
+    if (!c.commits) {
+      EXPECT_EQ(window.tabController(c.tab).selectedRows(), QList<int>{1});
+    }
     EXPECT_EQ(closedWith, c.commits ? std::vector<int>{1} : std::vector<int>{});
     EXPECT_EQ(Writes().empty(), !c.commits);
   }
