@@ -153,12 +153,7 @@ class UnitCostWindowTree : public FacadeTree {
   void SetUp() override {
     FacadeTree::SetUp();
     AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kUnitCostTexts);
-    fake_.Text("CC_GetDecimalpointMarkIF", ".");
-    fake_.Text("CC_GetSeparatorIF", ",");
-    fake_.Text("CC_GetCurrencyIF", "EUR");
-    fake_.Text("CC_GetPaperWidthIF", "mm");
-    fake_.Text("CC_GetPaperLengthIF", "mm");
-    fake_.ScriptUnitCosts(0);
+    ScriptDisplaySettings();
     manager_ = CCostCalculateManager::getInstance();
     ASSERT_NE(manager_, nullptr);
     ForgetWorkingCopy();
@@ -171,16 +166,20 @@ class UnitCostWindowTree : public FacadeTree {
     manager_->ClearEtcAllSettingData();
     manager_->CleanUpUnitCosts();
   }
-  // A fresh core and working copy for the next case of a table.
-  void Restart() {
-    window_.reset();
-    fake_.Reset();
+  // Point and comma, euros, millimetres; printers without prices.
+  void ScriptDisplaySettings() {
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");
     fake_.Text("CC_GetPaperWidthIF", "mm");
     fake_.Text("CC_GetPaperLengthIF", "mm");
     fake_.ScriptUnitCosts(0);
+  }
+  // A fresh core and working copy for the next case of a table.
+  void Restart() {
+    window_.reset();
+    fake_.Reset();
+    ScriptDisplaySettings();
     ForgetWorkingCopy();
     alerts.shown.clear();
     alerts.answers.clear();
