@@ -54,6 +54,16 @@ void CMUnitCostSettingWindowController::setModel(std::unique_ptr<CMUnitCostSetti
   if (model) m_model = std::move(model);
 }
 
+void CMUnitCostSettingWindowController::setTimerPause(std::function<void()> pause, std::function<void()> resume) {
+  if (m_paused) return;  // the pause held stays the one released
+  m_pause = std::move(pause);
+  m_resume = std::move(resume);
+  if (m_ink && !m_closed && m_pause) {
+    m_pause();
+    m_paused = true;
+  }
+}
+
 CMUnitCostSettingViewController& CMUnitCostSettingWindowController::tabController(int tab) {
   if (tab == kMediaTab) return *m_media;
   if (tab == kOtherTab) return *m_other;

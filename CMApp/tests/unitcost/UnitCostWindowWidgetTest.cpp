@@ -75,6 +75,9 @@ TEST_F(UnitCostWindowWidget, NamesTabLabelsColumnTitlesAndExportForTwoPrinters) 
 TEST_F(UnitCostWindowWidget, APriceTypedIntoItsCellIsCommittedByOkWithoutReturn) {
   Ink("ID-A", "K", 100, 5000);
   auto window = Show({"A"});
+  int pauses = 0;
+  window->controller().setTimerPause([&] { ++pauses; }, [&] { --pauses; });
+  EXPECT_EQ(pauses, 1) << "held from the moment the opener hands the pause over";
   QSignalSpy finished(window.get(), &QDialog::finished);
   Type(Table(*window, 0), 0, 2, "12.5");
   window->findChild<QPushButton*>("okButton")->click();
@@ -85,6 +88,7 @@ TEST_F(UnitCostWindowWidget, APriceTypedIntoItsCellIsCommittedByOkWithoutReturn)
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_NE(writes[0].find(",12500,"), std::string::npos) << writes[0];
   EXPECT_EQ(facade.Count("clean up"), 1);
+  EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(UnitCostWindowWidget, EscAndTheCloseBoxAskBeforeDiscardingATypedValue) {
