@@ -317,6 +317,9 @@ class CCostCalculateManager {
   void EntryProgressForward(void (*forward)(int));
   void EntryProgressMaxCount(void (*maximum)(int));
   void EntryProgressCancelEnabled(void (*cancelEnabled)(int));
+  // Kept, loaded or not; nothing reads them.
+  void EntryProgressStepCount(void (*step)(int));
+  void EntryProgressCancelFlg(bool (*cancelled)());
   void ProgressCanceled();
   void ProgressNormaling();
   // A "YYYY/MM/DD[ rest]" text in the configured date format, joined by `separator`.

@@ -59,6 +59,16 @@ void CCostCalculateManager::EntryProgressCancelEnabled(void (*cancelEnabled)(int
   m_progressCancelEnabled = cancelEnabled;
 }
 
+void CCostCalculateManager::EntryProgressStepCount(void (*step)(int)) {
+  std::lock_guard<CLockObject> lock(m_lock);
+  m_progressStep = step;
+}
+
+void CCostCalculateManager::EntryProgressCancelFlg(bool (*cancelled)()) {
+  std::lock_guard<CLockObject> lock(m_lock);
+  m_progressCancelQuery = cancelled;
+}
+
 void CCostCalculateManager::ProgressCanceled() {
   if (!m_costCalcLibWrapper.IsInitialized()) return;
   m_cancel = true;

@@ -53,6 +53,15 @@
   X(CMUnitCostSettingMediaViewAddKey, "IDC_COSTSETTINGTABPAPER_ADD")               \
   X(CMUnitCostSettingMediaViewEditKey, "IDC_COSTSETTINGTABPAPER_EDIT")             \
   X(CMUnitCostSettingMediaViewRemoveKey, "IDC_COSTSETTINGTABPAPER_DELETE")         \
+  X(CMUnitCostSettingMediaAddWindowMediaNameKey, "IDC_PAPER_KIND_LABEL")           \
+  X(CMUnitCostSettingMediaAddWindowOtherMediaKey, "IDC_OTHER_PAPER_CHECK")         \
+  X(CMUnitCostSettingMediaAddWindowPaperSizeKey, "IDC_PAPER_CHOOSE_LABEL")         \
+  X(CMUnitCostSettingMediaAddWindowWidthKey, "IDC_WIDTH_LABEL")                    \
+  X(CMUnitCostSettingMediaAddWindowLengthKey, "IDC_LENGTH_LABEL")                  \
+  X(CMUnitCostSettingMediaAddWindowNumberOfPapersKey, "IDC_NEEDNUM_LABEL")         \
+  X(CMUnitCostSettingMediaAddWindowUnitCostKey, "IDS_CM204")                       \
+  X(CMUnitCostSettingMediaAddWindowAddKey, "ID_COSTSETTINGTABPAPERADD_OK")         \
+  X(CMUnitCostSettingMediaAddWindowEditKey, "IDS_CM093")                           \
   X(CMAppMainWindowRegisterPrinterMessageKey, "IDS_CM002")                         \
   X(CMAppMainWindowShowJobListMessageKey, "IDS_CM003")                             \
   X(CMAppMainWindowHideJobListMessageKey, "IDS_CM004")                             \

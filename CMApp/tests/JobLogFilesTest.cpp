@@ -136,5 +136,24 @@ TEST_F(JobLogFiles, FolderPartsAndEmptyFolders) {
   EXPECT_EQ(log_.Records().back().message, "CreateFolder Failed.");
 }
 
+TEST(ProgressHooksWithoutCore, OnlyTheCancelButtonCallbackIsKept) {
+  MakeAppTree("nocore", "");
+  LogRecorder log;
+  CConfigManager::getInstance();
+  CCostCalculateManager* manager = CCostCalculateManager::getInstance();
+  g_progress.clear();
+  manager->EntryProgressForward(&RecordForward);
+  manager->EntryProgressMaxCount(&RecordMaximum);
+  manager->EntryProgressStepCount(&RecordForward);
+  manager->EntryProgressCancelFlg([] { return true; });
+  manager->EntryProgressCancelEnabled(&RecordCancelEnabled);
+  manager->ProgressCanceled();
+  CCostCalculateManager::JobLogCallBackUpdate(3, 10);
+  CCostCalculateManager::JobLogCallBackCancelEnabled(1);
+  EXPECT_EQ(CCostCalculateManager::JobLogCallBackCancel(), 0) << "a cancel needs the core";
+  EXPECT_EQ(g_progress, std::vector<std::string>{"cancel 1"});
+  SetMainExecutablePathForTesting("");
+}
+
 }  // namespace
 }  // namespace zarvet::test

@@ -1,5 +1,7 @@
 #include "CMUnitCostSettingMediaViewController.h"
 
+#include <QSet>
+
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
 #include "CMUnitCostSettingMediaAddWindowController.h"
@@ -146,8 +148,9 @@ void CMUnitCostSettingMediaViewController::deleteUnitCost() {
 
 void CMUnitCostSettingMediaViewController::showMediaAddWindow(CMUnitCostSettingMediaModel& mediaModel, int mode,
                                                               const CMPaperUnitPrice& row) {
-  if (m_currentController) return;  // one sheet at a time
-  m_currentController = std::make_unique<CMUnitCostSettingMediaAddWindowController>(mediaModel, mode, row, m_facade);
+  if (m_currentController || !m_alerts || !m_config) return;  // one sheet at a time
+  m_currentController =
+      std::make_unique<CMUnitCostSettingMediaAddWindowController>(mediaModel, mode, row, m_facade, *m_alerts, *m_config);
   m_currentController->setPrinterInfoUpdater(m_printerInfoUpdater);
   if (m_sheetOpener) m_sheetOpener(*m_currentController);
 }
@@ -156,10 +159,18 @@ void CMUnitCostSettingMediaViewController::sheetDidEnd(int returnCode) {
   if (!m_currentController) return;
   const std::unique_ptr<CMUnitCostSettingMediaAddWindowController> sheet = std::move(m_currentController);
   if (returnCode != 1) return;
+  QSet<int64_t> before;
+  for (const CMPaperUnitPrice& row : m_rows) before.insert(row.id());
   if (sheet->mode() != CMUnitCostSettingMediaAddWindowController::kAddMode)
     m_model->updatePaperDispDataByChildDlgEdit(sheet->paperUnitPrice());
   else
     m_model->updatePaperDispDataByChildDlgAdd(sheet->paperUnitPrice());
   setContent();
+  // An inserted row is the one selected.
+  for (const CMPaperUnitPrice& row : m_rows)
+    if (!before.contains(row.id())) {
+      selectRow(arrangedRowOfId(row.id()));
+      break;
+    }
   m_model->setIsChange(true);
 }

@@ -10,6 +10,8 @@
 #include "CMUnitCostSettingViewController.h"
 
 class CMUnitCostSettingMediaAddWindowController;
+class IAlerts;
+class IConfig;
 
 class CMUnitCostSettingMediaViewController : public CMUnitCostSettingViewController {
   Q_OBJECT
@@ -46,6 +48,11 @@ class CMUnitCostSettingMediaViewController : public CMUnitCostSettingViewControl
   void setSheetOpener(SheetOpener opener) { m_sheetOpener = std::move(opener); }
   using PrinterInfoUpdater = std::function<int(const QList<CMPrinter>&)>;
   void setPrinterInfoUpdater(PrinterInfoUpdater updater) { m_printerInfoUpdater = std::move(updater); }
+  // What the sheet tells the user through and the units it shows (not owned).
+  void setSheetServices(IAlerts& alerts, const IConfig& config) {
+    m_alerts = &alerts;
+    m_config = &config;
+  }
   void addUnitCost();
   // Only with exactly one row selected.
   void editUnitCost();
@@ -65,5 +72,7 @@ class CMUnitCostSettingMediaViewController : public CMUnitCostSettingViewControl
   QList<CMPaperUnitPrice> m_rows;
   SheetOpener m_sheetOpener;
   PrinterInfoUpdater m_printerInfoUpdater;
+  IAlerts* m_alerts = nullptr;
+  const IConfig* m_config = nullptr;
   std::unique_ptr<CMUnitCostSettingMediaAddWindowController> m_currentController;
 };

@@ -54,6 +54,16 @@ void CMUnitCostSettingWindowController::setModel(std::unique_ptr<CMUnitCostSetti
   if (model) m_model = std::move(model);
 }
 
+void CMUnitCostSettingWindowController::setTimerPause(std::function<void()> pause, std::function<void()> resume) {
+  if (m_paused) return;  // the pause held stays the one released
+  m_pause = std::move(pause);
+  m_resume = std::move(resume);
+  if (m_ink && !m_closed && m_pause) {
+    m_pause();
+    m_paused = true;
+  }
+}
+
 CMUnitCostSettingViewController& CMUnitCostSettingWindowController::tabController(int tab) {
   if (tab == kMediaTab) return *m_media;
   if (tab == kOtherTab) return *m_other;
@@ -72,6 +82,7 @@ void CMUnitCostSettingWindowController::windowDidLoad() {
   m_model->paperModel().resetAndCollectData(true);
   m_media->setContent();
   m_media->setPrinterInfoUpdater([this](const QList<CMPrinter>& printers) { return updatePrinterInfo(printers); });
+  m_media->setSheetServices(m_alerts, m_config);
   m_other = std::make_unique<CMUnitCostSettingOtherViewController>(m_model->otherModel(), m_facade);
   m_model->otherModel().resetAndCollectData(true);
   m_other->setContent();

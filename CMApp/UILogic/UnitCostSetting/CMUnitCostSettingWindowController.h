@@ -52,12 +52,10 @@ class CMUnitCostSettingWindowController : public QObject {
   // Opens the copy sheet window-modally (its end calls copySheetDidEnd); `isChange` is the window's
   // change state when it opens.
   void setCopySheetOpener(std::function<void(bool isChange)> opener) { m_copySheetOpener = std::move(opener); }
-  // Held from load to close: the main window's timers stand still meanwhile, so that nothing else
-  // enters the facade while this window or its worker does.
-  void setTimerPause(std::function<void()> pause, std::function<void()> resume) {
-    m_pause = std::move(pause);
-    m_resume = std::move(resume);
-  }
+  // Held from load (or from now, when the window has loaded) to close: the main window's timers
+  // stand still meanwhile, so that nothing else enters the facade while this window or its
+  // worker does.
+  void setTimerPause(std::function<void()> pause, std::function<void()> resume);
 
   // ---- the window ---------------------------------------------------------------------------------
   // Builds the tabs from the printers' prices, the title, the Export state, the focus, and

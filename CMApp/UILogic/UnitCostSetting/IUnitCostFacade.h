@@ -77,6 +77,20 @@ class IUnitCostFacade {
   virtual QList<CMPaperSize> fetchCutPapers() = 0;
   virtual QList<CMPaperSize> fetchRollPapersOnFile() = 0;
   virtual QList<CMPaperSize> fetchCutPapersOnFile() = 0;
+  // The sheet's value checks: 0 valid, 1 valid with surplus decimals, 2 invalid; the text is set
+  // for 1 and 2.
+  virtual int checkMediaWidth(const QString& value, QString* errorString) = 0;
+  virtual int checkMediaHeight(const QString& value, QString* errorString) = 0;
+  virtual int checkMediaNeed(const QString& value, QString* errorString) = 0;
+  virtual int checkMediaCost(const QString& value, QString* errorString) = 0;
+  virtual bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) = 0;
+  virtual QString GetDecimalLimitedValue(const QString& value, int limitPoint) = 0;
+  virtual double calcInternalPaperWidth(const QString& width) = 0;
+  virtual double calcInternalPaperHeight(const QString& length) = 0;
+  virtual double calcInternalCost(const QString& price) = 0;
+  virtual QString createPaperWidthFromInternalPaperWidth(double width) = 0;
+  virtual QString createPaperHeightFromInternalPaperHeight(double length) = 0;
+  virtual QString createCostFromInternalCost(double cost) = 0;
 
   // ---- other costs -------------------------------------------------------------------------------
   virtual void collectOtherCostSettingDataListWithPrinters(const QList<CMPrinter>& printers) = 0;

@@ -111,6 +111,36 @@ QList<CMPaperSize> UnitCostFacadeAdapter::fetchRollPapers() { return Facade().fe
 QList<CMPaperSize> UnitCostFacadeAdapter::fetchCutPapers() { return Facade().fetchCutPapers(); }
 QList<CMPaperSize> UnitCostFacadeAdapter::fetchRollPapersOnFile() { return Facade().fetchRollPapersOnFile(); }
 QList<CMPaperSize> UnitCostFacadeAdapter::fetchCutPapersOnFile() { return Facade().fetchCutPapersOnFile(); }
+int UnitCostFacadeAdapter::checkMediaWidth(const QString& value, QString* errorString) {
+  return Facade().checkMediaWidth(value, errorString);
+}
+int UnitCostFacadeAdapter::checkMediaHeight(const QString& value, QString* errorString) {
+  return Facade().checkMediaHeight(value, errorString);
+}
+int UnitCostFacadeAdapter::checkMediaNeed(const QString& value, QString* errorString) {
+  return Facade().checkMediaNeed(value, errorString);
+}
+int UnitCostFacadeAdapter::checkMediaCost(const QString& value, QString* errorString) {
+  return Facade().checkMediaCost(value, errorString);
+}
+bool UnitCostFacadeAdapter::CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) {
+  return Facade().CheckDecimalLimit(value, limitIndex, limitPoint);
+}
+QString UnitCostFacadeAdapter::GetDecimalLimitedValue(const QString& value, int limitPoint) {
+  return Facade().GetDecimalLimitedValue(value, limitPoint);
+}
+double UnitCostFacadeAdapter::calcInternalPaperWidth(const QString& width) { return Facade().calcInternalPaperWidth(width); }
+double UnitCostFacadeAdapter::calcInternalPaperHeight(const QString& length) {
+  return Facade().calcInternalPaperHeight(length);
+}
+double UnitCostFacadeAdapter::calcInternalCost(const QString& price) { return Facade().calcInternalCost(price); }
+QString UnitCostFacadeAdapter::createPaperWidthFromInternalPaperWidth(double width) {
+  return Facade().createPaperWidthFromInternalPaperWidth(width);
+}
+QString UnitCostFacadeAdapter::createPaperHeightFromInternalPaperHeight(double length) {
+  return Facade().createPaperHeightFromInternalPaperHeight(length);
+}
+QString UnitCostFacadeAdapter::createCostFromInternalCost(double cost) { return Facade().createCostFromInternalCost(cost); }
 
 void UnitCostFacadeAdapter::collectOtherCostSettingDataListWithPrinters(const QList<CMPrinter>& printers) {
   Facade().collectOtherCostSettingDataListWithPrinters(printers);

@@ -59,6 +59,18 @@ class UnitCostFacadeAdapter : public IUnitCostFacade {
   QList<CMPaperSize> fetchCutPapers() override;
   QList<CMPaperSize> fetchRollPapersOnFile() override;
   QList<CMPaperSize> fetchCutPapersOnFile() override;
+  int checkMediaWidth(const QString& value, QString* errorString) override;
+  int checkMediaHeight(const QString& value, QString* errorString) override;
+  int checkMediaNeed(const QString& value, QString* errorString) override;
+  int checkMediaCost(const QString& value, QString* errorString) override;
+  bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) override;
+  QString GetDecimalLimitedValue(const QString& value, int limitPoint) override;
+  double calcInternalPaperWidth(const QString& width) override;
+  double calcInternalPaperHeight(const QString& length) override;
+  double calcInternalCost(const QString& price) override;
+  QString createPaperWidthFromInternalPaperWidth(double width) override;
+  QString createPaperHeightFromInternalPaperHeight(double length) override;
+  QString createCostFromInternalCost(double cost) override;
 
   void collectOtherCostSettingDataListWithPrinters(const QList<CMPrinter>& printers) override;
   QList<CMUnitCostSettingOtherModel> getOtherCostSettingDataList() override;

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "CMProgressWindow.h"
+#include "CMUnitCostSettingMediaAddWindow.h"
+#include "CMUnitCostSettingMediaAddWindowController.h"
 #include "CMProgressWindowController.h"
 #include "CMUnitCostSettingAddUpDelegate.h"
 #include "CMUnitCostSettingCopyWindow.h"
@@ -58,6 +60,15 @@ CMUnitCostSettingWindow::CMUnitCostSettingWindow(IUnitCostFacade& facade, IAlert
   m_views[1] = new CMUnitCostSettingTabView(
       "CMUnitCostSettingMediaView", media,
       [&media](int row, int column, const QString& text) { media.textShouldEndEditing(row, column, text); });
+  media.setSheetOpener([this, &media](CMUnitCostSettingMediaAddWindowController& sheet) {
+    auto* window = new CMUnitCostSettingMediaAddWindow(sheet, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The tab drops the sheet's controller at the end: after the dialog is done with it.
+    connect(window, &QDialog::finished, &media,
+            [&media](int code) { QMetaObject::invokeMethod(&media, [&media, code] { media.sheetDidEnd(code); },
+                                                           Qt::QueuedConnection); });
+    window->open();
+  });
   m_views[1]->addButton("addButton", media.model().addButtonTitle(), [this, &media] {
     endEditing();
     media.addUnitCost();

@@ -42,7 +42,6 @@ class CMUnitCostSettingWindow : public QDialog {
 
  private:
   QPushButton* Button(const QString& objectName, const QString& title);
-  void OpenMediaSheet();
 
   std::unique_ptr<CMUnitCostSettingWindowController> m_controller;
   QTabWidget* m_tabs;

@@ -10,22 +10,14 @@
 #include "CMCostCalculateManager.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "../SimulatedPrinterAddInfo.h"
 
 namespace {
 
 constexpr const char* kIds[2] = {"00:26:73:00:00:01", "00:26:73:00:00:02"};
 
 void Register(const CCostCalcLibWrapper& core, const char* id, const char* name, const char* address) {
-  tagPRINTER_ADD_INFO_t info{};
-  std::strcpy(info.printerId, id);
-  std::strcpy(info.name, name);
-  std::strcpy(info.language, "EN");
-  std::strcpy(info.serialNumber, "SIM0000001");
-  std::strcpy(info.modelName, "ZX-2400");
-  std::strcpy(info.connectionIF, "ipv4");
-  std::strcpy(info.portName, address);
-  std::strcpy(info.supportCommand, "joblog;media");
-  info.regist = 1;
+  tagPRINTER_ADD_INFO_t info = zarvet::test::SimulatedPrinterAddInfo(id, name, address);
   std::printf("add %s=%ld\n", id, CORE_FN(core, AddPrinterIF)(&info));
 }
 

@@ -187,7 +187,9 @@ TEST_F(UnitCostWindow, OnlyTheFirstTabsErrorOrWarningIsShownAndWarningsLetOkComm
     window.ok();
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(window.selectedTab(), c.tab);
-    if (!c.commits) EXPECT_EQ(window.tabController(c.tab).selectedRows(), QList<int>{1});
+    if (!c.commits) {
+      EXPECT_EQ(window.tabController(c.tab).selectedRows(), QList<int>{1});
+    }
     EXPECT_EQ(closedWith, c.commits ? std::vector<int>{1} : std::vector<int>{});
     EXPECT_EQ(Writes().empty(), !c.commits);
   }
@@ -242,6 +244,90 @@ TEST_F(UnitCostWindow, AFailedCheckStopsCopyBeforeTheSheetAndEachCommandCountsOn
   EXPECT_EQ(facade.Count("count CopyUnitCosts"), 1);
   EXPECT_EQ(facade.Count("count ImportUnitCosts"), 1);
   EXPECT_EQ(facade.Count("count ExportUnitCosts"), 1);
+}
+
+
+TEST_F(UnitCostWindow, AFailedImportChangesNothingAndASuccessfulOneMarksTheWindowChanged) {
+  struct Case {
+    const char* name;
+    long answer;
+    const char* message;
+    const char* price;
+    bool asksOnCancel;
+  };
+  const Case cases[] = {
+      {"failed", -1, "CMAlert: IDS_MSG_CM019", "5.000", false},
+      {"imported", 0, "CMInformationalAlert: IDS_MSG_CM020", "9.000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Ink("ID-A", "K", 100, 5000);
+    Window& window = Open(Printers({"A"}));
+    fake_.AddImportInk("K", "9000", "100");
+    fake_.Answer("UnitCostImportIF", c.answer);
+    files.path = "/exchange/costs.xml";
+    window.importUnitCost();
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(window.inkViewController().arrangedRow(0).unitCost(), c.price);
+    EXPECT_EQ(window.isUnitCostChange(), c.asksOnCancel);
+    alerts.shown.clear();
+    alerts.answers = {1000};
+    window.cancel();
+    EXPECT_EQ(Shown().size(), c.asksOnCancel ? 1u : 0u);
+    EXPECT_EQ(closedWith, std::vector<int>{0});
+    EXPECT_TRUE(Writes().empty()) << "an import reaches the printers only with OK";
+  }
+}
+
+TEST_F(UnitCostWindow, ExportAsksBeforeCommittingEditsAndReportsItsResult) {
+  struct Case {
+    const char* name;
+    bool edited;
+    long questionAnswer;
+    long exportAnswer;
+    std::vector<std::string> shown;
+    bool exported;
+  };
+  const Case cases[] = {
+      {"no edits, written", false, 1000, 0, {"CMInformationalAlert: IDS_MSG_CM023"}, true},
+      {"no edits, not written", false, 1000, -1, {"CMAlert: IDS_MSG_CM024"}, true},
+      {"edits, agreed",
+       true,
+       1000,
+       0,
+       {"CMInformationalAlertOkCancel: Saved before exporting.", "CMInformationalAlert: IDS_MSG_CM023"},
+       true},
+      {"edits, declined", true, 1001, 0, {"CMInformationalAlertOkCancel: Saved before exporting."}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Ink("ID-A", "K", 100, 5000);
+    Window& window = Open(Printers({"A"}));
+    CMUnitCostSettingInkViewController& ink = window.inkViewController();
+    if (c.edited) ink.textShouldEndEditing(0, Column(ink, "unitCost"), "8");
+    fake_.Answer("UnitCostExportIF:", c.exportAnswer);  // the one-file export names no printer
+    alerts.answers = {c.questionAnswer};
+    files.path = "/exchange/out.xml";
+    window.exportUnitCost();
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(fake_.CallsOf("UnitCostExportIF(").size(), c.exported ? 1u : 0u);
+    EXPECT_EQ(Writes().size(), c.edited && c.exported ? 1u : 0u) << "the export commits the edits first";
+    EXPECT_FALSE(window.isClosed());
+  }
+}
+
+TEST_F(UnitCostWindow, AnUnconfirmedFileDialogDoesNothing) {
+  Ink("ID-A", "K", 100, 5000);
+  Window& window = Open(Printers({"A"}));
+  files.path.clear();
+  window.importUnitCost();
+  window.exportUnitCost();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(fake_.CallsOf("UnitCostImportIF(").empty());
+  EXPECT_TRUE(fake_.CallsOf("UnitCostExportIF(").empty());
+  EXPECT_EQ(files.asked.size(), 2);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,30 @@ class WatchedFacade : public UnitCostFacadeAdapter {
     return !warnings.contains("other") && UnitCostFacadeAdapter::AnalyzeEtcWrnData(cells);
   }
 
+  // The media sheet's lists as scripted ("roll", "rollOnFile", "cut", "cutOnFile"; types when set).
+  QMap<QString, QList<CMPaperSize>> sizeLists;
+  std::optional<QList<CMPaperType>> paperTypes;
+  int nameListCollections = 0;
+  QList<CMPaperSize> fetchRollPapers() override {
+    return Sizes("roll", [this] { return UnitCostFacadeAdapter::fetchRollPapers(); });
+  }
+  QList<CMPaperSize> fetchRollPapersOnFile() override {
+    return Sizes("rollOnFile", [this] { return UnitCostFacadeAdapter::fetchRollPapersOnFile(); });
+  }
+  QList<CMPaperSize> fetchCutPapers() override {
+    return Sizes("cut", [this] { return UnitCostFacadeAdapter::fetchCutPapers(); });
+  }
+  QList<CMPaperSize> fetchCutPapersOnFile() override {
+    return Sizes("cutOnFile", [this] { return UnitCostFacadeAdapter::fetchCutPapersOnFile(); });
+  }
+  QList<CMPaperType> fetchPaperTypes() override {
+    return paperTypes ? *paperTypes : UnitCostFacadeAdapter::fetchPaperTypes();
+  }
+  bool collectPaperNameDataListWithPrinters(const QList<CMPrinter>& printers) override {
+    ++nameListCollections;
+    return UnitCostFacadeAdapter::collectPaperNameDataListWithPrinters(printers);
+  }
+
   void ALM_CountUp(const QString& name) override {
     Note("count " + name);
     UnitCostFacadeAdapter::ALM_CountUp(name);
@@ -104,6 +130,9 @@ class WatchedFacade : public UnitCostFacadeAdapter {
     if (pauses) where += " paused " + QString::number(*pauses);
     return where;
   }
+  QList<CMPaperSize> Sizes(const char* list, const std::function<QList<CMPaperSize>()>& real) {
+    return sizeLists.contains(list) ? sizeLists.value(list) : real();
+  }
   template <typename Real>
   bool Error(const char* tab, Cells* cells, bool* outside, Real real) {
     if (!errors.contains(tab)) return real();
@@ -124,27 +153,34 @@ class UnitCostWindowTree : public FacadeTree {
   void SetUp() override {
     FacadeTree::SetUp();
     AppendText(contents_ + "/Resources/en.lproj/Localizable.strings", kUnitCostTexts);
+    ScriptDisplaySettings();
+    manager_ = CCostCalculateManager::getInstance();
+    ASSERT_NE(manager_, nullptr);
+    ForgetWorkingCopy();
+  }
+  // The manager outlives a test in its process: nothing of an earlier one stays.
+  void ForgetWorkingCopy() {
+    manager_->ClearNoCostPaperDataList();
+    manager_->ClearInkAllSettingData();
+    manager_->ClearPaperAllSettingData();
+    manager_->ClearEtcAllSettingData();
+    manager_->CleanUpUnitCosts();
+  }
+  // Point and comma, euros, millimetres; printers without prices.
+  void ScriptDisplaySettings() {
     fake_.Text("CC_GetDecimalpointMarkIF", ".");
     fake_.Text("CC_GetSeparatorIF", ",");
     fake_.Text("CC_GetCurrencyIF", "EUR");
     fake_.Text("CC_GetPaperWidthIF", "mm");
     fake_.Text("CC_GetPaperLengthIF", "mm");
     fake_.ScriptUnitCosts(0);
-    manager_ = CCostCalculateManager::getInstance();
-    ASSERT_NE(manager_, nullptr);
   }
   // A fresh core and working copy for the next case of a table.
   void Restart() {
     window_.reset();
     fake_.Reset();
-    fake_.Text("CC_GetDecimalpointMarkIF", ".");
-    fake_.Text("CC_GetSeparatorIF", ",");
-    fake_.Text("CC_GetCurrencyIF", "EUR");
-    fake_.Text("CC_GetPaperWidthIF", "mm");
-    fake_.Text("CC_GetPaperLengthIF", "mm");
-    fake_.ScriptUnitCosts(0);
-    manager_->ClearNoCostPaperDataList();
-    manager_->CleanUpUnitCosts();
+    ScriptDisplaySettings();
+    ForgetWorkingCopy();
     alerts.shown.clear();
     alerts.answers.clear();
     closedWith.clear();
@@ -190,11 +226,13 @@ class UnitCostWindowTree : public FacadeTree {
     return printers;
   }
   // The window for these printers, loaded.
-  CMUnitCostSettingWindowController& Open(const QList<CMPrinter>& printers) {
+  CMUnitCostSettingWindowController& Open(const QList<CMPrinter>& printers,
+                                          const std::function<void(CMUnitCostSettingWindowController&)>& beforeLoad = {}) {
     window_ = std::make_unique<CMUnitCostSettingWindowController>(facade, alerts, files, config);
     window_->setModel(std::make_unique<CMUnitCostSettingWindowModel>(facade, config, printers));
     QObject::connect(window_.get(), &CMUnitCostSettingWindowController::windowClosed,
                      [this](int code) { closedWith.push_back(code); });
+    if (beforeLoad) beforeLoad(*window_);
     window_->windowDidLoad();
     return *window_;
   }

@@ -10,8 +10,11 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
+#include "CMUnitCostSettingMediaAddWindow.h"
 #include "CMUnitCostSettingTabView.h"
+#include "CMUnitCostSettingWindowController.h"
 #include "CMUnitCostSettingWindow.h"
 #include "UnitCostWindowTree.h"
 #include "WidgetGrab.h"
@@ -72,6 +75,9 @@ TEST_F(UnitCostWindowWidget, NamesTabLabelsColumnTitlesAndExportForTwoPrinters) 
 TEST_F(UnitCostWindowWidget, APriceTypedIntoItsCellIsCommittedByOkWithoutReturn) {
   Ink("ID-A", "K", 100, 5000);
   auto window = Show({"A"});
+  int pauses = 0;
+  window->controller().setTimerPause([&] { ++pauses; }, [&] { --pauses; });
+  EXPECT_EQ(pauses, 1) << "held from the moment the opener hands the pause over";
   QSignalSpy finished(window.get(), &QDialog::finished);
   Type(Table(*window, 0), 0, 2, "12.5");
   window->findChild<QPushButton*>("okButton")->click();
@@ -82,6 +88,7 @@ TEST_F(UnitCostWindowWidget, APriceTypedIntoItsCellIsCommittedByOkWithoutReturn)
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_NE(writes[0].find(",12500,"), std::string::npos) << writes[0];
   EXPECT_EQ(facade.Count("clean up"), 1);
+  EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(UnitCostWindowWidget, EscAndTheCloseBoxAskBeforeDiscardingATypedValue) {
@@ -115,6 +122,33 @@ TEST_F(UnitCostWindowWidget, EscAndTheCloseBoxAskBeforeDiscardingATypedValue) {
                                                  "CMInformationalAlertOkCancel: IDS_MSG_CM021"}));
     EXPECT_TRUE(Writes().empty());
   }
+}
+
+
+TEST_F(UnitCostWindowWidget, TheMediaTabsAddOpensTheSheetOverTheWindowAndItsOkAddsTheTypedRow) {
+  Paper("ID-A", kA4, "plain", 5000);
+  auto window = Show({"A"});
+  QTableView* papers = Table(*window, 1);
+  ASSERT_EQ(papers->model()->rowCount(), 1);
+  window->tabViewAt(1)->findChild<QPushButton*>("addButton")->click();
+  QApplication::processEvents();
+  auto* sheet = window->findChild<CMUnitCostSettingMediaAddWindow*>("CMUnitCostSettingMediaAddWindow");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+  for (const auto& [field, text] : {std::pair{"widthField", "300"}, std::pair{"lengthField", "400"},
+                                    std::pair{"numberOfPapersField", "1"}, std::pair{"unitCostField", "2.5"}}) {
+    auto* edit = sheet->findChild<QLineEdit*>(field);
+    ASSERT_NE(edit, nullptr) << field;
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  sheet->findChild<QPushButton*>("okButton")->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(papers->model()->rowCount(), 2);
+  EXPECT_TRUE(window->controller().mediaViewController().model().isChange());
+  EXPECT_EQ(window->controller().mediaViewController().currentController(), nullptr);
 }
 
 }  // namespace
