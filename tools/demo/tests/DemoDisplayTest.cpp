@@ -100,7 +100,8 @@ TEST_F(DemoRun, FileQuitOrSigtermEndsADisplayRunWith0AndLeavesNoProcess) {
                                  " xdotool search --sync --onlyvisible --name '^zarvet$' windowfocus --sync key ctrl+q";
          EXPECT_EQ(std::system(key.c_str()), 0);
          // The application ends by itself; if it does not, the demo is stopped so the test ends.
-         for (int waited = 0; waited < 10000 && TreeRuns(tree_, "zarvet"); waited += 50)
+         // A quit during the first refresh waits for it, which on a busy machine takes seconds.
+         for (int waited = 0; waited < 25000 && TreeRuns(tree_, "zarvet"); waited += 50)
            std::this_thread::sleep_for(std::chrono::milliseconds(50));
          if (TreeRuns(tree_, "zarvet")) {
            ADD_FAILURE() << "File, Quit did not end the application";
