@@ -110,10 +110,6 @@ class IUnitCostFacade {
   // (an error text).
   virtual int checkOtherName(const QString& value, QString* errorString) = 0;
   virtual int checkOtherCost(const QString& value, QString* errorString) = 0;
-  virtual bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) = 0;
-  virtual QString GetDecimalLimitedValue(const QString& value, int limitPoint) = 0;
-  virtual double calcInternalCost(const QString& price) = 0;
-  virtual QString createCostFromInternalCost(double cost) = 0;
 
   // ---- copy between printers -------------------------------------------------------------------
   // Dictionaries with "PrinterId" and "PrinterName" of every registered printer, in list order.

@@ -176,16 +176,6 @@ int UnitCostFacadeAdapter::checkOtherName(const QString& value, QString* errorSt
 int UnitCostFacadeAdapter::checkOtherCost(const QString& value, QString* errorString) {
   return Facade().checkOtherCost(value, errorString);
 }
-bool UnitCostFacadeAdapter::CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) {
-  return Facade().CheckDecimalLimit(value, limitIndex, limitPoint);
-}
-QString UnitCostFacadeAdapter::GetDecimalLimitedValue(const QString& value, int limitPoint) {
-  return Facade().GetDecimalLimitedValue(value, limitPoint);
-}
-double UnitCostFacadeAdapter::calcInternalCost(const QString& price) { return Facade().calcInternalCost(price); }
-QString UnitCostFacadeAdapter::createCostFromInternalCost(double cost) {
-  return Facade().createCostFromInternalCost(cost);
-}
 QVariantList UnitCostFacadeAdapter::printerDatas() { return Facade().printerDatas(); }
 void UnitCostFacadeAdapter::copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy,
                                                     bool isPaperCopy, bool isOtherCopy) {

@@ -85,10 +85,6 @@ class UnitCostFacadeAdapter : public IUnitCostFacade {
   int GetOtherTabIndexToLimitIndex(int column) override;
   int checkOtherName(const QString& value, QString* errorString) override;
   int checkOtherCost(const QString& value, QString* errorString) override;
-  bool CheckDecimalLimit(const QString& value, int limitIndex, int* limitPoint) override;
-  QString GetDecimalLimitedValue(const QString& value, int limitPoint) override;
-  double calcInternalCost(const QString& price) override;
-  QString createCostFromInternalCost(double cost) override;
   QVariantList printerDatas() override;
   void copyCostDataFromPrinter(const QString& source, const QStringList& targets, bool isInkCopy, bool isPaperCopy,
                                bool isOtherCopy) override;

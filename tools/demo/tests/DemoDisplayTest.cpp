@@ -96,13 +96,20 @@ TEST_F(DemoRun, FileQuitOrSigtermEndsADisplayRunWith0AndLeavesNoProcess) {
   RunEndings(*this, {
       {"File, Quit", "",
        [this](Child& run, const std::string& display) {
-         const std::string key = "DISPLAY=" + display +
-                                 " xdotool search --sync --onlyvisible --name '^zarvet$' windowfocus --sync key ctrl+q";
-         EXPECT_EQ(std::system(key.c_str()), 0);
-         // The application ends by itself; if it does not, the demo is stopped so the test ends.
-         // A quit during the first refresh waits for it, which on a busy machine takes seconds.
-         for (int waited = 0; waited < 25000 && TreeRuns(tree_, "zarvet"); waited += 50)
-           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         const std::string xdotool = "DISPLAY=" + display + " xdotool ";
+         const std::string quit = xdotool + "search --sync --onlyvisible --name '^zarvet$' windowfocus --sync key ctrl+q";
+         // A first start's notice is a window-modal box over the main window (also titled "zarvet")
+         // and takes the keys first; as a user would, the test closes it and presses the shortcut again.
+         const std::string closeBoxes = xdotool + "search --onlyvisible --name '^zarvet$' | while read w; do " + xdotool +
+                                        "windowfocus --sync $w key Escape; done";
+         for (int attempt = 0; attempt < 3 && TreeRuns(tree_, "zarvet"); ++attempt) {
+           // Their answers are not checked: a window that ends on the key fails xdotool's last send.
+           if (attempt > 0) (void)std::system(closeBoxes.c_str());
+           (void)std::system(quit.c_str());
+           // The application ends by itself; a quit during the first refresh waits for it.
+           for (int waited = 0; waited < 8000 && TreeRuns(tree_, "zarvet"); waited += 50)
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         }
          if (TreeRuns(tree_, "zarvet")) {
            ADD_FAILURE() << "File, Quit did not end the application";
            kill(run.Pid(), SIGTERM);
