@@ -79,7 +79,7 @@ TEST(FacadeQuitFilesRealCore, EachPrinterGetsItsOwnCostAndCapabilityFileAndANewS
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_EQ(output,
             "costs 00:26:73:00:00:01=0\n"
-            "ink Black tank=700 cost=50000\npaper PT001 custom_quorix_24in cost=40\nother Setup cost=1500 addUp=1\n"
+            "ink C tank=700 cost=50000\npaper PT001 custom_quorix_24in cost=40\nother Setup cost=1500 addUp=1\n"
             "costs 00:26:73:00:00:02=0\n"
             "ink Black tank=700 cost=50001\npaper PT001 B2 cost=41\nother Setup cost=1501 addUp=1\n");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AppTestTree.h"
+#include "CPrinterSim.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
 
@@ -305,6 +306,27 @@ TEST_F(JobCostRows, DetachedRowsKeepTheRecordsTextsAndConvertOnlyTheSizes) {
   EXPECT_EQ(row->printerName.str(), "Studio");
   EXPECT_EQ(row->usedWidth.str(), "200,000");  // not in the table: the data width
   EXPECT_EQ(fake_.CallsOf("ReleaseInkDetailInfoIF(").size(), 2u);
+}
+
+TEST_F(JobCostRows, SimulatedJobsFinishInAStateTheTableShowsAsCompleted) {
+  SimPrinterConfig printer;
+  printer.address = "127.0.0.2";
+  printer.jobs = 4;
+  SimConfig config;
+  config.printers = {printer};
+  CPrinterSim sim(config);
+  std::string error;
+  ASSERT_TRUE(sim.Start(&error)) << error;
+  const std::vector<std::string> records = sim.Records(0);
+  sim.Stop();
+  ASSERT_EQ(records.size(), 4u);
+  for (const std::string& record : records) {
+    // number, name, owner, section, completion state, ...
+    size_t at = 0;
+    for (int field = 0; field < 4; ++field) at = record.find(',', at) + 1;
+    const std::string state = record.substr(at, record.find(',', at) - at);
+    EXPECT_EQ(manager_->GetPrinterResult(state.c_str()).str(), "Completed") << record;
+  }
 }
 
 TEST_F(JobCostRows, DisplayTextsOfKeysIgnoreCaseAndUnknownKeysStayOrReadUnknown) {

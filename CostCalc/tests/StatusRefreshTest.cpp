@@ -149,7 +149,7 @@ class StatusRefresh : public SimulatedPrinterTree {
 TEST_F(StatusRefresh, MergesInksMediaTypesSizesAndDisclosureOfEveryPrinter) {
   ASSERT_EQ(manager_->GetPPSStatusInfo(), 0);
   const Snapshot p1 = Read(*manager_, "P1");
-  EXPECT_EQ(p1.inks, (std::map<std::string, int64_t>{{"Black", 700}, {"Cyan", 700}, {"Magenta", 700}, {"Yellow", 700}}));
+  EXPECT_EQ(p1.inks, (std::map<std::string, int64_t>{{"C", 700}, {"K", 700}, {"M", 700}, {"Y", 700}}));
   ASSERT_EQ(p1.mediaTypes.size(), 2u);
   EXPECT_EQ(p1.mediaTypes.at("PT001"), Named("gloss-")) << "JP, EN, FR, DE, IT, ES, PT, RU, SC, KO in their slots";
   EXPECT_EQ(p1.mediaTypes.at("PT002"), std::vector<std::string>(10)) << "no name file: ten empty names";

@@ -66,7 +66,8 @@ struct SimDeviceConfig {
   std::map<std::string, std::pair<std::string, std::string>> customRanges;  // bin: width "min:max", height
   // counter GetStatus
   std::vector<SimMedium> media = {{"1", "Plain Paper", "", "250000"}, {"2", "Glossy Photo Paper", "", "120000"}};
-  std::vector<SimCounterInk> counterInks = {{"Cyan", "1200"}, {"Magenta", "1100"}, {"Yellow", "1000"}, {"Black", "2100"}};
+  // By the ink ids the status reports.
+  std::vector<SimCounterInk> counterInks = {{"C", "1200"}, {"M", "1100"}, {"Y", "1000"}, {"K", "2100"}};
   std::string totalSheetsA4 = "1234";
   bool counterInkOnly = false;  // only the ink counters
   bool badTotal = false;        // the total comes as "12x"

@@ -131,7 +131,8 @@ bool SizeFromName(const std::string& name, uint32_t* width, uint32_t* length) {
 }
 
 // A plausible job, varied by its number, in the order of JobLogFields(). Media type, paper size and
-// roll width are ones the printer's capabilities list; the used area is the paper the copies take.
+// roll width are ones the printer's capabilities list; the used area is the paper the copies take;
+// the ink-used fields end in the ink ids the status reports, and every job finished with "success".
 std::string JobRecord(const printer_model::PrinterState& state, uint32_t number, std::time_t started,
                       const SimPrinterConfig& printer) {
   const bool emptyTimestamp = printer.emptyTimestamp;
@@ -157,7 +158,7 @@ std::string JobRecord(const printer_model::PrinterState& state, uint32_t number,
   for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
   std::ostringstream line;
   line << number << ",\"" << name << "\"," << owners[number % 5] << ',' << sections[number % 3]
-       << ",completed," << media[number % 2] << ',' << size << ',' << width << ',' << length << ',' << copies;
+       << ",success," << media[number % 2] << ',' << size << ',' << width << ',' << length << ',' << copies;
   for (uint32_t v : ink) line << ',' << v;
   line << ',' << total << ',' << (roll ? "roll_1" : "manual_1") << ',' << area << ',' << state.localTimestamp(started)
        << ',' << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));

@@ -9,10 +9,12 @@ namespace {
 const std::vector<SimInk>& DefaultInks() {
   static const std::vector<SimInk> inks = [] {
     std::vector<SimInk> out;
-    const char* colours[] = {"Cyan", "Magenta", "Yellow", "Black"};
-    for (uint32_t i = 0; i < 4; ++i)
-      out.push_back({"T" + std::to_string(700 + i), colours[i], std::string(1, "CMYK"[i]), "", 700,
-                     static_cast<int32_t>(90 - 15 * i), i + 1});
+    // A tank's colour is the ink's id, the code the job records' ink-used fields end in, so a price
+    // set for a reported ink prices the jobs' ink; the application shows its own name for the code.
+    for (uint32_t i = 0; i < 4; ++i) {
+      const std::string code(1, "CMYK"[i]);
+      out.push_back({"T" + std::to_string(700 + i), code, code, "", 700, static_cast<int32_t>(90 - 15 * i), i + 1});
+    }
     return out;
   }();
   return inks;

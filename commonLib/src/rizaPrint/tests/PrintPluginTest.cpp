@@ -21,8 +21,8 @@ TEST_F(PrintStatus, MarkerFlagGivesEveryInkTankAndDeliversOnlyThatFlag) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(flags, PP_GET_STATUS_MARKERINFO);
   ASSERT_EQ(info->markerCount, 4u);
-  EXPECT_STREQ(info->markers[0].color, "Cyan");
-  EXPECT_STREQ(info->markers[3].color, "Black");
+  EXPECT_STREQ(info->markers[0].color, "C");
+  EXPECT_STREQ(info->markers[3].color, "K");
   EXPECT_EQ(info->markers[3].capacity, 700u);
   EXPECT_EQ(info->markers[3].level, 45);
   EXPECT_EQ(info->markers[3].order, 4u);
