@@ -2,6 +2,7 @@
 // page and the CSV export of selected rows.
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,21 +155,14 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
 
   // Extra fields are shown only for a printer that is still listed, and only when it discloses
   // them; 1 (not disclosed) and 2 (not reported) both mask.
-  const QVariantList unknown = unknownDataAtIndex(position);
-  const auto& printers = m_manager->PrinterList();
-  DummyPOSITION* at = printers.GetStartPosition();
-  while (at) {
-    int key = 0;
-    CCostCalculateManager::CPrinterListData printer;
-    printers.GetNextAssoc(at, key, printer);
-    if (printer.printerID.str() != job.printerId) continue;
+  const std::map<std::string, std::string> unknown = m_manager->GetUnKnownDataMap(position);
+  m_manager->PrinterList().ForEachValue([&](const CCostCalculateManager::CPrinterListData& printer) {
+    if (printer.printerID.str() != job.printerId) return;
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
-    for (const QVariant& field : unknown) {
-      const QVariantMap entry = field.toMap();
-      for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) row.insert(it.key(), masked ? mask : it.value());
-    }
-  }
+    for (const auto& [name, value] : unknown)
+      row.insert(QString::fromUtf8(name.c_str()), masked ? mask : QString::fromUtf8(value.c_str()));
+  });
   m_manager->ReleaseInkDetailInfo(&job);
   return row;
 }
