@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ArrayWithStrings.h"
@@ -24,6 +26,23 @@ QString FieldText(const char (&field)[N]) {
 std::string Localized(const char* id) {
   CString text;
   return text.LoadString(id) ? text.str() : std::string(id);
+}
+
+// The key of a row entry: the same few names come in every row, so each is converted once and
+// shared by the rows' dictionaries. Bounded, as extra field names come from the printers.
+const QString& KeyText(const char* name, size_t length) {
+  thread_local std::unordered_map<std::string, QString> keys;
+  std::string text(name, length);
+  auto it = keys.find(text);
+  if (it != keys.end()) return it->second;
+  if (keys.size() >= 4096) keys.clear();
+  QString key = QString::fromUtf8(name, static_cast<qsizetype>(length));
+  return keys.emplace(std::move(text), std::move(key)).first->second;
+}
+const QString& KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
+template <size_t N>
+const QString& KeyText(const char (&field)[N]) {
+  return KeyText(field, strnlen(field, N));
 }
 
 void LogInvalid(unsigned line, int code, const char* message) {
@@ -134,7 +153,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
                  {20, job.inkCost},        {21, job.otherCost}};
   QVariantMap row;
   for (const auto& column : columns)
-    row.insert(QString::fromUtf8(config->GetJobCostHeaderName(column.id).c_str()),
+    row.insert(KeyText(config->GetJobCostHeaderName(column.id).str()),
                QString::fromUtf8(column.text, static_cast<qsizetype>(strnlen(column.text, 256))));
 
   const struct {
@@ -147,7 +166,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
       continue;
     }
     for (uint32_t i = 0; i < list.details.count; ++i)
-      row.insert(FieldText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
+      row.insert(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
   const QString printerId = FieldText(job.printerId);
   row.insert("index", static_cast<int>(job.index));
@@ -161,7 +180,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
     for (const auto& [name, value] : unknown)
-      row.insert(QString::fromUtf8(name.c_str()), masked ? mask : QString::fromUtf8(value.c_str()));
+      row.insert(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
   });
   m_manager->ReleaseInkDetailInfo(&job);
   return row;
