@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "ArrayWithStrings.h"
@@ -30,14 +30,17 @@ std::string Localized(const char* id) {
 
 // The key of a row entry: the same few names come in every row, so each is converted once and
 // shared by the rows' dictionaries. Bounded, as extra field names come from the printers.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 const QString& KeyText(const char* name, size_t length) {
-  thread_local std::unordered_map<std::string, QString> keys;
-  std::string text(name, length);
+  thread_local std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> keys;
+  const std::string_view text(name, length);
   auto it = keys.find(text);
   if (it != keys.end()) return it->second;
   if (keys.size() >= 4096) keys.clear();
-  QString key = QString::fromUtf8(name, static_cast<qsizetype>(length));
-  return keys.emplace(std::move(text), std::move(key)).first->second;
+  return keys.emplace(std::string(text), QString::fromUtf8(name, static_cast<qsizetype>(length))).first->second;
 }
 const QString& KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
 template <size_t N>
