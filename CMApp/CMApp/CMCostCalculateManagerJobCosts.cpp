@@ -34,7 +34,7 @@ struct KeyHash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-const QString& KeyText(const char* name, size_t length) {
+QString KeyText(const char* name, size_t length) {
   thread_local std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> keys;
   const std::string_view text(name, length);
   auto it = keys.find(text);
@@ -42,9 +42,9 @@ const QString& KeyText(const char* name, size_t length) {
   if (keys.size() >= 4096) keys.clear();
   return keys.emplace(std::string(text), QString::fromUtf8(name, static_cast<qsizetype>(length))).first->second;
 }
-const QString& KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
+QString KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
 template <size_t N>
-const QString& KeyText(const char (&field)[N]) {
+QString KeyText(const char (&field)[N]) {
   return KeyText(field, strnlen(field, N));
 }
 
