@@ -2,7 +2,10 @@
 // page and the CSV export of selected rows.
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ArrayWithStrings.h"
@@ -23,6 +26,26 @@ QString FieldText(const char (&field)[N]) {
 std::string Localized(const char* id) {
   CString text;
   return text.LoadString(id) ? text.str() : std::string(id);
+}
+
+// The key of a row entry: the same few names come in every row, so each is converted once and
+// shared by the rows' dictionaries. Bounded, as extra field names come from the printers.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+QString KeyText(const char* name, size_t length) {
+  thread_local std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> keys;
+  const std::string_view text(name, length);
+  auto it = keys.find(text);
+  if (it != keys.end()) return it->second;
+  if (keys.size() >= 4096) keys.clear();
+  return keys.emplace(std::string(text), QString::fromUtf8(name, static_cast<qsizetype>(length))).first->second;
+}
+QString KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
+template <size_t N>
+QString KeyText(const char (&field)[N]) {
+  return KeyText(field, strnlen(field, N));
 }
 
 void LogInvalid(unsigned line, int code, const char* message) {
@@ -133,7 +156,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
                  {20, job.inkCost},        {21, job.otherCost}};
   QVariantMap row;
   for (const auto& column : columns)
-    row.insert(QString::fromUtf8(config->GetJobCostHeaderName(column.id).c_str()),
+    row.insert(KeyText(config->GetJobCostHeaderName(column.id).str()),
                QString::fromUtf8(column.text, static_cast<qsizetype>(strnlen(column.text, 256))));
 
   const struct {
@@ -146,7 +169,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
       continue;
     }
     for (uint32_t i = 0; i < list.details.count; ++i)
-      row.insert(FieldText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
+      row.insert(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
   const QString printerId = FieldText(job.printerId);
   row.insert("index", static_cast<int>(job.index));
@@ -154,21 +177,14 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
 
   // Extra fields are shown only for a printer that is still listed, and only when it discloses
   // them; 1 (not disclosed) and 2 (not reported) both mask.
-  const QVariantList unknown = unknownDataAtIndex(position);
-  const auto& printers = m_manager->PrinterList();
-  DummyPOSITION* at = printers.GetStartPosition();
-  while (at) {
-    int key = 0;
-    CCostCalculateManager::CPrinterListData printer;
-    printers.GetNextAssoc(at, key, printer);
-    if (printer.printerID.str() != job.printerId) continue;
+  const std::map<std::string, std::string> unknown = m_manager->GetUnKnownDataMap(position);
+  m_manager->PrinterList().ForEachValue([&](const CCostCalculateManager::CPrinterListData& printer) {
+    if (printer.printerID.str() != job.printerId) return;
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
-    for (const QVariant& field : unknown) {
-      const QVariantMap entry = field.toMap();
-      for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) row.insert(it.key(), masked ? mask : it.value());
-    }
-  }
+    for (const auto& [name, value] : unknown)
+      row.insert(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
+  });
   m_manager->ReleaseInkDetailInfo(&job);
   return row;
 }

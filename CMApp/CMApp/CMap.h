@@ -47,6 +47,11 @@ class CMap {
     value = m_values[i];
     pos = i + 1 < m_keys.size() ? At(i + 1) : nullptr;
   }
+  // Visits the values in key order without copying them out.
+  template <typename VISIT>
+  void ForEachValue(VISIT&& visit) const {
+    for (const VALUE& value : m_values) visit(value);
+  }
   void RemoveKey(ARG_KEY key) {
     for (size_t i = 0; i < m_keys.size(); ++i) {
       if (m_keys[i] == key) {

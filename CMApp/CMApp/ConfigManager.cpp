@@ -99,6 +99,13 @@ CString CConfigManager::GetItemNameBy(LIST_VIEW_ID id) const {
 
 CString CConfigManager::CopyOut(void (*getter)(char*, int), int size) {
   if (!getter || size <= 0) return {};
+  // Settings are read many times per table row: the usual sizes need no allocation.
+  constexpr int kOnStack = 1024;
+  if (size < kOnStack) {
+    char buffer[kOnStack] = {};
+    getter(buffer, size);
+    return buffer;
+  }
   std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
   getter(buffer.data(), size);
   return buffer.data();

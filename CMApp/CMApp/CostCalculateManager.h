@@ -337,6 +337,15 @@ class CCostCalculateManager {
   CString CalcViewInk(const CString& text, bool removeDot) const;
   // Inserts the configured decimal mark and thousands separators into a string of digits.
   CString GetDelimitCString(CString text, bool hasDecimals, bool useThousands, int decimals) const;
+  // The configured decimal mark and thousands separator, as GetDelimitCString writes them: asked
+  // for once where many amounts of one row are formatted.
+  struct NumberMarks {
+    std::string mark;
+    std::string separator;
+  };
+  static NumberMarks CurrentNumberMarks();
+  static CString Delimit(const CString& text, bool hasDecimals, bool useThousands, int decimals,
+                         const NumberMarks& marks);
   bool CheckZero(CString text) const;
   int GetAppearNum(CString text, CString pattern) const;
   // 1, 0 or -1 as a is greater, equal or smaller (or unordered) after removing separators.
@@ -770,7 +779,7 @@ class CCostCalculateManager {
   const tagPRINTER_INFO_t* CachedPrinter(const char* printerId) const;
   void CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) const;
   void ConvertForTable(tagCCJOBCOST_DATA_t* job) const;
-  void ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink) const;
+  void ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink, const NumberMarks& marks) const;
   // Each printer's (media type, name) pairs as the core listed them, printers in the core's order.
   using CapsNames = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
   static CapsNames CopyCapsNames(const CAPS_MEDIATYPE_PAPER_NAME_LIST& list);
@@ -784,6 +793,7 @@ class CCostCalculateManager {
   std::map<std::string, int> m_otherCostNumbers;  // printer id -> counter for naming new other costs
   HeaderMap m_costUsedResultHeaders, m_printerUsedHeaders, m_costNoneConfHeaders;
   CString Amount(CString shown) const { return GetDelimitCString(shown, true, true, 3); }
+  static CString Amount(const CString& shown, const NumberMarks& marks) { return Delimit(shown, true, true, 3, marks); }
 
   // Paper unit costs
   // False (logged) for a missing output list, or, when the core is needed, while it is not loaded.

@@ -93,13 +93,22 @@ CString CCostCalculateManager::WithMark(CString text) {
   return text;
 }
 
+CCostCalculateManager::NumberMarks CCostCalculateManager::CurrentNumberMarks() {
+  const CConfigManager* config = CConfigManager::getInstance();
+  NumberMarks marks{DecimalMark().str(), config ? config->GetSeparatorWrap().str() : std::string()};
+  if (marks.separator == "non") marks.separator.clear();
+  else if (marks.separator == "sp") marks.separator = " ";
+  return marks;
+}
+
 CString CCostCalculateManager::GetDelimitCString(CString text, bool hasDecimals, bool useThousands, int decimals) const {
   if (text.IsEmpty()) return text;
-  const CConfigManager* config = CConfigManager::getInstance();
-  const std::string mark = DecimalMark().str();
-  std::string separator = config ? config->GetSeparatorWrap().str() : std::string();
-  if (separator == "non") separator.clear();
-  else if (separator == "sp") separator = " ";
+  return Delimit(text, hasDecimals, useThousands, decimals, CurrentNumberMarks());
+}
+
+CString CCostCalculateManager::Delimit(const CString& text, bool hasDecimals, bool useThousands, int decimals,
+                                       const NumberMarks& marks) {
+  if (text.IsEmpty()) return text;
   if (decimals < 0) decimals = 0;
 
   std::string integer = text.str(), fraction;
@@ -109,13 +118,13 @@ CString CCostCalculateManager::GetDelimitCString(CString text, bool hasDecimals,
     fraction = integer.substr(integer.size() - places);
     integer.resize(integer.size() - places);
   }
-  if (useThousands && !separator.empty()) {
+  if (useThousands && !marks.separator.empty()) {
     for (size_t at = integer.size(); at > 3;) {
       at -= 3;
-      integer.insert(at, separator);
+      integer.insert(at, marks.separator);
     }
   }
-  return (hasDecimals ? integer + mark + fraction : integer).c_str();
+  return (hasDecimals ? integer + marks.mark + fraction : integer).c_str();
 }
 
 // What the display writes, and so what must be read back, are the separator symbols themselves,

@@ -277,35 +277,42 @@ void CCostCalculateManager::CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) con
   if (noHeight) Put(job->height, row ? CString(std::to_string(row->heightMetric).c_str()) : CString(job->dataHeight));
 }
 
-void CCostCalculateManager::ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink) const {
+void CCostCalculateManager::ConvertDetails(tagCCMapPair_t* pairs, uint32_t count, bool ink,
+                                           const NumberMarks& marks) const {
   if (!pairs && count > 0) {
     Log(__LINE__, 0, "pInkInfo is NULL.");
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
     const CString value = pairs[i].value[0] ? CString(pairs[i].value) : CString("0");
-    Put(pairs[i].value, Amount(ink ? CalcViewInk(value, true) : CalcViewCost(value, true)));
+    Put(pairs[i].value, Amount(ink ? CalcViewInk(value, true) : CalcViewCost(value, true), marks));
   }
 }
 
 void CCostCalculateManager::ConvertForTable(tagCCJOBCOST_DATA_t* job) const {
+  // Sixteen amounts a row: the marks are asked of the core once, not for each.
+  const NumberMarks marks = CurrentNumberMarks();
   ChangePrinterResult(job->completeState, sizeof job->completeState);
-  ConvertDetails(job->inkUsedDetails.pairs, job->inkUsedDetails.count, true);
-  ConvertDetails(job->inkCostDetails.pairs, job->inkCostDetails.count, false);
-  Put(job->usedArea, Amount(CalcViewUnitArea(job->usedArea, ConfiguredUnit(PAPER_UNIT_AREA), true)));
-  Put(job->width, Amount(CalcViewUnitLength(job->width, ConfiguredUnit(PAPER_UNIT_WIDTH), CLengthAreaUnit::USAGE_RESULT, true)));
+  ConvertDetails(job->inkUsedDetails.pairs, job->inkUsedDetails.count, true, marks);
+  ConvertDetails(job->inkCostDetails.pairs, job->inkCostDetails.count, false, marks);
+  Put(job->usedArea, Amount(CalcViewUnitArea(job->usedArea, ConfiguredUnit(PAPER_UNIT_AREA), true), marks));
+  Put(job->width,
+      Amount(CalcViewUnitLength(job->width, ConfiguredUnit(PAPER_UNIT_WIDTH), CLengthAreaUnit::USAGE_RESULT, true),
+             marks));
   Put(job->height,
-      Amount(CalcViewUnitLength(job->height, ConfiguredUnit(PAPER_UNIT_LENGTH), CLengthAreaUnit::USAGE_RESULT, true)));
-  Put(job->inkUsedTotal, Amount(CalcViewInk(job->inkUsedTotal, true)));
+      Amount(CalcViewUnitLength(job->height, ConfiguredUnit(PAPER_UNIT_LENGTH), CLengthAreaUnit::USAGE_RESULT, true),
+             marks));
+  Put(job->inkUsedTotal, Amount(CalcViewInk(job->inkUsedTotal, true), marks));
   Put(job->processingTimeText, DateInConfiguredOrder(job->processingTimeText));
   if (const CString name = GetPaperSizeNameFromID(job->dataSizeName); !name.IsEmpty()) Put(job->dataSizeName, name);
 
   const CString& unpricedPaper = job->paperCostOverflowed ? OverflowText() : MaskText();
   const bool paperSet = job->paperCostFixed != 0, inkSet = job->inkCostFixed != 0;
-  Put(job->paperCost, paperSet ? Amount(CalcViewCost(job->paperCost, true)) : unpricedPaper);
-  Put(job->inkCost, inkSet ? Amount(CalcViewCost(job->inkCost, true)) : MaskText());
-  Put(job->totalCost, !inkSet ? MaskText() : !paperSet ? unpricedPaper : Amount(CalcViewCost(job->totalCost, true)));
-  Put(job->otherCost, job->otherCostFixed ? Amount(CalcViewCost(job->otherCost, true)) : MaskText());
+  Put(job->paperCost, paperSet ? Amount(CalcViewCost(job->paperCost, true), marks) : unpricedPaper);
+  Put(job->inkCost, inkSet ? Amount(CalcViewCost(job->inkCost, true), marks) : MaskText());
+  Put(job->totalCost,
+      !inkSet ? MaskText() : !paperSet ? unpricedPaper : Amount(CalcViewCost(job->totalCost, true), marks));
+  Put(job->otherCost, job->otherCostFixed ? Amount(CalcViewCost(job->otherCost, true), marks) : MaskText());
   Put(job->mediaTypeName, GetCapsPaperTypeName(job->printerId, job->mediaTypeName).c_str());
   ChangePrinterPurpose(job->printPurpose, sizeof job->printPurpose);
   ChangeLogicalName(job->inputBinLogicalName, sizeof job->inputBinLogicalName);

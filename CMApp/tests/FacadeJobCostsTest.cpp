@@ -206,6 +206,40 @@ TEST_F(FacadeJobCosts, ExtraFieldsShowOnlyForAListedPrinterThatDisclosesThem) {
   }
 }
 
+// A row asks the core for its number marks once, whatever number of amounts it formats, and each
+// row asks again: marks changed between two rows of one page show in the second.
+TEST_F(FacadeJobCosts, EachRowFormatsItsAmountsWithTheMarksSetWhenItIsRead) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  const tagCCJOBCOST_DATA_t job = Job();
+  for (int i = 0; i < 3; ++i) {
+    const int at = fake_.AddJob(&job);
+    fake_.AddJobDetail(at, false, "InkCostDetail_C", "120");
+    fake_.AddJobDetail(at, true, "job_used_ink_C", "300");
+  }
+  BuildPage();
+  const struct {
+    const char* mark;
+    const char* separator;
+    const char* cost;
+    const char* inkDetail;
+  } rows[] = {
+      {",", ".", "1.234,567", "0,120"},
+      {".", "sp", "1 234.567", "0.120"},
+      {".", "non", "1234.567", "0.120"},
+  };
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    fake_.Text("CC_GetDecimalpointMarkIF", rows[i].mark);
+    fake_.Text("CC_GetSeparatorIF", rows[i].separator);
+    const size_t marks = fake_.CallsOf("CC_GetDecimalpointMarkIF(").size();
+    const size_t separators = fake_.CallsOf("CC_GetSeparatorIF(").size();
+    const QVariantMap row = facade_->jobCostDataAtIndex(i);
+    EXPECT_EQ(row.value("Cost").toString().toStdString(), rows[i].cost) << i;
+    EXPECT_EQ(row.value("InkCostDetail_C").toString().toStdString(), rows[i].inkDetail) << i;
+    EXPECT_EQ(fake_.CallsOf("CC_GetDecimalpointMarkIF(").size(), marks + 1) << i;
+    EXPECT_EQ(fake_.CallsOf("CC_GetSeparatorIF(").size(), separators + 1) << i;
+  }
+}
+
 TEST_F(FacadeJobCosts, UnpricedInkMasksTheTotalEvenWhenThePaperCostOverflowed) {
   fake_.AddPrinter("PRN-1", "Studio");
   tagCCJOBCOST_DATA_t job = Job();

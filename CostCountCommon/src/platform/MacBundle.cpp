@@ -410,25 +410,25 @@ bool StampOf(const std::string& file, TableFileStamp* stamp) {
 }
 
 // The parsed table of a file (one file per language), parsed again only when the file changed
-// since: every window text is looked up here, many times per table row.
-std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(const std::string& file) {
+// since: every window text is looked up here, many times per table row. `now` is the stamp the
+// look-up found the file with, so that a look-up stats it once.
+std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(const std::string& file,
+                                                                           const TableFileStamp& now) {
   struct Entry {
     TableFileStamp stamp;
     std::shared_ptr<const std::map<std::string, std::string>> table;
   };
   static std::mutex lock;
   static std::map<std::string, Entry> cache;
-  TableFileStamp now;
-  const bool stamped = StampOf(file, &now);
   {
     std::lock_guard<std::mutex> hold(lock);
     auto it = cache.find(file);
-    if (stamped && it != cache.end() && it->second.stamp == now) return it->second.table;
+    if (it != cache.end() && it->second.stamp == now) return it->second.table;
   }
   auto table = std::make_shared<const std::map<std::string, std::string>>(ReadStringTable(file));
   // A file that changes while it is read gets another stamp: the next look-up reads it again.
   TableFileStamp after;
-  if (stamped && StampOf(file, &after) && after == now) {
+  if (StampOf(file, &after) && after == now) {
     std::lock_guard<std::mutex> hold(lock);
     cache[file] = {now, table};
   }
@@ -465,8 +465,8 @@ std::vector<std::string> Localizations(const std::string& resources) {
 namespace {
 
 // The string table the runtime reads: that of the language of LANG, else "en", else "Base".
-// False when none of them exists.
-bool StringTableFile(std::string* file, std::string* localization) {
+// False when none of them exists. `stamp`, when given, receives the file's stamp.
+bool StringTableFile(std::string* file, std::string* localization, TableFileStamp* stamp = nullptr) {
   std::string resources;
   if (!GetResourcesPath(&resources) || resources.empty()) return false;
   std::vector<std::string> order;
@@ -479,7 +479,9 @@ bool StringTableFile(std::string* file, std::string* localization) {
   order.push_back("Base");
   for (const auto& id : order) {
     std::string candidate = resources + "/" + id + ".lproj/Localizable.strings";
-    if (!PathFileExists(candidate.c_str())) continue;
+    TableFileStamp found;
+    if (!StampOf(candidate, &found)) continue;
+    if (stamp) *stamp = found;
     if (file) *file = candidate;
     if (localization) *localization = id;
     return true;
@@ -493,8 +495,9 @@ unsigned LoadResourceString(const char* key, std::string* out) {
   if (!out) return 0;
   out->clear();
   std::string file;
-  if (!key || !StringTableFile(&file, nullptr)) return 0;
-  const auto table = CachedStringTable(file);
+  TableFileStamp stamp;
+  if (!key || !StringTableFile(&file, nullptr, &stamp)) return 0;
+  const auto table = CachedStringTable(file, stamp);
   auto it = table->find(key);
   if (it == table->end()) return 0;
   *out = it->second;
