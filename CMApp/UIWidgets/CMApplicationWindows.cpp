@@ -3,6 +3,17 @@
 #include <QMessageBox>
 
 #include "CMAppMainWindowController.h"
+#include "CMCostTabulationWindow.h"
+#include "CMCostTabulationWindowController.h"
+#include "CMPreferencesWindow.h"
+#include "CMPreferencesWindowController.h"
+#include "CMPrinterManagementWindow.h"
+#include "CMSpecifiedUnitCostWindow.h"
+#include "CMUnitCostSettingWindow.h"
+#include "ConfigAdapter.h"
+#include "FacadeAdapter.h"
+#include "PrinterFacadeAdapter.h"
+#include "UnitCostFacadeAdapter.h"
 #include "CMJobLogAcquisitionStatusWindow.h"
 #include "CMJobLogAcquisitionStatusWindowController.h"
 #include "CMJobLogFilteringWindow.h"
@@ -32,6 +43,22 @@
 namespace {
 
 QWidget* ParentWidget(QObject* mainWindow) { return qobject_cast<QWidget*>(mainWindow); }
+
+// A dialog that asks for files has file panels of its own, gone with it.
+QObject* WithFilePanels(QObject* window, FileDialogsAdapter* files) {
+  QObject::connect(window, &QObject::destroyed, [files] { delete files; });
+  return window;
+}
+
+IUnitCostFacade& UnitCosts() {
+  static UnitCostFacadeAdapter facade;
+  return facade;
+}
+
+const IConfig& Configuration() {
+  static ConfigAdapter config;
+  return config;
+}
 
 IAlerts& Alerts() {
   static AlertsAdapter alerts;
@@ -80,8 +107,7 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
         SystemClock::shared());
     auto* window = new CMJobLogManagementWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
-    QObject::connect(window, &QObject::destroyed, [files] { delete files; });
-    return window;
+    return WithFilePanels(window, files);
   });
   attachWindow(QStringLiteral("JobLogAcquisitionStatus"), [](QObject* mainWindow, const QVariant&) {
     auto* logic = new CMJobLogAcquisitionStatusWindowController(Information(), SystemClock::shared());
@@ -113,6 +139,40 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     auto* window = new CMJobPropertyWindow(logic, ParentWidget(mainWindow));
     logic->setParent(window);
     return window;
+  });
+  attachWindow(QStringLiteral("PrinterManagement"), [](QObject* mainWindow, const QVariant&) {
+    static PrinterFacadeAdapter printers;
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* window = new CMPrinterManagementWindow(printers, Alerts(), *files, ParentWidget(mainWindow));
+    return WithFilePanels(window, files);
+  });
+  // The argument is the chosen printers' list entries.
+  attachWindow(QStringLiteral("UnitCostSetting"), [](QObject* mainWindow, const QVariant& printers) {
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* window = new CMUnitCostSettingWindow(UnitCosts(), Alerts(), *files, Configuration(), printers.toList(),
+                                               ParentWidget(mainWindow));
+    return WithFilePanels(window, files);
+  });
+  // The argument is the chosen printer's list entry.
+  attachWindow(QStringLiteral("SpecifiedUnitCost"), [](QObject* mainWindow, const QVariant& printer) {
+    return new CMSpecifiedUnitCostWindow(UnitCosts(), Configuration(), printer.toMap(), ParentWidget(mainWindow));
+  });
+  attachWindow(QStringLiteral("Preferences"), [](QObject* mainWindow, const QVariant&) {
+    static FacadeAdapter preferences;
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* logic = new CMPreferencesWindowController(preferences, Alerts(), *files);
+    auto* window = new CMPreferencesWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return WithFilePanels(window, files);
+  });
+  attachWindow(QStringLiteral("CostTabulation"), [&controller, &facade](QObject* mainWindow, const QVariant&) {
+    static FilterSettingsAdapter settings;
+    auto* files = new FileDialogsAdapter(ParentWidget(mainWindow));
+    auto* logic = new CMCostTabulationWindowController(settings, facade, Alerts(), *files);
+    controller.setFilterBaseDialog(logic, 1);
+    auto* window = new CMCostTabulationWindow(logic, ParentWidget(mainWindow));
+    logic->setParent(window);
+    return WithFilePanels(window, files);
   });
   attachWindow(QStringLiteral("ResidentService"), [](QObject* mainWindow, const QVariant&) {
     static ResidentServiceControl service;

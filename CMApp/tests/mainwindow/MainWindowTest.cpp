@@ -18,6 +18,7 @@
 #include "CMAppMainWindow.h"
 #include "CMAppMainWindowController.h"
 #include "CMAppMenus.h"
+#include "CMApplicationWindows.h"
 #include "CMLocalizedString.h"
 #include "CMMainView.h"
 #include "CMNavigationToolBarView.h"
@@ -344,6 +345,24 @@ TEST(MainWindowMenus, ContextMenuItemsShowTheirHintsAndOpenTheirWindows) {
     if (c.opens) EXPECT_EQ(w.controller.windowFactory().openedCount(c.opens), before + 1) << c.tag;
     EXPECT_EQ(w.label("featureDescription"), QString()) << c.tag << ": the chosen command left the hint";
   }
+}
+
+}  // namespace
+}  // namespace zarvet::test
+
+namespace zarvet::test {
+namespace {
+
+// A window the program's factory leaves unattached is counted by its menu command and never shows.
+TEST(ProgramWindows, EveryWindowTheMenusOpenIsAttached) {
+  FakeMainFacade facade;
+  CMAppMainWindowController controller(facade);
+  CMApplicationWindows windows;
+  windows.attachWindows(controller, facade);
+  for (const char* name : {"About", "Disclaimer", "Preferences", "FilteringJobLog", "CostTabulation", "UnitCostSetting",
+                           "SpecifiedUnitCost", "PrinterManagement", "JobLogManagement", "JobLogAcquisitionStatus",
+                           "InkPaperConsumed", "JobProperty", "ResidentService"})
+    EXPECT_TRUE(windows.isAttached(QString::fromLatin1(name))) << name;
 }
 
 }  // namespace
