@@ -20,8 +20,10 @@ bool CMAppMainWindowController::RunWindow(const char* name, const QVariant& argu
   const bool opened = m_windows->openWindow(QString::fromLatin1(name), argument,
                                             [self, afterEffect = std::move(afterEffect)](int code) {
                                               if (!self) return;
-                                              if (afterEffect) afterEffect(code);
+                                              // A check missed meanwhile runs first, on the state
+                                              // the window ended with.
                                               self->resumeErrorCheck();
+                                              if (self && afterEffect) afterEffect(code);
                                             });
   if (!opened) resumeErrorCheck();
   return opened;

@@ -256,8 +256,15 @@ TEST(Openers, TheErrorCheckWaitsWhileAWindowIsUp) {
   controller.showJobLogManagement();
   QTest::qWait(1100);
   EXPECT_EQ(FakeMainFacade::releases, 0) << "the check ran while the window was up";
-  emit Last(windows)->finished(0);
+  // The window changed the job logs: its after-effect rebuilds the page, after the missed check.
+  size_t pagesAtCheck = 0;
+  const size_t pagesBefore = facade.cacheCalls.size();
+  FakeMainFacade::onRelease = [&] { pagesAtCheck = facade.cacheCalls.size(); };
+  emit Last(windows)->finished(1);
+  FakeMainFacade::onRelease = nullptr;
   EXPECT_EQ(FakeMainFacade::releases, 1) << "the missed check did not run as the window ended";
+  EXPECT_EQ(pagesAtCheck, pagesBefore) << "the after-effect ran before the missed check";
+  EXPECT_GT(facade.cacheCalls.size(), pagesBefore) << "no after-effect";
   EXPECT_TRUE(controller.statusBarViewController().showsError());
   FakeMainFacade::errorRecords.clear();
 }

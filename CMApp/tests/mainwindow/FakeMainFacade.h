@@ -48,6 +48,7 @@ class FakeMainFacade : public IMainFacade {
   // The error records the fake core's log reader hands out, and how often they were released.
   static inline std::vector<tagLOG_INFO_t> errorRecords;
   static inline int releases = 0;
+  static inline std::function<void()> onRelease;
   static int FakeGetLogger(tagLOG_INFO_t** out) {
     *out = errorRecords.empty() ? nullptr : new tagLOG_INFO_t[errorRecords.size()];
     std::copy(errorRecords.begin(), errorRecords.end(), *out);
@@ -55,6 +56,7 @@ class FakeMainFacade : public IMainFacade {
   }
   static void FakeFreeLogger(tagLOG_INFO_t** list) {
     ++releases;
+    if (onRelease) onRelease();
     delete[] *list;
     *list = nullptr;
   }
