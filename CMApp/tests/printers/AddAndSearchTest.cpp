@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +151,45 @@ TEST(AddPrinterWindow, EscWhileSearchingKeepsTheWindowAndTheControlsFollowTheSea
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), 0);
+}
+
+TEST(AddPrinterWindow, StopSaysStoppingAndTheWindowStaysSearchingUntilTheSearchReportsItsEnd) {
+  FakePrinterFacade facade;
+  facade.searchFinishes = false;
+  facade.searchResults = {QVariantMap{{"printerName", "ZX"}, {"connection", "10.0.0.2"}, {"portType", 1}}};
+  CMAddPrinterWindow window(facade);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto button = [&](const char* name) { return window.findChild<QPushButton*>(name); };
+  auto* message = window.findChild<QLabel*>("searchingMessage");
+  ASSERT_NE(message, nullptr);
+  button("searchButton")->click();
+  EXPECT_EQ(message->text(), CMLocalizedString("IDS_CM116"));
+  QAbstractItemModel* found = window.printerListTableView()->model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return found->rowCount() == 1; }, 5000));
+  found->setData(found->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+
+  button("stopButton")->click();
+  EXPECT_EQ(facade.Count("cancelSearchPrinter"), 1);
+  EXPECT_EQ(message->text(), CMLocalizedString("IDS_CM117"));
+  EXPECT_FALSE(button("stopButton")->isEnabled()) << "a stop is asked once";
+  EXPECT_FALSE(button("searchButton")->isEnabled());
+  EXPECT_FALSE(button("addButton")->isEnabled()) << "Add waits for the stopped search's end";
+  button("cancelButton")->click();
+  EXPECT_TRUE(window.isVisible()) << "Cancel does nothing until the search has ended";
+  GrabWidget(&window, "AddPrinterWindowStopping");
+
+  // The core reports the end of a stopped search from its thread.
+  facade.JoinSearch();
+  std::shared_ptr<PrinterSearchDelegate> search = facade.searchDelegate.lock();
+  ASSERT_NE(search, nullptr);
+  std::thread([search] { search->searchPrinterDidFinish(); }).join();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.controller()->isSearching(); }, 5000));
+  EXPECT_EQ(message->text(), "");
+  EXPECT_TRUE(button("searchButton")->isEnabled());
+  EXPECT_FALSE(button("stopButton")->isEnabled());
+  EXPECT_TRUE(button("addButton")->isEnabled()) << "the printer ticked while stopping";
+  EXPECT_EQ(facade.Count("cancelSearchPrinter"), 1);
 }
 
 // ---- search options ----------------------------------------------------------------------------

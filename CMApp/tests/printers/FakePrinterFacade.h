@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QVariantList>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ostream>
 #include <mutex>
@@ -42,6 +44,9 @@ class FakePrinterFacade final : public IPrinterFacade {
   QList<Qt::HANDLE> statusThreads;
   std::weak_ptr<PrinterSearchDelegate> searchDelegate;  // held weakly, as the facade does
   std::set<std::string> requested;
+  std::mutex cancelLock;
+  std::condition_variable cancelled;
+  bool cancelReceived = false;
 
   static FakePrinterFacade*& Current() {
     static FakePrinterFacade* current = nullptr;
@@ -78,7 +83,12 @@ class FakePrinterFacade final : public IPrinterFacade {
 
   bool isCriticalError() const override { return false; }
   int jobLogCount() const override { return 0; }
-  void progressDidCancel() override { Record("progressDidCancel"); }
+  void progressDidCancel() override {
+    Record("progressDidCancel");
+    std::lock_guard<std::mutex> guard(cancelLock);
+    cancelReceived = true;
+    cancelled.notify_all();
+  }
   QString DecimalMark() const override { return "."; }
   void* CoreFunction(CoreFn fn) const override {
     switch (fn) {
@@ -168,9 +178,16 @@ class FakePrinterFacade final : public IPrinterFacade {
   }
   int passwordAnswer = 0;
   QString checkedPassword;
+  // With `passwordWaitsForCancel` the check answers only once the progress window's Cancel has
+  // reached the facade, as a check cut short does (-1 when none came within 5 s).
+  bool passwordWaitsForCancel = false;
   int checkPasswordForPrinter(tagPRINTER_CONNECTION_INFO_t* c, const QString& password) override {
     Record(QString("checkPasswordForPrinter ") + c->address + " " + c->connectionType);
     checkedPassword = password;
+    if (passwordWaitsForCancel) {
+      std::unique_lock<std::mutex> guard(cancelLock);
+      if (!cancelled.wait_for(guard, std::chrono::seconds(5), [this] { return cancelReceived; })) return -1;
+    }
     return passwordAnswer;
   }
   void progressNormaling() override { Record("progressNormaling"); }

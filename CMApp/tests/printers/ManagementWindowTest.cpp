@@ -6,16 +6,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTimer>
 
 #include "CMAdvancedSettingsPrinterWindow.h"
+#include "CMAdvancedSettingsPrinterWindowController.h"
 #include "CMLocalizedString.h"
 #include "CMPrinterManagementWindow.h"
 #include "CMPrinterManagementWindowController.h"
 #include "CMPrinterTable.h"
+#include "CMProgressWindow.h"
 #include "CMSelectPrinterWindow.h"
 #include "CMSelectPrinterWindowController.h"
 #include "CMUnregisterPrinterWindow.h"
@@ -156,6 +160,51 @@ TEST(ManagementWindow, AdvancedSettingsOfASortedTableChangeTheRowShownNotTheOneA
   EXPECT_EQ(shown.Logic()->rows()[2].value("state").toInt(), 2);
   EXPECT_EQ(shown.Logic()->rows()[0].value("printerName"), "P AA");
   EXPECT_EQ(shown.facade.Count("modify CC"), 1);
+}
+
+TEST(ManagementWindow, ThePasswordTestsCancelReachesTheCoreSaysCancellingAndTheCutShortTestShowsNothing) {
+  Shown shown({Row("AA", "10.0.0.1")});
+  shown.facade.passwordWaitsForCancel = true;
+  shown.facade.passwordAnswer = 3;  // a check cut short
+  shown.SelectDisplayRows({0});
+  shown.Button("settingButton")->click();
+  auto* sheet = qobject_cast<CMAdvancedSettingsPrinterWindow*>(shown.window->currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  sheet->findChild<QLineEdit*>("passwordTextField")->setText("typed secret");
+  // The user's Cancel in the progress window, once it shows.
+  struct {
+    QString text, textAfter;
+    bool enabled = false, enabledAfter = true;
+    int cancelsBefore = -1;
+  } seen;
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = sheet->findChild<CMProgressWindow*>();
+    if (!progress || !progress->isVisible()) return;
+    user.stop();
+    auto* cancel = progress->findChild<QPushButton*>("cancelButton");
+    auto* text = progress->findChild<QLabel*>("progressDescription");
+    seen.text = text->text();
+    seen.enabled = cancel->isEnabled() && cancel->isVisible();
+    seen.cancelsBefore = shown.facade.Count("progressDidCancel");
+    GrabWidget(progress, "PasswordTestProgress");
+    cancel->click();
+    seen.textAfter = text->text();
+    seen.enabledAfter = cancel->isEnabled();
+  });
+  user.start();
+  sheet->findChild<QPushButton*>("authenticationTestButton")->click();
+  EXPECT_EQ(seen.text, T("IDS_CM177"));
+  EXPECT_TRUE(seen.enabled);
+  EXPECT_EQ(seen.cancelsBefore, 0);
+  EXPECT_EQ(shown.facade.Count("progressDidCancel"), 1);
+  EXPECT_EQ(seen.textAfter, T("ID_PROGRESS_CANCEL"));
+  EXPECT_FALSE(seen.enabledAfter) << "one cancel a check";
+  EXPECT_EQ(shown.alerts.shown, QStringList()) << "a cut-short check says nothing";
+  EXPECT_TRUE(sheet->controller()->passwordOK()) << "and leaves the row's confirmation";
+  EXPECT_EQ(shown.window->currentSheet(), sheet);
+  EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST(ManagementWindow, CancelRereadsAListAnotherUserChangedAndEscAfterAnExportEndsWithZero) {

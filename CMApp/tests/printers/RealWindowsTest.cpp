@@ -110,6 +110,34 @@ void SetPassword(CMPrinterManagementWindow& window, RecordingAlerts& alerts, int
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.currentSheet() == nullptr; }, 5000));
 }
 
+// The import half of the test below, run by it in a process of its own (a fresh profile).
+void ImportIntoAFreshProfile(const char* exported) {
+  Suite suite;
+  ASSERT_FALSE(suite.facade.isCriticalError());
+  suite.files.path = exported;
+  CMPrinterManagementWindow& window = *suite.Open();
+  const RecordingAlerts& alerts = suite.alerts;
+  ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0) << "a fresh profile has no printer";
+  Button(&window, "importButton")->click();
+  auto* sheet = qobject_cast<CMSelectPrinterWindow*>(window.currentSheet());
+  ASSERT_NE(sheet, nullptr) << alerts.shown.join("; ").toStdString();
+  QAbstractItemModel* listed = sheet->printerListTable()->model();
+  ASSERT_EQ(listed->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) listed->setData(listed->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+  Button(sheet, "addButton")->click();
+  const QList<QVariantMap>& rows = window.controller()->rows();
+  ASSERT_EQ(rows.size(), 2);
+  QStringList ids;
+  for (const QVariantMap& row : rows) {
+    ids << row.value("printerID").toString();
+    EXPECT_EQ(row.value("state").toInt(), 1);
+    EXPECT_EQ(row.value("password"), "");
+    EXPECT_FALSE(row.value("passwordOK").toBool());
+  }
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"00:1B:A9:00:00:02", "00:1B:A9:00:00:03"}));
+}
+
 TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedExportedAndImportedAgain) {
   if (!InApplication()) {
     SimConfig config;
@@ -129,6 +157,7 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
     UsePrinters(config);
     return RunInApplication({{"LANG", "en_US.UTF-8"}});
   }
+  if (const char* exported = std::getenv(kExportedVariable)) return ImportIntoAFreshProfile(exported);
   Suite suite;
   ASSERT_FALSE(suite.facade.isCriticalError());
   RecordingAlerts& alerts = suite.alerts;
@@ -184,43 +213,13 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
   ASSERT_TRUE(std::filesystem::exists(exported));
 
   // A fresh profile imports it: a program of its own, with a private home.
-  Child fresh("/proc/self/exe", {"--gtest_also_run_disabled_tests",
-                                  "--gtest_filter=PrinterWindowsReal.DISABLED_AnExportedListImportsIntoAFreshProfile"},
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  Child fresh("/proc/self/exe", {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
               {{kExportedVariable, exported}});
   const std::string output = fresh.ReadAll();
   const int status = fresh.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
-
-// Run only by the test above, in a process of its own, with the exported list.
-TEST_F(PrinterWindowsReal, DISABLED_AnExportedListImportsIntoAFreshProfile) {
-  const char* exported = std::getenv(kExportedVariable);
-  ASSERT_TRUE(InApplication() && exported) << "part of the test above";
-  Suite suite;
-  ASSERT_FALSE(suite.facade.isCriticalError());
-  suite.files.path = exported;
-  CMPrinterManagementWindow& window = *suite.Open();
-  const RecordingAlerts& alerts = suite.alerts;
-  ASSERT_EQ(window.printerListTableView()->model()->rowCount(), 0) << "a fresh profile has no printer";
-  Button(&window, "importButton")->click();
-  auto* sheet = qobject_cast<CMSelectPrinterWindow*>(window.currentSheet());
-  ASSERT_NE(sheet, nullptr) << alerts.shown.join("; ").toStdString();
-  QAbstractItemModel* listed = sheet->printerListTable()->model();
-  ASSERT_EQ(listed->rowCount(), 2);
-  for (int row = 0; row < 2; ++row) listed->setData(listed->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-  Button(sheet, "addButton")->click();
-  const QList<QVariantMap>& rows = window.controller()->rows();
-  ASSERT_EQ(rows.size(), 2);
-  QStringList ids;
-  for (const QVariantMap& row : rows) {
-    ids << row.value("printerID").toString();
-    EXPECT_EQ(row.value("state").toInt(), 1);
-    EXPECT_EQ(row.value("password"), "");
-    EXPECT_FALSE(row.value("passwordOK").toBool());
-  }
-  ids.sort();
-  EXPECT_EQ(ids, (QStringList{"00:1B:A9:00:00:02", "00:1B:A9:00:00:03"}));
 }
 
 }  // namespace
