@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <mutex>
 #include <thread>
@@ -167,14 +168,23 @@ class FakePrinterFacade final : public IPrinterFacade {
   QString deviceMac = "00:1B:A9:00:00:01";
   unsigned deviceMacResult = 0, deviceZephResult = 0;
   bool deviceWritesResults = true;
+  // Lookup answers of single addresses; the others get the ones above.
+  struct Device {
+    QString mac;
+    unsigned macResult = 0, zephResult = 0;
+  };
+  std::map<QString, Device> devices;
   void getDeviceInfo(int portType, const QString& portName, QString* macAddr, QString* zephCsv, unsigned, int,
                      unsigned* resultMacAddr, unsigned* resultZeph) override {
     Record(QString("getDeviceInfo %1 %2").arg(portType).arg(portName));
-    *macAddr = deviceMac;
+    const auto device = devices.find(portName);
+    const Device answer =
+        device != devices.end() ? device->second : Device{deviceMac, deviceMacResult, deviceZephResult};
+    *macAddr = answer.mac;
     *zephCsv = "joblog,media";
     if (!deviceWritesResults) return;
-    *resultMacAddr = deviceMacResult;
-    *resultZeph = deviceZephResult;
+    *resultMacAddr = answer.macResult;
+    *resultZeph = answer.zephResult;
   }
   int passwordAnswer = 0;
   QString checkedPassword;

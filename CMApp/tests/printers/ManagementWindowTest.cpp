@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "CMAddPrinterWindow.h"
+#include "CMAddPrinterWindowController.h"
 #include "CMAdvancedSettingsPrinterWindow.h"
 #include "CMAdvancedSettingsPrinterWindowController.h"
 #include "CMLocalizedString.h"
@@ -58,6 +60,27 @@ struct Shown {
   void SelectDisplayRows(const QList<int>& rows) const { Table()->selectDisplayRows(rows); }
 };
 
+// Add printer, a search over the fake, `ticked` display rows ticked, then Add (or Cancel).
+void AddThroughTheSheet(Shown& shown, const QList<QVariantMap>& found, const QList<int>& ticked, bool add = true) {
+  shown.facade.searchResults = found;
+  shown.Button("addPrinterButton")->click();
+  auto* sheet = qobject_cast<CMAddPrinterWindow*>(shown.window->currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  sheet->findChild<QPushButton*>("searchButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->controller()->isSearching(); }, 5000));
+  QAbstractItemModel* rows = sheet->printerListTableView()->model();
+  ASSERT_EQ(rows->rowCount(), found.size());
+  for (int row : ticked) rows->setData(rows->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+  sheet->findChild<QPushButton*>(add ? "addButton" : "cancelButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.window->currentSheet() == nullptr; }, 5000));
+}
+
+// A printer as the search lists it.
+QVariantMap Found(const QString& name, const QString& address) {
+  return QVariantMap{{"printerName", name}, {"deviceName", "model as searched"}, {"serialNumber", "S-" + name},
+                     {"connection", address}, {"portType", 1}, {"connectIF", "ipv4"}, {"selected", false}};
+}
+
 TEST(ManagementWindow, ShowsItsColumnsAndRowsByNameAndTheAddedPrintersAsTheSheetGaveThem) {
   Shown shown({Row("AA", "10.0.0.1")});
   EXPECT_EQ(shown.window->objectName(), "CMPrinterManagementWindow");
@@ -66,27 +89,51 @@ TEST(ManagementWindow, ShowsItsColumnsAndRowsByNameAndTheAddedPrintersAsTheSheet
   for (int c = 0; c < shown.Table()->model()->columnCount(); ++c)
     titles << shown.Table()->model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{T("IDS_CM006"), T("IDS_CM100"), T("IDS_CM101"), T("IDS_CM102")}));
-  QVariantMap failed = With(Row("", "10.0.0.7"), "printerName", "Lost");
-  QVariantMap found = With(Row("BB", "10.0.0.2"), "resultMacAddr", 0);
-  found["deviceName"] = "model from search";
-  shown.Logic()->addSheetEnded({found, failed, With(Row("CC", "10.0.0.3"), "resultMacAddr", 2)});
-  ASSERT_EQ(shown.Table()->model()->rowCount(), 4);
   EXPECT_EQ(shown.Cell(0, 0), "P AA");
   EXPECT_EQ(shown.Cell(0, 2), T("IDS_CM106"));
+
+  // What the add sheet's lookups answer for each ticked printer, and the memo that gives.
   const QString threePart = T("IDS_MSG_CM056") + T("IDS_MSG_CM060") + T("IDS_MSG_CM061");
-  EXPECT_EQ(shown.Cell(1, 3), "");
-  EXPECT_EQ(shown.Cell(2, 0), "Lost");
-  EXPECT_EQ(shown.Cell(2, 3), threePart);
-  EXPECT_EQ(shown.Cell(3, 3), threePart);
-  const QVariantMap added = shown.Logic()->rows()[1];
-  EXPECT_EQ(added.value("deviceName"), "P BB");
-  EXPECT_TRUE(added.value("passwordOK").toBool());
-  EXPECT_EQ(added.value("state").toInt(), 1);
+  const struct {
+    const char *name, *address;
+    FakePrinterFacade::Device lookup;
+    QString memo;
+  } cases[] = {
+      {"Found", "10.0.0.2", {"00:1B:A9:00:00:02", 0, 0}, ""},
+      {"No address", "10.0.0.3", {"00:1B:A9:00:00:03", 2, 0}, threePart},
+      {"No services", "10.0.0.4", {"00:1B:A9:00:00:04", 0, 1}, threePart},
+      {"No id", "10.0.0.5", {"", 0, 0}, threePart},
+  };
+  QList<QVariantMap> found{Found("Left out", "10.0.0.9")};
+  QList<int> ticked;
+  for (const auto& c : cases) {
+    shown.facade.devices[c.address] = c.lookup;
+    ticked << found.size();
+    found << Found(c.name, c.address);
+  }
+  AddThroughTheSheet(shown, found, ticked);
+  ASSERT_EQ(shown.Table()->model()->rowCount(), 1 + int(std::size(cases)));
+  EXPECT_EQ(shown.facade.Count("getDeviceInfo 1 10.0.0.9"), 0) << "an unticked printer is not looked up";
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QVariantMap added = shown.Logic()->rows()[1 + i];
+    EXPECT_EQ(shown.Cell(1 + i, 0), cases[i].name);
+    EXPECT_EQ(shown.Cell(1 + i, 1), cases[i].address);
+    EXPECT_EQ(shown.Cell(1 + i, 3), cases[i].memo);
+    EXPECT_EQ(added.value("printerID").toString(), cases[i].lookup.mac);
+    EXPECT_EQ(added.value("deviceName").toString(), cases[i].name);
+    EXPECT_TRUE(added.value("passwordOK").toBool());
+    EXPECT_EQ(added.value("password").toString(), "");
+    EXPECT_EQ(added.value("state").toInt(), 1);
+  }
   EXPECT_TRUE(shown.Logic()->dataChanged());
   GrabWidget(shown.window.get(), "PrinterManagementWindow");
 
+  // A sheet ended without Add (a printer ticked all the same) adds nothing and changes nothing.
   Shown untouched({Row("AA", "10.0.0.1")});
-  untouched.Logic()->addSheetEnded({});
+  AddThroughTheSheet(untouched, {Found("Ticked", "10.0.0.2")}, {0}, false);
+  EXPECT_EQ(untouched.Table()->model()->rowCount(), 1);
+  EXPECT_EQ(untouched.facade.Count("addPrinterManageData"), 0);
   EXPECT_FALSE(untouched.Logic()->dataChanged());
 }
 
