@@ -1,7 +1,8 @@
 // The printer windows over the real facade, core and transport in a copy of the staged suite,
 // against two simulated printers with passwords, driven as a new user would: add each printer
 // by an IPv4 search, test its password, apply, export, and import the exported list in a fresh
-// profile.
+// profile; and the window as the main window's menu opens it, whose OK shows the added printer in
+// the main window's printer list.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -9,8 +10,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,13 +22,19 @@
 #include "CommonXmlPxd.h"
 #include "CMAddPrinterWindow.h"
 #include "CMAddPrinterWindowController.h"
+#include "CMAppDelegate.h"
+#include "CMAppMainWindow.h"
+#include "CMAppMainWindowController.h"
+#include "CMApplicationWindows.h"
 #include "CMAdvancedSettingsPrinterWindow.h"
 #include "CMCostCalculateManager.h"
 #include "CMLocalizedString.h"
+#include "CMMainView.h"
 #include "CMPrinterManagementWindow.h"
 #include "CMPrinterManagementWindowController.h"
 #include "CMPrinterTable.h"
 #include "CMSelectPrinterWindow.h"
+#include "CMTableView.h"
 #include "CMValueTransformer.h"
 #include "KitFakes.h"
 #include "MainFacadeAdapter.h"
@@ -220,6 +229,78 @@ TEST_F(PrinterWindowsReal, TwoPrintersAddedBySearchWithTestedPasswordsAreSavedEx
   const int status = fresh.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The program's own alerts, answered with their first button as they come; their texts kept.
+struct AlertAnswers {
+  QStringList texts;
+  QTimer poll;
+  AlertAnswers() {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box->objectName() != "CMAlert" || !box->isVisible()) return;
+      texts << box->text();
+      box->findChild<QPushButton*>("firstButton")->click();
+    });
+    poll.start();
+  }
+};
+
+QStringList PrinterRows(const CMAppMainWindow& window) {
+  const QAbstractItemModel* rows = window.mainView()->printerListTableView()->model();
+  QStringList names;
+  for (int row = 0; row < rows->rowCount(); ++row) names << rows->index(row, 0).data().toString();
+  return names;
+}
+
+TEST_F(PrinterWindowsReal, APrinterAddedInTheWindowTheMenuOpensShowsInTheMainWindowAfterOk) {
+  if (!InApplication()) {
+    SimConfig config;
+    config.snmpPort = 0;
+    SimPrinterConfig printer;
+    printer.address = "127.0.0.2";
+    printer.mac = "00:1B:A9:00:00:02";
+    printer.serial = "SIM0000002";
+    printer.model = "ZX-2";
+    printer.jobs = 3;
+    config.printers.push_back(printer);
+    UsePrinters(config);
+    return RunInApplication({{"LANG", "en_US.UTF-8"}});
+  }
+  CMRegisterValueTransformers();
+  MainFacadeAdapter facade;
+  ASSERT_FALSE(facade.isCriticalError());
+  CMAppDelegate delegate(facade);
+  delegate.setLaunching(false);
+  CMApplicationWindows windows;
+  CMAppMainWindowController controller(facade, &windows);
+  windows.attachWindows(controller, facade);
+  delegate.openMainWindow(controller);
+  CMAppMainWindow window(controller);
+  windows.setMainWindow(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_EQ(PrinterRows(window), QStringList{T("IDS_CM002")});
+
+  window.menuItem(2011)->trigger();
+  auto* management = window.findChild<CMPrinterManagementWindow*>();
+  ASSERT_NE(management, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return management->isVisible(); }, 5000));
+  AddByIpv4Search(*management, "127.0.0.2");
+  ASSERT_EQ(management->controller()->rows().size(), 1);
+
+  AlertAnswers alerts;
+  QPointer<CMPrinterManagementWindow> ended(management);
+  Button(management, "okButton")->click();
+  // The window ends after the status run; the main window then reads the saved list.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ended; }, 20000));
+  EXPECT_EQ(alerts.texts, (QStringList{T("IDS_MSG_CM046"), T("IDS_MSG_CM009")}))
+      << "no password: the user goes on without one";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PrinterRows(window).contains("    ZX-2"); }, 5000))
+      << PrinterRows(window).join(" | ").toStdString();
+  GrabWidget(&window, "RealMainWindowAfterPrinterManagement");
 }
 
 }  // namespace
