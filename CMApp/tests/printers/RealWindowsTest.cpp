@@ -2,10 +2,11 @@
 // against two simulated printers with passwords, driven as a new user would: add each printer
 // by an IPv4 search, test its password, apply, export, and import the exported list in a fresh
 // profile; and the window as the main window's menu opens it, whose OK shows the added printer in
-// the main window's printer list.
+// the main window's printer list, and which the printer list's context menu opens again.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -254,7 +255,7 @@ QStringList PrinterRows(const CMAppMainWindow& window) {
   return names;
 }
 
-TEST_F(PrinterWindowsReal, APrinterAddedInTheWindowTheMenuOpensShowsInTheMainWindowAfterOk) {
+TEST_F(PrinterWindowsReal, BothMenusOpenTheWindowAndAPrinterAddedThereShowsInTheMainWindowAfterOk) {
   if (!InApplication()) {
     SimConfig config;
     config.snmpPort = 0;
@@ -301,6 +302,17 @@ TEST_F(PrinterWindowsReal, APrinterAddedInTheWindowTheMenuOpensShowsInTheMainWin
   ASSERT_TRUE(QTest::qWaitFor([&] { return PrinterRows(window).contains("    ZX-2"); }, 5000))
       << PrinterRows(window).join(" | ").toStdString();
   GrabWidget(&window, "RealMainWindowAfterPrinterManagement");
+
+  // The printer list's context menu opens it again over the saved list; Cancel changes nothing.
+  window.findChild<QAction*>("menuItem20001")->trigger();
+  QPointer<CMPrinterManagementWindow> again(window.findChild<CMPrinterManagementWindow*>());
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->controller()->rows().size(), 1);
+  EXPECT_EQ(again->controller()->rows()[0].value("printerName").toString(), "ZX-2");
+  Button(again, "cancelButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !again; }, 5000));
+  EXPECT_EQ(alerts.texts.size(), 2) << alerts.texts.join(" | ").toStdString();
+  EXPECT_TRUE(PrinterRows(window).contains("    ZX-2"));
 }
 
 }  // namespace
