@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -112,6 +111,21 @@ class AlertClicker {
 // The main window as the program builds it, its factory attaching every window.
 class RealUnitCostWindows : public ApplicationFixture {
  protected:
+  // In the test process: starts the printers and runs the test in the copy, false. In the copy:
+  // true once the main window shows both printers.
+  bool InTheCopyWithTheMainWindow() {
+    if (!InApplication()) {
+      StartPrinters();
+      if (!HasFatalFailure()) RunInApplication({{"LANG", "en_US.UTF-8"}});
+      return false;
+    }
+    OpenMainWindow();
+    if (HasFatalFailure()) return false;
+    clicker_ = std::make_unique<AlertClicker>();
+    EXPECT_EQ(PrinterRows().size(), 2u);
+    return PrinterRows().size() == 2;
+  }
+
   void StartPrinters() {
     SimConfig config;
     for (int i = 0; i < 2; ++i) {
@@ -145,6 +159,7 @@ class RealUnitCostWindows : public ApplicationFixture {
   }
 
   void TearDown() override {
+    clicker_.reset();
     window_.reset();
     controller_.reset();
     ApplicationFixture::TearDown();
@@ -195,6 +210,7 @@ class RealUnitCostWindows : public ApplicationFixture {
   std::unique_ptr<CMAppMainWindowController> controller_;
   std::unique_ptr<CMAppMainWindow> window_;
   std::unique_ptr<FileDialogsAdapter> files_;
+  std::unique_ptr<AlertClicker> clicker_;
 };
 
 // Types `text` into a cell of the tab's table and ends the edit with Return.
@@ -211,14 +227,9 @@ void TypeIntoCell(QTableView* table, int row, int column, const QString& text) {
 }
 
 TEST_F(RealUnitCostWindows, APriceSetForBothPrintersReachesTheirCostsAndTheMainWindowsJobRows) {
-  if (!InApplication()) {
-    StartPrinters();
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
-  }
-  OpenMainWindow();
-  AlertClicker clicker;
+  if (!InTheCopyWithTheMainWindow()) return;
+  AlertClicker& clicker = *clicker_;
   const auto printers = PrinterRows();
-  ASSERT_EQ(printers.size(), 2u);
   SelectPrinterRows({printers[0].first, printers[1].first});
   const std::map<QString, double> before = InkCostsByJob();
   ASSERT_FALSE(before.empty());
@@ -284,14 +295,9 @@ TEST_F(RealUnitCostWindows, APriceSetForBothPrintersReachesTheirCostsAndTheMainW
 }
 
 TEST_F(RealUnitCostWindows, AnOtherCostAndPricesCopiedToTheSecondPrinterAreWhatItsSpecifiedWindowLists) {
-  if (!InApplication()) {
-    StartPrinters();
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
-  }
-  OpenMainWindow();
-  AlertClicker clicker;
+  if (!InTheCopyWithTheMainWindow()) return;
+  AlertClicker& clicker = *clicker_;
   const auto printers = PrinterRows();
-  ASSERT_EQ(printers.size(), 2u);
   const std::string idA = printers[0].second.value("PrinterId").toString().toStdString();
   const std::string idB = printers[1].second.value("PrinterId").toString().toStdString();
   const QString nameB = printers[1].second.value("PrinterName").toString();
