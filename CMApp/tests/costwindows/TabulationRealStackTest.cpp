@@ -360,7 +360,8 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   for (const char* list : {"printerTableView", "periodTableView", "sectionOwnerTableView"})
     TickAll(tabulation->findChild<QListView*>(list));
   tabulation->findChild<QPushButton*>("tabulationButton")->click();
-  EXPECT_EQ(answerer.alerts, QStringList{CMLocalizedString("IDS_MSG_CM043")}) << "an unpriced medium masks the totals";
+  EXPECT_EQ(answerer.alerts, QStringList{CMLocalizedString("IDS_MSG_CM043")})
+      << "an unpriced medium masks the totals: " << answerer.alerts.join("\n").toStdString();
   EXPECT_EQ(logic->model().tabulationModel().targetJobCount(), 2 * kJobsEach);
   const QString result = tabulation->findChild<QPlainTextEdit*>("resultTextField")->toPlainText();
   const QString firstLabel = CMLocalizedString("IDS_CM032").replace("%@", "EUR");
@@ -373,7 +374,7 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   answerer.savePath = QString::fromStdString(MakeDir("exports") + "/tabulation.csv");
   ASSERT_TRUE(tabulation->findChild<QPushButton*>("exportButton")->isEnabled());
   tabulation->findChild<QPushButton*>("exportButton")->click();
-  EXPECT_EQ(answerer.alerts, QStringList{});
+  EXPECT_EQ(answerer.alerts, QStringList{}) << answerer.alerts.join("\n").toStdString();
   const std::string bytes = ReadFile(answerer.savePath.toStdString());
   ASSERT_GE(bytes.size(), 3u) << "nothing exported";
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
@@ -383,7 +384,7 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
 
   // The missing prices: the unpriced medium's papers on both printers, nothing of the priced one.
   tabulation->findChild<QPushButton*>("unspecifiedUnitCostButton")->click();
-  auto* unspecified = ShownWindow<QWidget>("CMUnspecifiedUnitCostWindow");
+  QPointer<QWidget> unspecified = ShownWindow<QWidget>("CMUnspecifiedUnitCostWindow");
   ASSERT_NE(unspecified, nullptr) << "no list of missing prices";
   const auto mediaName = [&](const std::string& printerId, const char* media) {
     tagUNIT_PRICE_INFO_t info{};
@@ -400,19 +401,30 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   std::set<QString> printersListed;
   for (int row = 0; row < rows->rowCount(); ++row) {
     printersListed.insert(rows->item(row, 0)->text());
-    EXPECT_EQ(rows->item(row, 1)->text(), CMLocalizedString("IDS_CM079")) << "only papers miss a price";
+    EXPECT_EQ(rows->item(row, 1)->text().toStdString(), CMLocalizedString("IDS_CM079").toStdString()) << "only papers miss a price";
     const QString detail = rows->item(row, 2)->text();
     EXPECT_TRUE(detail.startsWith(mediaName(ids[0], kUnpriced) + ",")) << detail.toStdString();
     EXPECT_FALSE(detail.startsWith(mediaName(ids[0], kPriced) + ",")) << detail.toStdString();
   }
   EXPECT_EQ(printersListed, (std::set<QString>{"Demo printer 1", "Demo printer 2"}));
   GrabWidget(unspecified, "MenuCMUnspecifiedUnitCostWindow");
+  // A click on its first row reaches it while the tabulation dialog is modal; Copy gives that row.
+  ASSERT_TRUE(tabulation->isVisible() && QApplication::activeModalWidget() == tabulation);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(unspecified));
+  const QPoint firstRow = rows->viewport()->mapTo(unspecified.data(), rows->visualRect(rows->model()->index(0, 0)).center());
+  QTest::mouseClick(unspecified->windowHandle(), Qt::LeftButton, {}, firstRow);
+  const auto* list = unspecified->findChild<CMUnspecifiedUnitCostWindowController*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->selectionIndexes(), QList<int>{0});
+  EXPECT_EQ(list->copyText().toStdString(), (QStringList{rows->item(0, 0)->text(), rows->item(0, 1)->text(),
+                                                         rows->item(0, 2)->text()}).join('\t').toStdString());
 
   // Closed, the dialog goes and the list stays.
   tabulation->findChild<QPushButton*>("closeButton")->click();
   QPointer<QWidget> gone(tabulation);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000)) << "the tabulation window stayed";
-  EXPECT_TRUE(unspecified->isVisible()) << "the list went with the tabulation window";
+  ASSERT_FALSE(unspecified.isNull()) << "the list went with the tabulation window";
+  EXPECT_TRUE(unspecified->isVisible()) << "the list was hidden with the tabulation window";
 
   // The preferences from the menu, changed as `change` does, then OK; false when they did not go.
   const auto prefer = [&](const char* grab, const std::function<void(CMPreferencesWindow&)>& change) {
@@ -453,7 +465,7 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   ASSERT_FALSE(receivedCaption.isEmpty());
   ASSERT_GT(jobs.rowCount(), 0);
   const auto [dateCaption, yearFirst] = FirstDate(jobs, yearFirstDate);
-  ASSERT_EQ(dateCaption, receivedCaption) << FirstRow(jobs).toStdString();
+  ASSERT_EQ(dateCaption.toStdString(), receivedCaption.toStdString()) << FirstRow(jobs).toStdString();
 
   // Then day-first dates and the "Cost" column unticked.
   QString costCaption;
@@ -463,14 +475,14 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
     EXPECT_EQ(dates->currentText(), CMLocalizedString("IDS_CM159"));
     costCaption = tick(preferences, "Cost", false);
   })) << "the preferences did not end";
-  EXPECT_EQ(answerer.alerts, QStringList{});
+  EXPECT_EQ(answerer.alerts, QStringList{}) << answerer.alerts.join("\n").toStdString();
   ASSERT_FALSE(costCaption.isEmpty()) << "no Cost column offered";
   ASSERT_GT(jobs.rowCount(), 0);
   EXPECT_FALSE(Captions(jobs).contains(costCaption)) << FirstRow(jobs).toStdString();
   const auto [dayFirstCaption, shown] = FirstDate(jobs, dayFirstDate);
-  EXPECT_EQ(dayFirstCaption, receivedCaption) << FirstRow(jobs).toStdString();
+  EXPECT_EQ(dayFirstCaption.toStdString(), receivedCaption.toStdString()) << FirstRow(jobs).toStdString();
   const QString dayFirst = yearFirst.mid(8, 2) + "/" + yearFirst.mid(5, 2) + "/" + yearFirst.left(4) + yearFirst.mid(10);
-  EXPECT_EQ(shown, dayFirst) << "was " << yearFirst.toStdString();
+  EXPECT_EQ(shown.toStdString(), dayFirst.toStdString()) << "was " << yearFirst.toStdString();
   EXPECT_EQ(CMConfigManagerWrapper::sharedConfigManagerWrap()->getDateString(), "DD/MM/YYYY");
   GrabWidget(&main, "MenuMainWindowAfterPreferences");
 }
