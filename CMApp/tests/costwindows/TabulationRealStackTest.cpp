@@ -52,8 +52,6 @@
 namespace zarvet::test {
 namespace {
 
-using TabulationRealStack = ApplicationFixture;
-
 const struct {
   const char *address, *mac, *serial;
 } kPrinters[] = {
@@ -61,6 +59,17 @@ const struct {
     {"127.0.0.3", "00:1B:A9:00:53:02", "WIN0005302"},
 };
 constexpr uint32_t kJobsEach = 12;
+
+class TabulationRealStack : public ApplicationFixture {
+ protected:
+  // In the test process: both printers simulated, then the test in the staged copy.
+  void RunWithBothPrinters() {
+    SimConfig config;
+    for (const auto& p : kPrinters) config.printers.push_back(SimulatedPrinter(p.address, p.mac, p.serial, kJobsEach));
+    UsePrinters(config);
+    RunInApplication({{"LANG", "en_US.UTF-8"}});
+  }
+};
 
 // Every printer and period of the tabulation's own saved filters ticked, and a further list that
 // has entries, as a user leaves them before pressing Tabulate.
@@ -108,19 +117,7 @@ std::vector<std::string> PrinterIds() {
 }
 
 TEST_F(TabulationRealStack, BothPrintersJobsAreTabulatedExportedAndTheWindowsShowTheShippedTexts) {
-  if (!InApplication()) {
-    SimConfig config;
-    for (const auto& p : kPrinters) {
-      SimPrinterConfig printer;
-      printer.address = p.address;
-      printer.mac = p.mac;
-      printer.serial = p.serial;
-      printer.jobs = kJobsEach;
-      config.printers.push_back(printer);
-    }
-    UsePrinters(config);
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
-  }
+  if (!InApplication()) return RunWithBothPrinters();
   std::vector<demo::DemoPrinter> printers;
   for (const auto& p : kPrinters) printers.push_back({p.address, ""});
   ASSERT_EQ(demo::Setup(printers), 0);
@@ -309,19 +306,7 @@ QString FirstRow(const QAbstractItemModel& jobs) {
 // printers' jobs, exports, and its list of missing prices names the other medium on both printers;
 // the preferences opened from the menu change the open main window's page when OK ends them.
 TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndReshapeTheOpenMainWindow) {
-  if (!InApplication()) {
-    SimConfig config;
-    for (const auto& p : kPrinters) {
-      SimPrinterConfig printer;
-      printer.address = p.address;
-      printer.mac = p.mac;
-      printer.serial = p.serial;
-      printer.jobs = kJobsEach;
-      config.printers.push_back(printer);
-    }
-    UsePrinters(config);
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
-  }
+  if (!InApplication()) return RunWithBothPrinters();
   constexpr char kPriced[] = "PT001", kUnpriced[] = "PT002";
   std::vector<demo::DemoPrinter> printers;
   for (const auto& p : kPrinters) printers.push_back({p.address, ""});
