@@ -271,11 +271,10 @@ void TickAll(QListView* list) {
     model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
 
-template <typename Widget>
-Widget* ShownWindow(const char* name) {
+// The shown top-level window of that name; null when none is shown.
+QWidget* ShownWindow(const char* name) {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->objectName() == name && widget->isVisible())
-      if (auto* found = qobject_cast<Widget*>(widget)) return found;
+    if (widget->objectName() == name && widget->isVisible()) return widget;
   return nullptr;
 }
 
@@ -288,6 +287,7 @@ std::pair<QString, QString> FirstDate(const QAbstractItemModel& jobs, const QReg
   return {};
 }
 
+// The page's column captions, in order.
 QStringList Captions(const QAbstractItemModel& jobs) {
   QStringList captions;
   for (int column = 0; column < jobs.columnCount(); ++column)
@@ -295,6 +295,7 @@ QStringList Captions(const QAbstractItemModel& jobs) {
   return captions;
 }
 
+// The page's first row as "caption=text" cells, for failure messages.
 QString FirstRow(const QAbstractItemModel& jobs) {
   QStringList cells;
   for (int column = 0; column < jobs.columnCount(); ++column)
@@ -369,7 +370,7 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
 
   // The missing prices: the unpriced medium's papers on both printers, nothing of the priced one.
   tabulation->findChild<QPushButton*>("unspecifiedUnitCostButton")->click();
-  QPointer<QWidget> unspecified = ShownWindow<QWidget>("CMUnspecifiedUnitCostWindow");
+  QPointer<QWidget> unspecified = ShownWindow("CMUnspecifiedUnitCostWindow");
   ASSERT_NE(unspecified, nullptr) << "no list of missing prices";
   const auto mediaName = [&](const std::string& printerId, const char* media) {
     tagUNIT_PRICE_INFO_t info{};
