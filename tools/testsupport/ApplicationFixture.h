@@ -67,6 +67,16 @@ class ApplicationFixture : public ::testing::Test {
   const agent::StageCopy& Stage() const { return *stage_; }
   std::string Program() const { return stage_->Contents() + "/MacOS/zarvet"; }
 
+  // A simulated printer's settings: where it answers, who it is, and the jobs its log holds.
+  static SimPrinterConfig SimulatedPrinter(const char* address, const char* mac, const char* serial, uint32_t jobs) {
+    SimPrinterConfig printer;
+    printer.address = address;
+    printer.mac = mac;
+    printer.serial = serial;
+    printer.jobs = jobs;
+    return printer;
+  }
+
   // Starts simulated printers and points the copy's transport and network search at them.
   void UsePrinters(const SimConfig& config) {
     printers_ = std::make_unique<CPrinterSim>(config);

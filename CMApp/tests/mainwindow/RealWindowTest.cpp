@@ -112,12 +112,8 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   if (!InApplication()) {
     SimConfig config;
     for (const auto& p : kPrinters) {
-      SimPrinterConfig printer;
-      printer.address = p.address;
-      printer.mac = p.mac;
-      printer.serial = p.serial;
+      SimPrinterConfig printer = SimulatedPrinter(p.address, p.mac, p.serial, kJobsEach);
       printer.password = p.password;
-      printer.jobs = kJobsEach;
       printer.capacity = 1000;
       config.printers.push_back(printer);
     }

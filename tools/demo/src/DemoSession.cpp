@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <chrono>
@@ -144,7 +145,12 @@ void PriceInks(const std::vector<std::string>& ids) {
 
 // Gives every media type on every cut sheet and roll the printers offer a price, as the media tab's
 // add sheet fills the size's width and length in and its OK commits them.
-void PricePapers(const std::vector<std::string>& ids) {
+// True when papers of this media type get prices: every type unless some are named.
+bool IsPriced(const std::vector<std::string>& pricedMedia, const std::string& mediaType) {
+  return pricedMedia.empty() || std::find(pricedMedia.begin(), pricedMedia.end(), mediaType) != pricedMedia.end();
+}
+
+void PricePapers(const std::vector<std::string>& ids, const std::vector<std::string>& pricedMedia) {
   CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
   std::vector<CString> printerIds;
@@ -159,7 +165,8 @@ void PricePapers(const std::vector<std::string>& ids) {
   // only in the capability files.
   QList<CMPaperSize> sizes = facade->fetchCutPapers() + facade->fetchRollPapers();
   if (sizes.isEmpty()) sizes = facade->fetchCutPapersOnFile() + facade->fetchRollPapersOnFile();
-  for (const CMPaperType& type : facade->fetchPaperTypes())
+  for (const CMPaperType& type : facade->fetchPaperTypes()) {
+    if (!IsPriced(pricedMedia, type.identifier().toStdString())) continue;
     for (const CMPaperSize& size : sizes) {
       CMPaperUnitPrice price;
       price.setPaperType(type);
@@ -172,6 +179,7 @@ void PricePapers(const std::vector<std::string>& ids) {
       price.setPriceValue(size.isRollPaper() ? kRollPrice : kSheetPrice);
       facade->UpdatePaperAddResult(&price);
     }
+  }
   std::vector<std::pair<int, int>> errors;
   bool complete = false;
   manager->AnalyzePaperErrData(printerIds, &errors, &complete);
@@ -260,7 +268,7 @@ void ShowColumns() {
 }
 
 // Prices what a tabulation over every job finds unpriced: inks, and papers by media type and size.
-bool PriceWhatIsMissing(size_t* jobs, std::string* why) {
+bool PriceWhatIsMissing(const std::vector<std::string>& pricedMedia, size_t* jobs, std::string* why) {
   CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   CConfigManager* config = CConfigManager::getInstance();
   for (int pass = 0; pass < 2; ++pass) {
@@ -279,6 +287,11 @@ bool PriceWhatIsMissing(size_t* jobs, std::string* why) {
     }
     std::vector<tagUNIT_PRICE_INFO_t> missing;
     CCostCalculateManager::GetUnsettingUnitPriceInfos(&total, &missing);
+    missing.erase(std::remove_if(missing.begin(), missing.end(),
+                                 [&](const tagUNIT_PRICE_INFO_t& info) {
+                                   return info.kind != 0 && !IsPriced(pricedMedia, info.name ? info.name : "");
+                                 }),
+                  missing.end());
     *jobs = static_cast<size_t>(result.count);
     if (missing.empty()) return true;
     if (pass == 1) {
@@ -299,7 +312,7 @@ bool PriceWhatIsMissing(size_t* jobs, std::string* why) {
 
 }  // namespace
 
-int Setup(const std::vector<DemoPrinter>& printers) {
+int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::string>& pricedMedia) {
   CMCostCalculateManager* facade = OpenFacade();
   if (!facade) return Fail("setup", "the core could not be loaded");
   std::vector<std::string> ids;
@@ -312,13 +325,13 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   facade->updateDefaultCostFile();
   facade->updateWithLoadPrinterList(true, false, false, false, false);
   PriceInks(ids);
-  PricePapers(ids);
+  PricePapers(ids, pricedMedia);
   // As the unit-cost window's OK keeps them: the reloads below read the prices from the files.
   facade->updateDefaultCostFile();
   if (!Fetch(ids, &why)) return Fail("fetching", why);
   TickEverything(facade);
   size_t jobs = 0;
-  if (!PriceWhatIsMissing(&jobs, &why)) return Fail("pricing", why);
+  if (!PriceWhatIsMissing(pricedMedia, &jobs, &why)) return Fail("pricing", why);
   facade->updateDefaultCostFile();
   ShowColumns();
   // One page holds a few days of both printers' jobs.
@@ -327,7 +340,7 @@ int Setup(const std::vector<DemoPrinter>& printers) {
   CMConfigManagerWrapper* config = CMConfigManagerWrapper::sharedConfigManagerWrap();
   if (config->getCurrencyString().isEmpty()) config->setCurrencyString("EUR");
   if (config->exportPath("") != 0) return Fail("setup", "the user settings could not be saved");
-  Say("demo: %zu jobs, all priced\n", jobs);
+  Say(pricedMedia.empty() ? "demo: %zu jobs, all priced\n" : "demo: %zu jobs, some media priced\n", jobs);
   return 0;
 }
 

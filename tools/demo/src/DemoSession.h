@@ -17,7 +17,9 @@ struct DemoPrinter {
 };
 
 // Each returns 0, or the exit code of a failed step after printing why on standard error.
-int Setup(const std::vector<DemoPrinter>& printers);
+// `pricedMedia` names the media type ids whose papers get prices; empty: every one. The papers of
+// any other media type stay unpriced, as a user who priced only some media leaves them.
+int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::string>& pricedMedia = {});
 // Prints the first page's visible columns and writes every row of it to `csvPath`.
 int Report(const std::string& csvPath);
 
