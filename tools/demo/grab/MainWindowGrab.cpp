@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QTableView>
@@ -77,10 +79,22 @@ QString MainWindowGrab::Describe(QWidget* window) {
     text += DrawnRows(table, QStringLiteral("table"), QStringLiteral("row"));
   if (const auto* status = window->findChild<QLabel*>(QStringLiteral("selectedJobs")))
     text += QStringLiteral("status: ") + status->text() + '\n';
+  // Anything else shown would stand over the page in the picture.
+  int shown = 0;
+  for (const QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() && w != window;
+  text += QStringLiteral("other windows: %1\n").arg(shown);
   return text;
 }
 
 void MainWindowGrab::Check() {
+  // A first start's notice sits over the page: its OK comes first, as the user's would.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box || !box->isVisible() || box->buttons().isEmpty()) continue;
+    box->buttons().front()->click();
+    m_readyTicks = 0;
+    return;
+  }
   QWidget* window = MainWindow();
   // Ready twice in a row: the page that was ready at the first tick has been painted since.
   m_readyTicks = Ready(window) ? m_readyTicks + 1 : 0;

@@ -79,6 +79,7 @@ inline void ExpectFirstPageScreenshot(const std::string& pngPath, unsigned long 
   ASSERT_LT(cost, header.size()) << "no Cost column in\n" << dump;
   ASSERT_LT(printer, header.size()) << "no printer column in\n" << dump;
   EXPECT_GE(rows.size(), 20u) << dump;
+  EXPECT_NE(dump.find("\nother windows: 0\n"), std::string::npos) << "a window over the page:\n" << dump;
   const std::regex number("-?[0-9]+([.,][0-9]+)?");
   for (const std::vector<std::string>& row : rows) {
     ASSERT_EQ(row.size(), header.size());
