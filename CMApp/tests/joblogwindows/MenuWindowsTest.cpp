@@ -1,0 +1,225 @@
+// The job-log and information windows as a new user reaches them: the program's main window and
+// window factory over the real facade, core and background task, two simulated printers fetched,
+// each window opened by its menu command (or Return on the job list) and closed by its buttons.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <map>
+
+#include "ApplicationFixture.h"
+#include "CMAppDelegate.h"
+#include "CMAppMainWindow.h"
+#include "CMAppMainWindowController.h"
+#include "CMApplicationWindows.h"
+#include "CMLocalizedString.h"
+#include "CMMainView.h"
+#include "CMTableView.h"
+#include "DemoSession.h"
+#include "MainFacadeAdapter.h"
+#include "WidgetGrab.h"
+
+namespace zarvet::test {
+namespace {
+
+using MenuWindows = ApplicationFixture;
+
+constexpr char kWrongPasswordOnA[] = "the first printer expects another password";
+
+// The program's main window as its main() builds it, with the window factory attached.
+struct ProgramWindow {
+  MainFacadeAdapter facade;
+  CMAppDelegate delegate{facade};
+  CMApplicationWindows windows;
+  CMAppMainWindowController controller{facade, &windows};
+  std::unique_ptr<CMAppMainWindow> window;
+
+  ProgramWindow() {
+    delegate.setLaunching(false);
+    windows.attachWindows(controller, facade);
+    delegate.openMainWindow(controller);
+    window = std::make_unique<CMAppMainWindow>(controller);
+    windows.setMainWindow(window.get());
+    window->resize(1400, 800);
+    window->show();
+  }
+  // Triggers the menu command with that tag, found as a user finds it: in the window's menus.
+  void choose(int tag) {
+    auto* item = window->findChild<QAction*>(QStringLiteral("menuItem%1").arg(tag));
+    ASSERT_NE(item, nullptr) << tag;
+    ASSERT_TRUE(item->isEnabled()) << tag;
+    item->trigger();
+  }
+  // The window of that name once it shows.
+  template <typename T = QDialog>
+  T* shown(const char* name) {
+    T* dialog = nullptr;
+    [[maybe_unused]] const bool appeared = QTest::qWaitFor(
+        [&] {
+          dialog = window->findChild<T*>(QString::fromLatin1(name));
+          return dialog && dialog->isVisible();
+        },
+        10000);
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  }
+  bool errorMark() const {
+    const auto* mark = window->findChild<QLabel*>("errorImage");
+    return mark && !mark->isHidden();
+  }
+};
+
+// Clicks the window's button of that name and waits until the window is gone.
+void ClickAndWaitClosed(QDialog* dialog, QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  QPointer<QDialog> alive(dialog);
+  button->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 5000)) << dialog->objectName().toStdString();
+}
+void ClickAndWaitClosed(QDialog* dialog, const char* button) {
+  ClickAndWaitClosed(dialog, dialog->findChild<QAbstractButton*>(QString::fromLatin1(button)));
+}
+
+QString Cell(const QAbstractItemModel& model, int row, int column) {
+  return model.index(row, column).data().toString();
+}
+
+TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAndConfirmed) {
+  if (!InApplication()) {
+    Stage().SetSetting("CheckJobLogErrInterval", "1");
+    SimConfig config;
+    const struct {
+      const char *address, *mac, *serial, *password;
+      uint32_t jobs;
+    } printers[] = {{"127.0.0.2", "00:1B:A9:00:30:01", "MNU0000001", "Ab3-first!", 6},
+                    {"127.0.0.3", "00:1B:A9:00:30:02", "MNU0000002", "Cd5-second?", 4}};
+    for (const auto& p : printers) {
+      SimPrinterConfig printer;
+      printer.address = p.address;
+      printer.mac = p.mac;
+      printer.serial = p.serial;
+      printer.password = p.password;
+      printer.jobs = p.jobs;
+      config.printers.push_back(printer);
+    }
+    UsePrinters(config);
+    return RunInApplication({{"LANG", "en_US.UTF-8"}}, [this](const std::string& question) {
+      if (question != kWrongPasswordOnA) return std::string("unknown question");
+      Printers()->Update(0, [](SimPrinterConfig& printer) { printer.wrongPassword = true; });
+      return std::string("changed");
+    });
+  }
+  demo::g_terminal = stderr;
+  ASSERT_EQ(demo::Setup({{"127.0.0.2", "Ab3-first!"}, {"127.0.0.3", "Cd5-second?"}}), 0);
+  ProgramWindow program;
+  ASSERT_FALSE(program.facade.isCriticalError());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(program.window.get()));
+  QApplication::processEvents();
+  EXPECT_FALSE(program.errorMark()) << "an error mark before any failure";
+  // A first start shows the disclaimer; the user closes it (its end lets the error checks run).
+  QMessageBox* disclaimer = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        disclaimer = program.window->findChild<QMessageBox*>();
+        return disclaimer && disclaimer->isVisible();
+      },
+      5000));
+  ClickAndWaitClosed(disclaimer, disclaimer->buttons().value(0));
+
+  // Job-log management from the File menu: its four tabs.
+  program.choose(203);
+  QDialog* management = program.shown("CMJobLogManagementWindow");
+  ASSERT_NE(management, nullptr) << "the menu opened no job-log management window";
+  auto* tabs = management->findChild<QTabWidget*>("tabView");
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 4);
+  for (int tab = 0; tab < 3; ++tab) EXPECT_FALSE(tabs->tabText(tab).isEmpty()) << tab;
+  GrabWidget(management, "MenuJobLogManagement");
+  ClickAndWaitClosed(management, "closeButton");
+
+  // Two jobs chosen in the job list, Return: their properties.
+  CMTableView* jobs = program.window->mainView()->jobCostTableView();
+  ASSERT_GE(jobs->model()->rowCount(), 2);
+  jobs->setFocus();
+  jobs->selectionModel()->select(jobs->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  jobs->selectionModel()->select(jobs->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QApplication::processEvents();
+  QTest::keyClick(jobs, Qt::Key_Return);
+  QDialog* properties = program.shown("CMJobPropertyWindow");
+  ASSERT_NE(properties, nullptr) << "Return on two jobs opened no properties";
+  auto* propertyText = properties->findChild<QPlainTextEdit*>("jobCostProperties");
+  ASSERT_NE(propertyText, nullptr);
+  const QString text = propertyText->toPlainText();
+  for (const char* label : {"IDS_CM069", "IDS_CM070"}) {
+    const QString start = CMLocalizedString(label) + " : ";
+    const int at = text.indexOf(start);
+    ASSERT_GE(at, 0) << label << " in\n" << text.toStdString();
+    const QString value = text.mid(at + start.size()).section('\n', 0, 0).section('[', 0, 0).trimmed();
+    EXPECT_FALSE(value.isEmpty() || value == "0" || value == "0.000") << label << ": " << text.toStdString();
+  }
+  GrabWidget(properties, "MenuJobProperties");
+  ClickAndWaitClosed(properties, "closeButton");
+
+  // Printer A chosen in the printer list, the consumption command: the simulator's counters.
+  CMTableView* printerList = program.window->mainView()->printerListTableView();
+  const QAbstractItemModel& printerRows = *printerList->model();
+  int rowOfA = -1;
+  for (int row = 0; row < printerRows.rowCount() && rowOfA < 0; ++row)
+    if (Cell(printerRows, row, 0).trimmed() == "Demo printer 1") rowOfA = row;
+  ASSERT_GE(rowOfA, 0);
+  printerList->selectRow(rowOfA);
+  QApplication::processEvents();
+  program.choose(2012);
+  QDialog* consumption = program.shown("CMPrinterInkPaperConsumedWindow");
+  ASSERT_NE(consumption, nullptr) << "the consumption command opened nothing";
+  const QAbstractItemModel& consumed = *consumption->findChild<QTableView*>("inkPaperConsumedTableView")->model();
+  // Each row's item and its amount as a number (the configured mark "." and separator ",").
+  std::map<std::string, double> amounts;
+  for (int row = 0; row < consumed.rowCount(); ++row)
+    amounts[Cell(consumed, row, 0).toStdString()] = Cell(consumed, row, 1).remove(',').toDouble();
+  const std::map<std::string, double> counters = {
+      {"Sheets printed", 1234}, {"C (ml)", 1200}, {"M (ml)", 1100}, {"Y (ml)", 1000}, {"K (ml)", 2100},
+      {"Total ink used (ml)", 5400}, {"Total area printed (m²)", 3700}};
+  for (const auto& [item, amount] : counters)
+    EXPECT_EQ(amounts.count(item) ? amounts.at(item) : -1, amount) << item;
+  GrabWidget(consumption, "MenuInkPaperConsumed");
+  ClickAndWaitClosed(consumption, "closeButton");
+
+  // The printer now expects another password; the toolbar's refresh fails on it, the next
+  // error check marks it.
+  ASSERT_EQ(AskTestProcess(kWrongPasswordOnA), "changed");
+  program.window->findChild<QAbstractButton*>("updateInformationButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.controller.isUpdateJobLog(); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program.errorMark(); }, 5000)) << "no error mark after the failure";
+  program.choose(502);
+  QDialog* status = program.shown("CMJobLogAcquisitionStatusWindow");
+  ASSERT_NE(status, nullptr) << "the acquisition-status command opened nothing";
+  const QAbstractItemModel& failures = *status->findChild<QTableView*>("acquisitionStatusTableView")->model();
+  QStringList listed;
+  for (int row = 0; row < failures.rowCount(); ++row) listed << Cell(failures, row, 0) + "|" + Cell(failures, row, 2);
+  EXPECT_EQ(listed.join('\n').toStdString(),
+            ("Demo printer 1|" + CMLocalizedString("IDS_CM124") + "(4005)").toStdString());
+  GrabWidget(status, "MenuJobLogAcquisitionStatus");
+  auto* confirm = status->findChild<QAbstractButton*>("confirmButton");
+  ASSERT_NE(confirm, nullptr);
+  confirm->click();
+  EXPECT_FALSE(confirm->isEnabled());
+  ClickAndWaitClosed(status, "closeButton");
+  EXPECT_FALSE(program.errorMark()) << "Confirm and close left the error mark";
+  // The confirmed failure is not marked again by the next checks.
+  QTest::qWait(1500);
+  EXPECT_FALSE(program.errorMark()) << "a confirmed failure came back";
+}
+
+}  // namespace
+}  // namespace zarvet::test
