@@ -170,6 +170,31 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   GrabWidget(properties, "MenuJobProperties");
   ClickAndWaitClosed(properties, "closeButton");
 
+  // One job alone: its name, result, owner and times come from the core's row of that job.
+  jobs->clearSelection();
+  jobs->selectRow(0);
+  QApplication::processEvents();
+  QTest::keyClick(jobs, Qt::Key_Return);
+  QDialog* one = program.shown("CMJobPropertyWindow");
+  ASSERT_NE(one, nullptr) << "Return on one job opened no properties";
+  const QString oneText = one->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText();
+  for (const char* label : {"IDS_CM056", "IDS_CM058", "IDS_CM059", "IDS_CM060", "IDS_CM061"}) {
+    const QString start = CMLocalizedString(label) + " : ";
+    const int at = oneText.indexOf(start);
+    ASSERT_GE(at, 0) << label << " in\n" << oneText.toStdString();
+    EXPECT_FALSE(oneText.mid(at + start.size()).section('\n', 0, 0).trimmed().isEmpty())
+        << label << " of one job is empty:\n" << oneText.toStdString();
+  }
+  // Its costs and consumption are the core's totals of that job, not those of no job.
+  const QString costStart = CMLocalizedString("IDS_CM065") + " : ";
+  const int costAt = oneText.indexOf(costStart);
+  ASSERT_GE(costAt, 0);
+  EXPECT_GT(oneText.mid(costAt + costStart.size()).section('[', 0, 0).remove(',').toDouble(), 0.0)
+      << "a priced job costs nothing:\n" << oneText.toStdString();
+  EXPECT_GT(one->findChild<QTableView*>("detailTableView")->model()->rowCount(), 0) << "no consumption rows";
+  GrabWidget(one, "MenuJobPropertiesOfOneJob");
+  ClickAndWaitClosed(one, "closeButton");
+
   // Printer A chosen in the printer list, the consumption command: the simulator's counters.
   CMTableView* printerList = program.window->mainView()->printerListTableView();
   const QAbstractItemModel& printerRows = *printerList->model();
