@@ -5,6 +5,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -16,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 #include "ApplicationFixture.h"
@@ -73,10 +81,36 @@ struct ProgramWindow {
         10000);
     return dialog && dialog->isVisible() ? dialog : nullptr;
   }
+  // The jobs the status line counts ("<selected> of <all> jobs selected").
+  int jobCount() const {
+    const QString text = window->findChild<QLabel*>("selectedJobs")->text();
+    QRegularExpressionMatchIterator numbers = QRegularExpression("[0-9]+").globalMatch(text);
+    int last = -1, n = 0;
+    while (numbers.hasNext() && n++ < 2) last = numbers.next().captured().toInt();
+    return last;
+  }
   bool errorMark() const {
     const auto* mark = window->findChild<QLabel*>("errorImage");
     return mark && !mark->isHidden();
   }
+};
+
+// Answers every alert with its first button (OK, Yes) while it lives; the texts it answered.
+struct ModalAnswers {
+  QStringList seen;
+  QTimer timer;
+  ModalAnswers() {
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* first = box ? box->findChild<QPushButton*>("firstButton") : nullptr;
+      if (!first || !box->isVisible()) return;
+      seen << box->text();
+      first->click();
+    });
+    timer.start();
+  }
+  void stop() { timer.stop(); }
 };
 
 // Clicks the window's button of that name and waits until the window is gone.
@@ -146,6 +180,57 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   for (int tab = 0; tab < 3; ++tab) EXPECT_FALSE(tabs->tabText(tab).isEmpty()) << tab;
   GrabWidget(management, "MenuJobLogManagement");
   ClickAndWaitClosed(management, "closeButton");
+
+  // Printer A's last day exported to a file and deleted in the window, as a user does it; the
+  // main window then counts that day's jobs fewer. The file imported again: they are back.
+  const int all = program.jobCount();
+  ASSERT_EQ(all, 10);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("printer-a-last-day.db");
+  ModalAnswers answers;
+  // Runs one tab until its alert of the end (`ending`) is answered.
+  const auto runTab = [&](int tab, const char* ending, const std::function<void(QDialog&)>& fill) {
+    program.choose(203);
+    QDialog* window = program.shown("CMJobLogManagementWindow");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabWidget*>("tabView")->setCurrentIndex(tab);
+    fill(*window);
+    answers.seen.clear();
+    window->findChild<QAbstractButton*>("executeButton")->click();
+    const QString end = CMLocalizedString(ending);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answers.seen.contains(end) && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+        20000))
+        << ending << " never came; answered: " << answers.seen.join('|').toStdString();
+    ClickAndWaitClosed(window, "closeButton");
+    QApplication::processEvents();
+  };
+  const auto pickA = [](QDialog& window, const char* popup) {
+    auto* box = window.findChild<QComboBox*>(popup);
+    const int a = box->findText("Demo printer 1", Qt::MatchContains);
+    ASSERT_GT(a, 0) << popup;
+    box->setCurrentIndex(a);
+  };
+  const auto lastDay = [](QDialog& window, const char* from, const char* to) {
+    window.findChild<QDateEdit*>(from)->setDate(window.findChild<QDateEdit*>(to)->date());
+  };
+  runTab(1, "IDS_MSG_CM034", [&](QDialog& window) {
+    QTest::keyClicks(window.findChild<QLineEdit*>("exportFilePath"), file);
+    pickA(window, "exportPopupButton");
+    lastDay(window, "exportStartDate", "exportEndDate");
+  });
+  EXPECT_EQ(answers.seen.join('|').toStdString(), CMLocalizedString("IDS_MSG_CM034").toStdString());
+  ASSERT_TRUE(QFile::exists(file));
+  runTab(2, "IDS_MSG_CM041", [&](QDialog& window) {
+    pickA(window, "deletePopupButton");
+    lastDay(window, "deleteStartDate", "deleteEndDate");
+  });
+  const int afterDelete = program.jobCount();
+  EXPECT_LT(afterDelete, all) << "the day's jobs were not deleted";
+  EXPECT_GE(afterDelete, 4) << "more than printer A's jobs went";
+  runTab(0, "IDS_MSG_CM032", [&](QDialog& window) { QTest::keyClicks(window.findChild<QLineEdit*>("importFilePath"), file); });
+  EXPECT_EQ(program.jobCount(), all) << "the import did not bring them back";
+  answers.stop();
 
   // Two jobs chosen in the job list, Return: their properties.
   CMTableView* jobs = program.window->mainView()->jobCostTableView();
