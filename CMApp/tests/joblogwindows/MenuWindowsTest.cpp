@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -329,6 +330,20 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   // The confirmed failure is not marked again by the next checks.
   QTest::qWait(1500);
   EXPECT_FALSE(program.errorMark()) << "a confirmed failure came back";
+
+  // The job-log filter from the menu with only printer A ticked: the list keeps A's jobs only.
+  program.choose(405);
+  QDialog* filter = program.shown("CMJobLogFilteringWindow");
+  ASSERT_NE(filter, nullptr) << "the filter command opened nothing";
+  QAbstractItemModel* printerChecks = filter->findChild<QListView*>("printerTableView")->model();
+  int rowOfB = -1;
+  for (int row = 0; row < printerChecks->rowCount(); ++row)
+    if (Cell(*printerChecks, row, 0).contains("Demo printer 2")) rowOfB = row;
+  ASSERT_GE(rowOfB, 0);
+  ASSERT_TRUE(printerChecks->setData(printerChecks->index(rowOfB, 0), Qt::Unchecked, Qt::CheckStateRole));
+  GrabWidget(filter, "MenuJobLogFilter");
+  ClickAndWaitClosed(filter, "okButton");
+  EXPECT_EQ(program.jobCount(), 6) << "only printer A's jobs pass the filter";
 }
 
 }  // namespace
