@@ -49,6 +49,18 @@ inline bool InApplication() {
   return value && *value;
 }
 
+// A simulated printer: its address, identity, job-log password (empty: none) and jobs.
+inline SimPrinterConfig SimulatedPrinter(const std::string& address, const std::string& mac, const std::string& serial,
+                                         const std::string& password, uint32_t jobs) {
+  SimPrinterConfig printer;
+  printer.address = address;
+  printer.mac = mac;
+  printer.serial = serial;
+  printer.password = password;
+  printer.jobs = jobs;
+  return printer;
+}
+
 class ApplicationFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -100,14 +100,7 @@ std::vector<std::string> PrinterIds() {
 TEST_F(TabulationRealStack, BothPrintersJobsAreTabulatedExportedAndTheWindowsShowTheShippedTexts) {
   if (!InApplication()) {
     SimConfig config;
-    for (const auto& p : kPrinters) {
-      SimPrinterConfig printer;
-      printer.address = p.address;
-      printer.mac = p.mac;
-      printer.serial = p.serial;
-      printer.jobs = kJobsEach;
-      config.printers.push_back(printer);
-    }
+    for (const auto& p : kPrinters) config.printers.push_back(SimulatedPrinter(p.address, p.mac, p.serial, "", kJobsEach));
     UsePrinters(config);
     return RunInApplication({{"LANG", "en_US.UTF-8"}});
   }

@@ -133,20 +133,8 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   if (!InApplication()) {
     Stage().SetSetting("CheckJobLogErrInterval", "1");
     SimConfig config;
-    const struct {
-      const char *address, *mac, *serial, *password;
-      uint32_t jobs;
-    } printers[] = {{"127.0.0.2", "00:1B:A9:00:30:01", "MNU0000001", "Ab3-first!", 6},
-                    {"127.0.0.3", "00:1B:A9:00:30:02", "MNU0000002", "Cd5-second?", 4}};
-    for (const auto& p : printers) {
-      SimPrinterConfig printer;
-      printer.address = p.address;
-      printer.mac = p.mac;
-      printer.serial = p.serial;
-      printer.password = p.password;
-      printer.jobs = p.jobs;
-      config.printers.push_back(printer);
-    }
+    config.printers = {SimulatedPrinter("127.0.0.2", "00:1B:A9:00:30:01", "MNU0000001", "Ab3-first!", 6),
+                       SimulatedPrinter("127.0.0.3", "00:1B:A9:00:30:02", "MNU0000002", "Cd5-second?", 4)};
     UsePrinters(config);
     return RunInApplication({{"LANG", "en_US.UTF-8"}}, [this](const std::string& question) {
       if (question != kWrongPasswordOnA) return std::string("unknown question");
