@@ -221,53 +221,54 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   EXPECT_EQ(program.jobCount(), all) << "the import did not bring them back";
   answers.stop();
 
-  // Two jobs chosen in the job list, Return: their properties.
+  // Jobs chosen in the job list, Return: their properties, kept open for the checks.
   CMTableView* jobs = program.window->mainView()->jobCostTableView();
   ASSERT_GE(jobs->model()->rowCount(), 2);
-  jobs->setFocus();
-  jobs->selectionModel()->select(jobs->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  jobs->selectionModel()->select(jobs->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  QApplication::processEvents();
-  QTest::keyClick(jobs, Qt::Key_Return);
-  QDialog* properties = program.shown("CMJobPropertyWindow");
-  ASSERT_NE(properties, nullptr) << "Return on two jobs opened no properties";
-  auto* propertyText = properties->findChild<QPlainTextEdit*>("jobCostProperties");
-  ASSERT_NE(propertyText, nullptr);
-  const QString text = propertyText->toPlainText();
-  for (const char* label : {"IDS_CM069", "IDS_CM070"}) {
+  const auto propertiesOf = [&](std::initializer_list<int> rows) -> QDialog* {
+    jobs->setFocus();
+    jobs->clearSelection();
+    for (int row : rows)
+      jobs->selectionModel()->select(jobs->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    QTest::keyClick(jobs, Qt::Key_Return);
+    return program.shown("CMJobPropertyWindow");
+  };
+  // The text after "<label> : " on its line, up to a unit in brackets.
+  const auto line = [](QDialog* window, const char* label) {
+    const QString text = window->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText();
     const QString start = CMLocalizedString(label) + " : ";
     const int at = text.indexOf(start);
-    ASSERT_GE(at, 0) << label << " in\n" << text.toStdString();
-    const QString value = text.mid(at + start.size()).section('\n', 0, 0).section('[', 0, 0).trimmed();
-    EXPECT_FALSE(value.isEmpty() || value == "0" || value == "0.000") << label << ": " << text.toStdString();
+    return at < 0 ? QStringLiteral("<no line>") : text.mid(at + start.size()).section('\n', 0, 0).section('[', 0, 0).trimmed();
+  };
+  const auto number = [](const QString& text) { return QString(text).remove(',').toDouble(); };
+  // Ink, area and cost lines of each job alone, then of both together: the sums.
+  std::map<std::string, double> sums;
+  const char* const summed[] = {"IDS_CM069", "IDS_CM070", "IDS_CM065"};
+  for (int row : {1, 0}) {
+    QDialog* one = propertiesOf({row});
+    ASSERT_NE(one, nullptr) << "Return on one job opened no properties";
+    for (const char* label : summed) sums[label] += number(line(one, label));
+    if (row == 0) {
+      // Name, result, owner and times come from the core's row of that job.
+      for (const char* label : {"IDS_CM056", "IDS_CM058", "IDS_CM059", "IDS_CM060", "IDS_CM061"})
+        EXPECT_FALSE(line(one, label).isEmpty()) << label << " of one job is empty";
+      // Its costs and consumption are the core's totals of that job, not those of no job.
+      EXPECT_GT(number(line(one, "IDS_CM065")), 0.0) << "a priced job costs nothing";
+      EXPECT_GT(one->findChild<QTableView*>("detailTableView")->model()->rowCount(), 0) << "no consumption rows";
+      GrabWidget(one, "MenuJobPropertiesOfOneJob");
+    }
+    ClickAndWaitClosed(one, "closeButton");
   }
-  GrabWidget(properties, "MenuJobProperties");
-  ClickAndWaitClosed(properties, "closeButton");
-
-  // One job alone: its name, result, owner and times come from the core's row of that job.
-  jobs->clearSelection();
-  jobs->selectRow(0);
-  QApplication::processEvents();
-  QTest::keyClick(jobs, Qt::Key_Return);
-  QDialog* one = program.shown("CMJobPropertyWindow");
-  ASSERT_NE(one, nullptr) << "Return on one job opened no properties";
-  const QString oneText = one->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText();
-  for (const char* label : {"IDS_CM056", "IDS_CM058", "IDS_CM059", "IDS_CM060", "IDS_CM061"}) {
-    const QString start = CMLocalizedString(label) + " : ";
-    const int at = oneText.indexOf(start);
-    ASSERT_GE(at, 0) << label << " in\n" << oneText.toStdString();
-    EXPECT_FALSE(oneText.mid(at + start.size()).section('\n', 0, 0).trimmed().isEmpty())
-        << label << " of one job is empty:\n" << oneText.toStdString();
+  QDialog* both = propertiesOf({0, 1});
+  ASSERT_NE(both, nullptr) << "Return on two jobs opened no properties";
+  for (const char* label : summed) {
+    EXPECT_GT(sums[label], 0.0) << label;
+    // Each shown value is rounded to thousandths.
+    EXPECT_NEAR(number(line(both, label)), sums[label], 0.0021) << label << " of two jobs is not their sum";
   }
-  // Its costs and consumption are the core's totals of that job, not those of no job.
-  const QString costStart = CMLocalizedString("IDS_CM065") + " : ";
-  const int costAt = oneText.indexOf(costStart);
-  ASSERT_GE(costAt, 0);
-  EXPECT_GT(oneText.mid(costAt + costStart.size()).section('[', 0, 0).remove(',').toDouble(), 0.0)
-      << "a priced job costs nothing:\n" << oneText.toStdString();
-  EXPECT_GT(one->findChild<QTableView*>("detailTableView")->model()->rowCount(), 0) << "no consumption rows";
-  GrabWidget(one, "MenuJobPropertiesOfOneJob");
-  ClickAndWaitClosed(one, "closeButton");
+  EXPECT_FALSE(both->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText().contains('-'));
+  GrabWidget(both, "MenuJobProperties");
+  ClickAndWaitClosed(both, "closeButton");
 
   // Printer A chosen in the printer list, the consumption command: the simulator's counters.
   CMTableView* printerList = program.window->mainView()->printerListTableView();
