@@ -131,7 +131,10 @@ void CMApplicationWindows::attachWindows(CMAppMainWindowController& controller, 
     std::vector<std::shared_ptr<CCostCalculateManager::CJobCostListData>> rows;
     for (const QVariant& index : chosen.toList()) {
       std::shared_ptr<CCostCalculateManager::CJobCostListData> row;
-      if (manager->GetJobCostListDataForJobProperty(index.toInt(), &row) && row) rows.push_back(row);
+      if (!manager->GetJobCostListDataForJobProperty(index.toInt(), &row) || !row) continue;
+      // The manager's row carries no cache position, but the window's totals are computed from it.
+      row->listID = index.toInt();
+      rows.push_back(row);
     }
     static JobPropertyFacadeAdapter facade;
     auto* logic = new CMJobPropertyWindowController(facade);

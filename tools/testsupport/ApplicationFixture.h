@@ -49,6 +49,18 @@ inline bool InApplication() {
   return value && *value;
 }
 
+// A simulated printer: its address, identity, job-log password (empty: none) and jobs.
+inline SimPrinterConfig SimulatedPrinter(const std::string& address, const std::string& mac, const std::string& serial,
+                                         const std::string& password, uint32_t jobs) {
+  SimPrinterConfig printer;
+  printer.address = address;
+  printer.mac = mac;
+  printer.serial = serial;
+  printer.password = password;
+  printer.jobs = jobs;
+  return printer;
+}
+
 class ApplicationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,16 +78,6 @@ class ApplicationFixture : public ::testing::Test {
 
   const agent::StageCopy& Stage() const { return *stage_; }
   std::string Program() const { return stage_->Contents() + "/MacOS/zarvet"; }
-
-  // A simulated printer's settings: where it answers, who it is, and the jobs its log holds.
-  static SimPrinterConfig SimulatedPrinter(const char* address, const char* mac, const char* serial, uint32_t jobs) {
-    SimPrinterConfig printer;
-    printer.address = address;
-    printer.mac = mac;
-    printer.serial = serial;
-    printer.jobs = jobs;
-    return printer;
-  }
 
   // Starts simulated printers and points the copy's transport and network search at them.
   void UsePrinters(const SimConfig& config) {

@@ -65,7 +65,7 @@ class TabulationRealStack : public ApplicationFixture {
   // In the test process: both printers simulated, then the test in the staged copy.
   void RunWithBothPrinters() {
     SimConfig config;
-    for (const auto& p : kPrinters) config.printers.push_back(SimulatedPrinter(p.address, p.mac, p.serial, kJobsEach));
+    for (const auto& p : kPrinters) config.printers.push_back(SimulatedPrinter(p.address, p.mac, p.serial, "", kJobsEach));
     UsePrinters(config);
     RunInApplication({{"LANG", "en_US.UTF-8"}});
   }

@@ -112,10 +112,8 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   if (!InApplication()) {
     SimConfig config;
     for (const auto& p : kPrinters) {
-      SimPrinterConfig printer = SimulatedPrinter(p.address, p.mac, p.serial, kJobsEach);
-      printer.password = p.password;
-      printer.capacity = 1000;
-      config.printers.push_back(printer);
+      config.printers.push_back(SimulatedPrinter(p.address, p.mac, p.serial, p.password, kJobsEach));
+      config.printers.back().capacity = 1000;
     }
     UsePrinters(config);
     return RunInApplication({{"LANG", "en_US.UTF-8"}}, [this](const std::string& question) {
