@@ -47,6 +47,7 @@
 #include "KitFakes.h"
 #include "MainFacadeAdapter.h"
 #include "TestEnvironment.h"
+#include "ProgramWindowStack.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
@@ -318,17 +319,9 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   // The program's start: its window factory attached, the main window shown.
   MainFacadeAdapter facade;
   ASSERT_FALSE(facade.isCriticalError());
-  CMAppDelegate delegate(facade);
-  delegate.setLaunching(false);
-  CMApplicationWindows windows;
-  CMAppMainWindowController controller(facade, &windows);
-  windows.attachWindows(controller, facade);
-  delegate.openMainWindow(controller);
-  CMAppMainWindow main(controller);
-  windows.setMainWindow(&main);
-  AlertsAdapter alerts;
-  FileDialogsAdapter fileDialogs(&main);
-  controller.setDialogs(&alerts, &fileDialogs);
+  ProgramWindowStack program(facade);
+  CMAppMainWindowController& controller = program.controller;
+  CMAppMainWindow& main = *program.window;
   main.resize(1400, 800);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

@@ -37,6 +37,7 @@
 #include "CMTableView.h"
 #include "DemoSession.h"
 #include "MainFacadeAdapter.h"
+#include "ProgramWindowStack.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
@@ -49,17 +50,11 @@ constexpr char kWrongPasswordOnA[] = "the first printer expects another password
 // The program's main window as its main() builds it, with the window factory attached.
 struct ProgramWindow {
   MainFacadeAdapter facade;
-  CMAppDelegate delegate{facade};
-  CMApplicationWindows windows;
-  CMAppMainWindowController controller{facade, &windows};
-  std::unique_ptr<CMAppMainWindow> window;
+  ProgramWindowStack stack{facade};
+  CMAppMainWindowController& controller = stack.controller;
+  std::unique_ptr<CMAppMainWindow>& window = stack.window;
 
   ProgramWindow() {
-    delegate.setLaunching(false);
-    windows.attachWindows(controller, facade);
-    delegate.openMainWindow(controller);
-    window = std::make_unique<CMAppMainWindow>(controller);
-    windows.setMainWindow(window.get());
     window->resize(1400, 800);
     window->show();
   }

@@ -44,6 +44,7 @@
 #include "DemoSession.h"
 #include "FileDialogsAdapter.h"
 #include "MainFacadeAdapter.h"
+#include "ProgramWindowStack.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
@@ -143,31 +144,22 @@ class RealUnitCostWindows : public ApplicationFixture {
     ASSERT_EQ(demo::Setup({{kAddresses[0], ""}, {kAddresses[1], ""}}), 0);
     facade_ = std::make_unique<MainFacadeAdapter>();
     ASSERT_FALSE(facade_->isCriticalError());
-    delegate_ = std::make_unique<CMAppDelegate>(*facade_);
-    delegate_->setLaunching(false);
-    controller_ = std::make_unique<CMAppMainWindowController>(*facade_, &windows_);
-    windows_.attachWindows(*controller_, *facade_);
-    delegate_->openMainWindow(*controller_);
-    window_ = std::make_unique<CMAppMainWindow>(*controller_);
-    windows_.setMainWindow(window_.get());
-    files_ = std::make_unique<FileDialogsAdapter>(window_.get());
-    controller_->setDialogs(&alerts_, files_.get());
-    window_->resize(1400, 800);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    program_ = std::make_unique<ProgramWindowStack>(*facade_);
+    program_->window->resize(1400, 800);
+    program_->window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program_->window.get()));
     QApplication::processEvents();
   }
 
   void TearDown() override {
     clicker_.reset();
-    window_.reset();
-    controller_.reset();
+    program_.reset();
     ApplicationFixture::TearDown();
   }
 
   // The printer list's rows of the two printers, in list order, with their entries.
   std::vector<std::pair<int, QVariantMap>> PrinterRows() {
-    CMPrinterListDataSource& printers = controller_->mainViewController().printerListDataSource();
+    CMPrinterListDataSource& printers = program_->controller.mainViewController().printerListDataSource();
     std::vector<std::pair<int, QVariantMap>> rows;
     for (int row = 0; row < printers.rowCount(); ++row)
       if (printers.isPrinterRow(row)) rows.emplace_back(row, printers.printerInfoAtIndex(row));
@@ -175,7 +167,7 @@ class RealUnitCostWindows : public ApplicationFixture {
   }
 
   void SelectPrinterRows(const std::vector<int>& rows) {
-    CMPrinterListDataSource& printers = controller_->mainViewController().printerListDataSource();
+    CMPrinterListDataSource& printers = program_->controller.mainViewController().printerListDataSource();
     printers.selectionModel()->clearSelection();
     for (int row : rows)
       printers.selectionModel()->select(printers.index(row, 0),
@@ -185,8 +177,8 @@ class RealUnitCostWindows : public ApplicationFixture {
 
   // Each job row of the page (by its texts other than the costs) with its ink cost.
   std::map<QString, double> InkCostsByJob() {
-    const auto& columns = controller_->mainViewController().jobCostListDataSource().columns();
-    const QAbstractItemModel& jobs = *window_->mainView()->jobCostTableView()->model();
+    const auto& columns = program_->controller.mainViewController().jobCostListDataSource().columns();
+    const QAbstractItemModel& jobs = *program_->window->mainView()->jobCostTableView()->model();
     int ink = -1;
     for (int i = 0; i < columns.size(); ++i)
       if (columns[i].identifier == "InkCostTotal") ink = i;
@@ -203,13 +195,8 @@ class RealUnitCostWindows : public ApplicationFixture {
     return costs;
   }
 
-  CMApplicationWindows windows_;
-  AlertsAdapter alerts_;
   std::unique_ptr<MainFacadeAdapter> facade_;
-  std::unique_ptr<CMAppDelegate> delegate_;
-  std::unique_ptr<CMAppMainWindowController> controller_;
-  std::unique_ptr<CMAppMainWindow> window_;
-  std::unique_ptr<FileDialogsAdapter> files_;
+  std::unique_ptr<ProgramWindowStack> program_;
   std::unique_ptr<AlertClicker> clicker_;
 };
 
@@ -234,8 +221,8 @@ TEST_F(RealUnitCostWindows, APriceSetForBothPrintersReachesTheirCostsAndTheMainW
   const std::map<QString, double> before = InkCostsByJob();
   ASSERT_FALSE(before.empty());
 
-  window_->menuItem(2023)->trigger();
-  auto* unitCosts = window_->findChild<CMUnitCostSettingWindow*>();
+  program_->window->menuItem(2023)->trigger();
+  auto* unitCosts = program_->window->findChild<CMUnitCostSettingWindow*>();
   ASSERT_NE(unitCosts, nullptr) << "the menu opened no unit-cost window";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(unitCosts));
   EXPECT_EQ(unitCosts->objectName(), "CMUnitCostSettingWindow");
@@ -305,8 +292,8 @@ TEST_F(RealUnitCostWindows, AnOtherCostAndPricesCopiedToTheSecondPrinterAreWhatI
   ASSERT_EQ(Stored(idB).Other("Binding"), -1);
 
   SelectPrinterRows({printers[0].first});
-  window_->menuItem(2023)->trigger();
-  auto* unitCosts = window_->findChild<CMUnitCostSettingWindow*>();
+  program_->window->menuItem(2023)->trigger();
+  auto* unitCosts = program_->window->findChild<CMUnitCostSettingWindow*>();
   ASSERT_NE(unitCosts, nullptr) << "the menu opened no unit-cost window";
   // A's first ink gets a price B does not have, left pending, and "Binding" 0.5 is added.
   TypeIntoCell(unitCosts->tabViewAt(0)->tableView(), 0, 2, "123.456");
@@ -346,8 +333,8 @@ TEST_F(RealUnitCostWindows, AnOtherCostAndPricesCopiedToTheSecondPrinterAreWhatI
 
   // B's specified unit costs from its printer row, copied by keys.
   SelectPrinterRows({printers[1].first});
-  window_->menuItem(2024)->trigger();
-  auto* specified = window_->findChild<CMSpecifiedUnitCostWindow*>();
+  program_->window->menuItem(2024)->trigger();
+  auto* specified = program_->window->findChild<CMSpecifiedUnitCostWindow*>();
   ASSERT_NE(specified, nullptr) << "the menu opened no specified unit-cost window";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(specified));
   EXPECT_EQ(specified->objectName(), "CMSpecifiedUnitCostWindow");

@@ -40,6 +40,7 @@
 #include "KitFakes.h"
 #include "MainFacadeAdapter.h"
 #include "PrinterFacadeAdapter.h"
+#include "ProgramWindowStack.h"
 #include "WidgetGrab.h"
 
 namespace zarvet::test {
@@ -272,14 +273,8 @@ TEST_F(PrinterWindowsReal, BothMenusOpenTheWindowAndAPrinterAddedThereShowsInThe
   CMRegisterValueTransformers();
   MainFacadeAdapter facade;
   ASSERT_FALSE(facade.isCriticalError());
-  CMAppDelegate delegate(facade);
-  delegate.setLaunching(false);
-  CMApplicationWindows windows;
-  CMAppMainWindowController controller(facade, &windows);
-  windows.attachWindows(controller, facade);
-  delegate.openMainWindow(controller);
-  CMAppMainWindow window(controller);
-  windows.setMainWindow(&window);
+  ProgramWindowStack program(facade);
+  CMAppMainWindow& window = *program.window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::processEvents();
