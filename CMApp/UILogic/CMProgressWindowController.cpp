@@ -127,7 +127,13 @@ long CMProgressWindowController::runModalLoopSession(Session) {
   QEventLoop* outer = m_loop;
   m_loop = &loop;
   long code;
-  while ((code = Evaluate()) == kContinue) {
+  while (true) {
+    if ((code = Evaluate()) != kContinue) {
+      // A worker's stop can be seen before the bar updates it posted first: those are shown
+      // (the last may start a time to stay up) before the session ends.
+      QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+      if ((code = Evaluate()) != kContinue) break;
+    }
     // Wake once when the minimum time ends; a stop or a bar update wakes the loop by itself.
     const auto remaining = KeepVisibleRemaining();
     if (remaining > std::chrono::steady_clock::duration::zero())
