@@ -1,7 +1,6 @@
 #include "CMUnspecifiedUnitCostWindow.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "CMUnspecifiedUnitCostWindowController.h"
+#include "CMWindowParts.h"
 
 CMUnspecifiedUnitCostWindow::CMUnspecifiedUnitCostWindow(CMUnspecifiedUnitCostWindowController* controller,
                                                          QWidget* parent)
@@ -31,20 +31,15 @@ CMUnspecifiedUnitCostWindow::CMUnspecifiedUnitCostWindow(CMUnspecifiedUnitCostWi
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->horizontalHeader()->setStretchLastSection(true);
   m_table->verticalHeader()->hide();
-  auto* close = new QPushButton(controller->closeButtonTitle, this);
-  close->setObjectName("closeButton");
   auto* copy = new QAction(this);
   copy->setObjectName("copyAction");
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WindowShortcut);
   addAction(copy);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(description);
   layout->addWidget(m_table);
-  layout->addLayout(buttons);
+  QPushButton* close = CMAddButtonRow(layout, {{"closeButton", controller->closeButtonTitle}}, this).front();
   resize(480, 300);
 
   connect(close, &QPushButton::clicked, controller, &CMUnspecifiedUnitCostWindowController::closeWindow);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -13,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "CMWindowParts.h"
 
 CMSpecifiedUnitCostWindow::CMSpecifiedUnitCostWindow(IUnitCostFacade& facade, const IConfig& config,
                                                      const QVariantMap& printerInfo, QWidget* parent)
@@ -47,18 +48,12 @@ CMSpecifiedUnitCostWindow::CMSpecifiedUnitCostWindow(IUnitCostFacade& facade, co
   m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
   copyAction->setText(tr("Copy"));
 
-  auto* close = new QPushButton(m_controller.closeButtonTitle(), this);
-  close->setObjectName(QStringLiteral("closeButton"));
-  close->setDefault(true);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(description);
   layout->addWidget(m_table);
-  layout->addLayout(buttons);
+  QPushButton* close = CMAddButtonRow(layout, {{"closeButton", m_controller.closeButtonTitle()}}, this).front();
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   resize(640, 360);
 }
 
