@@ -57,6 +57,19 @@ QString DrawnRows(const QTableView* table, const QString& title, const QString& 
   return text;
 }
 
+// Database order lists the jobs printer by printer, so the first page's drawn rows would all be the
+// first printer's. A click on the "Cost" header, as a user comparing costs makes, mixes both.
+bool SortByCost(QWidget* window) {
+  auto* table = window->findChild<QTableView*>(QStringLiteral("jobCostTableView"));
+  QHeaderView* header = table ? table->horizontalHeader() : nullptr;
+  for (int c = 0; header && c < header->count(); ++c) {
+    if (!table->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Cost"))) continue;
+    emit header->sectionClicked(c);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 MainWindowGrab::MainWindowGrab(const QString& path, const QString& textPath, QObject* parent)
@@ -72,7 +85,7 @@ QString MainWindowGrab::Describe(QWidget* window) {
   QString text = QStringLiteral("platform: %1\n").arg(QGuiApplication::platformName());
   text += QStringLiteral("window: %1x%2\n").arg(window->width()).arg(window->height());
   text += zarvet::test::DescribeWidget(window);
-  // The printer list first: the first page's drawn rows are one printer's when it has many jobs.
+  // The printer list first: it names every printer, whatever the page shows.
   if (const auto* printers = window->findChild<QTableView*>(QStringLiteral("printerListTableView")))
     text += DrawnRows(printers, QStringLiteral("printers"), QStringLiteral("printer"));
   if (const auto* table = window->findChild<QTableView*>(QStringLiteral("jobCostTableView")))
@@ -100,6 +113,14 @@ void MainWindowGrab::Check() {
   m_readyTicks = Ready(window) ? m_readyTicks + 1 : 0;
   const bool giveUp = m_waited.elapsed() > kGiveUpMs;
   if (m_readyTicks < 2 && !giveUp) return;
+  if (!giveUp && !m_sorted) {
+    m_sorted = true;
+    if (SortByCost(window)) {
+      m_readyTicks = 0;
+      return;
+    }
+    std::fprintf(stderr, "grab: the job table has no Cost column to sort by\n");
+  }
   m_timer.stop();
   if (giveUp) std::fprintf(stderr, "grab: the main window did not show its first page; no screenshot\n");
   else if (!Grab(window)) std::fprintf(stderr, "grab: %s could not be written\n", qPrintable(m_path));

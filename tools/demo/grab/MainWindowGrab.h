@@ -1,5 +1,5 @@
 // The demo's screenshot, taken inside the application: once the main window shows its first page
-// of priced jobs, the picture the display server shows of it goes to a PNG, and what a test
+// of priced jobs, sorted by cost, the picture the display server shows of it goes to a PNG, and what a test
 // checks instead of pixels to a text file; then the application quits through File, Quit.
 #pragma once
 
@@ -28,4 +28,5 @@ class MainWindowGrab : public QObject {
   QTimer m_timer;
   QElapsedTimer m_waited;
   int m_readyTicks = 0;
+  bool m_sorted = false;
 };

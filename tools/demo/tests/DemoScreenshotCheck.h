@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,14 @@ inline void ExpectFirstPageScreenshot(const std::string& pngPath, unsigned long 
   EXPECT_GE(rows.size(), 20u) << dump;
   EXPECT_NE(dump.find("\nother windows: 0\n"), std::string::npos) << "a window over the page:\n" << dump;
   const std::regex number("-?[0-9]+([.,][0-9]+)?");
+  std::set<std::string> drawnPrinters;
   for (const std::vector<std::string>& row : rows) {
     ASSERT_EQ(row.size(), header.size());
     EXPECT_TRUE(std::regex_match(row[cost], number)) << "an unpriced job: " << row[cost];
     EXPECT_EQ(row[printer].rfind("Demo printer ", 0), 0u) << row[printer];
+    drawnPrinters.insert(row[printer]);
   }
+  EXPECT_EQ(drawnPrinters, (std::set<std::string>{"Demo printer 1", "Demo printer 2"})) << "drawn rows of one printer:\n" << dump;
   // "<none selected> of <all jobs> jobs selected", in the window's own words.
   std::string format = EnglishText("IDS_CM028");
   ASSERT_NE(format.find("%u"), std::string::npos) << format;
