@@ -80,15 +80,16 @@ bool FetchAll(Link& app, int n, Times* times) {
 bool ProbeAll(const std::string& plugins, int n, Times* times) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // no password
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::map<pid_t, int> running;
   std::vector<double> perPrinter;
   const auto start = Clock::now();
   bool ok = true;
   for (int i = 0; i < n; ++i) {
-    std::string address = Address(i), password;
+    std::string address = Address(i);
     std::string pluginsArg = plugins;
-    char* argv[] = {const_cast<char*>(BENCH_PROBE), address.data(), password.data(), pluginsArg.data(), nullptr};
+    char* argv[] = {const_cast<char*>(BENCH_PROBE), address.data(), pluginsArg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, BENCH_PROBE, &actions, nullptr, argv, environ) != 0) {
       ok = false;
