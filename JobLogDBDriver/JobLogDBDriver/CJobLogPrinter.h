@@ -40,6 +40,7 @@ class CJobLogPrinter {
   void ChangeDBPath(const std::string& folder) {
     m_folder = folder;
     m_indexValid = false;
+    m_boundValid = false;
   }
   // False when the id cannot name a file.
   bool GetFileName(std::string* name) const;
@@ -166,4 +167,19 @@ class CJobLogPrinter {
   mutable std::unordered_multimap<int64_t, size_t> m_indexByTime;
   mutable bool m_indexByTimeValid = false;
   bool m_appending = false;
+
+  // While valid, the file of identity m_boundFile holds whole records only, none newer than
+  // m_boundTime (INT64_MIN: none at all): a record of a later time cannot be a duplicate.
+  FileIdentity m_boundFile;
+  int64_t m_boundTime = 0;
+  bool m_boundValid = false;
+  // Takes the file as it is now as holding whole records, the newest of time `newest` and the
+  // last one's header at `lastHeader`, for this session and, through the file summary, the next.
+  void NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader);
+  // Appending over a file that an earlier session summed up, without walking it: true when the
+  // summary names the file as it is and its last record ends the file. False (the walk decides)
+  // otherwise, or with `unreadable` set when the file could not be read.
+  bool ReadyFromSummary(const std::string& path, bool* unreadable);
+  // The newest time of the records in memory from `from` on, INT64_MIN without any.
+  int64_t NewestInMemory(size_t from) const;
 };
