@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'J', 'L', 'D', 'S', 'U', 'M', 1};
+constexpr char kMagic[8] = {'Z', 'J', 'L', 'D', 'S', 'U', 'M', 2};
 constexpr const char* kFolder = "/zarvet-joblogdb";
 
 uint64_t Fnv1a(const void* data, size_t size) {
@@ -42,6 +42,7 @@ std::string Encode(const std::string& path, const FileIdentity& id, const CJobLo
   Put(&bytes, id.mtimeNs);
   Put(&bytes, entry.newest);
   Put(&bytes, entry.lastHeader);
+  Put(&bytes, entry.last);
   Put(&bytes, static_cast<uint32_t>(path.size()));
   bytes += path;
   Put(&bytes, Fnv1a(bytes.data(), bytes.size()));
@@ -89,7 +90,7 @@ bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, 
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
       !Take(bytes, &at, &id.device) || !Take(bytes, &at, &id.inode) || !Take(bytes, &at, &id.size) ||
       !Take(bytes, &at, &id.mtimeNs) || !Take(bytes, &at, &read.newest) || !Take(bytes, &at, &read.lastHeader) ||
-      !Take(bytes, &at, &length) || bytes.size() - at != length + sizeof sum)
+      !Take(bytes, &at, &read.last) || !Take(bytes, &at, &length) || bytes.size() - at != length + sizeof sum)
     return false;
   const size_t summed = at + length;
   size_t sumAt = summed;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "JobLogDBInterface.h"
 #include "MacUtility.h"
 
 class CJobLogFileSummary {
@@ -20,6 +21,7 @@ class CJobLogFileSummary {
   struct Entry {
     int64_t newest = 0;      // the newest record's time; INT64_MIN for a file of no records
     uint64_t lastHeader = 0;  // where the last record's header starts
+    tagJOBLOG_DATA_HEADER_t last{};  // that header, which the file must still hold there
   };
   // True with the entry of `path` when it names the file as it is now (`now`): the file then
   // holds whole records only.

@@ -190,8 +190,9 @@ bool CJobLogPrinter::ReadyForAdd() {
   const uint64_t head = index->empty() ? 0 : index->back().offset + index->back().header.size;
   // Bytes past the last whole record are damage: the whole file is loaded, kept aside and rewritten.
   if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
-  if (m_indexValid)
-    NoteNewest(path, m_indexMaxTime, index->empty() ? 0 : index->back().offset - sizeof(tagJOBLOG_DATA_HEADER_t));
+  if (m_indexValid && index->empty()) NoteNewest(path, m_indexMaxTime, 0, {});
+  if (m_indexValid && !index->empty())
+    NoteNewest(path, m_indexMaxTime, index->back().offset - sizeof(tagJOBLOG_DATA_HEADER_t), index->back().header);
   ClearJobLog();
   m_committedCount = 0;
   m_fileLength = head;
@@ -221,7 +222,9 @@ bool CJobLogPrinter::ReadyFromSummary(const std::string& path, bool* unreadable)
       *unreadable = !NoteReadFailure(path.c_str(), false);
       return false;
     }
-    if (!read || entry.lastHeader + sizeof last + last.size != now.size || last.execTime > entry.newest) return false;
+    if (!read || std::memcmp(&last, &entry.last, sizeof last) != 0 || entry.lastHeader + sizeof last + last.size != now.size ||
+        last.execTime > entry.newest)
+      return false;
   }
   ClearJobLog();
   m_committedCount = 0;
@@ -644,10 +647,11 @@ int CJobLogPrinter::Commit() const {
   return ok ? 0 : -1;
 }
 
-void CJobLogPrinter::NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader) {
+void CJobLogPrinter::NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader,
+                                const tagJOBLOG_DATA_HEADER_t& last) {
   m_boundValid = GetFileIdentity(path.c_str(), &m_boundFile);
   m_boundTime = newest;
-  if (m_boundValid) CJobLogFileSummary::Write(path, {newest, lastHeader});
+  if (m_boundValid) CJobLogFileSummary::Write(path, {newest, lastHeader, last});
 }
 
 int64_t CJobLogPrinter::NewestInMemory(size_t from) const {
@@ -668,8 +672,8 @@ int CJobLogPrinter::PostCommit(bool ok) {
   const int64_t head = whole ? INT64_MIN : m_boundValid ? m_boundTime : m_indexMaxTime;
   const int64_t newest = std::max(head, NewestInMemory(0));
   // The records in memory end the file as this commit leaves it; without any it is empty.
-  const uint64_t lastRecord =
-      m_records.empty() ? 0 : sizeof(tagJOBLOG_DATA_HEADER_t) + m_records.back()->GetBytes().size();
+  const tagJOBLOG_DATA_HEADER_t last = m_records.empty() ? tagJOBLOG_DATA_HEADER_t{} : HeaderOf(*m_records.back());
+  const uint64_t lastRecord = m_records.empty() ? 0 : sizeof last + last.size;
   m_boundValid = false;
   int result = 0;
   if (write == Write::Append)
@@ -685,7 +689,7 @@ int CJobLogPrinter::PostCommit(bool ok) {
     m_committedCount = m_records.size();
     m_fileLength = CDBFile::Size(path);
     m_rewrite = false;
-    if (result == 0 && headKnown && m_fileLength >= lastRecord) NoteNewest(path, newest, m_fileLength - lastRecord);
+    if (result == 0 && headKnown && m_fileLength >= lastRecord) NoteNewest(path, newest, m_fileLength - lastRecord, last);
   }
   return result;
 }

@@ -174,8 +174,8 @@ class CJobLogPrinter {
   int64_t m_boundTime = 0;
   bool m_boundValid = false;
   // Takes the file as it is now as holding whole records, the newest of time `newest` and the
-  // last one's header at `lastHeader`, for this session and, through the file summary, the next.
-  void NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader);
+  // last one's header `last` at `lastHeader`, for this session and, through the file summary, the next.
+  void NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader, const tagJOBLOG_DATA_HEADER_t& last);
   // Appending over a file that an earlier session summed up, without walking it: true when the
   // summary names the file as it is and its last record ends the file. False (the walk decides)
   // otherwise, or with `unreadable` set when the file could not be read.
