@@ -192,7 +192,7 @@ bool CJobLogPrinter::ReadyForAdd() {
   if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
   if (m_indexValid && index->empty()) NoteNewest(path, m_indexMaxTime, 0, {});
   if (m_indexValid && !index->empty())
-    NoteNewest(path, m_indexMaxTime, index->back().offset - sizeof(tagJOBLOG_DATA_HEADER_t), index->back().header);
+    NoteNewest(path, m_indexMaxTime, index->back().offset - sizeof index->back().header, index->back().header);
   ClearJobLog();
   m_committedCount = 0;
   m_fileLength = head;
@@ -222,8 +222,8 @@ bool CJobLogPrinter::ReadyFromSummary(const std::string& path, bool* unreadable)
       *unreadable = !NoteReadFailure(path.c_str(), false);
       return false;
     }
-    if (!read || std::memcmp(&last, &entry.last, sizeof last) != 0 || entry.lastHeader + sizeof last + last.size != now.size ||
-        last.execTime > entry.newest)
+    if (!read || std::memcmp(&last, &entry.last, sizeof last) != 0 ||
+        entry.lastHeader + sizeof last + last.size != now.size || last.execTime > entry.newest)
       return false;
   }
   ClearJobLog();
@@ -232,7 +232,6 @@ bool CJobLogPrinter::ReadyFromSummary(const std::string& path, bool* unreadable)
   m_rewrite = false;
   m_indexByTime.clear();
   m_indexByTimeValid = false;
-  m_boundFile = now;
   m_boundTime = entry.newest;
   m_boundValid = true;
   m_appending = true;
@@ -649,14 +648,14 @@ int CJobLogPrinter::Commit() const {
 
 void CJobLogPrinter::NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader,
                                 const tagJOBLOG_DATA_HEADER_t& last) {
-  m_boundValid = GetFileIdentity(path.c_str(), &m_boundFile);
+  m_boundValid = true;
   m_boundTime = newest;
-  if (m_boundValid) CJobLogFileSummary::Write(path, {newest, lastHeader, last});
+  CJobLogFileSummary::Write(path, {newest, lastHeader, last});
 }
 
-int64_t CJobLogPrinter::NewestInMemory(size_t from) const {
+int64_t CJobLogPrinter::NewestInMemory() const {
   int64_t newest = INT64_MIN;
-  for (size_t i = from; i < m_records.size(); ++i) newest = std::max(newest, m_records[i]->GetExecTime());
+  for (const auto& r : m_records) newest = std::max(newest, r->GetExecTime());
   return newest;
 }
 
@@ -670,7 +669,7 @@ int CJobLogPrinter::PostCommit(bool ok) {
   const bool whole = write == Write::Whole || m_loaded;
   const bool headKnown = whole || m_boundValid || m_indexValid;
   const int64_t head = whole ? INT64_MIN : m_boundValid ? m_boundTime : m_indexMaxTime;
-  const int64_t newest = std::max(head, NewestInMemory(0));
+  const int64_t newest = std::max(head, NewestInMemory());
   // The records in memory end the file as this commit leaves it; without any it is empty.
   const tagJOBLOG_DATA_HEADER_t last = m_records.empty() ? tagJOBLOG_DATA_HEADER_t{} : HeaderOf(*m_records.back());
   const uint64_t lastRecord = m_records.empty() ? 0 : sizeof last + last.size;
@@ -689,7 +688,8 @@ int CJobLogPrinter::PostCommit(bool ok) {
     m_committedCount = m_records.size();
     m_fileLength = CDBFile::Size(path);
     m_rewrite = false;
-    if (result == 0 && headKnown && m_fileLength >= lastRecord) NoteNewest(path, newest, m_fileLength - lastRecord, last);
+    if (result == 0 && headKnown && m_fileLength >= lastRecord)
+      NoteNewest(path, newest, m_fileLength - lastRecord, last);
   }
   return result;
 }

@@ -257,9 +257,11 @@ TEST(NewerRecords, ProcessesAddingAtOnceStoreEveryRecordOnce) {
   for (int k = 0; k < 10; ++k) ranges.emplace_back(1 + 10 * k, 30 + 10 * k);
   for (int round = 0; round < 2; ++round) {
     std::vector<pid_t> children;
-    for (const auto& [first, last] : ranges)
+    for (const auto& [first, last] : ranges) {
+      const int offset = round * 200;
       children.push_back(
-          Start({child, ZARVET_DBDRV_PLUGIN, folder, std::to_string(first + round * 200), std::to_string(last + round * 200)}));
+          Start({child, ZARVET_DBDRV_PLUGIN, folder, std::to_string(first + offset), std::to_string(last + offset)}));
+    }
     for (pid_t pid : children) {
       ASSERT_GT(pid, 0);
       int status = 0;
