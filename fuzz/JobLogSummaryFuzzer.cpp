@@ -23,8 +23,12 @@ bool WriteBytes(const std::string& path, const void* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // In the run folder: the caches and one record file whose summary the input stands for.
-  static const std::string base = "fuzz-summary-" + std::to_string(getpid());
+  static const std::string base = [] {
+    char here[4096];
+    return std::string(getcwd(here, sizeof here) ? here : "/tmp") + "/fuzz-summary-" + std::to_string(getpid());
+  }();
   static const std::string record = [] {
+    // The caches folder must be absolute to count.
     setenv("XDG_CACHE_HOME", (base + "-cache").c_str(), 1);
     const std::string path = base + ".jld";
     WriteBytes(path, "", 0);
