@@ -50,7 +50,7 @@ std::string Encode(const std::string& path, const FileIdentity& id, const CJobLo
 }
 
 bool ReadSmallFile(const std::string& path, std::string* out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   char buffer[8192];
   ssize_t n;
@@ -109,7 +109,7 @@ void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
   const std::string bytes = Encode(path, now, entry);
   // No sync: an entry lost or torn by a crash fails its checksum or its identity.
   const std::string temporary = where + ".tmp-" + std::to_string(getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   size_t done = 0;
   while (done < bytes.size()) {
