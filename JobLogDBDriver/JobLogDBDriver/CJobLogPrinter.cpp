@@ -9,6 +9,7 @@
 #include "CDBFile.h"
 #include "CDBFileWriter.h"
 #include "CJobLogFileReader.h"
+#include "CJobLogFileSummary.h"
 #include "FileLayer.h"
 #include "PrinterIdFileName.h"
 
@@ -178,16 +179,20 @@ bool CJobLogPrinter::LoadOnDemand() {
 
 bool CJobLogPrinter::ReadyForAdd() {
   if (m_loaded || m_appending) return true;
+  std::string path;
+  bool unreadable = false;
+  if (GetDBPath(&path) && ReadyFromSummary(path, &unreadable)) return true;
   const std::vector<IndexEntry>* index = nullptr;
-  if (!FileIndex(&index)) {
+  if (unreadable || !FileIndex(&index)) {
     CMLOG('e', JOBLOGDB_ERR_PARAM, "record file of [%s] cannot be read; the change is refused.", m_printerId.c_str());
     return false;
   }
   const uint64_t head = index->empty() ? 0 : index->back().offset + index->back().header.size;
-  std::string path;
-  GetDBPath(&path);
   // Bytes past the last whole record are damage: the whole file is loaded, kept aside and rewritten.
   if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
+  if (m_indexValid && index->empty()) NoteNewest(path, m_indexMaxTime, 0, {});
+  if (m_indexValid && !index->empty())
+    NoteNewest(path, m_indexMaxTime, index->back().offset - sizeof index->back().header, index->back().header);
   ClearJobLog();
   m_committedCount = 0;
   m_fileLength = head;
@@ -198,7 +203,43 @@ bool CJobLogPrinter::ReadyForAdd() {
   return true;
 }
 
+bool CJobLogPrinter::ReadyFromSummary(const std::string& path, bool* unreadable) {
+  FileIdentity now;
+  CJobLogFileSummary::Entry entry;
+  if (!GetFileIdentity(path.c_str(), &now) || (m_indexValid && now == m_indexedFile) ||
+      !CJobLogFileSummary::Read(path, now, &entry))
+    return false;
+  if (now.size > 0) {
+    // The last record must end the file; reading it also finds a file that can no longer be read.
+    CJobLogFileReader reader(path);
+    tagJOBLOG_DATA_HEADER_t last;
+    if (!reader.Open()) {
+      *unreadable = !NoteReadFailure(path.c_str(), true);
+      return false;
+    }
+    const bool read = reader.SeekTo(entry.lastHeader) && reader.NextHeader(&last);
+    if (reader.Failed()) {
+      *unreadable = !NoteReadFailure(path.c_str(), false);
+      return false;
+    }
+    if (!read || std::memcmp(&last, &entry.last, sizeof last) != 0 ||
+        entry.lastHeader + sizeof last + last.size != now.size || last.execTime > entry.newest)
+      return false;
+  }
+  ClearJobLog();
+  m_committedCount = 0;
+  m_fileLength = now.size;
+  m_rewrite = false;
+  m_indexByTime.clear();
+  m_indexByTimeValid = false;
+  m_boundTime = entry.newest;
+  m_boundValid = true;
+  m_appending = true;
+  return true;
+}
+
 bool CJobLogPrinter::FileHolds(const CJobLogDBDataObf* in) {
+  if (m_boundValid && in->GetExecTime() > m_boundTime) return false;
   const std::vector<IndexEntry>* current = nullptr;
   if (!m_indexValid && !FileIndex(&current)) return false;
   if (!m_indexValid || m_index.empty() || in->GetExecTime() > m_indexMaxTime) return false;
@@ -605,11 +646,34 @@ int CJobLogPrinter::Commit() const {
   return ok ? 0 : -1;
 }
 
+void CJobLogPrinter::NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader,
+                                const tagJOBLOG_DATA_HEADER_t& last) {
+  m_boundValid = true;
+  m_boundTime = newest;
+  CJobLogFileSummary::Write(path, {newest, lastHeader, last});
+}
+
+int64_t CJobLogPrinter::NewestInMemory() const {
+  int64_t newest = INT64_MIN;
+  for (const auto& r : m_records) newest = std::max(newest, r->GetExecTime());
+  return newest;
+}
+
 int CJobLogPrinter::PostCommit(bool ok) {
   std::string path;
   const Write write = m_write;
   m_write = Write::None;
   if (write == Write::None || !GetDBPath(&path)) return 0;
+  // The newest record of the file as this commit leaves it: a whole write holds the records in
+  // memory; an append adds them to what the file held.
+  const bool whole = write == Write::Whole || m_loaded;
+  const bool headKnown = whole || m_boundValid || m_indexValid;
+  const int64_t head = whole ? INT64_MIN : m_boundValid ? m_boundTime : m_indexMaxTime;
+  const int64_t newest = std::max(head, NewestInMemory());
+  // The records in memory end the file as this commit leaves it; without any it is empty.
+  const tagJOBLOG_DATA_HEADER_t last = m_records.empty() ? tagJOBLOG_DATA_HEADER_t{} : HeaderOf(*m_records.back());
+  const uint64_t lastRecord = m_records.empty() ? 0 : sizeof last + last.size;
+  m_boundValid = false;
   int result = 0;
   if (write == Write::Append)
     result = ok || CDBFile::TruncateTo(path, m_fileLength) ? 0 : -1;
@@ -624,12 +688,15 @@ int CJobLogPrinter::PostCommit(bool ok) {
     m_committedCount = m_records.size();
     m_fileLength = CDBFile::Size(path);
     m_rewrite = false;
+    if (result == 0 && headKnown && m_fileLength >= lastRecord)
+      NoteNewest(path, newest, m_fileLength - lastRecord, last);
   }
   return result;
 }
 
 bool CJobLogPrinter::ErasePrinter() {
   ClearJobLog();
+  m_boundValid = false;
   std::string path;
   if (!GetDBPath(&path)) return true;
   return CDBFile::Remove(path);

@@ -2,7 +2,9 @@
 // from the file until it changes. Adding records keeps only the new ones in memory (checked for
 // duplicates against the file's headers) and the commit appends them to the file; any other
 // change loads the whole file into memory, and a commit after a delete (or over a damaged file)
-// rewrites it whole.
+// rewrites it whole. Records newer than every record of the file are not checked against it:
+// the file's summary (CJobLogFileSummary) spares the walk over a file that an earlier session
+// left as it is.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,7 @@ class CJobLogPrinter {
   void ChangeDBPath(const std::string& folder) {
     m_folder = folder;
     m_indexValid = false;
+    m_boundValid = false;
   }
   // False when the id cannot name a file.
   bool GetFileName(std::string* name) const;
@@ -166,4 +169,18 @@ class CJobLogPrinter {
   mutable std::unordered_multimap<int64_t, size_t> m_indexByTime;
   mutable bool m_indexByTimeValid = false;
   bool m_appending = false;
+
+  // While valid, the file holds whole records only, none newer than m_boundTime (INT64_MIN: none
+  // at all): a record of a later time cannot be a duplicate.
+  int64_t m_boundTime = 0;
+  bool m_boundValid = false;
+  // Takes the file as it is now as holding whole records, the newest of time `newest` and the
+  // last one's header `last` at `lastHeader`, for this session and, through the file summary, the next.
+  void NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader, const tagJOBLOG_DATA_HEADER_t& last);
+  // Appending over a file that an earlier session summed up, without walking it: true when the
+  // summary names the file as it is and its last record ends the file. False (the walk decides)
+  // otherwise, or with `unreadable` set when the file could not be read.
+  bool ReadyFromSummary(const std::string& path, bool* unreadable);
+  // The newest time of the records in memory, INT64_MIN without any.
+  int64_t NewestInMemory() const;
 };

@@ -1,0 +1,123 @@
+#include "CJobLogFileSummary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'J', 'L', 'D', 'S', 'U', 'M', 2};
+constexpr const char* kFolder = "/zarvet-joblogdb";
+
+uint64_t Fnv1a(const void* data, size_t size) {
+  uint64_t hash = 1469598103934665603ull;
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  return hash;
+}
+
+template <typename T>
+void Put(std::string* out, T value) {
+  out->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+bool Take(const std::string& in, size_t* at, T* value) {
+  if (in.size() < *at || in.size() - *at < sizeof *value) return false;
+  std::memcpy(value, in.data() + *at, sizeof *value);
+  *at += sizeof *value;
+  return true;
+}
+
+// Magic, identity, entry, path; then the checksum of all of it.
+std::string Encode(const std::string& path, const FileIdentity& id, const CJobLogFileSummary::Entry& entry) {
+  std::string bytes(kMagic, sizeof kMagic);
+  Put(&bytes, id.device);
+  Put(&bytes, id.inode);
+  Put(&bytes, id.size);
+  Put(&bytes, id.mtimeNs);
+  Put(&bytes, entry.newest);
+  Put(&bytes, entry.lastHeader);
+  Put(&bytes, entry.last);
+  Put(&bytes, static_cast<uint32_t>(path.size()));
+  bytes += path;
+  Put(&bytes, Fnv1a(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+bool ReadSmallFile(const std::string& path, std::string* out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) out->append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+bool MakeFolders(const std::string& folder) {
+  for (size_t pos = folder.find('/', 1);; pos = folder.find('/', pos + 1)) {
+    const std::string prefix = folder.substr(0, pos);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (pos == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+std::string CJobLogFileSummary::EntryPath(const std::string& path) {
+  std::string caches;
+  if (!GetCachesPath(&caches) || caches.empty()) return {};
+  char name[32];
+  std::snprintf(name, sizeof name, "/%016llx.sum", static_cast<unsigned long long>(Fnv1a(path.data(), path.size())));
+  return caches + kFolder + name;
+}
+
+bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, Entry* entry) {
+  const std::string where = EntryPath(path);
+  std::string bytes;
+  if (where.empty() || !entry || !ReadSmallFile(where, &bytes)) return false;
+  size_t at = sizeof kMagic;
+  FileIdentity id;
+  Entry read;
+  uint32_t length = 0;
+  uint64_t sum = 0;
+  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+      !Take(bytes, &at, &id.device) || !Take(bytes, &at, &id.inode) || !Take(bytes, &at, &id.size) ||
+      !Take(bytes, &at, &id.mtimeNs) || !Take(bytes, &at, &read.newest) || !Take(bytes, &at, &read.lastHeader) ||
+      !Take(bytes, &at, &read.last) || !Take(bytes, &at, &length) || bytes.size() - at != length + sizeof sum)
+    return false;
+  const size_t summed = at + length;
+  size_t sumAt = summed;
+  if (bytes.compare(at, length, path) != 0 || !Take(bytes, &sumAt, &sum) || sum != Fnv1a(bytes.data(), summed) ||
+      !(id == now))
+    return false;
+  *entry = read;
+  return true;
+}
+
+void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
+  const std::string where = EntryPath(path);
+  FileIdentity now;
+  if (where.empty() || !GetFileIdentity(path.c_str(), &now) || !MakeFolders(where.substr(0, where.rfind('/'))))
+    return;
+  const std::string bytes = Encode(path, now, entry);
+  // No sync: an entry lost or torn by a crash fails its checksum or its identity.
+  const std::string temporary = where + ".tmp-" + std::to_string(getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || done != bytes.size() || ::rename(temporary.c_str(), where.c_str()) != 0)
+    ::unlink(temporary.c_str());
+}
