@@ -19,6 +19,7 @@
 
 #include "CCMLibLogger.h"
 #include "MacUtility.h"
+#include "PathWatch.h"
 
 namespace {
 
@@ -464,21 +465,26 @@ std::vector<std::string> Localizations(const std::string& resources) {
 
 namespace {
 
-// The string table the runtime reads: that of the language of LANG, else "en", else "Base".
-// False when none of them exists. `stamp`, when given, receives the file's stamp.
-bool StringTableFile(std::string* file, std::string* localization, TableFileStamp* stamp = nullptr) {
-  std::string resources;
-  if (!GetResourcesPath(&resources) || resources.empty()) return false;
+// The table files the runtime may read, in the order it tries them: that of the language of LANG,
+// then "en", then "Base".
+std::vector<std::pair<std::string, std::string>> TableCandidates(const std::string& resources, const char* lang) {
   std::vector<std::string> order;
-  const char* lang = std::getenv("LANG");
   if (lang && *lang) {
     std::string l = lang;
     order.push_back(l.substr(0, l.find_first_of("_.@")));
   }
   order.push_back("en");
   order.push_back("Base");
-  for (const auto& id : order) {
-    std::string candidate = resources + "/" + id + ".lproj/Localizable.strings";
+  std::vector<std::pair<std::string, std::string>> candidates;
+  for (const auto& id : order) candidates.emplace_back(resources + "/" + id + ".lproj/Localizable.strings", id);
+  return candidates;
+}
+
+// The string table the runtime reads: the first of the candidates that exists. False when none
+// of them exists. `stamp`, when given, receives the file's stamp.
+bool FirstTableFile(const std::vector<std::pair<std::string, std::string>>& candidates, std::string* file,
+                    std::string* localization, TableFileStamp* stamp) {
+  for (const auto& [candidate, id] : candidates) {
     TableFileStamp found;
     if (!StampOf(candidate, &found)) continue;
     if (stamp) *stamp = found;
@@ -489,15 +495,55 @@ bool StringTableFile(std::string* file, std::string* localization, TableFileStam
   return false;
 }
 
+bool StringTableFile(std::string* file, std::string* localization, TableFileStamp* stamp = nullptr) {
+  std::string resources;
+  if (!GetResourcesPath(&resources) || resources.empty()) return false;
+  return FirstTableFile(TableCandidates(resources, std::getenv("LANG")), file, localization, stamp);
+}
+
+// The table look-ups read (null: there is none), found again only when the resource folder or the
+// language is another, or a watch tells that a candidate file or a folder on the way to one may
+// have changed; so a look-up costs no file-system access, even for a language without a table.
+// Where no watch can be set, every look-up finds the table afresh.
+std::shared_ptr<const std::map<std::string, std::string>> CurrentStringTable() {
+  std::string resources;
+  if (!GetResourcesPath(&resources) || resources.empty()) return nullptr;
+  const char* lang = std::getenv("LANG");
+  const std::string language = lang ? lang : "";
+  struct Current {
+    std::string resources, language;
+    std::shared_ptr<const std::map<std::string, std::string>> table;
+    CPathWatch watch;
+    bool refused = false;  // no watch could be set for this folder and language
+  };
+  static std::mutex lock;
+  static Current current;
+  std::lock_guard<std::mutex> hold(lock);
+  const bool same = current.resources == resources && current.language == language;
+  if (same && !current.refused && !current.watch.Changed()) return current.table;
+  const auto candidates = TableCandidates(resources, lang);
+  if (!same || !current.refused) {
+    // Armed before the files are looked at, so that a change from here on is heard of.
+    std::vector<std::string> paths;
+    for (const auto& candidate : candidates) paths.push_back(candidate.first);
+    current.refused = !current.watch.Arm(paths);
+    current.resources = resources;
+    current.language = language;
+  }
+  std::string file;
+  TableFileStamp stamp;
+  current.table = FirstTableFile(candidates, &file, nullptr, &stamp) ? CachedStringTable(file, stamp) : nullptr;
+  return current.table;
+}
+
 }  // namespace
 
 unsigned LoadResourceString(const char* key, std::string* out) {
   if (!out) return 0;
   out->clear();
-  std::string file;
-  TableFileStamp stamp;
-  if (!key || !StringTableFile(&file, nullptr, &stamp)) return 0;
-  const auto table = CachedStringTable(file, stamp);
+  if (!key) return 0;
+  const auto table = CurrentStringTable();
+  if (!table) return 0;
   auto it = table->find(key);
   if (it == table->end()) return 0;
   *out = it->second;
