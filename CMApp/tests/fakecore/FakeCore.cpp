@@ -26,6 +26,8 @@ namespace {
 
 std::recursive_mutex g_mutex;
 std::vector<std::string> g_calls;
+// A benchmark turns the call log off: its growth is no cost of the application under measure.
+std::atomic<bool> g_recording{true};
 std::map<std::string, long> g_answers;
 std::map<std::string, std::string> g_texts;
 std::vector<tagJOBCOST_VIEWDATA_t> g_columns;
@@ -68,6 +70,7 @@ long Answer(const char* name, long fallback = 0) {
 }
 
 void Record(const std::string& call) { FakeRecordCall(call.c_str()); }
+bool Recording() { return g_recording.load(std::memory_order_relaxed); }
 
 void CopyOut(const std::string& text, char* destination, int size) {
   if (!destination || size <= 0) return;
@@ -80,7 +83,7 @@ void CopyOut(const std::string& text, char* destination, int size) {
 
 void CopyText(const char* getter, char* destination, int size) {
   Lock lock(g_mutex);
-  Record(std::string(getter) + "()");
+  if (Recording()) Record(std::string(getter) + "()");
   CopyOut(g_texts[getter], destination, size);
 }
 
@@ -128,6 +131,7 @@ void FillMap(const std::vector<std::pair<std::string, std::string>>& pairs, tagC
 }  // namespace
 
 void FakeRecordCall(const char* call) {
+  if (!Recording()) return;
   Lock lock(g_mutex);
   g_calls.push_back(call);
 }
@@ -144,10 +148,12 @@ long FakeAnswer(const char* name, long fallback) { return Answer(name, fallback)
 
 // ---- control ------------------------------------------------------------------------------------
 
+FAKE_CONTROL void FakeSetRecording(bool on) { g_recording = on; }
 FAKE_CONTROL void FakeResetPage();
 FAKE_CONTROL void FakeReset() {
   FakeResetPage();
   Lock lock(g_mutex);
+  g_recording = true;
   g_calls.clear();
   g_answers.clear();
   g_texts.clear();
@@ -997,12 +1003,12 @@ int CreateCacheIF(int start, int pageSize, int* count, uint16_t language, const 
 }
 void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record) {
   Lock lock(g_mutex);
-  Record("ParseCostDataIF(" + std::to_string(index) + ")");
+  if (Recording()) Record("ParseCostDataIF(" + std::to_string(index) + ")");
   if (index < 0 || index >= static_cast<int>(g_jobs.size())) return;  // the caller's record as it was
   FillJob(g_jobs[static_cast<size_t>(index)], record);
 }
 void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record) {
-  Record("ReleaseInkDetailInfoIF()");
+  if (Recording()) Record("ReleaseInkDetailInfoIF()");
   if (record) FreeDetails(record);
 }
 
