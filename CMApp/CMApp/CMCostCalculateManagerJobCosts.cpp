@@ -1,5 +1,6 @@
 // The facade's job-cost table: its columns, the core's page cache, the row dictionaries of the
 // page and the CSV export of selected rows.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -47,6 +48,42 @@ template <size_t N>
 QString KeyText(const char (&field)[N]) {
   return KeyText(field, strnlen(field, N));
 }
+
+// The keys of a row's columns in the dictionary's order, each column once (the last of equal
+// names, whose value a dictionary filled in column order keeps): filled that way, every key goes
+// in at the end. Worked out again when a column's name changes.
+class ColumnKeys {
+ public:
+  template <typename NameOf>
+  const std::vector<std::pair<size_t, QString>>& InKeyOrder(size_t count, NameOf&& nameOf) {
+    bool same = m_names.size() == count;
+    if (!same) m_names.clear();
+    for (size_t i = 0; i < count; ++i) {
+      CString name = nameOf(i);
+      if (same && m_names[i] == name.str()) continue;
+      if (same) m_names.resize(i);
+      same = false;
+      m_names.push_back(name.str());
+    }
+    if (same) return m_ordered;
+    m_ordered.clear();
+    for (size_t i = 0; i < count; ++i) m_ordered.emplace_back(i, KeyText(m_names[i]));
+    std::stable_sort(m_ordered.begin(), m_ordered.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Of equal keys the last column's value stays, as when each had been inserted in turn.
+    std::vector<std::pair<size_t, QString>> unique;
+    for (auto& entry : m_ordered) {
+      if (!unique.empty() && unique.back().second == entry.second) unique.back() = std::move(entry);
+      else unique.push_back(std::move(entry));
+    }
+    m_ordered = std::move(unique);
+    return m_ordered;
+  }
+
+ private:
+  std::vector<std::string> m_names;                 // by column
+  std::vector<std::pair<size_t, QString>> m_ordered;  // column and key, by key
+};
 
 void LogInvalid(unsigned line, int code, const char* message) {
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, 'e', "", "", message);
@@ -154,10 +191,15 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
                  {14, job.impressions},    {15, job.printQuality},    {16, job.description},
                  {17, job.printPurpose},   {18, job.inputBinLogicalName}, {19, job.paperCost},
                  {20, job.inkCost},        {21, job.otherCost}};
+  thread_local ColumnKeys columnKeys;
+  const auto& keys = columnKeys.InKeyOrder(std::size(columns), [&](size_t i) {
+    return config->GetJobCostHeaderName(columns[i].id);
+  });
   QVariantMap row;
-  for (const auto& column : columns)
-    row.insert(KeyText(config->GetJobCostHeaderName(column.id).str()),
-               QString::fromUtf8(column.text, static_cast<qsizetype>(strnlen(column.text, 256))));
+  for (const auto& [column, key] : keys) {
+    const char* text = columns[column].text;
+    row.insert(row.cend(), key, QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 256))));
+  }
 
   const struct {
     const tagINK_COST_DETAILS_t& details;
@@ -171,9 +213,10 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
     for (uint32_t i = 0; i < list.details.count; ++i)
       row.insert(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
+  static const QString indexKey = QStringLiteral("index"), printerIdKey = QStringLiteral("PrinterId");
   const QString printerId = FieldText(job.printerId);
-  row.insert("index", static_cast<int>(job.index));
-  row.insert("PrinterId", printerId);
+  row.insert(indexKey, static_cast<int>(job.index));
+  row.insert(printerIdKey, printerId);
 
   // Extra fields are shown only for a printer that is still listed, and only when it discloses
   // them; 1 (not disclosed) and 2 (not reported) both mask.
