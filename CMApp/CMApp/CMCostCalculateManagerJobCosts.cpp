@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ArrayWithStrings.h"
@@ -195,10 +196,12 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
   const auto& keys = columnKeys.InKeyOrder(std::size(columns), [&](size_t i) {
     return config->GetJobCostHeaderName(columns[i].id);
   });
-  QVariantMap row;
+  // Filled as the standard map the dictionary is made of and handed over whole: no copy of a
+  // value per entry. A later entry of an equal key replaces the earlier, as QMap::insert does.
+  std::map<QString, QVariant> row;
   for (const auto& [column, key] : keys) {
     const char* text = columns[column].text;
-    row.insert(row.cend(), key, QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 256))));
+    row.emplace_hint(row.end(), key, QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 256))));
   }
 
   const struct {
@@ -211,25 +214,25 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
       continue;
     }
     for (uint32_t i = 0; i < list.details.count; ++i)
-      row.insert(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
+      row.insert_or_assign(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
   static const QString indexKey = QStringLiteral("index"), printerIdKey = QStringLiteral("PrinterId");
-  const QString printerId = FieldText(job.printerId);
-  row.insert(indexKey, static_cast<int>(job.index));
-  row.insert(printerIdKey, printerId);
+  row.insert_or_assign(indexKey, static_cast<int>(job.index));
+  row.insert_or_assign(printerIdKey, FieldText(job.printerId));
 
   // Extra fields are shown only for a printer that is still listed, and only when it discloses
   // them; 1 (not disclosed) and 2 (not reported) both mask.
   const std::map<std::string, std::string> unknown = m_manager->GetUnKnownDataMap(position);
+  const std::string_view printerId(job.printerId, strnlen(job.printerId, sizeof job.printerId));
   m_manager->PrinterList().ForEachValue([&](const CCostCalculateManager::CPrinterListData& printer) {
-    if (printer.printerID.str() != job.printerId) return;
+    if (printer.printerID.str() != printerId) return;
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
     for (const auto& [name, value] : unknown)
-      row.insert(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
+      row.insert_or_assign(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
   });
   m_manager->ReleaseInkDetailInfo(&job);
-  return row;
+  return QVariantMap(std::move(row));
 }
 
 // ---- export of selected rows --------------------------------------------------------------------
