@@ -154,6 +154,29 @@ TEST_F(FacadeJobCosts, RowHoldsEveryColumnUnderItsOwnKeyWithDetailsIndexPrinterA
   EXPECT_EQ(fake_.CallsOf("ReleaseInkDetailInfoIF(").size(), 1u);
 }
 
+// A row's entries go in as columns, ink details, index and printer id, extra fields: an entry
+// whose name an earlier one had replaces it, whatever order the dictionary keeps its keys in.
+TEST_F(FacadeJobCosts, AnEntryNamedLikeAnEarlierOneReplacesIt) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.AddUnknown("Cost", "extra cost");
+  const tagCCJOBCOST_DATA_t first = Job();
+  const int job = fake_.AddJob(&first);
+  fake_.AddJobDetail(job, false, "job_name", "7");
+  fake_.AddJobDetail(job, true, "index", "300");
+  BuildPage();
+  const QVariantMap row = facade_->jobCostDataAtIndex(0);
+  const struct {
+    const char* key;
+    QVariant shown;
+  } cases[] = {
+      {"job_name", QString("0,007")},     // an ink cost detail over the column
+      {"index", QVariant(0)},             // the job's index over an ink used detail
+      {"Cost", QString("extra cost")},    // an extra field over the column
+      {"job_owner", QString("maria")},    // a column no other entry names
+  };
+  for (const auto& c : cases) EXPECT_EQ(row.value(c.key), c.shown) << c.key;
+}
+
 // The rows of a page name their media types from the capability names its build asked for once;
 // the next build asks again and shows what changed since.
 TEST_F(FacadeJobCosts, RowsUseTheCapabilityNamesOfTheirPageBuild) {
