@@ -60,7 +60,7 @@ class ColumnKeys {
     bool same = m_names.size() == count;
     if (!same) m_names.clear();
     for (size_t i = 0; i < count; ++i) {
-      CString name = nameOf(i);
+      const CString& name = nameOf(i);
       if (same && m_names[i] == name.str()) continue;
       if (same) m_names.resize(i);
       same = false;
@@ -192,9 +192,13 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
                  {14, job.impressions},    {15, job.printQuality},    {16, job.description},
                  {17, job.printPurpose},   {18, job.inputBinLogicalName}, {19, job.paperCost},
                  {20, job.inkCost},        {21, job.otherCost}};
+  // The column names as GetJobCostHeaderName gives them, read in place: a row reads all of them.
+  const std::map<int32_t, CString>& names = config->ViewStrings();
+  static const CString unnamed;
   thread_local ColumnKeys columnKeys;
-  const auto& keys = columnKeys.InKeyOrder(std::size(columns), [&](size_t i) {
-    return config->GetJobCostHeaderName(columns[i].id);
+  const auto& keys = columnKeys.InKeyOrder(std::size(columns), [&](size_t i) -> const CString& {
+    auto it = names.find(columns[i].id);
+    return it == names.end() ? unnamed : it->second;
   });
   // Filled as the standard map the dictionary is made of and handed over whole: no copy of a
   // value per entry. A later entry of an equal key replaces the earlier, as QMap::insert does.
