@@ -16,6 +16,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include "CCMLibLogger.h"
 #include "MacUtility.h"
@@ -342,9 +343,12 @@ void GetPreferenceValue(const char* key, std::string* out) {
 
 namespace {
 
+// A table's texts by key; only looked up.
+using StringTable = std::unordered_map<std::string, std::string>;
+
 // Reads "key" = "value"; lines of a Localizable.strings table.
-std::map<std::string, std::string> ReadStringTable(const std::string& file) {
-  std::map<std::string, std::string> table;
+StringTable ReadStringTable(const std::string& file) {
+  StringTable table;
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -413,11 +417,11 @@ bool StampOf(const std::string& file, TableFileStamp* stamp) {
 // The parsed table of a file (one file per language), parsed again only when the file changed
 // since: every window text is looked up here, many times per table row. `now` is the stamp the
 // look-up found the file with, so that a look-up stats it once.
-std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(const std::string& file,
+std::shared_ptr<const StringTable> CachedStringTable(const std::string& file,
                                                                            const TableFileStamp& now) {
   struct Entry {
     TableFileStamp stamp;
-    std::shared_ptr<const std::map<std::string, std::string>> table;
+    std::shared_ptr<const StringTable> table;
   };
   static std::mutex lock;
   static std::map<std::string, Entry> cache;
@@ -426,7 +430,7 @@ std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(cons
     auto it = cache.find(file);
     if (it != cache.end() && it->second.stamp == now) return it->second.table;
   }
-  auto table = std::make_shared<const std::map<std::string, std::string>>(ReadStringTable(file));
+  auto table = std::make_shared<const StringTable>(ReadStringTable(file));
   // A file that changes while it is read gets another stamp: the next look-up reads it again.
   TableFileStamp after;
   if (StampOf(file, &after) && after == now) {
@@ -505,20 +509,31 @@ bool StringTableFile(std::string* file, std::string* localization, TableFileStam
 // language is another, or a watch tells that a candidate file or a folder on the way to one may
 // have changed; so a look-up costs no file-system access, even for a language without a table.
 // Where no watch can be set, every look-up finds the table afresh.
-std::shared_ptr<const std::map<std::string, std::string>> CurrentStringTable() {
-  std::string resources;
-  if (!GetResourcesPath(&resources) || resources.empty()) return nullptr;
+std::shared_ptr<const StringTable> CurrentStringTable() {
+  const std::string exe = ExecutablePath();
+  const int appType = GetAppType();
   const char* lang = std::getenv("LANG");
   const std::string language = lang ? lang : "";
   struct Current {
-    std::string resources, language;
-    std::shared_ptr<const std::map<std::string, std::string>> table;
+    // The resource folder follows from the executable's path and the application type alone.
+    std::string exe, folder;
+    int appType = -1;
+    std::string resources, language;  // what the watch and the table are of
+    std::shared_ptr<const StringTable> table;
     CPathWatch watch;
     bool refused = false;  // no watch could be set for this folder and language
   };
   static std::mutex lock;
   static Current current;
   std::lock_guard<std::mutex> hold(lock);
+  if (exe != current.exe || appType != current.appType) {
+    current.folder.clear();
+    if (!GetResourcesPath(&current.folder)) current.folder.clear();
+    current.exe = exe;
+    current.appType = appType;
+  }
+  const std::string& resources = current.folder;
+  if (resources.empty()) return nullptr;
   const bool same = current.resources == resources && current.language == language;
   if (same && !current.refused && !current.watch.Changed()) return current.table;
   const auto candidates = TableCandidates(resources, lang);
