@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,7 @@ std::vector<std::string> g_calls;
 // A benchmark turns the call log off: its growth is no cost of the application under measure.
 std::atomic<bool> g_recording{true};
 std::map<std::string, long> g_answers;
-std::map<std::string, std::string> g_texts;
+std::map<std::string, std::string, std::less<>> g_texts;
 std::vector<tagJOBCOST_VIEWDATA_t> g_columns;
 int g_failingColumn = -1;
 int g_jobsPerPage = 1000;
@@ -84,7 +85,10 @@ void CopyOut(const std::string& text, char* destination, int size) {
 void CopyText(const char* getter, char* destination, int size) {
   Lock lock(g_mutex);
   if (Recording()) Record(std::string(getter) + "()");
-  CopyOut(g_texts[getter], destination, size);
+  // Found without making a key text: settings are read several times a table row.
+  auto it = g_texts.find(std::string_view(getter));
+  if (it == g_texts.end()) it = g_texts.emplace(getter, std::string()).first;
+  CopyOut(it->second, destination, size);
 }
 
 int StoreText(const char* setter, const char* getter, const char* text) {
