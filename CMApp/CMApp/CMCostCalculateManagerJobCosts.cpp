@@ -45,10 +45,6 @@ QString KeyText(const char* name, size_t length) {
   return keys.emplace(std::string(text), QString::fromUtf8(name, static_cast<qsizetype>(length))).first->second;
 }
 QString KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
-template <size_t N>
-QString KeyText(const char (&field)[N]) {
-  return KeyText(field, strnlen(field, N));
-}
 
 // The keys of a row's columns in the dictionary's order, each column once (the last of equal
 // names, whose value a dictionary filled in column order keeps): filled that way, every key goes
@@ -84,6 +80,26 @@ class ColumnKeys {
  private:
   std::vector<std::string> m_names;                 // by column
   std::vector<std::pair<size_t, QString>> m_ordered;  // column and key, by key
+};
+
+// The keys of the entries after the columns, by their place in the row: the rows of a page mostly
+// name the same entries in the same order, so a key is converted only where it differs.
+class EntryKeys {
+ public:
+  QString At(size_t place, const char* name, size_t length) {
+    if (place < m_keys.size() && m_keys[place].first == std::string_view(name, length)) return m_keys[place].second;
+    if (place >= m_keys.size()) m_keys.resize(place + 1);
+    m_keys[place] = {std::string(name, length), KeyText(name, length)};
+    return m_keys[place].second;
+  }
+  QString At(size_t place, const std::string& name) { return At(place, name.c_str(), std::strlen(name.c_str())); }
+  template <size_t N>
+  QString At(size_t place, const char (&field)[N]) {
+    return At(place, field, strnlen(field, N));
+  }
+
+ private:
+  std::vector<std::pair<std::string, QString>> m_keys;
 };
 
 void LogInvalid(unsigned line, int code, const char* message) {
@@ -177,7 +193,8 @@ int64_t CMCostCalculateManager::createCacheOnFilterWithIndex(int start, int oneP
 
 QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
   tagCCJOBCOST_DATA_t job;
-  std::memset(&job, 0, sizeof job);
+  // With the core loaded GetJobCostData zeroes the record before it fills it.
+  if (!m_manager->GetLibWrapper().IsInitialized()) std::memset(&job, 0, sizeof job);
   m_manager->GetJobCostData(position, &job, false);
 
   const CConfigManager* config = CConfigManager::getInstance();
@@ -208,6 +225,8 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
     row.emplace_hint(row.end(), key, QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 256))));
   }
 
+  thread_local EntryKeys entryKeys;
+  size_t place = 0;
   const struct {
     const tagINK_COST_DETAILS_t& details;
     const char* missing;
@@ -218,7 +237,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
       continue;
     }
     for (uint32_t i = 0; i < list.details.count; ++i)
-      row.insert_or_assign(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
+      row.insert_or_assign(entryKeys.At(place++, list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
   static const QString indexKey = QStringLiteral("index"), printerIdKey = QStringLiteral("PrinterId");
   row.insert_or_assign(indexKey, static_cast<int>(job.index));
@@ -233,7 +252,7 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
     for (const auto& [name, value] : unknown)
-      row.insert_or_assign(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
+      row.insert_or_assign(entryKeys.At(place++, name), masked ? mask : QString::fromUtf8(value.c_str()));
   });
   m_manager->ReleaseInkDetailInfo(&job);
   return QVariantMap(std::move(row));

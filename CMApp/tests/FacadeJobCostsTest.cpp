@@ -177,6 +177,36 @@ TEST_F(FacadeJobCosts, AnEntryNamedLikeAnEarlierOneReplacesIt) {
   for (const auto& c : cases) EXPECT_EQ(row.value(c.key), c.shown) << c.key;
 }
 
+// Rows read one after another each keep the detail and extra field names of their own job, also
+// where the row before had others in the same place.
+TEST_F(FacadeJobCosts, EachRowNamesItsOwnDetails) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.AddUnknown("vendor_x", "v1");
+  const tagCCJOBCOST_DATA_t job = Job();
+  const char* const inks[] = {"C", "M", "K"};
+  for (const char* ink : inks) {
+    const int at = fake_.AddJob(&job);
+    fake_.AddJobDetail(at, false, (std::string("InkCostDetail_") + ink).c_str(), "120");
+  }
+  fake_.AddJobDetail(2, false, "InkCostDetail_Y", "5");
+  BuildPage();
+  const struct {
+    int row;
+    std::set<std::string> details;
+  } reads[] = {{0, {"InkCostDetail_C"}},
+               {1, {"InkCostDetail_M"}},
+               {2, {"InkCostDetail_K", "InkCostDetail_Y"}},
+               {0, {"InkCostDetail_C"}}};
+  for (const auto& read : reads) {
+    std::set<std::string> details;
+    const QVariantMap row = facade_->jobCostDataAtIndex(read.row);
+    for (const QString& key : row.keys())
+      if (key.startsWith("InkCostDetail_")) details.insert(key.toStdString());
+    EXPECT_EQ(details, read.details) << read.row;
+    EXPECT_EQ(row.value("vendor_x").toString(), "v1") << read.row;
+  }
+}
+
 // The rows of a page name their media types from the capability names its build asked for once;
 // the next build asks again and shows what changed since.
 TEST_F(FacadeJobCosts, RowsUseTheCapabilityNamesOfTheirPageBuild) {
