@@ -554,8 +554,40 @@ void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
 
 namespace {
 
+// A record kept as its runs of bytes that are not zero, each as offset, length and bytes: a
+// record is mostly the zero padding of its texts, so a large page reads a fraction of its size
+// (the core keeps its jobs compact too, and builds each record as it is asked for).
+std::string Packed(const tagCCJOBCOST_DATA_t& record) {
+  static_assert(sizeof record <= 0xFFFF);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  std::string packed;
+  for (size_t at = 0; at < sizeof record; ++at) {
+    if (bytes[at] == 0) continue;
+    size_t last = at;  // the run's last byte that is not zero; fewer than 16 zeros stay inside
+    for (size_t end = at + 1; end < sizeof record && end - last <= 16; ++end)
+      if (bytes[end] != 0) last = end;
+    const uint16_t head[2] = {static_cast<uint16_t>(at), static_cast<uint16_t>(last + 1 - at)};
+    packed.append(reinterpret_cast<const char*>(head), sizeof head);
+    packed.append(reinterpret_cast<const char*>(bytes + at), last + 1 - at);
+    at = last;
+  }
+  return packed;
+}
+
+void Unpack(const std::string& packed, tagCCJOBCOST_DATA_t* record) {
+  std::memset(record, 0, sizeof *record);
+  auto* bytes = reinterpret_cast<unsigned char*>(record);
+  for (size_t at = 0; at + 2 * sizeof(uint16_t) <= packed.size();) {
+    uint16_t head[2];
+    std::memcpy(head, packed.data() + at, sizeof head);
+    at += sizeof head;
+    std::memcpy(bytes + head[0], packed.data() + at, head[1]);
+    at += head[1];
+  }
+}
+
 struct FakeJob {
-  tagCCJOBCOST_DATA_t record;
+  std::string record;  // Packed
   std::vector<std::pair<std::string, std::string>> costDetails, usedDetails;
 };
 std::vector<FakeJob> g_jobs;
@@ -583,7 +615,7 @@ void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, t
 }
 
 void FillJob(const FakeJob& job, tagCCJOBCOST_DATA_t* record) {
-  *record = job.record;
+  Unpack(job.record, record);
   FillDetails(job.costDetails, &record->inkCostDetails);
   FillDetails(job.usedDetails, &record->inkUsedDetails);
 }
@@ -620,9 +652,10 @@ FAKE_CONTROL void FakeAddUnpriced(int kind, const char* printerId, const char* p
 // A job of the page (its detail lists are added with FakeAddJobDetail); its position.
 FAKE_CONTROL int FakeAddJob(const tagCCJOBCOST_DATA_t* record) {
   Lock lock(g_mutex);
-  g_jobs.push_back({*record, {}, {}});
-  g_jobs.back().record.inkCostDetails = {};
-  g_jobs.back().record.inkUsedDetails = {};
+  tagCCJOBCOST_DATA_t kept = *record;
+  kept.inkCostDetails = {};
+  kept.inkUsedDetails = {};
+  g_jobs.push_back({Packed(kept), {}, {}});
   return static_cast<int>(g_jobs.size()) - 1;
 }
 FAKE_CONTROL void FakeAddJobDetail(int job, bool used, const char* key, const char* value) {
