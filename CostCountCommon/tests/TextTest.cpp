@@ -244,6 +244,44 @@ TEST(CStringLoadString, KeptTableFollowsEveryChangeOnTheWayToItsFile) {
   SetMainExecutablePathForTesting("");
 }
 
+// A tree a watch cannot follow (its resource folder is a link) is looked at on every look-up.
+TEST(CStringLoadString, TableReachedThroughALinkFollowsItsFileAndTheLink) {
+  namespace fs = std::filesystem;
+  const std::string root = zarvet::test::MakeDir("bundle-link");
+  const std::string contents = root + "/zarvet.app/Contents";
+  ASSERT_TRUE(zarvet::test::WriteFile(root + "/one/en.lproj/Localizable.strings", "\"k\" = \"one\";\n"));
+  ASSERT_TRUE(zarvet::test::WriteFile(root + "/two/en.lproj/Localizable.strings", "\"k\" = \"two\";\n"));
+  fs::create_directories(contents);
+  fs::create_directory_symlink(root + "/one", contents + "/Resources");
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  const char* lang = std::getenv("LANG");
+  const std::string savedLang = lang ? lang : "";
+  unsetenv("LANG");
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"first read", [] {}, "one"},
+      {"rewritten in place",
+       [&] { zarvet::test::WriteFile(root + "/one/en.lproj/Localizable.strings", "\"k\" = \"uno\";\n"); }, "uno"},
+      {"the link pointed elsewhere",
+       [&] {
+         fs::remove(contents + "/Resources");
+         fs::create_directory_symlink(root + "/two", contents + "/Resources");
+       },
+       "two"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    CString s;
+    EXPECT_NE(s.LoadString("k"), 0) << step.what;
+    EXPECT_STREQ(s, step.expected) << step.what;
+  }
+  if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
+  SetMainExecutablePathForTesting("");
+}
+
 // A child process forked after a look-up shares the parent's open files: what it looks up must
 // not use up the news of a change the parent is still to see.
 TEST(CStringLoadString, ForkedChildLeavesItsParentTheNewsOfAChange) {
