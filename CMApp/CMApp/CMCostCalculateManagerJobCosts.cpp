@@ -1,11 +1,13 @@
 // The facade's job-cost table: its columns, the core's page cache, the row dictionaries of the
 // page and the CSV export of selected rows.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ArrayWithStrings.h"
@@ -43,10 +45,62 @@ QString KeyText(const char* name, size_t length) {
   return keys.emplace(std::string(text), QString::fromUtf8(name, static_cast<qsizetype>(length))).first->second;
 }
 QString KeyText(const std::string& name) { return KeyText(name.c_str(), std::strlen(name.c_str())); }
-template <size_t N>
-QString KeyText(const char (&field)[N]) {
-  return KeyText(field, strnlen(field, N));
-}
+
+// The keys of a row's columns in the dictionary's order, each column once (the last of equal
+// names, whose value a dictionary filled in column order keeps): filled that way, every key goes
+// in at the end. Worked out again when a column's name changes.
+class ColumnKeys {
+ public:
+  template <typename NameOf>
+  const std::vector<std::pair<size_t, QString>>& InKeyOrder(size_t count, NameOf&& nameOf) {
+    bool same = m_names.size() == count;
+    if (!same) m_names.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const CString& name = nameOf(i);
+      if (same && m_names[i] == name.str()) continue;
+      if (same) m_names.resize(i);
+      same = false;
+      m_names.push_back(name.str());
+    }
+    if (same) return m_ordered;
+    m_ordered.clear();
+    for (size_t i = 0; i < count; ++i) m_ordered.emplace_back(i, KeyText(m_names[i]));
+    std::stable_sort(m_ordered.begin(), m_ordered.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Of equal keys the last column's value stays, as when each had been inserted in turn.
+    std::vector<std::pair<size_t, QString>> unique;
+    for (auto& entry : m_ordered) {
+      if (!unique.empty() && unique.back().second == entry.second) unique.back() = std::move(entry);
+      else unique.push_back(std::move(entry));
+    }
+    m_ordered = std::move(unique);
+    return m_ordered;
+  }
+
+ private:
+  std::vector<std::string> m_names;                 // by column
+  std::vector<std::pair<size_t, QString>> m_ordered;  // column and key, by key
+};
+
+// The keys of the entries after the columns, by their place in the row: the rows of a page mostly
+// name the same entries in the same order, so a key is converted only where it differs.
+class EntryKeys {
+ public:
+  QString At(size_t place, const char* name, size_t length) {
+    if (place < m_keys.size() && m_keys[place].first == std::string_view(name, length)) return m_keys[place].second;
+    if (place >= m_keys.size()) m_keys.resize(place + 1);
+    m_keys[place] = {std::string(name, length), KeyText(name, length)};
+    return m_keys[place].second;
+  }
+  QString At(size_t place, const std::string& name) { return At(place, name.c_str(), std::strlen(name.c_str())); }
+  template <size_t N>
+  QString At(size_t place, const char (&field)[N]) {
+    return At(place, field, strnlen(field, N));
+  }
+
+ private:
+  std::vector<std::pair<std::string, QString>> m_keys;
+};
 
 void LogInvalid(unsigned line, int code, const char* message) {
   CLogManager::getInstance()->WriteLog(__FILE__, line, code, 'e', "", "", message);
@@ -139,7 +193,8 @@ int64_t CMCostCalculateManager::createCacheOnFilterWithIndex(int start, int oneP
 
 QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
   tagCCJOBCOST_DATA_t job;
-  std::memset(&job, 0, sizeof job);
+  // With the core loaded GetJobCostData zeroes the record before it fills it.
+  if (!m_manager->GetLibWrapper().IsInitialized()) std::memset(&job, 0, sizeof job);
   m_manager->GetJobCostData(position, &job, false);
 
   const CConfigManager* config = CConfigManager::getInstance();
@@ -154,11 +209,24 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
                  {14, job.impressions},    {15, job.printQuality},    {16, job.description},
                  {17, job.printPurpose},   {18, job.inputBinLogicalName}, {19, job.paperCost},
                  {20, job.inkCost},        {21, job.otherCost}};
-  QVariantMap row;
-  for (const auto& column : columns)
-    row.insert(KeyText(config->GetJobCostHeaderName(column.id).str()),
-               QString::fromUtf8(column.text, static_cast<qsizetype>(strnlen(column.text, 256))));
+  // The column names as GetJobCostHeaderName gives them, read in place: a row reads all of them.
+  const std::map<int32_t, CString>& names = config->ViewStrings();
+  static const CString unnamed;
+  thread_local ColumnKeys columnKeys;
+  const auto& keys = columnKeys.InKeyOrder(std::size(columns), [&](size_t i) -> const CString& {
+    auto it = names.find(columns[i].id);
+    return it == names.end() ? unnamed : it->second;
+  });
+  // Filled as the standard map the dictionary is made of and handed over whole: no copy of a
+  // value per entry. A later entry of an equal key replaces the earlier, as QMap::insert does.
+  std::map<QString, QVariant> row;
+  for (const auto& [column, key] : keys) {
+    const char* text = columns[column].text;
+    row.emplace_hint(row.end(), key, QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, 256))));
+  }
 
+  thread_local EntryKeys entryKeys;
+  size_t place = 0;
   const struct {
     const tagINK_COST_DETAILS_t& details;
     const char* missing;
@@ -169,24 +237,25 @@ QVariantMap CMCostCalculateManager::jobCostDataAtIndex(int position) {
       continue;
     }
     for (uint32_t i = 0; i < list.details.count; ++i)
-      row.insert(KeyText(list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
+      row.insert_or_assign(entryKeys.At(place++, list.details.pairs[i].key), FieldText(list.details.pairs[i].value));
   }
-  const QString printerId = FieldText(job.printerId);
-  row.insert("index", static_cast<int>(job.index));
-  row.insert("PrinterId", printerId);
+  static const QString indexKey = QStringLiteral("index"), printerIdKey = QStringLiteral("PrinterId");
+  row.insert_or_assign(indexKey, static_cast<int>(job.index));
+  row.insert_or_assign(printerIdKey, FieldText(job.printerId));
 
   // Extra fields are shown only for a printer that is still listed, and only when it discloses
   // them; 1 (not disclosed) and 2 (not reported) both mask.
   const std::map<std::string, std::string> unknown = m_manager->GetUnKnownDataMap(position);
+  const std::string_view printerId(job.printerId, strnlen(job.printerId, sizeof job.printerId));
   m_manager->PrinterList().ForEachValue([&](const CCostCalculateManager::CPrinterListData& printer) {
-    if (printer.printerID.str() != job.printerId) return;
+    if (printer.printerID.str() != printerId) return;
     const bool masked = static_cast<uint32_t>(printer.defaultFieldDisclosure) != 0;
     static const QString mask = QString::fromStdString(Localized("ID_MASK_STRING"));
     for (const auto& [name, value] : unknown)
-      row.insert(KeyText(name), masked ? mask : QString::fromUtf8(value.c_str()));
+      row.insert_or_assign(entryKeys.At(place++, name), masked ? mask : QString::fromUtf8(value.c_str()));
   });
   m_manager->ReleaseInkDetailInfo(&job);
-  return row;
+  return QVariantMap(std::move(row));
 }
 
 // ---- export of selected rows --------------------------------------------------------------------

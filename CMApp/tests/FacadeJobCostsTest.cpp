@@ -154,6 +154,59 @@ TEST_F(FacadeJobCosts, RowHoldsEveryColumnUnderItsOwnKeyWithDetailsIndexPrinterA
   EXPECT_EQ(fake_.CallsOf("ReleaseInkDetailInfoIF(").size(), 1u);
 }
 
+// A row's entries go in as columns, ink details, index and printer id, extra fields: an entry
+// whose name an earlier one had replaces it, whatever order the dictionary keeps its keys in.
+TEST_F(FacadeJobCosts, AnEntryNamedLikeAnEarlierOneReplacesIt) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.AddUnknown("Cost", "extra cost");
+  const tagCCJOBCOST_DATA_t first = Job();
+  const int job = fake_.AddJob(&first);
+  fake_.AddJobDetail(job, false, "job_name", "7");
+  fake_.AddJobDetail(job, true, "index", "300");
+  BuildPage();
+  const QVariantMap row = facade_->jobCostDataAtIndex(0);
+  const struct {
+    const char* key;
+    QVariant shown;
+  } cases[] = {
+      {"job_name", QString("0,007")},     // an ink cost detail over the column
+      {"index", QVariant(0)},             // the job's index over an ink used detail
+      {"Cost", QString("extra cost")},    // an extra field over the column
+      {"job_owner", QString("maria")},    // a column no other entry names
+  };
+  for (const auto& c : cases) EXPECT_EQ(row.value(c.key), c.shown) << c.key;
+}
+
+// Rows read one after another each keep the detail and extra field names of their own job, also
+// where the row before had others in the same place.
+TEST_F(FacadeJobCosts, EachRowNamesItsOwnDetails) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  fake_.AddUnknown("vendor_x", "v1");
+  const tagCCJOBCOST_DATA_t job = Job();
+  const char* const inks[] = {"C", "M", "K"};
+  for (const char* ink : inks) {
+    const int at = fake_.AddJob(&job);
+    fake_.AddJobDetail(at, false, (std::string("InkCostDetail_") + ink).c_str(), "120");
+  }
+  fake_.AddJobDetail(2, false, "InkCostDetail_Y", "5");
+  BuildPage();
+  const struct {
+    int row;
+    std::set<std::string> details;
+  } reads[] = {{0, {"InkCostDetail_C"}},
+               {1, {"InkCostDetail_M"}},
+               {2, {"InkCostDetail_K", "InkCostDetail_Y"}},
+               {0, {"InkCostDetail_C"}}};
+  for (const auto& read : reads) {
+    std::set<std::string> details;
+    const QVariantMap row = facade_->jobCostDataAtIndex(read.row);
+    for (const QString& key : row.keys())
+      if (key.startsWith("InkCostDetail_")) details.insert(key.toStdString());
+    EXPECT_EQ(details, read.details) << read.row;
+    EXPECT_EQ(row.value("vendor_x").toString(), "v1") << read.row;
+  }
+}
+
 // The rows of a page name their media types from the capability names its build asked for once;
 // the next build asks again and shows what changed since.
 TEST_F(FacadeJobCosts, RowsUseTheCapabilityNamesOfTheirPageBuild) {

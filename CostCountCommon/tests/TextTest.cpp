@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "CString.h"
 #include "CStringUtils.h"
@@ -182,6 +186,125 @@ TEST(CStringLoadString, TableFollowsItsFileAndTheLanguage) {
     EXPECT_STREQ(s, step.expected) << step.what;
   }
   if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
+  SetMainExecutablePathForTesting("");
+}
+
+// A look-up keeps the table it found, also the finding that a language has none: whatever changes
+// on the way to a table the runtime may read must be seen by the next look-up.
+TEST(CStringLoadString, KeptTableFollowsEveryChangeOnTheWayToItsFile) {
+  namespace fs = std::filesystem;
+  const std::string contents = zarvet::test::MakeDir("bundle-watch") + "/zarvet.app/Contents";
+  const std::string resources = contents + "/Resources";
+  const std::string de = resources + "/de.lproj/Localizable.strings";
+  const std::string otherName = contents + "/de-table-link";
+  ASSERT_TRUE(zarvet::test::WriteFile(resources + "/en.lproj/Localizable.strings", "\"k\" = \"en1\";\n"));
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  const char* lang = std::getenv("LANG");
+  const std::string savedLang = lang ? lang : "";
+  setenv("LANG", "de_DE.UTF-8", 1);
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* key;
+    const char* expected;  // null: not found
+  } steps[] = {
+      {"first read, no table of the language", [] {}, "k", "en1"},
+      {"a key no table has", [] {}, "only_de", nullptr},
+      {"the language's folder appears without a table", [&] { fs::create_directory(resources + "/de.lproj"); }, "k",
+       "en1"},
+      {"the language's table appears", [&] { zarvet::test::WriteFile(de, "\"k\" = \"de1\";\n"); }, "k", "de1"},
+      {"the key it lacked is added",
+       [&] { zarvet::test::WriteFile(de, "\"k\" = \"de1\";\n\"only_de\" = \"x\";\n"); }, "only_de", "x"},
+      {"written through another of its names",
+       [&] {
+         fs::create_hard_link(de, otherName);
+         zarvet::test::WriteFile(otherName, "\"k\" = \"de2\";\n");
+       },
+       "k", "de2"},
+      {"its folder renamed away", [&] { fs::rename(resources + "/de.lproj", resources + "/de.old"); }, "k", "en1"},
+      {"a folder above replaced by another tree",
+       [&] {
+         fs::rename(contents, contents + ".old");
+         zarvet::test::WriteFile(resources + "/en.lproj/Localizable.strings", "\"k\" = \"en2\";\n");
+       },
+       "k", "en2"},
+      {"the only table removed", [&] { fs::remove(resources + "/en.lproj/Localizable.strings"); }, "k", nullptr},
+      {"a base table appears", [&] { zarvet::test::WriteFile(resources + "/Base.lproj/Localizable.strings",
+                                                             "\"k\" = \"base\";\n"); },
+       "k", "base"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    CString s;
+    EXPECT_EQ(s.LoadString(step.key) != 0, step.expected != nullptr) << step.what;
+    EXPECT_STREQ(s, step.expected ? step.expected : "") << step.what;
+  }
+  if (savedLang.empty()) unsetenv("LANG");
+  else setenv("LANG", savedLang.c_str(), 1);
+  SetMainExecutablePathForTesting("");
+}
+
+// A tree a watch cannot follow (its resource folder is a link) is looked at on every look-up.
+TEST(CStringLoadString, TableReachedThroughALinkFollowsItsFileAndTheLink) {
+  namespace fs = std::filesystem;
+  const std::string root = zarvet::test::MakeDir("bundle-link");
+  const std::string contents = root + "/zarvet.app/Contents";
+  ASSERT_TRUE(zarvet::test::WriteFile(root + "/one/en.lproj/Localizable.strings", "\"k\" = \"one\";\n"));
+  ASSERT_TRUE(zarvet::test::WriteFile(root + "/two/en.lproj/Localizable.strings", "\"k\" = \"two\";\n"));
+  fs::create_directories(contents);
+  fs::create_directory_symlink(root + "/one", contents + "/Resources");
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  const char* lang = std::getenv("LANG");
+  const std::string savedLang = lang ? lang : "";
+  unsetenv("LANG");
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"first read", [] {}, "one"},
+      {"rewritten in place",
+       [&] { zarvet::test::WriteFile(root + "/one/en.lproj/Localizable.strings", "\"k\" = \"uno\";\n"); }, "uno"},
+      {"the link pointed elsewhere",
+       [&] {
+         fs::remove(contents + "/Resources");
+         fs::create_directory_symlink(root + "/two", contents + "/Resources");
+       },
+       "two"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    CString s;
+    EXPECT_NE(s.LoadString("k"), 0) << step.what;
+    EXPECT_STREQ(s, step.expected) << step.what;
+  }
+  if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
+  SetMainExecutablePathForTesting("");
+}
+
+// A child process forked after a look-up shares the parent's open files: what it looks up must
+// not use up the news of a change the parent is still to see.
+TEST(CStringLoadString, ForkedChildLeavesItsParentTheNewsOfAChange) {
+  const std::string contents = zarvet::test::MakeDir("bundle-fork") + "/zarvet.app/Contents";
+  const std::string en = contents + "/Resources/en.lproj/Localizable.strings";
+  ASSERT_TRUE(zarvet::test::WriteFile(en, "\"k\" = \"before\";\n"));
+  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+  CString s;
+  ASSERT_NE(s.LoadString("k"), 0);
+  ASSERT_STREQ(s, "before");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CString inChild;
+    const bool ok = zarvet::test::WriteFile(en, "\"k\" = \"after\";\n") && inChild.LoadString("k") != 0 &&
+                    std::strcmp(inChild, "after") == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(s.LoadString("k"), 0);
+  EXPECT_STREQ(s, "after");
   SetMainExecutablePathForTesting("");
 }
 

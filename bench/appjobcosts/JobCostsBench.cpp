@@ -3,7 +3,8 @@
 // same rows with ParseCostDataIF alone and against filling plain QVariantMaps with the same
 // entries from their UTF-8 texts (the floor), and a page-cache build over 100 000 jobs of 20 printers sorted by media-type name (the
 // capability names looked up per job) against the same build sorted by cost. The "ratio"
-// counters are the first time over the second, both measured in the same iterations.
+// counters are the first time over the second, both measured in the same iterations. The fake's
+// call log is off: it is the tests' record, not work of the application or of a core.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -49,6 +50,7 @@ const Fake& Setup() {
     text("CC_GetPaperLengthIF", "mm");
     text("CC_GetAreaIF", "m2");
     CConfigManager::getInstance();
+    f.Get<void (*)(bool)>("FakeSetRecording")(false);
     return f;
   }();
   return fake;

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,10 @@ namespace {
 
 std::recursive_mutex g_mutex;
 std::vector<std::string> g_calls;
+// A benchmark turns the call log off: its growth is no cost of the application under measure.
+std::atomic<bool> g_recording{true};
 std::map<std::string, long> g_answers;
-std::map<std::string, std::string> g_texts;
+std::map<std::string, std::string, std::less<>> g_texts;
 std::vector<tagJOBCOST_VIEWDATA_t> g_columns;
 int g_failingColumn = -1;
 int g_jobsPerPage = 1000;
@@ -68,6 +71,7 @@ long Answer(const char* name, long fallback = 0) {
 }
 
 void Record(const std::string& call) { FakeRecordCall(call.c_str()); }
+bool Recording() { return g_recording.load(std::memory_order_relaxed); }
 
 void CopyOut(const std::string& text, char* destination, int size) {
   if (!destination || size <= 0) return;
@@ -80,8 +84,11 @@ void CopyOut(const std::string& text, char* destination, int size) {
 
 void CopyText(const char* getter, char* destination, int size) {
   Lock lock(g_mutex);
-  Record(std::string(getter) + "()");
-  CopyOut(g_texts[getter], destination, size);
+  if (Recording()) Record(std::string(getter) + "()");
+  // Found without making a key text: settings are read several times a table row.
+  auto it = g_texts.find(std::string_view(getter));
+  if (it == g_texts.end()) it = g_texts.emplace(getter, std::string()).first;
+  CopyOut(it->second, destination, size);
 }
 
 int StoreText(const char* setter, const char* getter, const char* text) {
@@ -128,6 +135,7 @@ void FillMap(const std::vector<std::pair<std::string, std::string>>& pairs, tagC
 }  // namespace
 
 void FakeRecordCall(const char* call) {
+  if (!Recording()) return;
   Lock lock(g_mutex);
   g_calls.push_back(call);
 }
@@ -144,10 +152,12 @@ long FakeAnswer(const char* name, long fallback) { return Answer(name, fallback)
 
 // ---- control ------------------------------------------------------------------------------------
 
+FAKE_CONTROL void FakeSetRecording(bool on) { g_recording = on; }
 FAKE_CONTROL void FakeResetPage();
 FAKE_CONTROL void FakeReset() {
   FakeResetPage();
   Lock lock(g_mutex);
+  g_recording = true;
   g_calls.clear();
   g_answers.clear();
   g_texts.clear();
@@ -544,8 +554,40 @@ void ReleaseCapsMediaTypePaperNameListIF(CAPS_MEDIATYPE_PAPER_NAME_LIST* list) {
 
 namespace {
 
+// A record kept as its runs of bytes that are not zero, each as offset, length and bytes: a
+// record is mostly the zero padding of its texts, so a large page reads a fraction of its size
+// (the core keeps its jobs compact too, and builds each record as it is asked for).
+std::string Packed(const tagCCJOBCOST_DATA_t& record) {
+  static_assert(sizeof record <= 0xFFFF);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  std::string packed;
+  for (size_t at = 0; at < sizeof record; ++at) {
+    if (bytes[at] == 0) continue;
+    size_t last = at;  // the run's last byte that is not zero; fewer than 16 zeros stay inside
+    for (size_t end = at + 1; end < sizeof record && end - last <= 16; ++end)
+      if (bytes[end] != 0) last = end;
+    const uint16_t head[2] = {static_cast<uint16_t>(at), static_cast<uint16_t>(last + 1 - at)};
+    packed.append(reinterpret_cast<const char*>(head), sizeof head);
+    packed.append(reinterpret_cast<const char*>(bytes + at), last + 1 - at);
+    at = last;
+  }
+  return packed;
+}
+
+void Unpack(const std::string& packed, tagCCJOBCOST_DATA_t* record) {
+  std::memset(record, 0, sizeof *record);
+  auto* bytes = reinterpret_cast<unsigned char*>(record);
+  for (size_t at = 0; at + 2 * sizeof(uint16_t) <= packed.size();) {
+    uint16_t head[2];
+    std::memcpy(head, packed.data() + at, sizeof head);
+    at += sizeof head;
+    std::memcpy(bytes + head[0], packed.data() + at, head[1]);
+    at += head[1];
+  }
+}
+
 struct FakeJob {
-  tagCCJOBCOST_DATA_t record;
+  std::string record;  // Packed
   std::vector<std::pair<std::string, std::string>> costDetails, usedDetails;
 };
 std::vector<FakeJob> g_jobs;
@@ -573,7 +615,7 @@ void FillDetails(const std::vector<std::pair<std::string, std::string>>& from, t
 }
 
 void FillJob(const FakeJob& job, tagCCJOBCOST_DATA_t* record) {
-  *record = job.record;
+  Unpack(job.record, record);
   FillDetails(job.costDetails, &record->inkCostDetails);
   FillDetails(job.usedDetails, &record->inkUsedDetails);
 }
@@ -610,9 +652,10 @@ FAKE_CONTROL void FakeAddUnpriced(int kind, const char* printerId, const char* p
 // A job of the page (its detail lists are added with FakeAddJobDetail); its position.
 FAKE_CONTROL int FakeAddJob(const tagCCJOBCOST_DATA_t* record) {
   Lock lock(g_mutex);
-  g_jobs.push_back({*record, {}, {}});
-  g_jobs.back().record.inkCostDetails = {};
-  g_jobs.back().record.inkUsedDetails = {};
+  tagCCJOBCOST_DATA_t kept = *record;
+  kept.inkCostDetails = {};
+  kept.inkUsedDetails = {};
+  g_jobs.push_back({Packed(kept), {}, {}});
   return static_cast<int>(g_jobs.size()) - 1;
 }
 FAKE_CONTROL void FakeAddJobDetail(int job, bool used, const char* key, const char* value) {
@@ -997,12 +1040,12 @@ int CreateCacheIF(int start, int pageSize, int* count, uint16_t language, const 
 }
 void ParseCostDataIF(int index, tagCCJOBCOST_DATA_t* record) {
   Lock lock(g_mutex);
-  Record("ParseCostDataIF(" + std::to_string(index) + ")");
+  if (Recording()) Record("ParseCostDataIF(" + std::to_string(index) + ")");
   if (index < 0 || index >= static_cast<int>(g_jobs.size())) return;  // the caller's record as it was
   FillJob(g_jobs[static_cast<size_t>(index)], record);
 }
 void ReleaseInkDetailInfoIF(tagCCJOBCOST_DATA_t* record) {
-  Record("ReleaseInkDetailInfoIF()");
+  if (Recording()) Record("ReleaseInkDetailInfoIF()");
   if (record) FreeDetails(record);
 }
 

@@ -16,9 +16,11 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include "CCMLibLogger.h"
 #include "MacUtility.h"
+#include "PathWatch.h"
 
 namespace {
 
@@ -341,9 +343,12 @@ void GetPreferenceValue(const char* key, std::string* out) {
 
 namespace {
 
+// A table's texts by key; only looked up.
+using StringTable = std::unordered_map<std::string, std::string>;
+
 // Reads "key" = "value"; lines of a Localizable.strings table.
-std::map<std::string, std::string> ReadStringTable(const std::string& file) {
-  std::map<std::string, std::string> table;
+StringTable ReadStringTable(const std::string& file) {
+  StringTable table;
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -412,11 +417,11 @@ bool StampOf(const std::string& file, TableFileStamp* stamp) {
 // The parsed table of a file (one file per language), parsed again only when the file changed
 // since: every window text is looked up here, many times per table row. `now` is the stamp the
 // look-up found the file with, so that a look-up stats it once.
-std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(const std::string& file,
+std::shared_ptr<const StringTable> CachedStringTable(const std::string& file,
                                                                            const TableFileStamp& now) {
   struct Entry {
     TableFileStamp stamp;
-    std::shared_ptr<const std::map<std::string, std::string>> table;
+    std::shared_ptr<const StringTable> table;
   };
   static std::mutex lock;
   static std::map<std::string, Entry> cache;
@@ -425,7 +430,7 @@ std::shared_ptr<const std::map<std::string, std::string>> CachedStringTable(cons
     auto it = cache.find(file);
     if (it != cache.end() && it->second.stamp == now) return it->second.table;
   }
-  auto table = std::make_shared<const std::map<std::string, std::string>>(ReadStringTable(file));
+  auto table = std::make_shared<const StringTable>(ReadStringTable(file));
   // A file that changes while it is read gets another stamp: the next look-up reads it again.
   TableFileStamp after;
   if (StampOf(file, &after) && after == now) {
@@ -464,21 +469,26 @@ std::vector<std::string> Localizations(const std::string& resources) {
 
 namespace {
 
-// The string table the runtime reads: that of the language of LANG, else "en", else "Base".
-// False when none of them exists. `stamp`, when given, receives the file's stamp.
-bool StringTableFile(std::string* file, std::string* localization, TableFileStamp* stamp = nullptr) {
-  std::string resources;
-  if (!GetResourcesPath(&resources) || resources.empty()) return false;
+// The table files the runtime may read, in the order it tries them: that of the language of LANG,
+// then "en", then "Base".
+std::vector<std::pair<std::string, std::string>> TableCandidates(const std::string& resources, const char* lang) {
   std::vector<std::string> order;
-  const char* lang = std::getenv("LANG");
   if (lang && *lang) {
     std::string l = lang;
     order.push_back(l.substr(0, l.find_first_of("_.@")));
   }
   order.push_back("en");
   order.push_back("Base");
-  for (const auto& id : order) {
-    std::string candidate = resources + "/" + id + ".lproj/Localizable.strings";
+  std::vector<std::pair<std::string, std::string>> candidates;
+  for (const auto& id : order) candidates.emplace_back(resources + "/" + id + ".lproj/Localizable.strings", id);
+  return candidates;
+}
+
+// The string table the runtime reads: the first of the candidates that exists. False when none
+// of them exists. `stamp`, when given, receives the file's stamp.
+bool FirstTableFile(const std::vector<std::pair<std::string, std::string>>& candidates, std::string* file,
+                    std::string* localization, TableFileStamp* stamp) {
+  for (const auto& [candidate, id] : candidates) {
     TableFileStamp found;
     if (!StampOf(candidate, &found)) continue;
     if (stamp) *stamp = found;
@@ -489,15 +499,66 @@ bool StringTableFile(std::string* file, std::string* localization, TableFileStam
   return false;
 }
 
+bool StringTableFile(std::string* file, std::string* localization, TableFileStamp* stamp = nullptr) {
+  std::string resources;
+  if (!GetResourcesPath(&resources) || resources.empty()) return false;
+  return FirstTableFile(TableCandidates(resources, std::getenv("LANG")), file, localization, stamp);
+}
+
+// The table look-ups read (null: there is none), found again only when the resource folder or the
+// language is another, or a watch tells that a candidate file or a folder on the way to one may
+// have changed; so a look-up costs no file-system access, even for a language without a table.
+// Where no watch can be set, every look-up finds the table afresh.
+std::shared_ptr<const StringTable> CurrentStringTable() {
+  const std::string exe = ExecutablePath();
+  const int appType = GetAppType();
+  const char* lang = std::getenv("LANG");
+  const std::string language = lang ? lang : "";
+  struct Current {
+    // The resource folder follows from the executable's path and the application type alone.
+    std::string exe, folder;
+    int appType = -1;
+    std::string resources, language;  // what the watch and the table are of
+    std::shared_ptr<const StringTable> table;
+    CPathWatch watch;
+    bool refused = false;  // no watch could be set for this folder and language
+  };
+  static std::mutex lock;
+  static Current current;
+  std::lock_guard<std::mutex> hold(lock);
+  if (exe != current.exe || appType != current.appType) {
+    current.folder.clear();
+    if (!GetResourcesPath(&current.folder)) current.folder.clear();
+    current.exe = exe;
+    current.appType = appType;
+  }
+  const std::string& resources = current.folder;
+  if (resources.empty()) return nullptr;
+  const bool same = current.resources == resources && current.language == language;
+  if (same && !current.refused && !current.watch.Changed()) return current.table;
+  const auto candidates = TableCandidates(resources, lang);
+  if (!same || !current.refused) {
+    // Armed before the files are looked at, so that a change from here on is heard of.
+    std::vector<std::string> paths;
+    for (const auto& candidate : candidates) paths.push_back(candidate.first);
+    current.refused = !current.watch.Arm(paths);
+    current.resources = resources;
+    current.language = language;
+  }
+  std::string file;
+  TableFileStamp stamp;
+  current.table = FirstTableFile(candidates, &file, nullptr, &stamp) ? CachedStringTable(file, stamp) : nullptr;
+  return current.table;
+}
+
 }  // namespace
 
 unsigned LoadResourceString(const char* key, std::string* out) {
   if (!out) return 0;
   out->clear();
-  std::string file;
-  TableFileStamp stamp;
-  if (!key || !StringTableFile(&file, nullptr, &stamp)) return 0;
-  const auto table = CachedStringTable(file, stamp);
+  if (!key) return 0;
+  const auto table = CurrentStringTable();
+  if (!table) return 0;
   auto it = table->find(key);
   if (it == table->end()) return 0;
   *out = it->second;
