@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,17 @@ bool CopyField(char (&field)[N], const std::string& text) {
   return true;
 }
 
+// The decimal text corenumber::Format gives, written in place.
 template <size_t N>
 void FormatField(char (&field)[N], int64_t value) {
-  CopyField(field, corenumber::Format(value));
+  char text[24];
+  const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  if (length >= N) {
+    field[0] = '\0';
+    return;
+  }
+  std::memcpy(field, text, length);
+  field[length] = '\0';
 }
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
@@ -209,7 +218,21 @@ char* CJobCostData::TimeToString(long seconds, char* buffer, unsigned long size)
   // A completion before the start shows as a negative span.
   const bool negative = seconds < 0;
   const unsigned long span = negative ? 0UL - static_cast<unsigned long>(seconds) : static_cast<unsigned long>(seconds);
-  std::snprintf(buffer, size, "%s%02lu:%02lu:%02lu", negative ? "-" : "", span / 3600, span / 60 % 60, span % 60);
+  // "%s%02lu:%02lu:%02lu", cut to the buffer as snprintf cuts it.
+  char text[32];
+  char* at = text;
+  if (negative) *at++ = '-';
+  const unsigned long hours = span / 3600;
+  if (hours < 10) *at++ = '0';
+  at = std::to_chars(at, text + sizeof text, hours).ptr;
+  for (const unsigned long part : {span / 60 % 60, span % 60}) {
+    *at++ = ':';
+    *at++ = static_cast<char>('0' + part / 10);
+    *at++ = static_cast<char>('0' + part % 10);
+  }
+  const size_t length = std::min(static_cast<size_t>(at - text), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
   return buffer;
 }
 

@@ -155,8 +155,12 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
       const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
       auto book = m_priceBooks.FindPrinterCostData(printerId, language);
-      job.Reset();
-      job.SetUp(m + i, view.data, view.fieldSetId, fieldSet, book);
+      // One job reused for all: set up anew with a book, its parse and prices are made afresh;
+      // without one it must read as a fresh job does.
+      if (book)
+        job.SetUp(m + i, view.data, view.fieldSetId, fieldSet, book);
+      else
+        job.Reset();
       std::memset(record.get(), 0, sizeof *record);
       job.GetJobCostData(record.get());
       const auto unknown = job.GetUnKnownDataMap();
