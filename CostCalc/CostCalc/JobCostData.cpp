@@ -79,11 +79,6 @@ tagCCMapPair_t* MakePairs(size_t count) {
   return pairs;
 }
 
-void FillPair(tagCCMapPair_t* pair, const std::string& key, const std::string& value) {
-  if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
-  if (!CopyField(pair->value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->value) failed.");
-}
-
 // One pair per entry, in map order; with no entries the details stay as the caller set them.
 template <typename Number>
 void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
@@ -91,7 +86,11 @@ void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAI
   tagCCMapPair_t* pairs = MakePairs(entries.size());
   if (!pairs) return;
   size_t i = 0;
-  for (const auto& [key, number] : entries) FillPair(&pairs[i++], key, corenumber::Format(number));
+  for (const auto& [key, number] : entries) {
+    tagCCMapPair_t* pair = &pairs[i++];
+    if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
+    FormatField(pair->value, static_cast<int64_t>(number));
+  }
   details->pairs = pairs;
   details->count = static_cast<uint32_t>(i);
 }
@@ -237,7 +236,25 @@ char* CJobCostData::TimeToString(long seconds, char* buffer, unsigned long size)
 }
 
 void CJobCostData::ClearParasedData(ParsedData* parsed) {
-  if (parsed) *parsed = ParsedData();
+  if (!parsed) return;
+  // Member by member, as a fresh ParsedData holds them, keeping the texts' buffers for the next line.
+  static const ParsedData kFresh;
+  parsed->unrecognisedData.clear();
+  for (std::string* text : {&parsed->accountItemId1, &parsed->accountItemId2, &parsed->jobName,
+                            &parsed->completeState, &parsed->mediaTypeName, &parsed->dataSizeName, &parsed->owner,
+                            &parsed->printQuality, &parsed->description, &parsed->printPurpose,
+                            &parsed->inputBinLogicalName})
+    text->clear();
+  parsed->processingTime = kFresh.processingTime;
+  parsed->completedTime = kFresh.completedTime;
+  parsed->usedArea = kFresh.usedArea;
+  parsed->usedWidth = kFresh.usedWidth;
+  parsed->usedHeight = kFresh.usedHeight;
+  parsed->impressions = kFresh.impressions;
+  parsed->dataWidth = kFresh.dataWidth;
+  parsed->dataHeight = kFresh.dataHeight;
+  parsed->inkUsedTotal = kFresh.inkUsedTotal;
+  parsed->inkUsed.clear();
 }
 
 void CJobCostData::ClearCalcedData(CalcedData* calced) {
