@@ -9,6 +9,7 @@
 #include "CoreNumberText.h"
 #include "JobCostMaker.h"
 #include "JobSortKeys.h"
+#include "PageCandidates.h"
 
 namespace {
 
@@ -81,11 +82,15 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
   std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(block));
   int m = n;
   std::vector<uint32_t> positions;
+  const size_t pageEnd = static_cast<size_t>(start) + static_cast<size_t>(pageSize);
+  std::unique_ptr<CPageCandidates> candidates;
+  if (sorting && !whole && pageEnd <= m_mostPageCandidates)
+    candidates = std::make_unique<CPageCandidates>(pageEnd, 2 * pageEnd + 16384, order, true);
   if (sorting || whole) {
     bool numeric = true;
     CJobSortKeys keys(sorting ? static_cast<size_t>(n) : 0);
     if (!ReadSortValues(n, block, language, sorting ? sortKey : nullptr, sorting ? callback : nullptr, &views, &keys,
-                        &numeric, &m)) {
+                        &numeric, &m, candidates.get())) {
       EndJobLogDB();
       return -1;
     }
@@ -115,6 +120,20 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
     EndJobLogDB();
     return 0;
   }
+  if (candidates && candidates->Usable()) {
+    // The page's jobs were kept while the values were read; their lines stay the candidates'.
+    page.resize(static_cast<size_t>(k));
+    bool all = true;
+    for (int i = 0; all && i < k; ++i)
+      all = candidates->ViewOf(positions[static_cast<size_t>(start + i)], &page[static_cast<size_t>(i)]);
+    if (all) {
+      createRangedJobCostDataCache(page.data(), k, language);
+      EndJobLogDB();
+      return 0;
+    }
+    page.clear();
+  }
+  candidates.reset();
   std::vector<uint32_t> wanted(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i)
     wanted[static_cast<size_t>(i)] =
@@ -134,7 +153,7 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
 
 bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey,
                                    SortValueCallback callback, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
-                                   CJobSortKeys* keys, bool* numeric, int* read) {
+                                   CJobSortKeys* keys, bool* numeric, int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
   auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
   char value[kSortValueSize];
@@ -168,6 +187,9 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       callback(*record, sortKey, &unknown, value, kSortValueSize, numeric);
       value[kSortValueSize - 1] = '\0';
       keys->Add(value);
+      if (candidates)
+        candidates->Offer(static_cast<uint32_t>(m + i), std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)),
+                          *numeric, view);
       std::free(record->inkCostDetails.pairs);
       std::free(record->inkUsedDetails.pairs);
     }

@@ -254,14 +254,16 @@ TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneR
             expected.push_back(Bookless(p, withBookless) ? "//" : (*names)[p] + "/o" + std::to_string(p) + "/P");
           }
           for (const int block : {1, 4, 22, 23, CJobCostMaker::kPageReadBlock}) {
-            const std::string where = std::string(names == &numbers ? "numbers" : "mixed") + (sortKey ? " sorted " : " unsorted ") +
+           for (const size_t candidates : {size_t{0}, CJobCostMaker::kMostPageCandidates}) {
+            const std::string where = std::string(candidates ? "kept " : "read again ") +
+                                      std::string(names == &numbers ? "numbers" : "mixed") + (sortKey ? " sorted " : " unsorted ") +
                                       std::to_string(order) + " start " + std::to_string(page.start) + " size " +
                                       std::to_string(page.size) + " block " + std::to_string(block);
             // A page that is not cut leaves the one before in place.
             maker_->SetPageReadBlockForTesting(CJobCostMaker::kPageReadBlock);
             int count = 0, result = 0;
             Page(0, 1, nullptr, 1, &count, &result);
-            maker_->SetPageReadBlockForTesting(block);
+            maker_->SetPageReadBlockForTesting(block, candidates);
             Fake().ranges.clear();
             const std::vector<std::string> rows = Page(page.start, page.size, sortKey, order, &count, &result);
             EXPECT_EQ(result, 0) << where;
@@ -270,10 +272,17 @@ TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneR
               EXPECT_EQ(rows, expected) << where;
             else
               EXPECT_EQ(rows.size(), 1u) << where;
+            int reads = 0;
             for (const RangeCall& call : Fake().ranges) {
-              if (!call.countOnly) EXPECT_LE(call.count, static_cast<unsigned>(block)) << where;
+              if (call.countOnly) continue;
+              ++reads;
+              EXPECT_LE(call.count, static_cast<unsigned>(block)) << where;
             }
+            // Jobs kept while the values were read: none is read twice.
+            const int n = static_cast<int>(names->size());
+            if (candidates && sortKey && block < n && count > 0) EXPECT_EQ(reads, (n + block - 1) / block) << where;
             EXPECT_EQ(Fake().outstandingLines, 0) << where;
+           }
           }
         }
       }
@@ -287,7 +296,7 @@ TEST_F(PageCacheInBlocks, FailedReadInEitherPassFailsTheBuildAndKeepsThePage) {
   int count = 0, result = 0;
   const std::vector<std::string> before = Page(0, 3, nullptr, 1, &count, &result);
   ASSERT_EQ(before.size(), 3u);
-  maker_->SetPageReadBlockForTesting(4);
+  maker_->SetPageReadBlockForTesting(4, 0);
   // Reads 0-2 take the values of 10 jobs, reads 3-5 the page's own (jobs 0-3, 4-7, 8-9).
   for (const int failing : {0, 2, 3, 4}) {
     Fake().fullReads = 0;
