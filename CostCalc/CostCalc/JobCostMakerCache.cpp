@@ -75,8 +75,9 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
     return result;
   }
   // Jobs that fit one read are read once and the page is cut from that read. More are read a
-  // block at a time, each job kept only as its sort value, and the page's jobs are read again
-  // once the order is known: the memory of a build does not grow with the jobs' lines.
+  // block at a time, each job kept only as its sort value, and the page's jobs are taken from the
+  // few kept meanwhile or read again once the order is known: the memory of a build does not grow
+  // with the jobs' lines.
   const int block = std::min(n, m_pageReadBlock);
   const bool whole = n <= block;
   std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(block));

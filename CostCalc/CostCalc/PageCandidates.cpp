@@ -28,6 +28,11 @@ void CPageCandidates::GiveUp() {
   m_groups.clear();
   m_byPosition.clear();
   m_count = 0;
+  m_bytes = 0;
+}
+
+size_t CPageCandidates::Bytes(const Held& held) {
+  return sizeof held + held.value.capacity() + held.printerId.capacity() + held.line.capacity();
 }
 
 CPageCandidates::Key CPageCandidates::KeyOf(std::string_view value) const {
@@ -46,15 +51,18 @@ CPageCandidates::Key CPageCandidates::KeyOf(std::string_view value) const {
 
 void CPageCandidates::Hold(Held held) {
   Key key = KeyOf(held.value);
+  m_bytes += Bytes(held);
   m_groups[std::move(key)].push_back(std::move(held));
   ++m_count;
   // The last group goes once `limit` jobs sort strictly before it.
   while (!m_groups.empty() && m_count - std::prev(m_groups.end())->second.size() >= m_limit) {
-    m_count -= std::prev(m_groups.end())->second.size();
-    m_groups.erase(std::prev(m_groups.end()));
+    const auto last = std::prev(m_groups.end());
+    m_count -= last->second.size();
+    for (const Held& h : last->second) m_bytes -= Bytes(h);
+    m_groups.erase(last);
     m_dropped = true;
   }
-  if (m_count > m_capacity) GiveUp();
+  if (m_count > m_capacity || m_bytes > kMostBytes) GiveUp();
 }
 
 void CPageCandidates::Offer(uint32_t position, std::string_view value, bool numeric,
@@ -72,6 +80,7 @@ void CPageCandidates::Offer(uint32_t position, std::string_view value, bool nume
     m_numeric = numeric;
     m_groups = std::map<Key, std::vector<Held>, Before>(Before{m_order, numeric});
     m_count = 0;
+    m_bytes = 0;
     for (Held& h : held) Hold(std::move(h));
     if (!m_usable) return;
   }

@@ -2,7 +2,7 @@
 // while the sort values are read: a job is dropped once `limit` (the page's end) jobs have a value
 // that sorts strictly before its own, for any correct sort by these values puts those first. The
 // page's jobs are then taken from here instead of being read again. Bounded: past `capacity` jobs
-// (values that tie a lot), or when the kind of comparison changes after a job was dropped, it gives
+// (values that tie a lot) or kMostBytes of their texts, or when the kind of comparison changes after a job was dropped, it gives
 // up and holds nothing.
 #pragma once
 
@@ -18,6 +18,8 @@
 
 class CPageCandidates {
  public:
+  static constexpr size_t kMostBytes = size_t{48} << 20;
+
   CPageCandidates(size_t limit, size_t capacity, JOBLOG_SORT_ORDER order, bool numeric);
 
   // The next job's value (as CJobSortKeys keeps it) and view; `numeric` as it stands after its
@@ -47,6 +49,7 @@ class CPageCandidates {
   };
   void GiveUp();
   void Hold(Held held);
+  static size_t Bytes(const Held& held);
   Key KeyOf(std::string_view value) const;
 
   size_t m_limit, m_capacity;
@@ -55,6 +58,7 @@ class CPageCandidates {
   bool m_usable = true;
   bool m_dropped = false;
   size_t m_count = 0;
+  size_t m_bytes = 0;  // of the texts held, with a share for their bookkeeping
   std::map<Key, std::vector<Held>, Before> m_groups;  // by value, ties together
   std::vector<const Held*> m_byPosition;               // made on the first ViewOf
 };

@@ -104,5 +104,17 @@ TEST(PageCandidates, GivesUpPastItsCapacityOnAChangeAfterADropAndOnANullOrder) {
   }
 }
 
+TEST(PageCandidates, GivesUpOnceTheLinesHeldPassTheirBytes) {
+  CPageCandidates candidates(1000, 1000, 1, true);
+  std::string line(1 << 20, 'x');
+  const size_t fitting = CPageCandidates::kMostBytes / line.size() - 1;
+  for (size_t i = 0; i < fitting; ++i) candidates.Offer(static_cast<uint32_t>(i), "1", true, ViewFor(&line, "P"));
+  EXPECT_TRUE(candidates.Usable());
+  candidates.Offer(static_cast<uint32_t>(fitting), "1", true, ViewFor(&line, "P"));
+  candidates.Offer(static_cast<uint32_t>(fitting + 1), "1", true, ViewFor(&line, "P"));
+  EXPECT_FALSE(candidates.Usable());
+  EXPECT_EQ(candidates.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace zarvet::test
