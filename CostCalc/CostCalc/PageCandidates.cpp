@@ -119,7 +119,7 @@ bool CPageCandidates::ViewOf(uint32_t position, tagJOBLOGDB_VIEWDATA_t* view) {
   if (it == m_byPosition.end() || (*it)->position != position) return false;
   std::memset(view, 0, sizeof *view);
   const std::string& id = (*it)->printerId;
-  std::memcpy(view->printerId, id.data(), std::min(id.size(), sizeof view->printerId - 1));
+  std::memcpy(view->printerId, id.data(), std::min(id.size(), sizeof view->printerId));
   view->fieldSetId = (*it)->fieldSetId;
   view->data = const_cast<char*>((*it)->line.c_str());
   return true;
