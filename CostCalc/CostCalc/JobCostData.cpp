@@ -240,10 +240,9 @@ void CJobCostData::ClearParasedData(ParsedData* parsed) {
   // Member by member, as a fresh ParsedData holds them, keeping the texts' buffers for the next line.
   static const ParsedData kFresh;
   parsed->unrecognisedData.clear();
-  for (std::string* text : {&parsed->accountItemId1, &parsed->accountItemId2, &parsed->jobName,
-                            &parsed->completeState, &parsed->mediaTypeName, &parsed->dataSizeName, &parsed->owner,
-                            &parsed->printQuality, &parsed->description, &parsed->printPurpose,
-                            &parsed->inputBinLogicalName})
+  for (std::string* text : {&parsed->accountItemId1, &parsed->accountItemId2, &parsed->jobName, &parsed->completeState,
+                            &parsed->mediaTypeName, &parsed->dataSizeName, &parsed->owner, &parsed->printQuality,
+                            &parsed->description, &parsed->printPurpose, &parsed->inputBinLogicalName})
     text->clear();
   parsed->processingTime = kFresh.processingTime;
   parsed->completedTime = kFresh.completedTime;

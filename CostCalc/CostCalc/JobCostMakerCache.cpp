@@ -5,8 +5,8 @@
 #include <new>
 
 #include "ActionLogWriter.h"
-#include "CostCalcEventManager.h"
 #include "CoreNumberText.h"
+#include "CostCalcEventManager.h"
 #include "JobCostMaker.h"
 #include "JobSortKeys.h"
 #include "PageCandidates.h"
@@ -152,9 +152,9 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
   return 0;
 }
 
-bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey,
-                                   SortValueCallback callback, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
-                                   CJobSortKeys* keys, bool* numeric, int* read, CPageCandidates* candidates) {
+bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey, SortValueCallback callback,
+                                   std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
+                                   int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
   auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
   char value[kSortValueSize];
@@ -189,8 +189,8 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       value[kSortValueSize - 1] = '\0';
       keys->Add(value);
       if (candidates)
-        candidates->Offer(static_cast<uint32_t>(m + i), std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)),
-                          *numeric, view);
+        candidates->Offer(static_cast<uint32_t>(m + i),
+                          std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)), *numeric, view);
       std::free(record->inkCostDetails.pairs);
       std::free(record->inkUsedDetails.pairs);
     }

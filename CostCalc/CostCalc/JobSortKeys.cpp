@@ -36,20 +36,32 @@ void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare com
   }
 }
 
-int Sign(int value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
-
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
 // text first (values hold no zero byte).
 uint64_t Lead(std::string_view text) {
   uint64_t lead = 0;
-  for (size_t i = 0; i < 8; ++i)
-    lead = lead << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  for (size_t i = 0; i < 8; ++i) lead = lead << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
   return lead;
 }
 
 }  // namespace
+
+int CJobSortKeys::CompareTexts(std::string_view a, std::string_view b) {
+  const int common = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (common != 0) return common > 0 ? 1 : -1;
+  return a.size() > b.size() ? 1 : (a.size() < b.size() ? -1 : 0);
+}
+
+unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
+  // As strtoull reads the whole value buffer.
+  char text[kValueLength + 1];
+  const size_t length = std::min(value.size(), kValueLength);
+  std::memcpy(text, value.data(), length);
+  text[length] = '\0';
+  return std::strtoull(text, nullptr, 10);
+}
 
 CJobSortKeys::CJobSortKeys(size_t count) {
   m_offsets.reserve(count + 1);
@@ -68,27 +80,14 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric)
   std::vector<Entry> entries(Count());
   for (uint32_t i = 0; i < entries.size(); ++i) {
     entries[i].position = i;
-    if (numeric) {
-      // As strtoull reads the whole value buffer.
-      char value[kValueLength + 1];
-      const std::string_view t = text(i);
-      std::memcpy(value, t.data(), t.size());
-      value[t.size()] = '\0';
-      entries[i].lead = std::strtoull(value, nullptr, 10);
-    } else {
-      entries[i].lead = Lead(text(i));
-    }
+    entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
   }
   if (numeric) {
     ShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
-    // Byte by byte as unsigned values, a prefix first: what strncmp gives for these values.
+    // What strncmp gives for these values.
     ShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
-      if (a.lead != b.lead) return CompareNumbers(a.lead, b.lead);
-      const std::string_view x = text(a.position), y = text(b.position);
-      const int common = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
-      if (common != 0) return Sign(common);
-      return x.size() > y.size() ? 1 : (x.size() < y.size() ? -1 : 0);
+      return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }
   std::vector<uint32_t> positions(entries.size());

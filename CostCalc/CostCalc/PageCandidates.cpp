@@ -4,31 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "JobSortKeys.h"
 
 namespace {
 
 int CompareNumbers(unsigned long long a, unsigned long long b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-// Byte by byte as unsigned values, a prefix first.
-int CompareTexts(std::string_view a, std::string_view b) {
-  const int common = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-  if (common != 0) return common > 0 ? 1 : -1;
-  return a.size() > b.size() ? 1 : (a.size() < b.size() ? -1 : 0);
-}
-
-// As strtoull reads the value's buffer.
-unsigned long long NumberOf(std::string_view value) {
-  char text[257];
-  const size_t length = std::min(value.size(), sizeof text - 1);
-  std::memcpy(text, value.data(), length);
-  text[length] = '\0';
-  return std::strtoull(text, nullptr, 10);
-}
-
 }  // namespace
 
 bool CPageCandidates::Before::operator()(const Key& a, const Key& b) const {
-  return order * (numeric ? CompareNumbers(a.number, b.number) : CompareTexts(a.text, b.text)) < 0;
+  return order * (numeric ? CompareNumbers(a.number, b.number) : CJobSortKeys::CompareTexts(a.text, b.text)) < 0;
 }
 
 CPageCandidates::CPageCandidates(size_t limit, size_t capacity, JOBLOG_SORT_ORDER order, bool numeric)
@@ -52,7 +37,7 @@ size_t CPageCandidates::Bytes(const Held& held) {
 CPageCandidates::Key CPageCandidates::KeyOf(std::string_view value) const {
   Key key{0, {}};
   if (m_numeric)
-    key.number = NumberOf(value);
+    key.number = CJobSortKeys::NumberOf(value);
   else
     key.text.assign(value);
   return key;
@@ -96,7 +81,8 @@ void CPageCandidates::Offer(uint32_t position, std::string_view value, bool nume
   // Every job held sorts no later than the last group: with `limit` of them, all sort before this one.
   if (m_count >= m_limit && !m_groups.empty()) {
     const Key& last = std::prev(m_groups.end())->first;
-    const int result = m_numeric ? CompareNumbers(last.number, NumberOf(value)) : CompareTexts(last.text, value);
+    const int result = m_numeric ? CompareNumbers(last.number, CJobSortKeys::NumberOf(value))
+                                 : CJobSortKeys::CompareTexts(last.text, value);
     if (m_order * result < 0) {
       m_dropped = true;
       return;

@@ -2,8 +2,8 @@
 // while the sort values are read: a job is dropped once `limit` (the page's end) jobs have a value
 // that sorts strictly before its own, for any correct sort by these values puts those first. The
 // page's jobs are then taken from here instead of being read again. Bounded: past `capacity` jobs
-// (values that tie a lot) or kMostBytes of their texts, or when the kind of comparison changes after a job was dropped, it gives
-// up and holds nothing.
+// (values that tie a lot) or kMostBytes of their texts, or when the kind of comparison changes
+// after a job was dropped, it gives up and holds nothing.
 #pragma once
 
 #include <cstddef>
@@ -58,7 +58,7 @@ class CPageCandidates {
   bool m_usable = true;
   bool m_dropped = false;
   size_t m_count = 0;
-  size_t m_bytes = 0;  // of the texts held, with a share for their bookkeeping
+  size_t m_bytes = 0;                                 // of the texts held, with a share for their bookkeeping
   std::map<Key, std::vector<Held>, Before> m_groups;  // by value, ties together
-  std::vector<const Held*> m_byPosition;               // made on the first ViewOf
+  std::vector<const Held*> m_byPosition;              // made on the first ViewOf
 };

@@ -190,7 +190,6 @@ TEST_F(PageCache, JobsOfAPrinterWithoutABookReadAsZeroRecords) {
   EXPECT_EQ(row->data.inkCostDetails.pairs, nullptr);
 }
 
-
 // Jobs named by `names`, each told apart by its owner "o<position>"; every fifth, when asked, of a
 // printer without a book (its jobs sort by an empty value).
 class PageCacheInBlocks : public PageCache {
@@ -224,8 +223,8 @@ class PageCacheInBlocks : public PageCache {
 TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneRead) {
   BookBuilder().Push(*maker_, "P");
   // Equal values, values past one block, and a text that makes the whole sort one of texts.
-  const std::vector<std::string> numbers = {"7", "3", "7", "12", "0", "3", "7", "100", "3", "9", "12", "7",
-                                            "5", "3", "8", "7", "1", "0", "3", "7", "44", "2", "7"};
+  const std::vector<std::string> numbers = {"7", "3", "7", "12", "0", "3", "7", "100", "3",  "9", "12", "7",
+                                            "5", "3", "8", "7",  "1", "0", "3", "7",   "44", "2", "7"};
   std::vector<std::string> mixed = numbers;
   mixed[10] = "x";
   mixed[15] = "";
@@ -241,7 +240,8 @@ TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneR
     for (size_t i = 0; i < values.size(); ++i)
       if (Bookless(i, withBookless)) values[i].clear();
     // As ByName decides: one value not starting with a digit makes it a sort of texts.
-    const bool numeric = std::all_of(values.begin(), values.end(), [](const std::string& v) { return !v.empty() && v[0] >= '0' && v[0] <= '9'; });
+    const bool numeric = std::all_of(values.begin(), values.end(),
+                                     [](const std::string& v) { return !v.empty() && v[0] >= '0' && v[0] <= '9'; });
     for (const char* sortKey : {"job_name", static_cast<const char*>(nullptr)}) {
       for (const JOBLOG_SORT_ORDER order : {1, -1}) {
         std::vector<uint32_t> expectedOrder(names->size());
@@ -254,35 +254,38 @@ TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneR
             expected.push_back(Bookless(p, withBookless) ? "//" : (*names)[p] + "/o" + std::to_string(p) + "/P");
           }
           for (const int block : {1, 4, 22, 23, CJobCostMaker::kPageReadBlock}) {
-           for (const size_t candidates : {size_t{0}, CJobCostMaker::kMostPageCandidates}) {
-            const std::string where = std::string(candidates ? "kept " : "read again ") +
-                                      std::string(names == &numbers ? "numbers" : "mixed") + (sortKey ? " sorted " : " unsorted ") +
-                                      std::to_string(order) + " start " + std::to_string(page.start) + " size " +
-                                      std::to_string(page.size) + " block " + std::to_string(block);
-            // A page that is not cut leaves the one before in place.
-            maker_->SetPageReadBlockForTesting(CJobCostMaker::kPageReadBlock);
-            int count = 0, result = 0;
-            Page(0, 1, nullptr, 1, &count, &result);
-            maker_->SetPageReadBlockForTesting(block, candidates);
-            Fake().ranges.clear();
-            const std::vector<std::string> rows = Page(page.start, page.size, sortKey, order, &count, &result);
-            EXPECT_EQ(result, 0) << where;
-            EXPECT_EQ(count, std::min<int>(page.size, static_cast<int>(names->size()) - page.start)) << where;
-            if (count > 0)
-              EXPECT_EQ(rows, expected) << where;
-            else
-              EXPECT_EQ(rows.size(), 1u) << where;
-            int reads = 0;
-            for (const RangeCall& call : Fake().ranges) {
-              if (call.countOnly) continue;
-              ++reads;
-              EXPECT_LE(call.count, static_cast<unsigned>(block)) << where;
+            for (const size_t candidates : {size_t{0}, CJobCostMaker::kMostPageCandidates}) {
+              const std::string where = std::string(candidates ? "kept " : "read again ") +
+                                        std::string(names == &numbers ? "numbers" : "mixed") +
+                                        (sortKey ? " sorted " : " unsorted ") + std::to_string(order) + " start " +
+                                        std::to_string(page.start) + " size " + std::to_string(page.size) + " block " +
+                                        std::to_string(block);
+              // A page that is not cut leaves the one before in place.
+              maker_->SetPageReadBlockForTesting(CJobCostMaker::kPageReadBlock);
+              int count = 0, result = 0;
+              Page(0, 1, nullptr, 1, &count, &result);
+              maker_->SetPageReadBlockForTesting(block, candidates);
+              Fake().ranges.clear();
+              const std::vector<std::string> rows = Page(page.start, page.size, sortKey, order, &count, &result);
+              EXPECT_EQ(result, 0) << where;
+              EXPECT_EQ(count, std::min<int>(page.size, static_cast<int>(names->size()) - page.start)) << where;
+              if (count > 0)
+                EXPECT_EQ(rows, expected) << where;
+              else
+                EXPECT_EQ(rows.size(), 1u) << where;
+              int reads = 0;
+              for (const RangeCall& call : Fake().ranges) {
+                if (call.countOnly) continue;
+                ++reads;
+                EXPECT_LE(call.count, static_cast<unsigned>(block)) << where;
+              }
+              // Jobs kept while the values were read: none is read twice.
+              const int n = static_cast<int>(names->size());
+              if (candidates && sortKey && block < n && count > 0) {
+                EXPECT_EQ(reads, (n + block - 1) / block) << where;
+              }
+              EXPECT_EQ(Fake().outstandingLines, 0) << where;
             }
-            // Jobs kept while the values were read: none is read twice.
-            const int n = static_cast<int>(names->size());
-            if (candidates && sortKey && block < n && count > 0) EXPECT_EQ(reads, (n + block - 1) / block) << where;
-            EXPECT_EQ(Fake().outstandingLines, 0) << where;
-           }
           }
         }
       }

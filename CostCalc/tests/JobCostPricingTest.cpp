@@ -294,7 +294,8 @@ TEST(DurationText, HoursUnwrappedMinutesSecondsSignedAndCutAsThePrintfFormCuts) 
   for (const long span : spans) {
     for (const unsigned long size : {256ul, 1ul, 2ul, 3ul, 8ul, 9ul}) {
       const bool negative = span < 0;
-      const unsigned long magnitude = negative ? 0UL - static_cast<unsigned long>(span) : static_cast<unsigned long>(span);
+      const unsigned long magnitude =
+          negative ? 0UL - static_cast<unsigned long>(span) : static_cast<unsigned long>(span);
       char expected[256], got[256];
       std::snprintf(expected, size, "%s%02lu:%02lu:%02lu", negative ? "-" : "", magnitude / 3600, magnitude / 60 % 60,
                     magnitude % 60);

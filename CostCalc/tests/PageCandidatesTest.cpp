@@ -85,7 +85,13 @@ TEST(PageCandidates, GivesUpPastItsCapacityOnAChangeAfterADropAndOnANullOrder) {
       {"ties past the capacity", 1, 3, 1, {{"5", true}, {"5", true}, {"5", true}, {"5", true}}, false, {}},
       {"ties up to the capacity", 1, 4, 1, {{"5", true}, {"5", true}, {"5", true}, {"5", true}}, true, {0, 1, 2, 3}},
       // Re-sorted as texts once the flag is cleared, nothing having been dropped: "10", "100" first.
-      {"texts from the second job", 2, 100, 1, {{"9", true}, {"x", false}, {"10", false}, {"100", false}}, true, {2, 3}},
+      {"texts from the second job",
+       2,
+       100,
+       1,
+       {{"9", true}, {"x", false}, {"10", false}, {"100", false}},
+       true,
+       {2, 3}},
       {"texts after a drop", 1, 100, 1, {{"1", true}, {"2", true}, {"x", false}}, false, {}},
       {"an order of 0", 5, 100, 0, {{"1", true}}, false, {}},
   };
