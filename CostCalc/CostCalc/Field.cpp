@@ -52,7 +52,8 @@ CField::CField(const tagIMPORT_FIELD_t& field)
       m_dataType(NameToDataType(std::string(field.type, strnlen(field.type, sizeof field.type)).c_str())),
       m_unit(NameToUnit(std::string(field.unit, strnlen(field.unit, sizeof field.unit)).c_str())),
       m_factor(field.factor),
-      m_meta(field.meta) {}
+      m_meta(field.meta),
+      m_inkUsed(HasInkUsedPrefix(m_name.c_str()) && m_fieldId != kFieldIdInkUsedTotal) {}
 
 int CField::NameToFieldId(const char* name) {
   if (!name) {
@@ -67,9 +68,7 @@ int CField::NameToFieldId(const char* name) {
 int CField::NameToDataType(const char* name) { return IndexIn(DataTypeInfos, name, 3); }
 int CField::NameToUnit(const char* name) { return IndexIn(UnitInfos, name, 9); }
 
-bool CField::IsInkUsedField() const {
-  return HasInkUsedPrefix(m_name.c_str()) && m_fieldId != kFieldIdInkUsedTotal;
-}
+bool CField::IsInkUsedField() const { return m_inkUsed; }
 
 void CField::NormalizeValue(std::string* text) const {
   if (!text || m_factor == 0 || m_dataType != kDataTypeUint || m_unit < 1 || m_unit > 8) return;

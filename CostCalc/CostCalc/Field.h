@@ -41,4 +41,5 @@ class CField {
   int m_unit;
   uint32_t m_factor;
   uint32_t m_meta;
+  bool m_inkUsed;  // asked for every column of every line priced
 };

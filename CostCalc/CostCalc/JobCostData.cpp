@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,17 @@ bool CopyField(char (&field)[N], const std::string& text) {
   return true;
 }
 
+// The decimal text corenumber::Format gives, written in place.
 template <size_t N>
 void FormatField(char (&field)[N], int64_t value) {
-  CopyField(field, corenumber::Format(value));
+  char text[24];
+  const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  if (length >= N) {
+    field[0] = '\0';
+    return;
+  }
+  std::memcpy(field, text, length);
+  field[length] = '\0';
 }
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
@@ -70,11 +79,6 @@ tagCCMapPair_t* MakePairs(size_t count) {
   return pairs;
 }
 
-void FillPair(tagCCMapPair_t* pair, const std::string& key, const std::string& value) {
-  if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
-  if (!CopyField(pair->value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->value) failed.");
-}
-
 // One pair per entry, in map order; with no entries the details stay as the caller set them.
 template <typename Number>
 void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
@@ -82,7 +86,11 @@ void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAI
   tagCCMapPair_t* pairs = MakePairs(entries.size());
   if (!pairs) return;
   size_t i = 0;
-  for (const auto& [key, number] : entries) FillPair(&pairs[i++], key, corenumber::Format(number));
+  for (const auto& [key, number] : entries) {
+    tagCCMapPair_t* pair = &pairs[i++];
+    if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
+    FormatField(pair->value, static_cast<int64_t>(number));
+  }
   details->pairs = pairs;
   details->count = static_cast<uint32_t>(i);
 }
@@ -209,12 +217,43 @@ char* CJobCostData::TimeToString(long seconds, char* buffer, unsigned long size)
   // A completion before the start shows as a negative span.
   const bool negative = seconds < 0;
   const unsigned long span = negative ? 0UL - static_cast<unsigned long>(seconds) : static_cast<unsigned long>(seconds);
-  std::snprintf(buffer, size, "%s%02lu:%02lu:%02lu", negative ? "-" : "", span / 3600, span / 60 % 60, span % 60);
+  // "%s%02lu:%02lu:%02lu", cut to the buffer as snprintf cuts it.
+  char text[32];
+  char* at = text;
+  if (negative) *at++ = '-';
+  const unsigned long hours = span / 3600;
+  if (hours < 10) *at++ = '0';
+  at = std::to_chars(at, text + sizeof text, hours).ptr;
+  for (const unsigned long part : {span / 60 % 60, span % 60}) {
+    *at++ = ':';
+    *at++ = static_cast<char>('0' + part / 10);
+    *at++ = static_cast<char>('0' + part % 10);
+  }
+  const size_t length = std::min(static_cast<size_t>(at - text), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
   return buffer;
 }
 
 void CJobCostData::ClearParasedData(ParsedData* parsed) {
-  if (parsed) *parsed = ParsedData();
+  if (!parsed) return;
+  // Member by member, as a fresh ParsedData holds them, keeping the texts' buffers for the next line.
+  static const ParsedData kFresh;
+  parsed->unrecognisedData.clear();
+  for (std::string* text : {&parsed->accountItemId1, &parsed->accountItemId2, &parsed->jobName, &parsed->completeState,
+                            &parsed->mediaTypeName, &parsed->dataSizeName, &parsed->owner, &parsed->printQuality,
+                            &parsed->description, &parsed->printPurpose, &parsed->inputBinLogicalName})
+    text->clear();
+  parsed->processingTime = kFresh.processingTime;
+  parsed->completedTime = kFresh.completedTime;
+  parsed->usedArea = kFresh.usedArea;
+  parsed->usedWidth = kFresh.usedWidth;
+  parsed->usedHeight = kFresh.usedHeight;
+  parsed->impressions = kFresh.impressions;
+  parsed->dataWidth = kFresh.dataWidth;
+  parsed->dataHeight = kFresh.dataHeight;
+  parsed->inkUsedTotal = kFresh.inkUsedTotal;
+  parsed->inkUsed.clear();
 }
 
 void CJobCostData::ClearCalcedData(CalcedData* calced) {

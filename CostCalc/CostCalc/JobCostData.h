@@ -15,6 +15,7 @@
 #include "UsedAmountSet.h"
 #include "zarvetCoreIF.h"
 
+// A member added here is also reset in CJobCostData::ClearParasedData.
 struct ParsedData {
   std::map<std::string, std::string> unrecognisedData;
   std::string accountItemId1;

@@ -29,6 +29,8 @@
 #include "zarvetCoreIF.h"
 
 class CBnt;
+class CJobSortKeys;
+class CPageCandidates;
 class CCommonXmlPxd;
 
 // The driver's functions in binding order; a name the plug-in does not export stays null.
@@ -171,6 +173,15 @@ class CJobCostMaker {
   const std::vector<std::string>& GetInkUsedVec() const { return m_inkUsedNames; }
   const std::vector<std::string>& GetInkCostVec() const { return m_inkCostNames; }
   static int Compare(const char* a, const char* b, bool numeric);
+  // A page build over more passing jobs than this reads them this many at a time, keeping the jobs
+  // that can still land on a page ending within kMostPageCandidates jobs while the values are read,
+  // and reading the page's jobs again otherwise; tests make both small.
+  static constexpr int kPageReadBlock = 100000;
+  static constexpr size_t kMostPageCandidates = 100000;
+  void SetPageReadBlockForTesting(int views, size_t mostCandidates = kMostPageCandidates) {
+    m_pageReadBlock = views > 0 ? views : kPageReadBlock;
+    m_mostPageCandidates = mostCandidates;
+  }
 
   // ---- job-log requests to the background task (one conversation at a time) ----
   using PipeClient = ICommClient<void*, PIPE_RESULT>;
@@ -258,6 +269,13 @@ class CJobCostMaker {
   std::vector<std::string> m_unknownNames;
   std::vector<std::string> m_inkUsedNames;
   std::vector<std::string> m_inkCostNames;
+  int m_pageReadBlock = kPageReadBlock;
+  size_t m_mostPageCandidates = kMostPageCandidates;
+  bool ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey, SortValueCallback callback,
+                      std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric, int* read,
+                      CPageCandidates* candidates);
+  bool ReadPageViews(const std::vector<uint32_t>& positions, int block, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
+                     std::vector<tagJOBLOGDB_VIEWDATA_t>* page);
 
   // The conversation with the background task.
   bool ReadBntPipeNames(CCommonXmlPxd* xml);

@@ -5,10 +5,11 @@
 #include <new>
 
 #include "ActionLogWriter.h"
-#include "CostCalcEventManager.h"
 #include "CoreNumberText.h"
+#include "CostCalcEventManager.h"
 #include "JobCostMaker.h"
 #include "JobSortKeys.h"
+#include "PageCandidates.h"
 
 namespace {
 
@@ -73,63 +74,171 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
     EndJobLogDB();
     return result;
   }
-  std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(n));
-  int32_t m = 0;
-  if (m_db.GetRange(&m_filter, 0, static_cast<unsigned>(n), views.data(), &m, false) != 0) {
-    m_db.ReleaseRange(views.data(), m);
+  // Jobs that fit one read are read once and the page is cut from that read. More are read a
+  // block at a time, each job kept only as its sort value, and the page's jobs are taken from the
+  // few kept meanwhile or read again once the order is known: the memory of a build does not grow
+  // with the jobs' lines.
+  const int block = std::min(n, m_pageReadBlock);
+  const bool whole = n <= block;
+  std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(block));
+  int m = n;
+  std::vector<uint32_t> positions;
+  const size_t pageEnd = static_cast<size_t>(start) + static_cast<size_t>(pageSize);
+  std::unique_ptr<CPageCandidates> candidates;
+  if (sorting && !whole && pageEnd <= m_mostPageCandidates)
+    candidates = std::make_unique<CPageCandidates>(pageEnd, 2 * pageEnd + 16384, order, true);
+  if (sorting || whole) {
+    bool numeric = true;
+    CJobSortKeys keys(sorting ? static_cast<size_t>(n) : 0);
+    if (!ReadSortValues(n, block, language, sorting ? sortKey : nullptr, sorting ? callback : nullptr, &views, &keys,
+                        &numeric, &m, candidates.get())) {
+      EndJobLogDB();
+      return -1;
+    }
+    if (sorting) positions = keys.Order(order, numeric);
+  }
+  // The page is cut only when it starts within the jobs read: a start past the end would point
+  // outside them.
+  int k = std::min(pageSize, m - start);
+  *count = k;
+  if (k <= 0) {
+    createRangedJobCostDataCache(nullptr, k, language);
+    if (whole) m_db.ReleaseRange(views.data(), n);
+    EndJobLogDB();
+    return 0;
+  }
+  std::vector<tagJOBLOGDB_VIEWDATA_t> page;
+  if (whole) {
+    if (sorting) {
+      // Views of the one read, shallow: their lines stay the read's until it is released.
+      page.resize(static_cast<size_t>(k));
+      for (int i = 0; i < k; ++i) page[static_cast<size_t>(i)] = views[positions[static_cast<size_t>(start + i)]];
+      createRangedJobCostDataCache(page.data(), k, language);
+    } else {
+      createRangedJobCostDataCache(views.data() + start, k, language);
+    }
+    m_db.ReleaseRange(views.data(), n);
+    EndJobLogDB();
+    return 0;
+  }
+  if (candidates && candidates->Usable()) {
+    // The page's jobs were kept while the values were read; their lines stay the candidates'.
+    page.resize(static_cast<size_t>(k));
+    bool all = true;
+    for (int i = 0; all && i < k; ++i)
+      all = candidates->ViewOf(positions[static_cast<size_t>(start + i)], &page[static_cast<size_t>(i)]);
+    if (all) {
+      createRangedJobCostDataCache(page.data(), k, language);
+      EndJobLogDB();
+      return 0;
+    }
+    page.clear();
+  }
+  candidates.reset();
+  std::vector<uint32_t> wanted(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i)
+    wanted[static_cast<size_t>(i)] =
+        sorting ? positions[static_cast<size_t>(start + i)] : static_cast<uint32_t>(start + i);
+  positions = {};
+  if (!ReadPageViews(wanted, block, &views, &page)) {
     EndJobLogDB();
     return -1;
   }
-  m = std::clamp(m, 0, n);
-  if (sorting) {
-    // Each job's value is asked for once and kept compactly; the sort moves job positions only.
-    bool numeric = true;
-    CJobSortKeys keys(static_cast<size_t>(m));
-    auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
-    char value[kSortValueSize];
-    for (int i = 0; i < m; ++i) {
-      const tagJOBLOGDB_VIEWDATA_t& view = views[static_cast<size_t>(i)];
+  k = static_cast<int>(page.size());
+  *count = k;
+  createRangedJobCostDataCache(page.data(), k, language);
+  m_db.ReleaseRange(page.data(), k);
+  EndJobLogDB();
+  return 0;
+}
+
+bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey, SortValueCallback callback,
+                                   std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
+                                   int* read, CPageCandidates* candidates) {
+  const bool whole = n <= block;
+  auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
+  char value[kSortValueSize];
+  CJobCostData job;
+  int m = 0;
+  while (m < n) {
+    const int wantedCount = std::min(block, n - m);
+    int32_t c = 0;
+    if (m_db.GetRange(&m_filter, static_cast<unsigned>(m), static_cast<unsigned>(wantedCount), views->data(), &c,
+                      false) != 0) {
+      m_db.ReleaseRange(views->data(), c);
+      return false;
+    }
+    c = std::clamp(c, 0, wantedCount);
+    for (int i = 0; callback && i < c; ++i) {
+      // Each job is priced for its value alone; only the value is kept.
+      const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
       const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
       auto book = m_priceBooks.FindPrinterCostData(printerId, language);
-      CJobCostData job;
-      job.SetUp(i, view.data, view.fieldSetId, fieldSet, book);
+      // One job reused for all: set up anew with a book, its parse and prices are made afresh;
+      // without one it must read as a fresh job does.
+      if (book)
+        job.SetUp(m + i, view.data, view.fieldSetId, fieldSet, book);
+      else
+        job.Reset();
       std::memset(record.get(), 0, sizeof *record);
       job.GetJobCostData(record.get());
       const auto unknown = job.GetUnKnownDataMap();
       std::memset(value, 0, sizeof value);
-      callback(*record, sortKey, &unknown, value, kSortValueSize, &numeric);
+      callback(*record, sortKey, &unknown, value, kSortValueSize, numeric);
       value[kSortValueSize - 1] = '\0';
-      keys.Add(value);
+      keys->Add(value);
+      if (candidates)
+        candidates->Offer(static_cast<uint32_t>(m + i),
+                          std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)), *numeric, view);
       std::free(record->inkCostDetails.pairs);
       std::free(record->inkUsedDetails.pairs);
     }
-    const std::vector<uint32_t> positions = keys.Order(order, numeric);
-    // Reordered in place along the cycles of the permutation: one view held aside at a time.
-    std::vector<bool> placed(positions.size(), false);
-    for (size_t cycle = 0; cycle < positions.size(); ++cycle) {
-      if (placed[cycle]) continue;
-      const tagJOBLOGDB_VIEWDATA_t first = views[cycle];
-      size_t to = cycle;
-      for (size_t from = positions[to]; from != cycle; to = from, from = positions[to]) {
-        views[to] = views[from];
-        placed[to] = true;
-      }
-      views[to] = first;
-      placed[to] = true;
-    }
+    m += c;
+    if (!whole) m_db.ReleaseRange(views->data(), c);
+    if (c < wantedCount) break;
   }
-  // The page is cut only when it starts within the jobs read: `views + start` past the end would
-  // point outside the array.
-  const int k = std::min(pageSize, m - start);
-  *count = k;
-  if (k > 0)
-    createRangedJobCostDataCache(views.data() + start, k, language);
-  else
-    createRangedJobCostDataCache(nullptr, k, language);
-  m_db.ReleaseRange(views.data(), n);
-  EndJobLogDB();
-  return 0;
+  *read = m;
+  return true;
+}
+
+bool CJobCostMaker::ReadPageViews(const std::vector<uint32_t>& positions, int block,
+                                  std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
+                                  std::vector<tagJOBLOGDB_VIEWDATA_t>* page) {
+  // (position, page index) by position: each read covers the page's jobs of one block.
+  std::vector<std::pair<uint32_t, uint32_t>> wanted(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) wanted[i] = {positions[i], static_cast<uint32_t>(i)};
+  std::sort(wanted.begin(), wanted.end());
+  std::vector<tagJOBLOGDB_VIEWDATA_t> cut(positions.size());
+  std::vector<bool> filled(positions.size(), false);
+  size_t w = 0;
+  while (w < wanted.size()) {
+    const uint32_t first = wanted[w].first;
+    size_t last = w;
+    while (last + 1 < wanted.size() && wanted[last + 1].first - first < static_cast<uint32_t>(block)) ++last;
+    const int span = static_cast<int>(wanted[last].first - first) + 1;
+    int32_t c = 0;
+    if (m_db.GetRange(&m_filter, first, static_cast<unsigned>(span), views->data(), &c, false) != 0) {
+      m_db.ReleaseRange(views->data(), c);
+      m_db.ReleaseRange(cut.data(), static_cast<int32_t>(cut.size()));
+      return false;
+    }
+    c = std::clamp(c, 0, span);
+    for (; w <= last && wanted[w].first - first < static_cast<uint32_t>(c); ++w) {
+      tagJOBLOGDB_VIEWDATA_t& from = (*views)[wanted[w].first - first];
+      cut[wanted[w].second] = from;
+      filled[wanted[w].second] = true;
+      from.data = nullptr;
+    }
+    m_db.ReleaseRange(views->data(), c);
+    // Fewer jobs than counted: the rest of the page is not there any more.
+    if (c < span) break;
+  }
+  page->clear();
+  page->reserve(cut.size());
+  for (size_t i = 0; i < cut.size(); ++i)
+    if (filled[i]) page->push_back(cut[i]);
+  return true;
 }
 
 void CJobCostMaker::createRangedJobCostDataCache(tagJOBLOGDB_VIEWDATA_t* views, int count, LANG_NUM language) {

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 namespace {
 
+// One job in the sort: what its comparisons read first, and its position. The shell sort moves
+// these small entries; which entries it moves depends only on the comparisons, so the order is the
+// one sorting the positions through the values gives.
+struct Entry {
+  uint64_t lead;
+  uint32_t position;
+};
+
 template <typename Compare>
-void ShellSort(std::vector<uint32_t>* positions, JOBLOG_SORT_ORDER order, Compare compare) {
-  auto& e = *positions;
+void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare compare) {
+  auto& e = *entries;
   const size_t n = e.size();
   size_t h = 0;
   while (h < n) h = static_cast<size_t>(static_cast<double>(h) * 2.25 + 1);
@@ -18,7 +25,7 @@ void ShellSort(std::vector<uint32_t>* positions, JOBLOG_SORT_ORDER order, Compar
     h = static_cast<size_t>(static_cast<double>(h) / 2.25);
     if (h >= n) continue;
     for (size_t i = h; i < n; ++i) {
-      const uint32_t taken = e[i];
+      const Entry taken = e[i];
       size_t j = i;
       while (j >= h && order * compare(e[j - h], taken) > 0) {
         e[j] = e[j - h];
@@ -29,9 +36,32 @@ void ShellSort(std::vector<uint32_t>* positions, JOBLOG_SORT_ORDER order, Compar
   }
 }
 
-int Sign(int value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
+int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+// The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
+// text first (values hold no zero byte).
+uint64_t Lead(std::string_view text) {
+  uint64_t lead = 0;
+  for (size_t i = 0; i < 8; ++i) lead = lead << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return lead;
+}
 
 }  // namespace
+
+int CJobSortKeys::CompareTexts(std::string_view a, std::string_view b) {
+  const int common = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (common != 0) return common > 0 ? 1 : -1;
+  return a.size() > b.size() ? 1 : (a.size() < b.size() ? -1 : 0);
+}
+
+unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
+  // As strtoull reads the whole value buffer.
+  char text[kValueLength + 1];
+  const size_t length = std::min(value.size(), kValueLength);
+  std::memcpy(text, value.data(), length);
+  text[length] = '\0';
+  return std::strtoull(text, nullptr, 10);
+}
 
 CJobSortKeys::CJobSortKeys(size_t count) {
   m_offsets.reserve(count + 1);
@@ -44,25 +74,23 @@ void CJobSortKeys::Add(const char* value) {
 }
 
 std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric) const {
-  std::vector<uint32_t> positions(Count());
-  std::iota(positions.begin(), positions.end(), 0u);
   auto text = [this](uint32_t i) {
     return std::string_view(m_text.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
   };
+  std::vector<Entry> entries(Count());
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    entries[i].position = i;
+    entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
+  }
   if (numeric) {
-    std::vector<unsigned long long> numbers(Count());
-    for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = std::strtoull(std::string(text(i)).c_str(), nullptr, 10);
-    ShellSort(&positions, order, [&](uint32_t a, uint32_t b) {
-      return numbers[a] > numbers[b] ? 1 : (numbers[a] < numbers[b] ? -1 : 0);
-    });
+    ShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
-    // Byte by byte as unsigned values, a prefix first: what strncmp gives for these values.
-    ShellSort(&positions, order, [&](uint32_t a, uint32_t b) {
-      const std::string_view x = text(a), y = text(b);
-      const int common = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
-      if (common != 0) return Sign(common);
-      return x.size() > y.size() ? 1 : (x.size() < y.size() ? -1 : 0);
+    // What strncmp gives for these values.
+    ShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
+      return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }
+  std::vector<uint32_t> positions(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
   return positions;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarvetCoreIF.h"
@@ -25,6 +26,11 @@ class CJobSortKeys {
   // The job positions 0..Count()-1 in page order; `numeric` compares the values as unsigned
   // decimal numbers, else as texts byte by byte.
   std::vector<uint32_t> Order(JOBLOG_SORT_ORDER order, bool numeric) const;
+
+  // How the sort compares two values: as texts byte by byte (unsigned, a prefix first), or as
+  // the numbers strtoull reads from them.
+  static int CompareTexts(std::string_view a, std::string_view b);
+  static unsigned long long NumberOf(std::string_view value);
 
  private:
   std::string m_text;              // every value back to back

@@ -42,6 +42,8 @@ struct FakeDB {
   std::vector<RangeCall> ranges;
   std::map<std::string, uint32_t> nameIds;
   int outstandingLines = 0;  // line texts handed out and not yet released
+  int failFullReadsFrom = -1;  // the first job read (not a count) that fails, counting from 0
+  int fullReads = 0;
   bool open = false;
   // Iteration.
   size_t printerCursor = 0, jobCursor = 0;
@@ -107,6 +109,10 @@ inline int GetRange(const tagFILTER_JOBLOG_t*, unsigned start, unsigned count, t
   Fake().ranges.push_back({start, count, countOnly});
   const size_t total = Fake().jobs.size();
   *read = 0;
+  if (!countOnly) {
+    const int nth = Fake().fullReads++;
+    if (Fake().failFullReadsFrom >= 0 && nth >= Fake().failFullReadsFrom) return static_cast<int>(JOBLOGDB_ERR_PARAM);
+  }
   for (size_t i = start; i < total && i < size_t{start} + count; ++i, ++*read) {
     if (countOnly) continue;
     const FakeJob& job = Fake().jobs[i];

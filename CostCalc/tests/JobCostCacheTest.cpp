@@ -2,11 +2,13 @@
 // values, cutting the page, pricing on first read and repricing with a new book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "CostCalcEventManager.h"
 #include "FakeJobLogDB.h"
+#include "JobSortReference.h"
 
 namespace zarvet::test {
 namespace {
@@ -186,6 +188,146 @@ TEST_F(PageCache, JobsOfAPrinterWithoutABookReadAsZeroRecords) {
   auto row = ReadRow(0);
   EXPECT_EQ(row->data.jobName[0], '\0');
   EXPECT_EQ(row->data.inkCostDetails.pairs, nullptr);
+}
+
+// Jobs named by `names`, each told apart by its owner "o<position>"; every fifth, when asked, of a
+// printer without a book (its jobs sort by an empty value).
+class PageCacheInBlocks : public PageCache {
+ protected:
+  static bool Bookless(size_t position, bool withBookless) { return withBookless && position % 5 == 4; }
+  void AddOwnedJobs(const std::vector<std::string>& names, bool withBookless = false) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      Job job;
+      job.name = names[i];
+      job.owner = "o" + std::to_string(i);
+      AddJob(Bookless(i, withBookless) ? "Q" : "P", job);
+    }
+  }
+  // The page as (name, owner) rows; a filter with a period goes through the full read.
+  std::vector<std::string> Page(int start, int size, const char* sortKey, JOBLOG_SORT_ORDER order, int* count,
+                                int* result) {
+    tagJOBLOGDB_FILTER_t filter = AllFilter();
+    filter.allTerms = false;
+    EXPECT_EQ(maker_->SetCurrentJobLogFilter(&filter), 0);
+    *count = 0;
+    *result = maker_->CreateCache(start, size, count, 1041, sortKey, order, sortKey ? ByName : nullptr);
+    std::vector<std::string> rows;
+    for (int i = 0; i < maker_->GetCachedCount(); ++i) {
+      auto row = ReadRow(i);
+      rows.push_back(std::string(row->data.jobName) + "/" + row->data.owner + "/" + row->data.printerId);
+    }
+    return rows;
+  }
+};
+
+TEST_F(PageCacheInBlocks, ReadingInBlocksCutsTheSamePageAsTheSpecifiedSortOfOneRead) {
+  BookBuilder().Push(*maker_, "P");
+  // Equal values, values past one block, and a text that makes the whole sort one of texts.
+  const std::vector<std::string> numbers = {"7", "3", "7", "12", "0", "3", "7", "100", "3",  "9", "12", "7",
+                                            "5", "3", "8", "7",  "1", "0", "3", "7",   "44", "2", "7"};
+  std::vector<std::string> mixed = numbers;
+  mixed[10] = "x";
+  mixed[15] = "";
+  const struct PageCase {
+    int start, size;
+  } pages[] = {{0, 5}, {6, 7}, {0, 23}, {20, 10}, {22, 1}, {23, 5}, {30, 5}, {3, 0}};
+  for (const std::vector<std::string>* names : {&numbers, const_cast<const std::vector<std::string>*>(&mixed)}) {
+    const bool withBookless = names == &mixed;
+    Fake().jobs.clear();
+    AddOwnedJobs(*names, withBookless);
+    // The specified sort over the values the callback gives: a job without a book has none.
+    std::vector<std::string> values = *names;
+    for (size_t i = 0; i < values.size(); ++i)
+      if (Bookless(i, withBookless)) values[i].clear();
+    // As ByName decides: one value not starting with a digit makes it a sort of texts.
+    const bool numeric = std::all_of(values.begin(), values.end(),
+                                     [](const std::string& v) { return !v.empty() && v[0] >= '0' && v[0] <= '9'; });
+    for (const char* sortKey : {"job_name", static_cast<const char*>(nullptr)}) {
+      for (const JOBLOG_SORT_ORDER order : {1, -1}) {
+        std::vector<uint32_t> expectedOrder(names->size());
+        for (uint32_t i = 0; i < expectedOrder.size(); ++i) expectedOrder[i] = i;
+        if (sortKey) expectedOrder = SpecifiedSortOrder(values, order, numeric);
+        for (const PageCase& page : pages) {
+          std::vector<std::string> expected;
+          for (int i = page.start; i < std::min<int>(page.start + page.size, names->size()); ++i) {
+            const uint32_t p = expectedOrder[static_cast<size_t>(i)];
+            expected.push_back(Bookless(p, withBookless) ? "//" : (*names)[p] + "/o" + std::to_string(p) + "/P");
+          }
+          for (const int block : {1, 4, 22, 23, CJobCostMaker::kPageReadBlock}) {
+            for (const size_t candidates : {size_t{0}, CJobCostMaker::kMostPageCandidates}) {
+              const std::string where = std::string(candidates ? "kept " : "read again ") +
+                                        std::string(names == &numbers ? "numbers" : "mixed") +
+                                        (sortKey ? " sorted " : " unsorted ") + std::to_string(order) + " start " +
+                                        std::to_string(page.start) + " size " + std::to_string(page.size) + " block " +
+                                        std::to_string(block);
+              // A page that is not cut leaves the one before in place.
+              maker_->SetPageReadBlockForTesting(CJobCostMaker::kPageReadBlock);
+              int count = 0, result = 0;
+              Page(0, 1, nullptr, 1, &count, &result);
+              maker_->SetPageReadBlockForTesting(block, candidates);
+              Fake().ranges.clear();
+              const std::vector<std::string> rows = Page(page.start, page.size, sortKey, order, &count, &result);
+              EXPECT_EQ(result, 0) << where;
+              EXPECT_EQ(count, std::min<int>(page.size, static_cast<int>(names->size()) - page.start)) << where;
+              if (count > 0)
+                EXPECT_EQ(rows, expected) << where;
+              else
+                EXPECT_EQ(rows.size(), 1u) << where;
+              int reads = 0;
+              for (const RangeCall& call : Fake().ranges) {
+                if (call.countOnly) continue;
+                ++reads;
+                EXPECT_LE(call.count, static_cast<unsigned>(block)) << where;
+              }
+              // Jobs kept while the values were read: none is read twice.
+              const int n = static_cast<int>(names->size());
+              if (candidates && sortKey && block < n && count > 0) {
+                EXPECT_EQ(reads, (n + block - 1) / block) << where;
+              }
+              EXPECT_EQ(Fake().outstandingLines, 0) << where;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PageCacheInBlocks, FailedReadInEitherPassFailsTheBuildAndKeepsThePage) {
+  BookBuilder().Push(*maker_, "P");
+  AddOwnedJobs({"5", "4", "3", "2", "1", "0", "9", "8", "7", "6"});
+  int count = 0, result = 0;
+  const std::vector<std::string> before = Page(0, 3, nullptr, 1, &count, &result);
+  ASSERT_EQ(before.size(), 3u);
+  maker_->SetPageReadBlockForTesting(4, 0);
+  // Reads 0-2 take the values of 10 jobs, reads 3-5 the page's own (jobs 0-3, 4-7, 8-9).
+  for (const int failing : {0, 2, 3, 4}) {
+    Fake().fullReads = 0;
+    Fake().failFullReadsFrom = failing;
+    EXPECT_EQ(Page(1, 8, "job_name", 1, &count, &result), before) << "read " << failing;
+    EXPECT_EQ(result, -1) << "read " << failing;
+    EXPECT_EQ(Fake().outstandingLines, 0) << "read " << failing;
+    EXPECT_EQ(Fake().ends, Fake().starts) << "read " << failing;
+  }
+  Fake().failFullReadsFrom = -1;
+  Fake().fullReads = 0;
+  EXPECT_EQ(Page(1, 8, "job_name", 1, &count, &result).size(), 8u);
+  EXPECT_EQ(Fake().fullReads, 6);
+}
+
+TEST_F(PageCacheInBlocks, NoPassingJobLeavesThePageAndReadsNoJob) {
+  BookBuilder().Push(*maker_, "P");
+  AddOwnedJobs({"2", "1"});
+  int count = 0, result = 0;
+  ASSERT_EQ(Page(0, 5, "job_name", 1, &count, &result).size(), 2u);
+  Fake().jobs.clear();
+  maker_->SetPageReadBlockForTesting(1);
+  Fake().ranges.clear();
+  count = 7;
+  EXPECT_EQ(Page(0, 5, "job_name", 1, &count, &result).size(), 2u);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(count, 0);
+  for (const RangeCall& call : Fake().ranges) EXPECT_TRUE(call.countOnly);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // the flat record a priced job becomes.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CostSet.h"
 #include "FakeJobLogDB.h"
@@ -283,6 +286,23 @@ TEST(FieldSets, NormalizeValueKeepsTheIntegerRescaling) {
     std::string text = c.in;
     field.NormalizeValue(&text);
     EXPECT_EQ(text, c.out) << c.unit << " f=" << c.factor << " " << c.in;
+  }
+}
+
+TEST(DurationText, HoursUnwrappedMinutesSecondsSignedAndCutAsThePrintfFormCuts) {
+  const long spans[] = {0, 59, 61, 3599, 3600, 90061, 360000, 36000000000L, -1, -3661, LONG_MIN, LONG_MAX};
+  for (const long span : spans) {
+    for (const unsigned long size : {256ul, 1ul, 2ul, 3ul, 8ul, 9ul}) {
+      const bool negative = span < 0;
+      const unsigned long magnitude =
+          negative ? 0UL - static_cast<unsigned long>(span) : static_cast<unsigned long>(span);
+      char expected[256], got[256];
+      std::snprintf(expected, size, "%s%02lu:%02lu:%02lu", negative ? "-" : "", magnitude / 3600, magnitude / 60 % 60,
+                    magnitude % 60);
+      std::memset(got, 'x', sizeof got);
+      EXPECT_EQ(CJobCostData::TimeToString(span, got, size), got);
+      EXPECT_STREQ(got, expected) << span << " in " << size;
+    }
   }
 }
 

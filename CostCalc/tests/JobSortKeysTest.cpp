@@ -34,6 +34,8 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
       {"numbers and texts mixed", {"10", "x", "9", "", "100", "ab", " 7", "7a", "-1", "b", "9", "18446744073709551616"}},
       {"empty keys", {"", "b", "", "a", "", "", "a"}},
       {"prefixes and bytes above 127", {"ab", "a", "abc", "\xc3\xa9t\xc3\xa9", "ete", "a", "\xff", "ab"}},
+      {"texts alike in their first 8 bytes or more",
+       {"abcdefgh", "abcdefghi", "abcdefgh", "abcdefgg", "abcdefghz", "abcdefgha", "abcdefg", "abcdefgh\xff", "b"}},
       {"longest values cut alike", {std::string(300, 'z'), std::string(255, 'z') + "a", std::string(255, 'z')}},
   };
   for (const Case& c : cases) {
