@@ -22,6 +22,13 @@ class CJoblogRecords {
   int FetchRecords(_tagRizaConfig& config, const char* password, uint32_t from, uint32_t to, uint32_t count);
   int Unobfuscate(const char* printerId);
   int ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord);
+  // Unobfuscate and ModifyRows for a run that keeps only the reshaped lines: every record is
+  // decrypted once to find the first that fails (as Unobfuscate), then again a block at a time to be
+  // reshaped (as ModifyRows), so that the decrypted forms are never held all at once. Only the
+  // decrypted record numbered `keep` (when given) stays for GetUnobfuscatedRecordByNumber.
+  int CheckUnobfuscate(const char* printerId);
+  int ModifyRowsInTurn(const char* printerId, const CJoblogFields& fields, int32_t timeZoneOffset,
+                       const uint32_t* keep, bool* invalidRecord);
 
   const tagJOBLOG_RECORD_t* GetOriginalRecordByNumber(uint32_t n) const;
   const tagJOBLOG_RECORD_t* GetUnobfuscatedRecordByNumber(uint32_t n) const;
@@ -40,6 +47,8 @@ class CJoblogRecords {
   // consecutive numbers (the usual case), else a binary search of the number index.
   long IndexOf(uint32_t n) const;
   void IndexNumbers();
+  void TakeNumbers(bool* invalidRecord);
+  std::shared_ptr<tagJoblogField_t> NewFieldArray(uint64_t fieldCount) const;
   bool Reserve(uint32_t count);
 
   IDetchLogger* m_log;
