@@ -128,9 +128,9 @@ uint32_t CheckBlocks(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint
   return ZEPHSEC_OK;
 }
 
-uint32_t ReadLength(BlockStream* stream) {
+uint32_t ReadLength(BlockStream* stream, zephsec_block_done done = nullptr, void* context = nullptr) {
   uint8_t length[4];
-  stream->Take(length, 4, nullptr, nullptr);
+  stream->Take(length, 4, done, context);
   return ReadLength(length);
 }
 
@@ -162,7 +162,7 @@ uint32_t zephsecPlaceEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* bl
   if (uint32_t code = zephsecCountEncrypted(app, blocks, blockCount, &frames); code != ZEPHSEC_OK) return code;
   BlockStream stream(blocks, blockCount);
   for (uint32_t i = 0; i < frames; ++i) {
-    const uint64_t length = ReadLength(&stream);
+    const uint64_t length = ReadLength(&stream, done, context);
     uint8_t* out = place(context, i, length);
     if (!out) return ZEPHSEC_NO_MEMORY;
     stream.Take(out, length, done, context);
