@@ -92,7 +92,7 @@ class BlockStream {
     while (size) {
       const tag_zephsec_byte_stream_t& b = m_blocks[m_block];
       const uint64_t n = std::min(size, b.size - m_at);
-      if (out) {
+      if (out && n) {
         std::memcpy(out, b.data + m_at, n);
         out += n;
       }
