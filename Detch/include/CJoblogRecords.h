@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CJoblogFields.h"
+#include "CJoblogQueue.h"
 #include "IDetchLogger.h"
 #include "rizaJoblog.h"
 
@@ -27,8 +28,18 @@ class CJoblogRecords {
   // reshaped (as ModifyRows), so that the decrypted forms are never held all at once. Only the
   // decrypted record numbered `keep` (when given) stays for GetUnobfuscatedRecordByNumber.
   int CheckUnobfuscate(const char* printerId);
+  // For a set that is registered whole from its first record on, the records stored as the
+  // registered records numbered `batch`, 2 * `batch`, ... and the last: the received forms of the
+  // others are given back as soon as their place among the registered records is certain (records
+  // numbered one after the other from `from` along `queue`, each of a size that is stored as it is).
+  struct Release {
+    const CJoblogQueue* queue;
+    uint32_t from;
+    uint32_t batch;
+    uint64_t largestStored;
+  };
   int ModifyRowsInTurn(const char* printerId, const CJoblogFields& fields, int32_t timeZoneOffset,
-                       const uint32_t* keep, bool* invalidRecord);
+                       const uint32_t* keep, bool* invalidRecord, const Release* release = nullptr);
 
   const tagJOBLOG_RECORD_t* GetOriginalRecordByNumber(uint32_t n) const;
   const tagJOBLOG_RECORD_t* GetUnobfuscatedRecordByNumber(uint32_t n) const;

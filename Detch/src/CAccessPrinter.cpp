@@ -207,7 +207,8 @@ int32_t CAccessPrinter::FetchTimeZone() {
   return static_cast<int32_t>(GetSecondsFromGMT());
 }
 
-int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to, const uint32_t* keep) {
+int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to, const uint32_t* keep,
+                                       bool registeredWhole) {
   int result = records.FetchRecords(m_config, m_password.c_str(), from, to, m_queue->GetCountInRange(from, to));
   if (result != 0) {
     DETCHLOG(m_log, Id(), PrinterLogCode(result), 'e', "Get JobLog Error. return[%u]", static_cast<unsigned>(result));
@@ -220,7 +221,11 @@ int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, u
   }
   bool invalid = false;
   // Of the decrypted forms only the resume point's is looked at again: the others are not kept.
-  if ((result = records.ModifyRowsInTurn(m_printerId.c_str(), m_fields, m_timeZoneOffset, keep, &invalid)) != 0) {
+  // A set registered whole from its first record needs only its batch ends' received forms for
+  // the resume file; they are the ones kept while the records come in order.
+  const CJoblogRecords::Release release{m_queue.get(), from, kBatchSize, JOBLOGDB_MAX_RECORD_SIZE};
+  if ((result = records.ModifyRowsInTurn(m_printerId.c_str(), m_fields, m_timeZoneOffset, keep, &invalid,
+                                         registeredWhole ? &release : nullptr)) != 0) {
     DETCHLOG(m_log, Id(), PrinterLogCode(result), 'e', "Modify Row JobLog Error. return[%u]",
              static_cast<unsigned>(result));
     return kDetchFailure;
@@ -241,7 +246,7 @@ int CAccessPrinter::GetJobLogRange(uint32_t first, uint32_t last) {
     CMLOG('e', 0, "receive wrong parameter.");
     return kDetchMissingObject;
   }
-  const int result = FetchJoblogRecords(m_records, first, last);
+  const int result = FetchJoblogRecords(m_records, first, last, nullptr, true);
   if (result != 0) return result;
   RegisterJobLog(m_records, first, last);
   FillFieldSet();

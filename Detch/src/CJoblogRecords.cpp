@@ -129,7 +129,7 @@ int CJoblogRecords::CheckUnobfuscate(const char* printerId) {
 }
 
 int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields& fields, int32_t timeZoneOffset,
-                                     const uint32_t* keep, bool* invalidRecord) {
+                                     const uint32_t* keep, bool* invalidRecord, const Release* release) {
   // No record: the plug-in is asked as ModifyRows asks it, for the same answer.
   if (m_receivedCount == 0) {
     m_decryptedCount = 0;
@@ -140,6 +140,11 @@ int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields&
   std::shared_ptr<tagJoblogField_t> outFields = NewFieldArray(fieldCount);
   uint64_t outFieldCount = 0;
   bool kept = false;
+  // While every record so far is the next number and is stored as it is, record i is registered
+  // record i: only every batch's last needs its received form, and the last registered one, which
+  // is the last record so placed or one after them.
+  bool inPlace = release != nullptr;
+  uint32_t expected = release ? release->from : 0;
   int result = outFields ? 0 : 7;
   uint32_t at = 0;
   for (; result == 0 && at < m_receivedCount; at += kBlock) {
@@ -157,6 +162,14 @@ int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields&
         continue;
       }
       CRizaJoblog::FreeRecord(&m_decrypted[i]);
+    }
+    for (uint32_t i = at; result == 0 && inPlace && i < at + n; ++i) {
+      const uint64_t size = SizeOf(m_modified[i]);
+      inPlace = m_modified[i].number == expected && size != 0 && size <= release->largestStored;
+      if (!inPlace) break;
+      release->queue->GetNextNumber(expected, &expected);
+      // The record before this one is not the last registered: unless it ends a batch, it goes.
+      if (i > 0 && i % release->batch != 0) CRizaJoblog::FreeRecord(&m_received[i - 1]);
     }
   }
   m_decryptedCount = m_receivedCount;
@@ -197,7 +210,7 @@ long CJoblogRecords::IndexOf(uint32_t n) const {
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetOriginalRecordByNumber(uint32_t n) const {
   const long i = IndexOf(n);
-  return i < 0 ? nullptr : &m_received[i];
+  return i < 0 || !m_received[i].data ? nullptr : &m_received[i];
 }
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetUnobfuscatedRecordByNumber(uint32_t n) const {

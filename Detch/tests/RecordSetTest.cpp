@@ -115,5 +115,29 @@ TEST_F(RecordSetInTurn, GivesTheLinesOfReshapingAllAtOnceAndKeepsOnlyTheAskedDec
   }
 }
 
+// Registered whole and in order, only the batches' last records and the set's last keep their
+// received forms, each the one the printer sent.
+TEST_F(RecordSetInTurn, ReleasingKeepsTheReceivedFormsOfEachBatchEndAndTheLastRecordOnly) {
+  CJoblogFields fields(nullptr);
+  ASSERT_EQ(fields.Fetch(config, ""), 0);
+  CJoblogRecords whole(nullptr), inTurn(nullptr);
+  bool invalid = true;
+  ASSERT_EQ(whole.FetchRecords(config, "", 1, 2500, 2500), 0);
+  ASSERT_EQ(whole.Unobfuscate(kMac), 0);
+  ASSERT_EQ(whole.ModifyRows(fields, 0, &invalid), 0);
+  const CJoblogQueue queue(1, 2500, 1, 9999);
+  const CJoblogRecords::Release release{&queue, 1, 1000, 8192};
+  ASSERT_EQ(inTurn.FetchRecords(config, "", 1, 2500, 2500), 0);
+  ASSERT_EQ(inTurn.CheckUnobfuscate(kMac), 0);
+  ASSERT_EQ(inTurn.ModifyRowsInTurn(kMac, fields, 0, nullptr, &invalid, &release), 0);
+  for (uint32_t n = 1; n <= 2500; ++n) {
+    const bool kept = n == 1000 || n == 2000 || n == 2500;
+    ASSERT_EQ(Bytes(inTurn.GetOriginalRecordByNumber(n)), kept ? Bytes(whole.GetOriginalRecordByNumber(n)) : "(none)")
+        << n;
+    int64_t time = 0;
+    ASSERT_NE(inTurn.GetModifiedRecordByNumber(n, &time), nullptr) << n;
+  }
+}
+
 }  // namespace
 }  // namespace detch_test
