@@ -40,7 +40,10 @@ class CAccessPrinter {
   int FetchRange(uint32_t* first, uint32_t* last);
   int FetchFieldSet(CJoblogFields* fields);
   int32_t FetchTimeZone();
-  int FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to);
+  // `keep`: the number whose decrypted record is looked at after the fetch, if any;
+  // `registeredWhole`: the set is registered from `from` to `to` before any other and stored alone.
+  int FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to, const uint32_t* keep = nullptr,
+                         bool registeredWhole = false);
   int GetJobLogRange(uint32_t first, uint32_t last);
   int RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to);
   int AddDBInternal(unsigned long from, unsigned long to);

@@ -2,26 +2,31 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "IDetchLogger.h"
 #include "rizaJoblog.h"
 
 class CDetchJobLog {
  public:
+  // Takes the time, the number and the line of the reshaped record, which stays with its record
+  // set: the record must outlive this object (a run holds its record sets until it ends, and a
+  // large backlog would otherwise be held twice).
   CDetchJobLog(int64_t time, const tagJOBLOG_RECORD_t* record, IDetchLogger* log);
 
   int64_t GetTime() const { return m_time; }
-  const unsigned char* GetRecord() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-  uint64_t GetRecordSize() const { return m_bytes.size(); }
+  const unsigned char* GetRecord() const { return m_size ? m_line : nullptr; }
+  uint64_t GetRecordSize() const { return m_size; }
   uint32_t GetRecordNumber() const { return m_number; }
-  // Cuts the record's longest values so that it takes at most `limit` bytes; false when it
-  // cannot fit.
+  // Cuts the record's longest values so that it takes at most `limit` bytes (into a line of its
+  // own); false when it cannot fit.
   bool FitInto(size_t limit);
 
  private:
   IDetchLogger* m_log;
   int64_t m_time;
-  std::vector<unsigned char> m_bytes;
+  const unsigned char* m_line = nullptr;
+  uint64_t m_size = 0;
+  std::unique_ptr<unsigned char[]> m_fitted;  // the line, when it had to be cut
   uint32_t m_number = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CJoblogFields.h"
+#include "CJoblogQueue.h"
 #include "IDetchLogger.h"
 #include "rizaJoblog.h"
 
@@ -22,6 +23,23 @@ class CJoblogRecords {
   int FetchRecords(_tagRizaConfig& config, const char* password, uint32_t from, uint32_t to, uint32_t count);
   int Unobfuscate(const char* printerId);
   int ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord);
+  // Unobfuscate and ModifyRows for a run that keeps only the reshaped lines: every record is
+  // decrypted once to find the first that fails (as Unobfuscate), then again a block at a time to be
+  // reshaped (as ModifyRows), so that the decrypted forms are never held all at once. Only the
+  // decrypted record numbered `keep` (when given) stays for GetUnobfuscatedRecordByNumber.
+  int CheckUnobfuscate(const char* printerId);
+  // For a set that is registered whole from its first record on, the records stored as the
+  // registered records numbered `batch`, 2 * `batch`, ... and the last: the received forms of the
+  // others are given back as soon as their place among the registered records is certain (records
+  // numbered one after the other from `from` along `queue`, each of a size that is stored as it is).
+  struct Release {
+    const CJoblogQueue* queue;
+    uint32_t from;
+    uint32_t batch;
+    uint64_t largestStored;
+  };
+  int ModifyRowsInTurn(const char* printerId, const CJoblogFields& fields, int32_t timeZoneOffset,
+                       const uint32_t* keep, bool* invalidRecord, const Release* release = nullptr);
 
   const tagJOBLOG_RECORD_t* GetOriginalRecordByNumber(uint32_t n) const;
   const tagJOBLOG_RECORD_t* GetUnobfuscatedRecordByNumber(uint32_t n) const;
@@ -40,6 +58,8 @@ class CJoblogRecords {
   // consecutive numbers (the usual case), else a binary search of the number index.
   long IndexOf(uint32_t n) const;
   void IndexNumbers();
+  void TakeNumbers(bool* invalidRecord);
+  std::shared_ptr<tagJoblogField_t> NewFieldArray(uint64_t fieldCount) const;
   bool Reserve(uint32_t count);
 
   IDetchLogger* m_log;

@@ -207,19 +207,25 @@ int32_t CAccessPrinter::FetchTimeZone() {
   return static_cast<int32_t>(GetSecondsFromGMT());
 }
 
-int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to) {
+int CAccessPrinter::FetchJoblogRecords(CJoblogRecords& records, uint32_t from, uint32_t to, const uint32_t* keep,
+                                       bool registeredWhole) {
   int result = records.FetchRecords(m_config, m_password.c_str(), from, to, m_queue->GetCountInRange(from, to));
   if (result != 0) {
     DETCHLOG(m_log, Id(), PrinterLogCode(result), 'e', "Get JobLog Error. return[%u]", static_cast<unsigned>(result));
     return kDetchFailure;
   }
-  if ((result = records.Unobfuscate(m_printerId.c_str())) != 0) {
+  if ((result = records.CheckUnobfuscate(m_printerId.c_str())) != 0) {
     DETCHLOG(m_log, Id(), PrinterLogCode(result), 'e', "Unobfuscate JobLog Error. return[%u]",
              static_cast<unsigned>(result));
     return kDetchFailure;
   }
   bool invalid = false;
-  if ((result = records.ModifyRows(m_fields, m_timeZoneOffset, &invalid)) != 0) {
+  // Of the decrypted forms only the resume point's is looked at again: the others are not kept.
+  // A set registered whole from its first record needs only its batch ends' received forms for
+  // the resume file; they are the ones kept while the records come in order.
+  const CJoblogRecords::Release release{m_queue.get(), from, kBatchSize, JOBLOGDB_MAX_RECORD_SIZE};
+  if ((result = records.ModifyRowsInTurn(m_printerId.c_str(), m_fields, m_timeZoneOffset, keep, &invalid,
+                                         registeredWhole ? &release : nullptr)) != 0) {
     DETCHLOG(m_log, Id(), PrinterLogCode(result), 'e', "Modify Row JobLog Error. return[%u]",
              static_cast<unsigned>(result));
     return kDetchFailure;
@@ -240,7 +246,7 @@ int CAccessPrinter::GetJobLogRange(uint32_t first, uint32_t last) {
     CMLOG('e', 0, "receive wrong parameter.");
     return kDetchMissingObject;
   }
-  const int result = FetchJoblogRecords(m_records, first, last);
+  const int result = FetchJoblogRecords(m_records, first, last, nullptr, true);
   if (result != 0) return result;
   RegisterJobLog(m_records, first, last);
   FillFieldSet();
@@ -311,7 +317,7 @@ int CAccessPrinter::GetJobLog() {
     DETCHLOG(m_log, Id(), 4101, 'e', "Check Error. Lost by JobLog.");
     return GetJobLogRange(first, last);
   }
-  if ((result = FetchJoblogRecords(m_records, n, last)) != 0) return result;
+  if ((result = FetchJoblogRecords(m_records, n, last, &n)) != 0) return result;
   const tagJOBLOG_RECORD_t* stored = m_records.GetUnobfuscatedRecordByNumber(n);
   uint64_t size = 0;
   uint8_t* data = nullptr;

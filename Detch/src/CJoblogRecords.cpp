@@ -73,22 +73,13 @@ int CJoblogRecords::Unobfuscate(const char* printerId) {
   return 0;
 }
 
-int CJoblogRecords::ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord) {
-  const uint64_t fieldCount = fields.Count();
-  std::shared_ptr<tagJoblogField_t> outFields(new (std::nothrow) tagJoblogField_t[fieldCount ? fieldCount : 1](),
-                                              std::default_delete<tagJoblogField_t[]>());
-  uint64_t outFieldCount = 0;
-  int result = outFields ? CRizaJoblog::ModifyRawRecord(m_decrypted.get(), m_decryptedCount, fields.Fields(),
-                                                        fieldCount, timeZoneOffset, m_modified.get(), outFields.get(),
-                                                        &outFieldCount, m_times.get())
-                         : 7;
-  if (result != 0) {
-    // Lines made before the failure are given back too.
-    FreeAll(m_modified.get(), m_decryptedCount);
-    DETCHLOG(m_log, "", result, 'e', "ModifyRows(): ModifyRawRecord() Error.");
-    if (invalidRecord) *invalidRecord = false;
-    return result;
-  }
+std::shared_ptr<tagJoblogField_t> CJoblogRecords::NewFieldArray(uint64_t fieldCount) const {
+  return std::shared_ptr<tagJoblogField_t>(new (std::nothrow) tagJoblogField_t[fieldCount ? fieldCount : 1](),
+                                           std::default_delete<tagJoblogField_t[]>());
+}
+
+// After a reshaping of all decrypted records: numbers into the other forms, the invalid flag.
+void CJoblogRecords::TakeNumbers(bool* invalidRecord) {
   m_modifiedCount = m_decryptedCount;
   bool invalid = false;
   for (uint32_t i = 0; i < m_modifiedCount; ++i) {
@@ -101,6 +92,96 @@ int CJoblogRecords::ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffs
   }
   if (invalidRecord) *invalidRecord = invalid;
   IndexNumbers();
+}
+
+int CJoblogRecords::ModifyRows(const CJoblogFields& fields, int32_t timeZoneOffset, bool* invalidRecord) {
+  const uint64_t fieldCount = fields.Count();
+  std::shared_ptr<tagJoblogField_t> outFields = NewFieldArray(fieldCount);
+  uint64_t outFieldCount = 0;
+  int result = outFields ? CRizaJoblog::ModifyRawRecord(m_decrypted.get(), m_decryptedCount, fields.Fields(),
+                                                        fieldCount, timeZoneOffset, m_modified.get(), outFields.get(),
+                                                        &outFieldCount, m_times.get())
+                         : 7;
+  if (result != 0) {
+    // Lines made before the failure are given back too.
+    FreeAll(m_modified.get(), m_decryptedCount);
+    DETCHLOG(m_log, "", result, 'e', "ModifyRows(): ModifyRawRecord() Error.");
+    if (invalidRecord) *invalidRecord = false;
+    return result;
+  }
+  TakeNumbers(invalidRecord);
+  m_modifiedFields = std::move(outFields);
+  m_modifiedFieldCount = outFieldCount <= fieldCount ? outFieldCount : fieldCount;
+  return 0;
+}
+
+int CJoblogRecords::CheckUnobfuscate(const char* printerId) {
+  for (uint32_t i = 0; i < m_receivedCount; ++i) {
+    tagJOBLOG_RECORD_t plain{};
+    const int result = CRizaJoblog::Unobfuscate(&m_received[i], &plain, printerId, m_hints, m_hintCount);
+    CRizaJoblog::FreeRecord(&plain);
+    if (result != 0) {
+      DETCHLOG(m_log, "", result, 'e', "Unobfuscate(): Unobfuscate() Error.");
+      return result;
+    }
+  }
+  return 0;
+}
+
+int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields& fields, int32_t timeZoneOffset,
+                                     const uint32_t* keep, bool* invalidRecord, const Release* release) {
+  // No record: the plug-in is asked as ModifyRows asks it, for the same answer.
+  if (m_receivedCount == 0) {
+    m_decryptedCount = 0;
+    return ModifyRows(fields, timeZoneOffset, invalidRecord);
+  }
+  constexpr uint32_t kBlock = 1000;
+  const uint64_t fieldCount = fields.Count();
+  std::shared_ptr<tagJoblogField_t> outFields = NewFieldArray(fieldCount);
+  uint64_t outFieldCount = 0;
+  bool kept = false;
+  // While every record so far is the next number and is stored as it is, record i is registered
+  // record i: only every batch's last needs its received form, and the last registered one, which
+  // is the last record so placed or one after them.
+  bool inPlace = release != nullptr;
+  uint32_t expected = release ? release->from : 0;
+  int result = outFields ? 0 : 7;
+  uint32_t at = 0;
+  for (; result == 0 && at < m_receivedCount; at += kBlock) {
+    const uint32_t n = m_receivedCount - at < kBlock ? m_receivedCount - at : kBlock;
+    for (uint32_t i = at; result == 0 && i < at + n; ++i) {
+      result = CRizaJoblog::Unobfuscate(&m_received[i], &m_decrypted[i], printerId, m_hints, m_hintCount);
+      if (result != 0) FreeAll(m_decrypted.get() + at, i + 1 - at);
+    }
+    if (result != 0) break;  // the check found none that fails: only memory can be short here
+    result = CRizaJoblog::ModifyRawRecord(m_decrypted.get() + at, n, fields.Fields(), fieldCount, timeZoneOffset,
+                                          m_modified.get() + at, outFields.get(), &outFieldCount, m_times.get() + at);
+    for (uint32_t i = at; i < at + n; ++i) {
+      if (result == 0 && keep && !kept && m_modified[i].number == *keep) {
+        kept = true;  // the first record so numbered, as the look-up finds it
+        continue;
+      }
+      CRizaJoblog::FreeRecord(&m_decrypted[i]);
+    }
+    for (uint32_t i = at; result == 0 && inPlace && i < at + n; ++i) {
+      const uint64_t size = SizeOf(m_modified[i]);
+      inPlace = m_modified[i].number == expected && size != 0 && size <= release->largestStored;
+      if (!inPlace) break;
+      release->queue->GetNextNumber(expected, &expected);
+      // The record before this one is not the last registered: unless it ends a batch, it goes.
+      if (i > 0 && i % release->batch != 0) CRizaJoblog::FreeRecord(&m_received[i - 1]);
+    }
+  }
+  m_decryptedCount = m_receivedCount;
+  if (result != 0) {
+    // Lines made before the failure are given back too.
+    FreeAll(m_modified.get(), at);
+    FreeAll(m_decrypted.get(), m_decryptedCount);
+    DETCHLOG(m_log, "", result, 'e', "ModifyRows(): ModifyRawRecord() Error.");
+    if (invalidRecord) *invalidRecord = false;
+    return result;
+  }
+  TakeNumbers(invalidRecord);
   m_modifiedFields = std::move(outFields);
   m_modifiedFieldCount = outFieldCount <= fieldCount ? outFieldCount : fieldCount;
   return 0;
@@ -129,12 +210,14 @@ long CJoblogRecords::IndexOf(uint32_t n) const {
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetOriginalRecordByNumber(uint32_t n) const {
   const long i = IndexOf(n);
-  return i < 0 ? nullptr : &m_received[i];
+  return i < 0 || !m_received[i].data ? nullptr : &m_received[i];
 }
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetUnobfuscatedRecordByNumber(uint32_t n) const {
   const long i = IndexOf(n);
-  return i < 0 || static_cast<uint32_t>(i) >= m_decryptedCount ? nullptr : &m_decrypted[i];
+  // A record whose decrypted form was given back early is not held.
+  if (i < 0 || static_cast<uint32_t>(i) >= m_decryptedCount || !m_decrypted[i].data) return nullptr;
+  return &m_decrypted[i];
 }
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetModifiedRecordByNumber(uint32_t n, int64_t* time) const {

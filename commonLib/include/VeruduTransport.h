@@ -139,6 +139,10 @@ typedef uint32_t (*VERUDU_SENDCOMMAND)(const _tagConnectInfo* connectInfo, const
                                        uint32_t callbackCount);
 // Exported as "freeCommandResponse": frees what "SendCommand" handed out.
 typedef void (*VERUDU_FREECOMMANDRESPONSE)(_tagCmdSpec* responses, uint32_t responseCount);
+// Exported as "freeCommandResponseData" (optional): frees one answer's application data ahead of
+// "freeCommandResponse", which then frees the rest, so that a reader that has taken the data over
+// does not hold it twice.
+typedef void (*VERUDU_FREECOMMANDRESPONSEDATA)(_tagCmdSpec* response);
 // Exported as "CreateXMLfromCmdSpec": renders the command as XML text into the caller's buffer;
 // transport code, 0 on success. A null buffer with size 0 reports the needed size (terminator
 // included) in *needed.

@@ -237,18 +237,18 @@ std::vector<Message> PrinterModel::receiveData(const Message& command) {
 
   std::vector<std::vector<uint8_t>> encrypted;
   const uint32_t values[2] = {m_state.cipherMode, m_state.keyRow};
-  auto encrypt = [&](const std::string& plain) {
+  auto encrypt = [&](const std::string& plain, bool broken = false) {
     tag_zephsec_byte_stream_t in{reinterpret_cast<uint8_t*>(const_cast<char*>(plain.data())), plain.size()};
     tag_zephsec_byte_stream_t out{};
     if (zephsecEncrypt(zephsecJoblogAppId(), &in, m_state.mac.c_str(), values, 2, &out) != 0) return false;
-    encrypted.emplace_back(out.data, out.data + out.size);
+    encrypted.emplace_back(out.data, out.data + out.size - (broken && out.size > 1 ? 1 : 0));
     std::free(out.data);
     return true;
   };
   for (uint32_t number = first;; number = number >= m_state.maxRecordNumber ? 1 : number + 1) {
     const std::string* plain = m_state.record(number);
     if (!plain || encrypted.size() > m_state.records.size()) return {Reply(command, "NG", "OutOfRange")};
-    if (!encrypt(*plain)) return {Reply(command, "NG", "ParameterError")};
+    if (!encrypt(*plain, number == m_state.faults.undecryptableRecord)) return {Reply(command, "NG", "ParameterError")};
     if (number == last) break;
   }
   if (m_state.faults.extraRecord) {

@@ -39,6 +39,7 @@ struct Faults {
   bool corruptCheckValue = false;   // every data answer's check text is wrong
   bool omitCheckValue = false;      // data answers carry no check text
   bool extraRecord = false;         // one record more than asked (a whole log: its first again)
+  uint32_t undecryptableRecord = 0;  // this record number goes out one byte short: no key decrypts it
 };
 
 struct PrinterState {

@@ -141,6 +141,13 @@ ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
   std::free(responses);
 }
 
+ZARVET_EXPORT void freeCommandResponseData(_tagCmdSpec* response) {
+  if (!response) return;
+  std::free(response->appData);
+  response->appData = nullptr;
+  response->appDataSize = 0;
+}
+
 ZARVET_EXPORT uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size,
                                             uint32_t* needed, const _tagXmlNameSpace* namespaces,
                                             uint32_t namespaceCount) {

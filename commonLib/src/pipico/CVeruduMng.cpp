@@ -57,6 +57,7 @@ void CVeruduMng::UnloadAfterFailedInitialize() {
 HMODULE CVeruduMng::LoadPlugin(const char* fileName) {
   s_functions.pSendCommand = nullptr;
   s_functions.pFreeCommandResponse = nullptr;
+  s_functions.pFreeCommandResponseData = nullptr;
   s_functions.pCreateXMLFromCmdSpec = nullptr;
   char path[kMaxPath];
   if (!admbase::getLibPath(fileName, path, sizeof path)) {
@@ -72,6 +73,8 @@ HMODULE CVeruduMng::LoadPlugin(const char* fileName) {
     s_functions.pSendCommand = reinterpret_cast<VERUDU_SENDCOMMAND>(GetProcAddress(module, "SendCommand"));
     s_functions.pFreeCommandResponse =
         reinterpret_cast<VERUDU_FREECOMMANDRESPONSE>(GetProcAddress(module, "freeCommandResponse"));
+    s_functions.pFreeCommandResponseData =
+        reinterpret_cast<VERUDU_FREECOMMANDRESPONSEDATA>(GetProcAddress(module, "freeCommandResponseData"));
     s_functions.pCreateXMLFromCmdSpec =
         reinterpret_cast<VERUDU_CREATEXMLFROMCMDSPEC>(GetProcAddress(module, "CreateXMLfromCmdSpec"));
   }
@@ -164,6 +167,13 @@ void CVeruduMng::FreeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
     return;
   }
   if (f.pFreeCommandResponse) f.pFreeCommandResponse(responses, count);
+}
+
+bool CVeruduMng::FreeCommandResponseData(_tagCmdSpec* response) {
+  Functions f;
+  if (!EnsureLoaded(&f) || !f.pFreeCommandResponseData) return false;
+  f.pFreeCommandResponseData(response);
+  return true;
 }
 
 uint32_t CVeruduMng::CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size, uint32_t* needed,

@@ -1,5 +1,5 @@
 // The library's only contact with the transport plug-in: loads "molvinverudu.plugin" beside this
-// plug-in, binds its five functions, opens one connection per instance and forwards the calls.
+// plug-in, binds its functions, opens one connection per instance and forwards the calls.
 // Also the value accessors on key-value trees. The bundle, once loaded, stays loaded for the life
 // of this plug-in (a failed Initialize with no other instance alive releases it).
 #pragma once
@@ -29,6 +29,9 @@ class CVeruduMng {
                        _tagCmdSpec** responses, uint32_t* responseCount, const tagVERUDU_CALLBACK_INFO* callbacks,
                        uint32_t callbackCount);
   static void FreeCommandResponse(_tagCmdSpec* responses, uint32_t count);
+  // Frees one answer's application data early; false (nothing freed) with a transport that
+  // cannot, whose answers are then freed whole by FreeCommandResponse as before.
+  static bool FreeCommandResponseData(_tagCmdSpec* response);
   static uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size, uint32_t* needed,
                                        const _tagXmlNameSpace* namespaces, uint32_t namespaceCount);
   bool IsBidiOn() const { return m_bidi; }
@@ -58,6 +61,7 @@ class CVeruduMng {
     VERUDU_TERMINATE pTerminate = nullptr;
     VERUDU_SENDCOMMAND pSendCommand = nullptr;
     VERUDU_FREECOMMANDRESPONSE pFreeCommandResponse = nullptr;
+    VERUDU_FREECOMMANDRESPONSEDATA pFreeCommandResponseData = nullptr;  // optional
     VERUDU_CREATEXMLFROMCMDSPEC pCreateXMLFromCmdSpec = nullptr;
   };
   // Loads the bundle beside this plug-in and binds the functions into s_functions; callers hold

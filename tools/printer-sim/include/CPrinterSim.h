@@ -51,6 +51,7 @@ struct SimPrinterConfig {
   std::string status = "idle";   // "printing" makes the printer busy
   uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
   bool extraRecords = false;     // one record more than asked (a whole log: its first again)
+  uint32_t undecryptableRecord = 0;  // this record goes out so that it cannot be decrypted; 0: none
   bool rangeWithoutColon = false;  // the job-log range comes without ':'
   bool emptyTimestamp = false;   // new jobs have an empty completion time
   bool wrongPassword = false;    // the printer expects another password than configured

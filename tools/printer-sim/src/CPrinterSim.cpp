@@ -236,6 +236,8 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "emptyTimestamp") printer->emptyTimestamp = value != "0";
     else if (key == "wrongPassword") printer->wrongPassword = value != "0";
     else if (key == "rotateKeyRow") printer->rotateKeyRow = value != "0";
+    else if (key == "undecryptableRecord")
+      ok = number_(0, 4294967295L, &v), printer->undecryptableRecord = static_cast<uint32_t>(v);
     else if (key == "joblogDefaultMode") printer->joblogDefaultMode = value;
     else if (key == "snmpCommunity") printer->snmpCommunity = value;
     else if (key == "deviceId") printer->deviceId = value;
@@ -684,6 +686,7 @@ std::vector<std::string> CPrinterSim::JobLogAnswer(size_t index, const _tagCmdSp
   state.utcOffsetSeconds = p.utcOffset;
   state.chunkSize = p.chunkSize;
   state.faults.extraRecord = p.extraRecords;
+  state.faults.undecryptableRecord = p.undecryptableRecord;
   state.defaultMode = p.joblogDefaultMode;
   printer_model::Message message = printer_model::FromSpec(command);
   const bool data = message.operation == "ReceiveData";

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
+#include "CVeruduMng.h"
 #include "JoblogReaderCodes.h"
 #include "comlog.h"
 #include "pipico.h"
@@ -50,52 +53,76 @@ int CJoblogRawBlockFilter::validate() {
   return 0;
 }
 
+namespace {
+
+struct Placing {
+  tagJOBLOG_RECORD_t* records;
+  _tagCmdSpec* owned;  // the answers whose data may go once read; null when only referred to
+  uint32_t placed = 0;
+};
+
+uint8_t* PlaceRecord(void* context, uint32_t index, uint64_t size) {
+  tagJOBLOG_RECORD_t& record = static_cast<Placing*>(context)->records[index];
+  record = {};
+  record.data = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  if (!record.data) return nullptr;
+  record.size = size;
+  static_cast<Placing*>(context)->placed = index + 1;
+  return record.data;
+}
+
+// Each answer's data goes as soon as its records are copied out, so that the answer and the
+// records are not held in full side by side.
+void AnswerRead(void* context, uint32_t block) {
+  auto* placing = static_cast<Placing*>(context);
+  if (placing->owned) CVeruduMng::FreeCommandResponseData(&placing->owned[block]);
+}
+
+}  // namespace
+
 int CJoblogRawBlockFilter::get(tagJOBLOG_RECORD_t* records, uint32_t capacity, uint32_t* count) {
   if (!records || capacity == 0 || !count) return JOBLOG_READ_INVALID;
-  if (getResponseCount() == 0) return JOBLOG_READ_NO_RESPONSE;
-  uint32_t size = 0;
-  unsigned char* joined = getJoinedAppData(&size);
-  if (!joined) {
+  const uint32_t responses = getResponseCount();
+  if (responses == 0) return JOBLOG_READ_NO_RESPONSE;
+  std::vector<tag_zephsec_byte_stream_t> blocks;
+  uint64_t total = 0;
+  try {
+    blocks.reserve(responses);
+    for (uint32_t i = 0; i < responses; ++i) {
+      const _tagCmdSpec* r = getResponse(i);
+      const bool data = r->appData && r->appDataSize;
+      blocks.push_back({data ? r->appData : nullptr, data ? r->appDataSize : 0u});
+      total += blocks.back().size;
+    }
+  } catch (const std::bad_alloc&) {
+    total = UINT64_MAX;
+  }
+  if (total > UINT32_MAX) {
     COMLOG('e', 1, "getJoinedAppData failed.");
     return JOBLOG_READ_INVALID;
   }
-  tag_zephsec_byte_stream_t block{joined, size};
-  tag_zephsec_byte_stream_t* pieces = nullptr;
   uint32_t pieceCount = 0;
-  uint32_t code = size == 0 ? ZEPHSEC_OK
-                            : zephsecSeparateEncrypted(zephsecJoblogAppId(), &block, 1, &pieces, &pieceCount);
-  std::free(joined);
+  uint32_t code = total == 0 ? ZEPHSEC_OK
+                             : zephsecCountEncrypted(zephsecJoblogAppId(), blocks.data(), responses, &pieceCount);
+  if (code == ZEPHSEC_OK && pieceCount > capacity) {
+    COMLOG('e', 0, "joblog records are separated into more than expected number.");
+    return JOBLOG_READ_MALFORMED;
+  }
+  Placing placing{records, m_responses};
+  if (code == ZEPHSEC_OK && pieceCount)
+    code = zephsecPlaceEncrypted(zephsecJoblogAppId(), blocks.data(), responses, PlaceRecord, AnswerRead, &placing);
+  if (code == ZEPHSEC_NO_MEMORY) {
+    // Nothing is handed out on failure: the copies already placed go back.
+    for (uint32_t i = 0; i < placing.placed; ++i) {
+      std::free(records[i].data);
+      records[i] = {};
+    }
+    return JOBLOG_READ_INVALID;
+  }
   if (code != ZEPHSEC_OK) {
     COMLOG('e', code, "failed to separate appdata to records.");
     return code == ZEPHSEC_MALFORMED ? JOBLOG_READ_MALFORMED : JOBLOG_READ_INVALID;
   }
-  if (pieceCount > capacity) {
-    COMLOG('e', 0, "joblog records are separated into more than expected number.");
-    zephsecFreeBs(pieces, pieceCount);
-    return JOBLOG_READ_MALFORMED;
-  }
-  int result = JOBLOG_READ_OK;
-  for (uint32_t i = 0; i < pieceCount; ++i) {
-    tagJOBLOG_RECORD_t& record = records[i];
-    record = {};
-    void* copy = std::malloc(pieces[i].size ? pieces[i].size : 1);
-    if (!copy) {
-      result = JOBLOG_READ_INVALID;
-      continue;
-    }
-    if (pieces[i].size) std::memcpy(copy, pieces[i].data, pieces[i].size);
-    record.data = static_cast<uint8_t*>(copy);
-    record.size = pieces[i].size;
-  }
-  zephsecFreeBs(pieces, pieceCount);
-  if (result != JOBLOG_READ_OK) {
-    // Nothing is handed out on failure: the copies already placed go back.
-    for (uint32_t i = 0; i < pieceCount; ++i) {
-      std::free(records[i].data);
-      records[i] = {};
-    }
-    return result;
-  }
   *count = pieceCount;
-  return result;
+  return JOBLOG_READ_OK;
 }

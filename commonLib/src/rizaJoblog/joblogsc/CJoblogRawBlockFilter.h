@@ -16,5 +16,6 @@ class CJoblogRawBlockFilter : public CResponseFilter {
   int validate() override;
   // Places the records, number 0 and a new copy of each, in the array; an internal code of
   // JoblogReaderCodes.h. On failure no copy is left in the array and the count is not written.
+  // The answers' data is freed as it is copied out (where the transport can): call it once.
   virtual int get(tagJOBLOG_RECORD_t* records, uint32_t capacity, uint32_t* count);
 };

@@ -89,6 +89,16 @@ uint32_t zephsecValidateCheckSum(uint32_t app, const tag_zephsec_byte_stream_t* 
                                  uint32_t* runningSum);
 uint32_t zephsecSeparateEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
                                   tag_zephsec_byte_stream_t** out, uint32_t* count);
+// The same framing read straight from the blocks, with no joined copy, for a reader that holds
+// the records once: the count of the records (the framing checked whole), then each record in turn
+// into storage that `place` gives for its size (null: ZEPHSEC_NO_MEMORY, nothing placed after it),
+// with `done` told each block that no record still needs. Results as zephsecSeparateEncrypted's.
+uint32_t zephsecCountEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
+                               uint32_t* count);
+typedef uint8_t* (*zephsec_place_record)(void* context, uint32_t index, uint64_t size);
+typedef void (*zephsec_block_done)(void* context, uint32_t block);
+uint32_t zephsecPlaceEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
+                               zephsec_place_record place, zephsec_block_done done, void* context);
 // `size` in: the buffer's size; out: plain length + 1.
 uint32_t zephsecDecrypt(uint32_t app, const tag_zephsec_byte_stream_t* record, const char* device,
                         const tag_zephsec_kv_pair_t* hints, uint32_t count, char* buffer, uint64_t* size);

@@ -77,47 +77,131 @@ uint32_t zephsecValidateCheckSum(uint32_t app, const tag_zephsec_byte_stream_t* 
   return ZEPHSEC_OK;
 }
 
+namespace {
+
+// The blocks read in order as one stream of bytes.
+class BlockStream {
+ public:
+  BlockStream(const tag_zephsec_byte_stream_t* blocks, uint32_t count) : m_blocks(blocks), m_count(count) {
+    for (uint32_t i = 0; i < count; ++i) m_left += blocks[i].size;
+  }
+  uint64_t Left() const { return m_left; }
+  // Copies (or, with a null `out`, skips) the next `size` bytes; `done` hears of each block passed.
+  void Take(uint8_t* out, uint64_t size, zephsec_block_done done, void* context) {
+    m_left -= size;
+    while (size) {
+      const tag_zephsec_byte_stream_t& b = m_blocks[m_block];
+      const uint64_t n = std::min(size, b.size - m_at);
+      if (out && n) {
+        std::memcpy(out, b.data + m_at, n);
+        out += n;
+      }
+      size -= n;
+      m_at += n;
+      Settle(done, context);
+    }
+    Settle(done, context);
+  }
+
+ private:
+  // Moves past used-up (and empty) blocks.
+  void Settle(zephsec_block_done done, void* context) {
+    while (m_block < m_count && m_at == m_blocks[m_block].size) {
+      if (done) done(context, m_block);
+      ++m_block;
+      m_at = 0;
+    }
+  }
+  const tag_zephsec_byte_stream_t* m_blocks;
+  uint32_t m_count;
+  uint32_t m_block = 0;
+  uint64_t m_at = 0;
+  uint64_t m_left = 0;
+};
+
+uint32_t CheckBlocks(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount) {
+  if (!blocks || !blockCount) return ZEPHSEC_INVALID_ARGUMENT;
+  uint32_t row = 0;
+  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
+  for (uint32_t i = 0; i < blockCount; ++i)
+    if (!blocks[i].data && blocks[i].size) return ZEPHSEC_INVALID_ARGUMENT;
+  return ZEPHSEC_OK;
+}
+
+uint32_t ReadLength(BlockStream* stream, zephsec_block_done done = nullptr, void* context = nullptr) {
+  uint8_t length[4];
+  stream->Take(length, 4, done, context);
+  return ReadLength(length);
+}
+
+}  // namespace
+
+uint32_t zephsecCountEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
+                               uint32_t* count) {
+  if (!count) return ZEPHSEC_INVALID_ARGUMENT;
+  *count = 0;
+  if (uint32_t code = CheckBlocks(app, blocks, blockCount); code != ZEPHSEC_OK) return code;
+  BlockStream stream(blocks, blockCount);
+  uint64_t frames = 0;
+  while (stream.Left()) {
+    if (stream.Left() <= 4) return ZEPHSEC_MALFORMED;
+    const uint64_t length = ReadLength(&stream);
+    if (length > stream.Left()) return ZEPHSEC_MALFORMED;
+    stream.Take(nullptr, length, nullptr, nullptr);
+    ++frames;
+  }
+  if (frames > UINT32_MAX) return ZEPHSEC_MALFORMED;
+  *count = static_cast<uint32_t>(frames);
+  return ZEPHSEC_OK;
+}
+
+uint32_t zephsecPlaceEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
+                               zephsec_place_record place, zephsec_block_done done, void* context) {
+  if (!place) return ZEPHSEC_INVALID_ARGUMENT;
+  uint32_t frames = 0;
+  if (uint32_t code = zephsecCountEncrypted(app, blocks, blockCount, &frames); code != ZEPHSEC_OK) return code;
+  BlockStream stream(blocks, blockCount);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const uint64_t length = ReadLength(&stream, done, context);
+    uint8_t* out = place(context, i, length);
+    if (!out) return ZEPHSEC_NO_MEMORY;
+    stream.Take(out, length, done, context);
+  }
+  return ZEPHSEC_OK;
+}
+
+namespace {
+
+struct Separated {
+  tag_zephsec_byte_stream_t* records;
+};
+
+uint8_t* PlaceSeparated(void* context, uint32_t index, uint64_t size) {
+  tag_zephsec_byte_stream_t& record = static_cast<Separated*>(context)->records[index];
+  record.data = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  record.size = record.data ? size : 0;
+  return record.data;
+}
+
+}  // namespace
+
 uint32_t zephsecSeparateEncrypted(uint32_t app, const tag_zephsec_byte_stream_t* blocks, uint32_t blockCount,
                                   tag_zephsec_byte_stream_t** out, uint32_t* count) {
   if (!blocks || !blockCount || !out || !count) return ZEPHSEC_INVALID_ARGUMENT;
   *out = nullptr;
   *count = 0;
-  uint32_t row = 0;
-  if (!AppRow(app, &row)) return ZEPHSEC_UNKNOWN_PARAMETER;
-  Bytes joined;
-  for (uint32_t i = 0; i < blockCount; ++i) {
-    if (!blocks[i].data && blocks[i].size) return ZEPHSEC_INVALID_ARGUMENT;
-    if (blocks[i].size) joined.insert(joined.end(), blocks[i].data, blocks[i].data + blocks[i].size);
+  uint32_t frames = 0;
+  if (uint32_t code = zephsecCountEncrypted(app, blocks, blockCount, &frames); code != ZEPHSEC_OK) return code;
+  if (frames == 0) return ZEPHSEC_OK;
+  Separated separated{static_cast<tag_zephsec_byte_stream_t*>(std::calloc(frames, sizeof(tag_zephsec_byte_stream_t)))};
+  if (!separated.records) return ZEPHSEC_NO_MEMORY;
+  if (uint32_t code = zephsecPlaceEncrypted(app, blocks, blockCount, PlaceSeparated, nullptr, &separated);
+      code != ZEPHSEC_OK) {
+    zephsecFreeBs(separated.records, frames);
+    return code;
   }
-  if (joined.empty()) return ZEPHSEC_OK;
-
-  uint64_t frames = 0;
-  for (uint64_t at = 0; at < joined.size();) {
-    if (joined.size() - at <= 4) return ZEPHSEC_MALFORMED;
-    const uint64_t length = ReadLength(&joined[at]);
-    at += 4;
-    if (length > joined.size() - at) return ZEPHSEC_MALFORMED;
-    at += length;
-    ++frames;
-  }
-  if (frames > UINT32_MAX) return ZEPHSEC_MALFORMED;
-  auto* records = static_cast<tag_zephsec_byte_stream_t*>(std::calloc(frames, sizeof(tag_zephsec_byte_stream_t)));
-  if (!records) return ZEPHSEC_NO_MEMORY;
-  uint64_t at = 0;
-  for (uint64_t i = 0; i < frames; ++i) {
-    const uint64_t length = ReadLength(&joined[at]);
-    at += 4;
-    records[i].data = static_cast<uint8_t*>(std::malloc(length ? length : 1));
-    if (!records[i].data) {
-      zephsecFreeBs(records, static_cast<uint32_t>(frames));
-      return ZEPHSEC_NO_MEMORY;
-    }
-    if (length) std::memcpy(records[i].data, &joined[at], length);
-    records[i].size = length;
-    at += length;
-  }
-  *out = records;
-  *count = static_cast<uint32_t>(frames);
+  *out = separated.records;
+  *count = frames;
   return ZEPHSEC_OK;
 }
 

@@ -175,3 +175,72 @@ TEST(Framing, BrokenStreamsGiveSeven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records placed from blocks that are wiped as soon as they are reported done: a block reported
+// while a record still needed it would leave wiped bytes in that record.
+struct Placed {
+  std::vector<std::vector<uint8_t>>* blocks;
+  std::vector<std::vector<uint8_t>> records;
+  std::vector<uint32_t> done;
+};
+
+uint8_t* PlaceInto(void* context, uint32_t index, uint64_t size) {
+  auto* placed = static_cast<Placed*>(context);
+  if (index != placed->records.size()) return nullptr;
+  return placed->records.emplace_back(size ? size : 1).data();
+}
+
+void Wipe(void* context, uint32_t block) {
+  auto* placed = static_cast<Placed*>(context);
+  placed->done.push_back(block);
+  std::fill((*placed->blocks)[block].begin(), (*placed->blocks)[block].end(), 0xEE);
+}
+
+TEST(Framing, RecordsArePlacedWholeAndEachBlockIsReleasedOnceNoRecordNeedsIt) {
+  const std::vector<std::vector<uint8_t>> expected{{'a', 'b', 'c'}, {'d', 'e'}, {'f'}};
+  const struct {
+    const char* what;
+    std::vector<std::vector<uint8_t>> blocks;
+  } cases[] = {
+      {"one block", {{0, 0, 0, 3, 'a', 'b', 'c', 0, 0, 0, 2, 'd', 'e', 0, 0, 0, 1, 'f'}}},
+      {"record across blocks", {{0, 0, 0, 3, 'a'}, {'b', 'c', 0, 0, 0, 2, 'd'}, {'e', 0, 0, 0, 1, 'f'}}},
+      {"length field across blocks", {{0, 0, 0, 3, 'a', 'b', 'c', 0, 0}, {0, 2, 'd', 'e', 0}, {0, 0, 1, 'f'}}},
+      {"empty blocks between", {{}, {0, 0, 0, 3, 'a', 'b', 'c'}, {}, {0, 0, 0, 2, 'd', 'e', 0, 0, 0, 1, 'f'}, {}}},
+      {"one byte a block", {{0}, {0}, {0}, {3}, {'a'}, {'b'}, {'c'}, {0}, {0}, {0}, {2}, {'d'}, {'e'},
+                            {0}, {0}, {0}, {1}, {'f'}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<uint8_t>> blocks = c.blocks;
+    std::vector<tag_zephsec_byte_stream_t> views;
+    for (auto& block : blocks) views.push_back({block.empty() ? nullptr : block.data(), block.size()});
+    uint32_t count = 0;
+    ASSERT_EQ(zephsecCountEncrypted(kApp, views.data(), static_cast<uint32_t>(views.size()), &count), 0u) << c.what;
+    EXPECT_EQ(count, 3u) << c.what;
+    Placed placed{&blocks, {}, {}};
+    ASSERT_EQ(zephsecPlaceEncrypted(kApp, views.data(), static_cast<uint32_t>(views.size()), PlaceInto, Wipe, &placed),
+              0u)
+        << c.what;
+    EXPECT_EQ(placed.records, expected) << c.what;
+    std::vector<uint32_t> everyBlockOnceInOrder(blocks.size());
+    for (uint32_t i = 0; i < everyBlockOnceInOrder.size(); ++i) everyBlockOnceInOrder[i] = i;
+    EXPECT_EQ(placed.done, everyBlockOnceInOrder) << c.what;
+  }
+}
+
+TEST(Framing, BrokenStreamPlacesNothingAndNoStorageStopsThePlacing) {
+  std::vector<std::vector<uint8_t>> blocks{{0, 0, 0, 1, 'x'}, {0, 0, 0, 5, 'y'}};
+  std::vector<tag_zephsec_byte_stream_t> views;
+  for (auto& block : blocks) views.push_back({block.data(), block.size()});
+  Placed placed{&blocks, {}, {}};
+  EXPECT_EQ(zephsecPlaceEncrypted(kApp, views.data(), 2, PlaceInto, Wipe, &placed), 7u);
+  EXPECT_TRUE(placed.records.empty());
+  EXPECT_TRUE(placed.done.empty());
+  blocks[1] = {0, 0, 0, 1, 'y'};
+  views[1] = {blocks[1].data(), blocks[1].size()};
+  auto refuse = [](void*, uint32_t, uint64_t) -> uint8_t* { return nullptr; };
+  EXPECT_EQ(zephsecPlaceEncrypted(kApp, views.data(), 2, refuse, Wipe, &placed), 1u);
+}
+
+}  // namespace
