@@ -1,8 +1,10 @@
 #include "CJoblogRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "CRizaJoblog.h"
 
@@ -26,12 +28,27 @@ CJoblogRecords::~CJoblogRecords() {
   m_modifiedFields.reset();
 }
 
+void CJoblogRecords::FreeArray::operator()(void* p) const { std::free(p); }
+
+namespace {
+
+// Zeroed is the value-initialised record: calloc may stand in for new[]().
+static_assert(std::is_trivially_default_constructible_v<tagJOBLOG_RECORD_t> &&
+              std::is_trivially_destructible_v<tagJOBLOG_RECORD_t>);
+
+template <typename T>
+T* Zeroed(uint32_t count) {
+  return static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+}
+
+}  // namespace
+
 bool CJoblogRecords::Reserve(uint32_t count) {
   if (count <= m_capacity && m_received) return true;
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> received(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> decrypted(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> modified(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<int64_t[]> times(new (std::nothrow) int64_t[count]());
+  Array<tagJOBLOG_RECORD_t> received(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<tagJOBLOG_RECORD_t> decrypted(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<tagJOBLOG_RECORD_t> modified(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<int64_t> times(Zeroed<int64_t>(count));
   if (!received || !decrypted || !modified || !times) return false;
   m_received = std::move(received);
   m_decrypted = std::move(decrypted);
