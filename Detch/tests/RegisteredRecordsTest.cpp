@@ -74,7 +74,9 @@ TEST(RegisteredRecords, RecordsReadBackTheirTimeNumberAndLineWithCutOnesInTheirP
         store.RemoveLast();
       }
     }
-    if (!c.expected.empty()) EXPECT_EQ(expected, c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(expected, c.expected);
+    }
     ASSERT_EQ(store.Count(), expected.size());
     for (size_t k = 0; k < store.Count(); ++k) {
       const CDetchJobLog record = store.At(k);
