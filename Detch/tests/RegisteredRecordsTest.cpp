@@ -90,9 +90,9 @@ TEST(RegisteredRecords, RecordsReadBackTheirTimeNumberAndLineWithCutOnesInTheirP
         EXPECT_EQ(record.GetRecord(), reinterpret_cast<const unsigned char*>(lines.text[numbers[k] - 100].data()));
       } else {
         EXPECT_LE(line.size(), c.limit) << "record " << k;
-        EXPECT_EQ(line.substr(0, 5), lines.text[numbers[k] - 100].substr(0, 5)) << "record " << k;
-        EXPECT_EQ(line.substr(line.size() - 4), lines.text[numbers[k] - 100].substr(lines.text[numbers[k] - 100].size() - 4))
-            << "record " << k;
+        const std::string& whole = lines.text[numbers[k] - 100];
+        EXPECT_EQ(line.substr(0, 5), whole.substr(0, 5)) << "record " << k;
+        EXPECT_EQ(line.substr(line.size() - 4), whole.substr(whole.size() - 4)) << "record " << k;
       }
     }
     EXPECT_EQ(store.NumberAt(store.Count() - 1), c.lastNumber);
