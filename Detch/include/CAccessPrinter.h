@@ -15,6 +15,7 @@
 #include "CJoblogFields.h"
 #include "CJoblogQueue.h"
 #include "CJoblogRecords.h"
+#include "CRegisteredRecords.h"
 #include "IDetchLogger.h"
 #include "PDDevice.h"
 #include "RizaConfig.h"
@@ -33,7 +34,7 @@ class CAccessPrinter {
   int AddDB();
 
   const _tagRizaConfig& Config() const { return m_config; }
-  const std::vector<CDetchJobLog*>& Registered() const { return m_registered; }
+  const CRegisteredRecords& Registered() const { return m_registered; }
 
  private:
   int FetchSupportedRange(uint32_t* min, uint32_t* max);
@@ -57,7 +58,7 @@ class CAccessPrinter {
   std::string m_printerId = "printer_def";
   std::string m_password;
   IDetchLogger* m_log;
-  std::vector<CDetchJobLog*> m_registered;
+  CRegisteredRecords m_registered;
   std::unique_ptr<CConnectionJobLog> m_resume;
   std::unique_ptr<CDetchFieldSet> m_fieldSet;
   std::unique_ptr<CAccessDB> m_db;

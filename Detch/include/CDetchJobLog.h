@@ -13,6 +13,9 @@ class CDetchJobLog {
   // set: the record must outlive this object (a run holds its record sets until it ends, and a
   // large backlog would otherwise be held twice).
   CDetchJobLog(int64_t time, const tagJOBLOG_RECORD_t* record, IDetchLogger* log);
+  // A record whose line is held elsewhere, which must outlive this object.
+  CDetchJobLog(int64_t time, uint32_t number, const unsigned char* line, uint64_t size)
+      : m_log(nullptr), m_time(time), m_line(size ? line : nullptr), m_size(line ? size : 0), m_number(number) {}
 
   int64_t GetTime() const { return m_time; }
   const unsigned char* GetRecord() const { return m_size ? m_line : nullptr; }

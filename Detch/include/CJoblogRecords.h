@@ -62,12 +62,20 @@ class CJoblogRecords {
   std::shared_ptr<tagJoblogField_t> NewFieldArray(uint64_t fieldCount) const;
   bool Reserve(uint32_t count);
 
+  // The forms' arrays come zeroed from calloc: a large one is then mapped pages that take no memory
+  // until written, so the forms written only after the fetch add nothing while its answers are held.
+  struct FreeArray {
+    void operator()(void* p) const;
+  };
+  template <typename T>
+  using Array = std::unique_ptr<T[], FreeArray>;
+
   IDetchLogger* m_log;
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_received;
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_decrypted;
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> m_modified;
+  Array<tagJOBLOG_RECORD_t> m_received;
+  Array<tagJOBLOG_RECORD_t> m_decrypted;
+  Array<tagJOBLOG_RECORD_t> m_modified;
   std::shared_ptr<const tagJoblogField_t> m_modifiedFields;
-  std::unique_ptr<int64_t[]> m_times;
+  Array<int64_t> m_times;
   tagJoblogHint_t* m_hints = nullptr;
   uint64_t m_hintCount = 0;
   uint64_t m_modifiedFieldCount = 0;

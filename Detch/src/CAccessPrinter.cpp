@@ -72,8 +72,7 @@ CAccessPrinter::CAccessPrinter(IDetchLogger* log)
 CAccessPrinter::~CAccessPrinter() {
   m_records.Clear();
   m_olderRecords.Clear();
-  for (CDetchJobLog* record : m_registered) delete record;
-  m_registered.clear();
+  m_registered.Clear();
   IpTracker_Terminate(m_ipTracker, m_ipTrackerLibrary);
   m_resume.reset();
   m_fieldSet.reset();
@@ -254,6 +253,8 @@ int CAccessPrinter::GetJobLogRange(uint32_t first, uint32_t last) {
 }
 
 int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to) {
+  // Room for the range at once: a growing store would hold its old and new arrays together.
+  m_registered.Reserve(m_queue->GetCountInRange(from, to));
   for (uint32_t number = from;;) {
     int64_t time = 0;
     const tagJOBLOG_RECORD_t* record = records.GetModifiedRecordByNumber(number, &time);
@@ -262,25 +263,22 @@ int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from,
     if (!record) {
       CMLOG('e', 0, "GetModifiedRecordByNumber() failed (ignored). num[%u]", number);
     } else if (size != 0) {
-      auto* entry = new (std::nothrow) CDetchJobLog(time, record, m_log);
-      if (!entry) {
+      if (!m_registered.Add(time, record)) {
         CMLOG('e', 0, "new CJobLog() failed.");
         return 0;
       }
       // The database refuses a longer record, and refusing it would stop this printer's storing
       // at that record for good: its longest values are cut to fit instead.
       if (size > JOBLOGDB_MAX_RECORD_SIZE) {
-        if (entry->FitInto(JOBLOGDB_MAX_RECORD_SIZE)) {
+        if (m_registered.FitLast(JOBLOGDB_MAX_RECORD_SIZE)) {
           DETCHLOG(m_log, Id(), 4105, 'w', "Oversized record cut to fit. num[%u] size[%llu]", number,
                    static_cast<unsigned long long>(size));
         } else {
           DETCHLOG(m_log, Id(), 4105, 'e', "Oversized record left out. num[%u] size[%llu]", number,
                    static_cast<unsigned long long>(size));
-          delete entry;
-          entry = nullptr;
+          m_registered.RemoveLast();
         }
       }
-      if (entry) m_registered.push_back(entry);
     }
     if (number == to) break;
     if (!m_queue->GetNextNumber(number, &number)) {
@@ -348,13 +346,13 @@ int CAccessPrinter::AddDB() {
   const unsigned limitMs = ShortenedWaitMs("ZARVET_DETCH_STORE_LIMIT_MS", kStoreTimeLimitMs);
   const unsigned pauseMs = ShortenedWaitMs("ZARVET_DETCH_RETRY_PAUSE_MS", kStoreRetryPauseMs);
   const uint64_t startMs = MonotonicMs();
-  if (m_registered.empty()) {
+  if (m_registered.Empty()) {
     if (!m_invalidSeen) return 0;
     // New records that all had to be left out are a failure, not "nothing new".
     DETCHLOG(m_log, Id(), 4104, 'e', "No valid record to store.");
     return kDetchFailure;
   }
-  const unsigned long total = m_registered.size();
+  const unsigned long total = m_registered.Count();
   for (unsigned long a = 0;;) {
     const unsigned long b = a + kBatchSize < total ? a + kBatchSize : total;
     if (MonotonicMs() - startMs > limitMs) {
@@ -404,7 +402,7 @@ int CAccessPrinter::AddDBInternal(unsigned long from, unsigned long to) {
   }
   const std::shared_ptr<const tagJoblogField_t> fields = m_fieldSet->GetFieldPointer();
   for (unsigned long i = from; i < to; ++i) {
-    const CDetchJobLog& record = *m_registered[i];
+    const CDetchJobLog record = m_registered.At(i);
     const int result =
         m_db->AddJobLog(m_printerId, record, fields.get(), static_cast<unsigned long>(m_fieldSet->GetFieldNum()));
     if (result == 0 || result == kDetchAlreadyStored) continue;
@@ -420,7 +418,7 @@ int CAccessPrinter::AddDBInternal(unsigned long from, unsigned long to) {
     return kDetchFailure;
   }
   // The resume point keeps the hints of the fetch its record came from: only those decrypt it.
-  const uint32_t number = m_registered[to - 1]->GetRecordNumber();
+  const uint32_t number = m_registered.NumberAt(to - 1);
   const CJoblogRecords* source = &m_records;
   const tagJOBLOG_RECORD_t* original = m_records.GetOriginalRecordByNumber(number);
   if (!original) {

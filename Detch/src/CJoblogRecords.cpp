@@ -1,8 +1,10 @@
 #include "CJoblogRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "CRizaJoblog.h"
 
@@ -15,8 +17,16 @@ uint64_t SizeOf(const tagJOBLOG_RECORD_t& record) {
   return size;
 }
 
+bool Held(const tagJOBLOG_RECORD_t& record) {
+  uint8_t* data = nullptr;
+  std::memcpy(&data, &record.data, sizeof data);
+  return data != nullptr || SizeOf(record) != 0;
+}
+
+// An empty record is left as it is: a large array's untouched pages then stay unmapped.
 void FreeAll(tagJOBLOG_RECORD_t* records, uint32_t count) {
-  for (uint32_t i = 0; records && i < count; ++i) CRizaJoblog::FreeRecord(&records[i]);
+  for (uint32_t i = 0; records && i < count; ++i)
+    if (Held(records[i])) CRizaJoblog::FreeRecord(&records[i]);
 }
 
 }  // namespace
@@ -26,12 +36,27 @@ CJoblogRecords::~CJoblogRecords() {
   m_modifiedFields.reset();
 }
 
+void CJoblogRecords::FreeArray::operator()(void* p) const { std::free(p); }
+
+namespace {
+
+// Zeroed is the value-initialised record: calloc may stand in for new[]().
+static_assert(std::is_trivially_default_constructible_v<tagJOBLOG_RECORD_t> &&
+              std::is_trivially_destructible_v<tagJOBLOG_RECORD_t>);
+
+template <typename T>
+T* Zeroed(uint32_t count) {
+  return static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+}
+
+}  // namespace
+
 bool CJoblogRecords::Reserve(uint32_t count) {
   if (count <= m_capacity && m_received) return true;
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> received(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> decrypted(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<tagJOBLOG_RECORD_t[]> modified(new (std::nothrow) tagJOBLOG_RECORD_t[count]());
-  std::unique_ptr<int64_t[]> times(new (std::nothrow) int64_t[count]());
+  Array<tagJOBLOG_RECORD_t> received(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<tagJOBLOG_RECORD_t> decrypted(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<tagJOBLOG_RECORD_t> modified(Zeroed<tagJOBLOG_RECORD_t>(count));
+  Array<int64_t> times(Zeroed<int64_t>(count));
   if (!received || !decrypted || !modified || !times) return false;
   m_received = std::move(received);
   m_decrypted = std::move(decrypted);
@@ -88,7 +113,8 @@ void CJoblogRecords::TakeNumbers(bool* invalidRecord) {
       continue;
     }
     m_received[i].number = m_modified[i].number;
-    m_decrypted[i].number = m_modified[i].number;
+    // Only a held decrypted form is looked up (and the others' pages stay untouched).
+    if (Held(m_decrypted[i])) m_decrypted[i].number = m_modified[i].number;
   }
   if (invalidRecord) *invalidRecord = invalid;
   IndexNumbers();
@@ -145,23 +171,27 @@ int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields&
   // is the last record so placed or one after them.
   bool inPlace = release != nullptr;
   uint32_t expected = release ? release->from : 0;
-  int result = outFields ? 0 : 7;
+  // A block's decrypted forms are made in one reused array; only the kept one moves to its place.
+  Array<tagJOBLOG_RECORD_t> block(Zeroed<tagJOBLOG_RECORD_t>(kBlock));
+  int result = outFields && block ? 0 : 7;
   uint32_t at = 0;
   for (; result == 0 && at < m_receivedCount; at += kBlock) {
     const uint32_t n = m_receivedCount - at < kBlock ? m_receivedCount - at : kBlock;
     for (uint32_t i = at; result == 0 && i < at + n; ++i) {
-      result = CRizaJoblog::Unobfuscate(&m_received[i], &m_decrypted[i], printerId, m_hints, m_hintCount);
-      if (result != 0) FreeAll(m_decrypted.get() + at, i + 1 - at);
+      result = CRizaJoblog::Unobfuscate(&m_received[i], &block[i - at], printerId, m_hints, m_hintCount);
+      if (result != 0) FreeAll(block.get(), i + 1 - at);
     }
     if (result != 0) break;  // the check found none that fails: only memory can be short here
-    result = CRizaJoblog::ModifyRawRecord(m_decrypted.get() + at, n, fields.Fields(), fieldCount, timeZoneOffset,
+    result = CRizaJoblog::ModifyRawRecord(block.get(), n, fields.Fields(), fieldCount, timeZoneOffset,
                                           m_modified.get() + at, outFields.get(), &outFieldCount, m_times.get() + at);
     for (uint32_t i = at; i < at + n; ++i) {
       if (result == 0 && keep && !kept && m_modified[i].number == *keep) {
         kept = true;  // the first record so numbered, as the look-up finds it
+        std::memcpy(&m_decrypted[i], &block[i - at], sizeof block[i - at]);
+        std::memset(&block[i - at], 0, sizeof block[i - at]);
         continue;
       }
-      CRizaJoblog::FreeRecord(&m_decrypted[i]);
+      CRizaJoblog::FreeRecord(&block[i - at]);
     }
     for (uint32_t i = at; result == 0 && inPlace && i < at + n; ++i) {
       const uint64_t size = SizeOf(m_modified[i]);

@@ -190,13 +190,17 @@ size_t CVeruduExchange::Write(const char* in, size_t size) {
       std::memcpy(response.appData, data.data(), data.size());
       response.appDataSize = static_cast<uint32_t>(data.size());
     }
-    m_responses->push_back(response);
-    if (Call(VERUDU_CALLBACK_DATASIZE, &m_responses->back()) != 0) return 0;
+    if (!m_responses->Push(response)) {
+      zephwire::FreeSpecContents(&response);
+      Fail(VERUDU_NO_MEMORY, "no memory for the answer");
+      return 0;
+    }
+    if (Call(VERUDU_CALLBACK_DATASIZE, &m_responses->Back()) != 0) return 0;
   }
 }
 
 uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml,
-                              std::vector<_tagCmdSpec>* responses) {
+                              CAnswerArray* responses) {
   m_responses = responses;
   if (!SafeHostText(m_connect.portName)) {
     Fail(VERUDU_INVALID_ARGUMENT, "printer address is not a host name or numeric address");
@@ -253,7 +257,7 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
       Fail(VERUDU_ABORTED, "exchange cancelled");
       break;
     }
-    if (Call(VERUDU_CALLBACK_RESPONSEWAIT, m_responses->empty() ? nullptr : &m_responses->back()) != 0) break;
+    if (Call(VERUDU_CALLBACK_RESPONSEWAIT, m_responses->Empty() ? nullptr : &m_responses->Back()) != 0) break;
     if (now - m_lastActivity > timeout) {
       Fail(m_uploadDone ? VERUDU_RESPONSE_TIMEOUT : VERUDU_SEND_TIMEOUT,
            m_uploadDone ? "no answer within the response time-out" : "command not sent within the time-out");
@@ -314,7 +318,7 @@ uint32_t CVeruduExchange::Run(const _tagCmdSpec& command, const std::string& xml
 uint32_t CVeruduExchange::Finish() {
   if (m_code != VERUDU_OK) {
     for (auto& r : *m_responses) zephwire::FreeSpecContents(&r);
-    m_responses->clear();
+    m_responses->Clear();
     COMLOG('e', m_code, "exchange with %s failed: %s (transport code %u).", m_connect.portName, m_reason.c_str(),
            m_code);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CAnswerArray.h"
 #include "VeruduTransport.h"
 #include "ZephWire.h"
 
@@ -32,7 +33,7 @@ class CVeruduExchange {
 
   // Transport code; on success the answers (free each with zephwire::FreeSpecContents). A failure
   // writes one library-log record: the address, the reason and the code.
-  uint32_t Run(const _tagCmdSpec& command, const std::string& xml, std::vector<_tagCmdSpec>* responses);
+  uint32_t Run(const _tagCmdSpec& command, const std::string& xml, CAnswerArray* responses);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -70,7 +71,7 @@ class CVeruduExchange {
   bool m_uploadDone = false;
 
   zephwire::CFrameReader m_reader;
-  std::vector<_tagCmdSpec>* m_responses = nullptr;
+  CAnswerArray* m_responses = nullptr;
   uint64_t m_received = 0;
   uint64_t m_stored = 0;  // bytes the answers take in memory, frame records included
   Clock::time_point m_lastActivity;

@@ -119,19 +119,16 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
     return VERUDU_NO_CONNECTION;
   }
   std::string xml = zephwire::Render(*command, namespaces, namespaceCount);
-  std::vector<_tagCmdSpec> answers;
+  CAnswerArray answers;
   CVeruduExchange exchange(ReadSettings(), *connectInfo, callbacks, callbackCount);
   uint32_t code = exchange.Run(*command, xml, &answers);
   if (code != VERUDU_OK) return code;
+  const size_t count = answers.Size();
   // An empty answer still hands out an array, so that every success is freed the same way.
-  auto* out = static_cast<_tagCmdSpec*>(std::calloc(answers.empty() ? 1 : answers.size(), sizeof(_tagCmdSpec)));
-  if (!out) {
-    for (auto& a : answers) zephwire::FreeSpecContents(&a);
-    return VERUDU_NO_MEMORY;
-  }
-  if (!answers.empty()) std::memcpy(out, answers.data(), answers.size() * sizeof(_tagCmdSpec));
+  auto* out = count ? answers.Release() : static_cast<_tagCmdSpec*>(std::calloc(1, sizeof(_tagCmdSpec)));
+  if (!out) return VERUDU_NO_MEMORY;
   *responses = out;
-  *responseCount = static_cast<uint32_t>(answers.size());
+  *responseCount = static_cast<uint32_t>(count);
   return VERUDU_OK;
 }
 
