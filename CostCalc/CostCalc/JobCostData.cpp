@@ -266,7 +266,9 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     return;
   }
   ClearParasedData(parsed);
-  std::vector<std::string> values = CStringUtils::SplitCsv(line.c_str(), line.size());
+  // Kept per thread: a page parses every job's line, and the values' strings serve again.
+  thread_local std::vector<std::string> values;
+  CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
   for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
