@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CStringUtils.h"
 
@@ -12,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& f : fields) total += f.size();
   // Splitting never invents bytes.
   if (total > size) __builtin_trap();
+  // A split into the values of an earlier line gives the same values.
+  std::vector<std::string> reused = {"x", std::string(20, 'y'), "", "z"};
+  CStringUtils::SplitCsvInto(text.data(), text.size(), &reused);
+  if (reused != fields) __builtin_trap();
   std::vector<std::string> out;
   CStringUtils::SplitAnyDelimiter(text.c_str(), ';', &out);
   return 0;

@@ -266,7 +266,9 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     return;
   }
   ClearParasedData(parsed);
-  std::vector<std::string> values = CStringUtils::SplitCsv(line.c_str(), line.size());
+  // Kept per thread: a page parses every job's line, and the values' strings serve again.
+  thread_local std::vector<std::string> values;
+  CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
   for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
@@ -274,9 +276,10 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     std::string& value = values[i];
     field.NormalizeValue(&value);
     const std::string& name = field.GetFieldName();
-    const int32_t number = std::atoi(value.c_str());
+    // Read as a number only where the field is one: most of a line is text.
+    auto number = [&value] { return static_cast<int32_t>(std::atoi(value.c_str())); };
     if (field.IsInkUsedField()) {
-      parsed->inkUsed[name] = number;
+      parsed->inkUsed[name] = number();
       continue;
     }
     switch (field.GetFieldId()) {
@@ -285,18 +288,18 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       case 2: parsed->completeState = value; break;
       case 3: parsed->mediaTypeName = value; break;
       case 4: parsed->dataSizeName = value; break;
-      case 5: parsed->usedArea = number; break;
-      case 6: parsed->usedWidth = number; break;
-      case 7: parsed->usedHeight = number; break;
+      case 5: parsed->usedArea = number(); break;
+      case 6: parsed->usedWidth = number(); break;
+      case 7: parsed->usedHeight = number(); break;
       case 8: parsed->owner = value; break;
-      case 9: parsed->impressions = number; break;
-      case 10: parsed->dataWidth = number; break;
-      case 11: parsed->dataHeight = number; break;
+      case 9: parsed->impressions = number(); break;
+      case 10: parsed->dataWidth = number(); break;
+      case 11: parsed->dataHeight = number(); break;
       case 12: parsed->processingTime = std::atol(value.c_str()); break;
       case 29: parsed->completedTime = std::atol(value.c_str()); break;
       case 30: parsed->printQuality = value; break;
       case kFieldIdInkUsedTotal:
-        parsed->inkUsedTotal = number;
+        parsed->inkUsedTotal = number();
         totalPresent = true;
         break;
       case 33: parsed->description = value; break;

@@ -14,6 +14,8 @@ class CStringUtils {
   static bool IsEqualNoCase(const std::string& a, const std::string& b);
   static bool SplitAnyDelimiter(const char* text, char separator, std::vector<std::string>* out);
   static std::vector<std::string> SplitCsv(const char* text, size_t length);
+  // The same values into *values, whose strings are reused.
+  static void SplitCsvInto(const char* text, size_t length, std::vector<std::string>* values);
   // The first `maxValues` values only (the rest of the line is not split).
   static std::vector<std::string> SplitCsv(const char* text, size_t length, size_t maxValues);
   static std::vector<std::wstring> SplitCsv(const wchar_t* text, size_t length);

@@ -35,32 +35,45 @@ namespace {
 // later, between two non-separators) is kept as a character and does not open quoting; earlier
 // quotes open or close quoting, and a doubled quote inside quotes is one literal quote.
 template <typename Char>
-std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char sep, Char quote,
-                                           size_t maxFields = SIZE_MAX) {
-  std::vector<std::basic_string<Char>> fields;
-  std::basic_string<Char> field;
+void Split(const Char* text, size_t length, Char sep, Char quote, std::vector<std::basic_string<Char>>* fields,
+           size_t maxFields = SIZE_MAX) {
+  // The strings already in *fields are written over, so that their buffers serve again.
+  size_t used = 0;
+  auto next = [&]() -> std::basic_string<Char>* {
+    if (used == fields->size()) fields->emplace_back();
+    std::basic_string<Char>* field = &(*fields)[used++];
+    field->clear();
+    return field;
+  };
+  std::basic_string<Char>* field = next();
   bool quoted = false;
   for (size_t i = 0; i < length; ++i) {
     const Char c = text[i];
     const bool hasNext = i + 1 < length;
     if (c == quote) {
       if (quoted && hasNext && text[i + 1] == quote) {
-        field += quote;
+        *field += quote;
         ++i;
         continue;
       }
       const bool midText = i >= 3 && text[i - 1] != sep && hasNext && text[i + 1] != sep;
-      if (midText) field += quote;
+      if (midText) *field += quote;
       if (!midText || quoted) quoted = !quoted;
     } else if (c == sep && !quoted) {
-      fields.push_back(std::move(field));
-      field.clear();
-      if (fields.size() >= maxFields) return fields;
+      if (used >= maxFields) break;
+      field = next();
     } else {
-      field += c;
+      *field += c;
     }
   }
-  fields.push_back(std::move(field));
+  fields->resize(used);
+}
+
+template <typename Char>
+std::vector<std::basic_string<Char>> Split(const Char* text, size_t length, Char sep, Char quote,
+                                           size_t maxFields = SIZE_MAX) {
+  std::vector<std::basic_string<Char>> fields;
+  Split(text, length, sep, quote, &fields, maxFields);
   return fields;
 }
 
@@ -75,6 +88,15 @@ bool CStringUtils::SplitAnyDelimiter(const char* text, char separator, std::vect
 std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length) {
   if (!text) return {std::string()};
   return Split<char>(text, length, ',', '"');
+}
+
+void CStringUtils::SplitCsvInto(const char* text, size_t length, std::vector<std::string>* values) {
+  if (!values) return;
+  if (!text) {
+    values->assign(1, std::string());
+    return;
+  }
+  Split<char>(text, length, ',', '"', values);
 }
 
 std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length, size_t maxValues) {

@@ -1,6 +1,10 @@
 #include "CTimeUtility.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "CCMLibLogger.h"
 
@@ -25,6 +29,101 @@ tm DayOfMonth(const tm& date, int monthDelta, int day) {
   CTimeUtility::normalizeTime(&d);
   return d;
 }
+
+// The local hour of the last time converted on this thread: a page converts many times of the
+// same hour, and localtime_r costs far more than the fields' arithmetic. An hour is kept only
+// when its first and last second have the same offset, daylight flag and zone name as the time
+// and read hh:00:00 and hh:59:59 of the same date, so an hour with an offset change or a leap
+// second is always converted directly. It is dropped when TZ or the zone tzset loaded changes.
+struct LocalHour {
+  bool valid = false;
+  time_t start = 0;
+  tm first{};
+  bool tzSet = false;
+  std::string tz;
+  const char* names[2] = {nullptr, nullptr};
+  long zone = 0;
+  int daylight = 0;
+};
+
+thread_local LocalHour t_hour;
+
+bool SameZone(const LocalHour& hour) {
+  const char* tz = std::getenv("TZ");
+  return hour.tzSet == (tz != nullptr) && (!tz || hour.tz == tz) && hour.names[0] == tzname[0] &&
+         hour.names[1] == tzname[1] && hour.zone == timezone && hour.daylight == daylight;
+}
+
+bool SameHourAndZone(const tm& a, const tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+         a.tm_wday == b.tm_wday && a.tm_yday == b.tm_yday && a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff &&
+         a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0;
+}
+
+// localtime_r's fields of `time`; false where localtime_r fails.
+bool LocalFields(time_t time, tm* local) {
+  LocalHour& hour = t_hour;
+  if (hour.valid && time >= hour.start && time - hour.start < 3600 && SameZone(hour)) {
+    const int into = static_cast<int>(time - hour.start);
+    *local = hour.first;
+    local->tm_min = into / 60;
+    local->tm_sec = into % 60;
+    return true;
+  }
+  if (!localtime_r(&time, local)) return false;
+  hour.valid = false;
+  const time_t start = time - (local->tm_min * 60 + local->tm_sec);
+  if (local->tm_min < 0 || local->tm_sec < 0 || local->tm_sec > 59 || start > time ||
+      start > std::numeric_limits<time_t>::max() - 3599)
+    return true;
+  const time_t end = start + 3599;
+  tm first{}, last{};
+  if (!localtime_r(&start, &first) || !localtime_r(&end, &last) || !SameHourAndZone(first, *local) ||
+      !SameHourAndZone(last, *local) || first.tm_min != 0 || first.tm_sec != 0 || last.tm_min != 59 ||
+      last.tm_sec != 59)
+    return true;
+  const char* tz = std::getenv("TZ");
+  hour.tzSet = tz != nullptr;
+  hour.tz = tz ? tz : "";
+  hour.names[0] = tzname[0];
+  hour.names[1] = tzname[1];
+  hour.zone = timezone;
+  hour.daylight = daylight;
+  hour.start = start;
+  hour.first = first;
+  hour.valid = true;
+  return true;
+}
+
+char* TwoDigits(char* at, int value) {
+  *at++ = static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+// strftime's "%Y/%m/%d %H:%M:%S" for a four-digit year (strftime's own text elsewhere); false
+// where the text and its terminator do not fit, as strftime gives 0.
+bool FormatDateTime(const tm& local, char* buffer, unsigned long size) {
+  char text[40];
+  char* at = std::to_chars(text, text + 16, local.tm_year + 1900).ptr;
+  *at++ = '/';
+  at = TwoDigits(at, local.tm_mon + 1);
+  *at++ = '/';
+  at = TwoDigits(at, local.tm_mday);
+  *at++ = ' ';
+  at = TwoDigits(at, local.tm_hour);
+  *at++ = ':';
+  at = TwoDigits(at, local.tm_min);
+  *at++ = ':';
+  at = TwoDigits(at, local.tm_sec);
+  const size_t length = static_cast<size_t>(at - text);
+  if (length >= size) return false;
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return true;
+}
+
+constexpr const char* kDateTimeFormat = "%Y/%m/%d %H:%M:%S";
 
 }  // namespace
 
@@ -107,14 +206,20 @@ bool CTimeUtility::UnixTimeToLocalDate(long time, char* buffer, unsigned long si
   const time_t t = time;
   tm local{};
   // A time whose year does not fit the calendar fields cannot be converted.
-  if (!localtime_r(&t, &local)) {
+  if (!LocalFields(t, &local)) {
     CMLOG('e', 10, "failed localtime_r().");
     return false;
   }
+  size_t n = 0;
+  if (format && std::strcmp(format, kDateTimeFormat) == 0 && local.tm_year >= 1000 - 1900 &&
+      local.tm_year <= 9999 - 1900) {
+    n = FormatDateTime(local, buffer, size) ? 1 : 0;
+  } else {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  size_t n = std::strftime(buffer, size, format ? format : "%Y/%m/%d", &local);
+    n = std::strftime(buffer, size, format ? format : "%Y/%m/%d", &local);
 #pragma GCC diagnostic pop
+  }
   if (n == 0) {
     CMLOG('e', 10, "failed U_STRFTIME().");
     return false;

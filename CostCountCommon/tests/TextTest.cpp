@@ -35,6 +35,18 @@ TEST_P(CsvSplit, FieldsHonourQuotesAndSeparators) {
   }
 }
 
+// A split into values left from an earlier line keeps none of that line's values or text.
+TEST_P(CsvSplit, ReusedValuesHoldOnlyTheNewLinesFields) {
+  const CsvCase& c = GetParam();
+  const std::vector<std::vector<std::string>> earlier = {
+      {}, {std::string(40, 'q')}, {"left", "over", "from", "\"a\"", "longer", "line", "of", "values", ""}};
+  for (const std::vector<std::string>& before : earlier) {
+    std::vector<std::string> values = before;
+    CStringUtils::SplitCsvInto(c.text, std::strlen(c.text), &values);
+    EXPECT_EQ(values, c.fields) << before.size() << " values before";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CsvSplit,
                          ::testing::Values(CsvCase{"a,\"b,c\",d", {"a", "b,c", "d"}},
                                            CsvCase{"\"x\"\"y\"", {"x\"y"}},

@@ -3,7 +3,9 @@
 #include <barrier>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -118,6 +120,62 @@ TEST(LocalDates, OffsetIsThatOfEachInstant) {
   setenv("TZ", "UTC", 1);
   tzset();
   EXPECT_LT(CTimeUtility::ConvertFromLocalDateToUTCTime(Date(1969, 6, 1)), 0);
+}
+
+// The conversion remembers the last local hour; each text must still be localtime_r's and
+// strftime's, through offset changes (whole, half and 45-minute zones), walked forwards and
+// backwards, changes within a local hour, and after the zone changes between two times of the
+// same hour.
+TEST(LocalDates, DateTextsEqualLocaltimeThroughOffsetChanges) {
+  auto plain = [](time_t t, const char* format) {
+    tm local{};
+    char text[64] = {};
+    if (!localtime_r(&t, &local) || std::strftime(text, sizeof text, format, &local) == 0) return std::string("-");
+    return std::string(text);
+  };
+  auto converted = [](time_t t, const char* format) {
+    char text[64] = {};
+    return CTimeUtility::UnixTimeToLocalDate(static_cast<long>(t), text, sizeof text, format, 0) ? std::string(text)
+                                                                                                : std::string("-");
+  };
+  const char* const zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                               "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "<+0545>-5:45", "UTC",
+                               "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "<+01>-1<+02>,M3.5.0/2:30,M10.5.0/3:15:20"};
+  const char* const formats[] = {"%Y/%m/%d %H:%M:%S", "%Y%m%d"};
+  const time_t year = 1711000000;  // March 2024: a year of changes from here
+  time_t last = 0;
+  for (const char* zone : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    SCOPED_TRACE(zone);
+    if (last != 0) {
+      EXPECT_EQ(converted(last + 1, formats[0]), plain(last + 1, formats[0])) << "after a zone change";
+    }
+    std::vector<time_t> changes;
+    for (time_t t = year; t < year + 366 * 86400; t += 1800) {
+      tm a{}, b{};
+      const time_t next = t + 1800;
+      localtime_r(&t, &a);
+      localtime_r(&next, &b);
+      if (a.tm_gmtoff != b.tm_gmtoff) changes.push_back(t);
+    }
+    std::vector<time_t> times;
+    for (time_t t = year; t < year + 366 * 86400; t += 3599) times.push_back(t);
+    for (const time_t change : changes) {
+      for (time_t t = change - 3 * 3600; t <= change + 5 * 3600; t += 7) times.push_back(t);
+      for (time_t t = change + 5 * 3600; t >= change - 3 * 3600; t -= 13) times.push_back(t);
+    }
+    for (const time_t t : {time_t{0}, time_t{59}, time_t{3599}, time_t{3600}, time_t{253402300799},
+                           time_t{253402300800}, time_t{67767976233532799}})
+      times.push_back(t);
+    for (const char* format : formats)
+      for (const time_t t : times) {
+        ASSERT_EQ(converted(t, format), plain(t, format)) << t << " " << format;
+        last = t;
+      }
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
 }
 
 TEST(Rounding, HalvesAndDirectionsAwayOrTowardsZero) {

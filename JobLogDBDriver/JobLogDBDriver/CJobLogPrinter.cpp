@@ -454,6 +454,9 @@ bool FilterCanPass(const tagFILTER_PRINTER_t* filter) {
   return filter && (filter->allNames || (filter->nameCount > 0 && filter->nameIds));
 }
 
+// A filter every record passes, so that counts and offsets need not look at the records.
+bool PassesAll(const tagFILTER_PRINTER_t* filter) { return filter && filter->allNames && filter->allTerms; }
+
 bool Passes(const tagJOBLOG_DATA_HEADER_t& h, const tagFILTER_PRINTER_t* filter) {
   return CJobLogPrinter::CheckFilter(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, filter);
 }
@@ -473,6 +476,13 @@ std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& h, unsigned cha
 
 uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
   if (!FilterCanPass(filter)) return 0;
+  if (PassesAll(filter)) {
+    uint32_t count = static_cast<uint32_t>(m_records.size());
+    if (m_loaded) return count;
+    const std::vector<IndexEntry>* index = nullptr;
+    FileIndex(&index);
+    return count + static_cast<uint32_t>(index->size());
+  }
   uint32_t count = 0;
   for (const auto& r : m_records)
     if (Passes(*r, filter)) ++count;
@@ -532,7 +542,12 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
   if (!countOnly && !reader.Open()) return 0;
   unsigned char buffer[JOBLOGDB_MAX_RECORD_SIZE];
   uint32_t passed = 0;
-  for (const IndexEntry& e : *index) {
+  // Where every record passes, the records before the start are skipped unread.
+  const bool all = PassesAll(filter);
+  const size_t first = all ? std::min<size_t>(start, index->size()) : 0;
+  if (all) passed = static_cast<uint32_t>(first);
+  for (auto at = index->begin() + static_cast<std::ptrdiff_t>(first); at != index->end(); ++at) {
+    const IndexEntry& e = *at;
     if (got >= wanted) break;
     if (!Passes(e.header, filter) || passed++ < start) continue;
     if (!countOnly) {

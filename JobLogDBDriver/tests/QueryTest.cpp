@@ -70,6 +70,48 @@ TEST_F(Queries, PageCountsPassingRecordsAcrossPrinters) {
   CJobLogDB::ReleaseFilter(&filter);
 }
 
+// A filter every record passes is counted and paged without looking at each record: its pages
+// and counts equal a filter's that passes them all by its span, added records not yet committed
+// included.
+TEST_F(Queries, PagesOfAFilterPassingEveryRecordEqualThoseOfOneThatChecksEach) {
+  ASSERT_EQ(Add(*db, "A", 100, Line("late")), 0);
+  tagJOBLOGDB_TERM_t always{INT64_MIN, INT64_MAX};
+  tagFILTER_JOBLOG_t all{true, 0, nullptr, {false, false, true, 0, nullptr, true, 0, nullptr}};
+  tagFILTER_JOBLOG_t checked = all;
+  checked.printer.allTerms = false;
+  checked.printer.termCount = 1;
+  checked.printer.terms = &always;
+  auto read = [&](tagFILTER_JOBLOG_t* filter, uint32_t start, int32_t count, bool countOnly) {
+    std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(count));
+    int32_t got = -1;
+    std::vector<std::string> rows;
+    rows.push_back(std::to_string(db->GetRange(filter, start, count, views.data(), &got, nullptr, countOnly)));
+    rows.push_back(std::to_string(got));
+    for (int32_t i = 0; !countOnly && i < got; ++i)
+      rows.push_back(std::string(views[static_cast<size_t>(i)].printerId) + ":" + views[static_cast<size_t>(i)].data);
+    CJobLogDB::ReleaseRange(views.data(), countOnly ? 0 : got);
+    return rows;
+  };
+  for (uint32_t start = 0; start <= 16; ++start)
+    for (const int32_t count : {1, 3, 7, 40})
+      for (const bool countOnly : {false, true}) {
+        SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(count) + (countOnly ? " count" : " read"));
+        EXPECT_EQ(read(&all, start, count, countOnly), read(&checked, start, count, countOnly));
+      }
+  tagJOBLOGDB_FILTER_t everyone{};
+  everyone.allPrinters = everyone.allNames = true;
+  everyone.allTerms = false;
+  everyone.termCount = 1;
+  everyone.terms = &always;
+  int32_t checkedCount = -1;
+  ASSERT_EQ(db->GetJobLogCount(&everyone, &checkedCount, nullptr), 0);
+  everyone.allTerms = true;
+  int32_t allCount = -1;
+  ASSERT_EQ(db->GetJobLogCount(&everyone, &allCount, nullptr), 0);
+  EXPECT_EQ(allCount, checkedCount);
+  EXPECT_EQ(allCount, 15);
+}
+
 TEST_F(Queries, CountsFollowNamesAndSpans) {
   struct Case {
     const char* owner;
