@@ -266,8 +266,9 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     return;
   }
   ClearParasedData(parsed);
-  // Kept per thread: a page parses every job's line, and the values' strings serve again.
-  thread_local std::vector<std::string> values;
+  // Not kept per thread: a thread_local with a destructor keeps the plug-in holding it loaded
+  // until the thread ends, past its unload.
+  std::vector<std::string> values;
   CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();

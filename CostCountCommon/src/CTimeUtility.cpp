@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <limits>
 #include <string>
 
@@ -40,17 +41,20 @@ struct LocalHour {
   time_t start = 0;
   tm first{};
   bool tzSet = false;
-  std::string tz;
+  // A fixed buffer, so that the per-thread hour has no destructor: it lives in plug-ins that are
+  // unloaded at run time. A longer TZ is never kept.
+  char tz[256] = {};
   const char* names[2] = {nullptr, nullptr};
   long zone = 0;
   int daylight = 0;
 };
 
+static_assert(std::is_trivially_destructible_v<LocalHour>);
 thread_local LocalHour t_hour;
 
 bool SameZone(const LocalHour& hour) {
   const char* tz = std::getenv("TZ");
-  return hour.tzSet == (tz != nullptr) && (!tz || hour.tz == tz) && hour.names[0] == tzname[0] &&
+  return hour.tzSet == (tz != nullptr) && (!tz || std::strcmp(hour.tz, tz) == 0) && hour.names[0] == tzname[0] &&
          hour.names[1] == tzname[1] && hour.zone == timezone && hour.daylight == daylight;
 }
 
@@ -83,8 +87,9 @@ bool LocalFields(time_t time, tm* local) {
       last.tm_sec != 59)
     return true;
   const char* tz = std::getenv("TZ");
+  if (tz && std::strlen(tz) >= sizeof hour.tz) return true;
   hour.tzSet = tz != nullptr;
-  hour.tz = tz ? tz : "";
+  std::strcpy(hour.tz, tz ? tz : "");
   hour.names[0] = tzname[0];
   hour.names[1] = tzname[1];
   hour.zone = timezone;
