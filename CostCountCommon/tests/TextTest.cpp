@@ -15,6 +15,38 @@
 
 namespace {
 
+// Points the string tables at a bundle of the test's own and sets LANG (null: unset) for the
+// test's length; both are put back as they were, LANG unset again when it was.
+class BundleUnderTest {
+ public:
+  BundleUnderTest(const std::string& contents, const char* language) {
+    const char* lang = std::getenv("LANG");
+    m_hadLang = lang != nullptr;
+    if (lang) m_lang = lang;
+    SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
+    SetLanguage(language);
+  }
+  ~BundleUnderTest() {
+    SetLanguage(m_hadLang ? m_lang.c_str() : nullptr);
+    SetMainExecutablePathForTesting("");
+  }
+  static void SetLanguage(const char* language) {
+    if (language) setenv("LANG", language, 1);
+    else unsetenv("LANG");
+  }
+
+ private:
+  bool m_hadLang = false;
+  std::string m_lang;
+};
+
+// `expected` null: the key must not be found.
+void ExpectLookUp(const char* key, const char* expected, const std::string& what) {
+  CString s;
+  EXPECT_EQ(s.LoadString(key) != 0, expected != nullptr) << what;
+  EXPECT_STREQ(s, expected ? expected : "") << what;
+}
+
 struct CsvCase {
   const char* text;
   std::vector<std::string> fields;
@@ -165,10 +197,7 @@ TEST(CStringLoadString, TableFollowsItsFileAndTheLanguage) {
   const std::string en = contents + "/Resources/en.lproj/Localizable.strings";
   const std::string de = contents + "/Resources/de.lproj/Localizable.strings";
   ASSERT_TRUE(zarvet::test::WriteFile(de, "\"k\" = \"eins\";\n"));
-  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
-  const char* lang = std::getenv("LANG");
-  const std::string savedLang = lang ? lang : "";
-  unsetenv("LANG");
+  BundleUnderTest bundle(contents, nullptr);
   const struct Step {
     const char* what;
     const char* enTable;  // null: the file is left as it is
@@ -191,14 +220,9 @@ TEST(CStringLoadString, TableFollowsItsFileAndTheLanguage) {
         ASSERT_EQ(std::rename(target.c_str(), en.c_str()), 0) << step.what;
       }
     }
-    if (step.language) setenv("LANG", step.language, 1);
-    else unsetenv("LANG");
-    CString s;
-    EXPECT_NE(s.LoadString("k"), 0) << step.what;
-    EXPECT_STREQ(s, step.expected) << step.what;
+    BundleUnderTest::SetLanguage(step.language);
+    ExpectLookUp("k", step.expected, step.what);
   }
-  if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
-  SetMainExecutablePathForTesting("");
 }
 
 // A look-up keeps the table it found, also the finding that a language has none: whatever changes
@@ -210,10 +234,7 @@ TEST(CStringLoadString, KeptTableFollowsEveryChangeOnTheWayToItsFile) {
   const std::string de = resources + "/de.lproj/Localizable.strings";
   const std::string otherName = contents + "/de-table-link";
   ASSERT_TRUE(zarvet::test::WriteFile(resources + "/en.lproj/Localizable.strings", "\"k\" = \"en1\";\n"));
-  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
-  const char* lang = std::getenv("LANG");
-  const std::string savedLang = lang ? lang : "";
-  setenv("LANG", "de_DE.UTF-8", 1);
+  BundleUnderTest bundle(contents, "de_DE.UTF-8");
   const struct Step {
     const char* what;
     std::function<void()> change;
@@ -247,13 +268,8 @@ TEST(CStringLoadString, KeptTableFollowsEveryChangeOnTheWayToItsFile) {
   };
   for (const Step& step : steps) {
     step.change();
-    CString s;
-    EXPECT_EQ(s.LoadString(step.key) != 0, step.expected != nullptr) << step.what;
-    EXPECT_STREQ(s, step.expected ? step.expected : "") << step.what;
+    ExpectLookUp(step.key, step.expected, step.what);
   }
-  if (savedLang.empty()) unsetenv("LANG");
-  else setenv("LANG", savedLang.c_str(), 1);
-  SetMainExecutablePathForTesting("");
 }
 
 // A tree a watch cannot follow (its resource folder is a link) is looked at on every look-up.
@@ -265,10 +281,7 @@ TEST(CStringLoadString, TableReachedThroughALinkFollowsItsFileAndTheLink) {
   ASSERT_TRUE(zarvet::test::WriteFile(root + "/two/en.lproj/Localizable.strings", "\"k\" = \"two\";\n"));
   fs::create_directories(contents);
   fs::create_directory_symlink(root + "/one", contents + "/Resources");
-  SetMainExecutablePathForTesting(contents + "/MacOS/zarvet");
-  const char* lang = std::getenv("LANG");
-  const std::string savedLang = lang ? lang : "";
-  unsetenv("LANG");
+  BundleUnderTest bundle(contents, nullptr);
   const struct Step {
     const char* what;
     std::function<void()> change;
@@ -286,12 +299,8 @@ TEST(CStringLoadString, TableReachedThroughALinkFollowsItsFileAndTheLink) {
   };
   for (const Step& step : steps) {
     step.change();
-    CString s;
-    EXPECT_NE(s.LoadString("k"), 0) << step.what;
-    EXPECT_STREQ(s, step.expected) << step.what;
+    ExpectLookUp("k", step.expected, step.what);
   }
-  if (!savedLang.empty()) setenv("LANG", savedLang.c_str(), 1);
-  SetMainExecutablePathForTesting("");
 }
 
 // A child process forked after a look-up shares the parent's open files: what it looks up must
