@@ -47,6 +47,31 @@ inline JobLogDBFunctions Driver() {
 
 }  // namespace bench_jobcost
 
+// One printer's price book as every benchmark prices it: plain A4 paper and each ink of `inks`
+// (one colour letter each) at the same price.
+inline void PriceBenchPrinter(CJobCostMaker& maker, const std::string& id, const std::string& name,
+                              const std::string& inks) {
+  tagPRINTER_INFO_t info{};
+  std::strcpy(info.printerId, id.c_str());
+  std::strcpy(info.name, name.c_str());
+  tagPRINTER_PAPER_t paper{};
+  std::strcpy(paper.mediaSizeId, "A4");
+  std::strcpy(paper.mediaTypeId, "plain");
+  paper.width = 210000;
+  paper.length = 297000;
+  paper.needNumber = 1;
+  paper.cost = 5000;
+  std::vector<tagPRINTER_INK_t> inkCosts(inks.size());
+  for (size_t i = 0; i < inks.size(); ++i) {
+    inkCosts[i].color[0] = inks[i];
+    inkCosts[i].tankSize = 130;
+    inkCosts[i].cost = 12000;
+  }
+  tagUNIT_COST_t cost{&paper, inkCosts.data(), nullptr, 0};
+  tagPRINTER_CAPS_t caps{};
+  maker.PriceBooks().SetPrinterCostData(info, cost, caps, static_cast<int>(inks.size()), 1, 0, 0, 0, 0, 1041);
+}
+
 // `allTerms`: the filter's period list is "all periods".
 inline std::unique_ptr<CJobCostMaker> MakeBenchJobCostMaker(const std::string& folder,
                                                             const std::vector<std::string>& printerIds,
@@ -57,25 +82,7 @@ inline std::unique_ptr<CJobCostMaker> MakeBenchJobCostMaker(const std::string& f
                                                  *v = "0";
                                                  return true;
                                                });
-  for (const std::string& id : printerIds) {
-    tagPRINTER_INFO_t info{};
-    std::strcpy(info.printerId, id.c_str());
-    tagPRINTER_PAPER_t paper{};
-    std::strcpy(paper.mediaSizeId, "A4");
-    std::strcpy(paper.mediaTypeId, "plain");
-    paper.width = 210000;
-    paper.length = 297000;
-    paper.needNumber = 1;
-    paper.cost = 5000;
-    tagPRINTER_INK_t inks[2] = {};
-    std::strcpy(inks[0].color, "C");
-    std::strcpy(inks[1].color, "M");
-    inks[0].tankSize = inks[1].tankSize = 130;
-    inks[0].cost = inks[1].cost = 12000;
-    tagUNIT_COST_t cost{&paper, inks, nullptr, 0};
-    tagPRINTER_CAPS_t caps{};
-    maker->PriceBooks().SetPrinterCostData(info, cost, caps, 2, 1, 0, 0, 0, 0, 1041);
-  }
+  for (const std::string& id : printerIds) PriceBenchPrinter(*maker, id, "", "CM");
   tagJOBLOGDB_FILTER_t filter{};
   filter.allPrinters = true;
   filter.allNames = true;

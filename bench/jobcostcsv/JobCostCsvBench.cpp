@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../jobcost/BenchJobCostMaker.h"
 #include "../jobcost/BenchJobLogDB.h"
 #include "JobCostMaker.h"
 #include "TotalCost.h"
@@ -69,27 +70,7 @@ std::unique_ptr<CJobCostMaker> MakeMaker() {
     *v = "0";
     return true;
   });
-  for (int p = 0; p < kPrinters; ++p) {
-    tagPRINTER_INFO_t info{};
-    std::strcpy(info.printerId, PrinterId(p).c_str());
-    std::strcpy(info.name, ("Plotter " + std::to_string(p)).c_str());
-    tagPRINTER_PAPER_t paper{};
-    std::strcpy(paper.mediaSizeId, "A4");
-    std::strcpy(paper.mediaTypeId, "plain");
-    paper.width = 210000;
-    paper.length = 297000;
-    paper.needNumber = 1;
-    paper.cost = 5000;
-    tagPRINTER_INK_t inks[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      inks[i].color[0] = "CMY"[i];
-      inks[i].tankSize = 130;
-      inks[i].cost = 12000;
-    }
-    tagUNIT_COST_t cost{&paper, inks, nullptr, 0};
-    tagPRINTER_CAPS_t caps{};
-    maker->PriceBooks().SetPrinterCostData(info, cost, caps, 3, 1, 0, 0, 0, 0, 1041);
-  }
+  for (int p = 0; p < kPrinters; ++p) PriceBenchPrinter(*maker, PrinterId(p), "Plotter " + std::to_string(p), "CMY");
   CJobCostMaker::SetJobCostMakerForTesting(maker.get());
   return maker;
 }
