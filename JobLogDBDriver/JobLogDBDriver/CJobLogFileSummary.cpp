@@ -1,24 +1,18 @@
 #include "CJobLogFileSummary.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "CDistributedLock.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'J', 'L', 'D', 'S', 'U', 'M', 2};
 constexpr const char* kFolder = "/zarvet-joblogdb";
-
-uint64_t Fnv1a(const void* data, size_t size) {
-  uint64_t hash = 1469598103934665603ull;
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-  return hash;
-}
 
 template <typename T>
 void Put(std::string* out, T value) {
@@ -45,7 +39,7 @@ std::string Encode(const std::string& path, const FileIdentity& id, const CJobLo
   Put(&bytes, entry.last);
   Put(&bytes, static_cast<uint32_t>(path.size()));
   bytes += path;
-  Put(&bytes, Fnv1a(bytes.data(), bytes.size()));
+  Put(&bytes, CDistributedLock::StableHash(bytes));
   return bytes;
 }
 
@@ -60,21 +54,13 @@ bool ReadSmallFile(const std::string& path, std::string* out) {
   return n == 0;
 }
 
-bool MakeFolders(const std::string& folder) {
-  for (size_t pos = folder.find('/', 1);; pos = folder.find('/', pos + 1)) {
-    const std::string prefix = folder.substr(0, pos);
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (pos == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 std::string CJobLogFileSummary::EntryPath(const std::string& path) {
   std::string caches;
   if (!GetCachesPath(&caches) || caches.empty()) return {};
   char name[32];
-  std::snprintf(name, sizeof name, "/%016llx.sum", static_cast<unsigned long long>(Fnv1a(path.data(), path.size())));
+  std::snprintf(name, sizeof name, "/%016llx.sum", static_cast<unsigned long long>(CDistributedLock::StableHash(path)));
   return caches + kFolder + name;
 }
 
@@ -94,7 +80,7 @@ bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, 
     return false;
   const size_t summed = at + length;
   size_t sumAt = summed;
-  if (bytes.compare(at, length, path) != 0 || !Take(bytes, &sumAt, &sum) || sum != Fnv1a(bytes.data(), summed) ||
+  if (bytes.compare(at, length, path) != 0 || !Take(bytes, &sumAt, &sum) || sum != CDistributedLock::StableHash(bytes.substr(0, summed)) ||
       !(id == now))
     return false;
   *entry = read;
@@ -104,7 +90,7 @@ bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, 
 void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
   const std::string where = EntryPath(path);
   FileIdentity now;
-  if (where.empty() || !GetFileIdentity(path.c_str(), &now) || !MakeFolders(where.substr(0, where.rfind('/'))))
+  if (where.empty() || !GetFileIdentity(path.c_str(), &now) || !CreateFolder(where.substr(0, where.rfind('/')).c_str()))
     return;
   const std::string bytes = Encode(path, now, entry);
   // No sync: an entry lost or torn by a crash fails its checksum or its identity.
