@@ -85,6 +85,11 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
   const std::string password = conf.substr(at + 9, conf.find('\n', at) - at - 9);
   EXPECT_EQ(output.find(password), std::string::npos);
   EXPECT_EQ(fs::status(folder_ + "/sim.conf").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Nor is it in any other file of the run: logs, the printer list (its stored form only), the CSV.
+  for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+    if (!entry.is_regular_file() || entry.path() == fs::path(folder_ + "/sim.conf")) continue;
+    EXPECT_EQ(ReadFile(entry.path().string()).find(password), std::string::npos) << entry.path();
+  }
 }
 
 // Every file below `folders` (path and size), to compare a user's folders before and after.
