@@ -196,5 +196,22 @@ TEST_F(DemoRun, ATaskOfThisUserRunningFromElsewhereStopsTheDemoBeforeItStartsAny
   task.Kill();
 }
 
+// The demo ends what it started by the ids of its own descendants: a process named like the task,
+// of another runtime folder (so sharing no lock), outlives a whole run.
+TEST_F(DemoRun, ASameNamedProcessOutsideTheTreeOutlivesTheRun) {
+  const std::string other = MakeDir("other") + "/zarvetBnt";
+  fs::copy_file("/bin/sleep", other);
+  Child task(other, {"60"}, {{"XDG_RUNTIME_DIR", MakeDir("other-runtime")}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Child run(Launcher(), {"run"}, Env());
+  const std::string output = run.ReadAll();
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(kill(task.Pid(), 0), 0) << "the stand-in was stopped";
+  int taskStatus = 0;
+  EXPECT_EQ(waitpid(task.Pid(), &taskStatus, WNOHANG), 0) << "the stand-in ended";
+  task.Kill();
+}
+
 }  // namespace
 }  // namespace zarvet::test
