@@ -141,7 +141,9 @@ typedef uint32_t (*VERUDU_SENDCOMMAND)(const _tagConnectInfo* connectInfo, const
 typedef void (*VERUDU_FREECOMMANDRESPONSE)(_tagCmdSpec* responses, uint32_t responseCount);
 // Exported as "freeCommandResponseData" (optional): frees one answer's application data ahead of
 // "freeCommandResponse", which then frees the rest, so that a reader that has taken the data over
-// does not hold it twice.
+// does not hold it twice. It frees only appData and clears appData and appDataSize, touching no
+// other field: a caller may take the data out of its answers (setting appData to null there), free
+// the answers, and give each data back later in a zeroed record of its own holding only appData.
 typedef void (*VERUDU_FREECOMMANDRESPONSEDATA)(_tagCmdSpec* response);
 // Exported as "CreateXMLfromCmdSpec": renders the command as XML text into the caller's buffer;
 // transport code, 0 on success. A null buffer with size 0 reports the needed size (terminator

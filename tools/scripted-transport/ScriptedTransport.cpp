@@ -1,12 +1,13 @@
-// Scripted stand-in for the printer transport. Exports the five transport functions and the
-// control interface of ScriptedTransport.h. Responses are parsed from the script's XML in the
-// transport's wire form and handed out as _tagCmdSpec trees.
+// Scripted stand-in for the printer transport. Exports the five transport functions, the optional
+// early release of an answer's data and the control interface of ScriptedTransport.h. Responses
+// are parsed from the script's XML in the transport's wire form and handed out as _tagCmdSpec trees.
 #include "ScriptedTransport.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -34,6 +35,10 @@ std::deque<Answer> g_answers;
 std::vector<Recorded> g_commands;
 std::set<const _tagCmdSpec*> g_live;
 uint32_t g_initializeCalls = 0, g_terminateCalls = 0, g_freeCalls = 0;
+// Each handed-out answer's data and the array it came in, to tell data given back alone after
+// its answers were freed.
+std::map<const uint8_t*, const _tagCmdSpec*> g_dataOf;
+uint32_t g_dataFreeCalls = 0, g_dataFreedAfterAnswers = 0;
 int64_t g_nextHandle = -1;  // -1: count up
 uint64_t g_handleCounter = 0;
 
@@ -150,6 +155,8 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
   // An empty answer still hands out an array, so that freeing it is checked as well.
   if (!out) out = static_cast<_tagCmdSpec*>(std::calloc(1, sizeof(_tagCmdSpec)));
   g_live.insert(out);
+  for (uint32_t i = 0; i < count; ++i)
+    if (out[i].appData) g_dataOf[out[i].appData] = out;
   *responses = out;
   *responseCount = count;
   return 0;
@@ -159,8 +166,24 @@ ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
   std::lock_guard<std::mutex> guard(g_mutex);
   ++g_freeCalls;
   if (!responses || g_live.erase(responses) == 0) return;  // unknown or already freed: counted only
-  for (uint32_t i = 0; i < count; ++i) FreeSpecContents(&responses[i]);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (responses[i].appData) g_dataOf.erase(responses[i].appData);
+    FreeSpecContents(&responses[i]);
+  }
   std::free(responses);
+}
+
+ZARVET_EXPORT void freeCommandResponseData(_tagCmdSpec* response) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  ++g_dataFreeCalls;
+  if (!response || !response->appData) return;
+  const auto it = g_dataOf.find(response->appData);
+  if (it == g_dataOf.end()) return;  // not handed out, or already freed: counted only
+  if (g_live.count(it->second) == 0) ++g_dataFreedAfterAnswers;
+  g_dataOf.erase(it);
+  std::free(response->appData);
+  response->appData = nullptr;
+  response->appDataSize = 0;
 }
 
 ZARVET_EXPORT uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size,
@@ -179,6 +202,7 @@ ZARVET_EXPORT void ScriptReset() {
   g_answers.clear();
   g_commands.clear();
   g_initializeCalls = g_terminateCalls = g_freeCalls = 0;
+  g_dataFreeCalls = g_dataFreedAfterAnswers = 0;
   g_nextHandle = -1;
   g_handleCounter = 0;
 }
@@ -231,5 +255,8 @@ ZARVET_EXPORT uint32_t ScriptCounter(const char* name) {
   if (which == "Terminate") return g_terminateCalls;
   if (which == "freeCommandResponse") return g_freeCalls;
   if (which == "liveResponses") return static_cast<uint32_t>(g_live.size());
+  if (which == "freeCommandResponseData") return g_dataFreeCalls;
+  if (which == "dataFreedAfterItsAnswers") return g_dataFreedAfterAnswers;
+  if (which == "liveData") return static_cast<uint32_t>(g_dataOf.size());
   return 0;
 }

@@ -40,7 +40,8 @@ typedef bool (*SCRIPT_GET_COMMAND)(uint32_t index, ScriptedCommand* out);
 // (terminator included), writing only when it fits.
 typedef uint32_t (*SCRIPT_COMMAND_XML)(uint32_t index, char* buffer, uint32_t size);
 // Counters: "Initialize", "Terminate", "freeCommandResponse", "liveResponses" (arrays handed out
-// and not yet freed).
+// and not yet freed), "freeCommandResponseData", "dataFreedAfterItsAnswers" (answers' data given
+// back alone after their array was freed), "liveData" (answers' data handed out and not yet freed).
 typedef uint32_t (*SCRIPT_COUNTER)(const char* name);
 
 }  // extern "C"

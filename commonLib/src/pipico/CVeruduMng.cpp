@@ -176,6 +176,11 @@ bool CVeruduMng::FreeCommandResponseData(_tagCmdSpec* response) {
   return true;
 }
 
+bool CVeruduMng::CanFreeCommandResponseData() {
+  Functions f;
+  return EnsureLoaded(&f) && f.pFreeCommandResponseData;
+}
+
 uint32_t CVeruduMng::CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size, uint32_t* needed,
                                           const _tagXmlNameSpace* namespaces, uint32_t namespaceCount) {
   Functions f;

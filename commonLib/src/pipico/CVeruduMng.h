@@ -32,6 +32,8 @@ class CVeruduMng {
   // Frees one answer's application data early; false (nothing freed) with a transport that
   // cannot, whose answers are then freed whole by FreeCommandResponse as before.
   static bool FreeCommandResponseData(_tagCmdSpec* response);
+  // Whether the transport can free an answer's application data alone.
+  static bool CanFreeCommandResponseData();
   static uint32_t CreateXMLfromCmdSpec(const _tagCmdSpec* command, char* buffer, uint32_t size, uint32_t* needed,
                                        const _tagXmlNameSpace* namespaces, uint32_t namespaceCount);
   bool IsBidiOn() const { return m_bidi; }

@@ -57,7 +57,9 @@ namespace {
 
 struct Placing {
   tagJOBLOG_RECORD_t* records;
-  _tagCmdSpec* owned;  // the answers whose data may go once read; null when only referred to
+  // The answers' data taken out of their array, each given back once read; empty when the data
+  // stays with the answers (only referred to, or a transport that cannot give it back alone).
+  std::vector<uint8_t*> taken;
   uint32_t placed = 0;
 };
 
@@ -71,11 +73,21 @@ uint8_t* PlaceRecord(void* context, uint32_t index, uint64_t size) {
   return record.data;
 }
 
+// An answer's data taken out of its answer goes back through the transport in an answer record of
+// its own that holds only that data.
+void GiveBack(uint8_t** data) {
+  if (!*data) return;
+  _tagCmdSpec alone{};
+  alone.appData = *data;
+  CVeruduMng::FreeCommandResponseData(&alone);
+  *data = nullptr;
+}
+
 // Each answer's data goes as soon as its records are copied out, so that the answer and the
 // records are not held in full side by side.
 void AnswerRead(void* context, uint32_t block) {
   auto* placing = static_cast<Placing*>(context);
-  if (placing->owned) CVeruduMng::FreeCommandResponseData(&placing->owned[block]);
+  if (block < placing->taken.size()) GiveBack(&placing->taken[block]);
 }
 
 }  // namespace
@@ -108,9 +120,29 @@ int CJoblogRawBlockFilter::get(tagJOBLOG_RECORD_t* records, uint32_t capacity, u
     COMLOG('e', 0, "joblog records are separated into more than expected number.");
     return JOBLOG_READ_MALFORMED;
   }
-  Placing placing{records, m_responses};
+  Placing placing{records, {}};
+  if (code == ZEPHSEC_OK && pieceCount && m_responses && CVeruduMng::CanFreeCommandResponseData()) {
+    // Nothing reads the answers after this but the placing, which needs only their data: the data
+    // is taken out and the rest of the answers (their records and element trees, a large part of
+    // a long transfer) goes back now, before the records are copied.
+    try {
+      placing.taken.reserve(responses);
+    } catch (const std::bad_alloc&) {
+      code = ZEPHSEC_NO_MEMORY;
+    }
+    if (code == ZEPHSEC_OK) {
+      for (uint32_t i = 0; i < responses; ++i) {
+        placing.taken.push_back(m_responses[i].appData);
+        m_responses[i].appData = nullptr;
+        m_responses[i].appDataSize = 0;
+      }
+      freeResponse();
+    }
+  }
   if (code == ZEPHSEC_OK && pieceCount)
     code = zephsecPlaceEncrypted(zephsecJoblogAppId(), blocks.data(), responses, PlaceRecord, AnswerRead, &placing);
+  // After a failure the data not yet read goes back too.
+  for (uint8_t*& data : placing.taken) GiveBack(&data);
   if (code == ZEPHSEC_NO_MEMORY) {
     // Nothing is handed out on failure: the copies already placed go back.
     for (uint32_t i = 0; i < placing.placed; ++i) {

@@ -146,4 +146,39 @@ TEST_F(JoblogRecords, EmptyTransferGivesNoRecordsAndEmptyHints) {
   EXPECT_NE(hints, nullptr);
 }
 
+
+// With a transport that can give an answer's data back alone, the answers themselves (their
+// records and element trees) go back before the records are copied out of the data, and every
+// data block goes back once its records are out, on failure as on success.
+TEST_F(JoblogRecords, AnswersGoBackBeforeTheRecordsAreCopiedAndEachDataBlockOnceRead) {
+  const std::vector<uint8_t> three = Frames({"abc", "de", "f"});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+    uint32_t capacity;
+    int result;
+    uint32_t dataGivenBackAlone;  // after its answers were freed
+  } cases[] = {
+      {"records placed", three, 3, 0, 1},
+      {"more records than room: nothing is placed, the data goes with its answers", three, 2, 8, 0},
+      {"no data", {}, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script.reset();
+    Transfer("", c.data, CheckText(c.data, true));
+    ASSERT_EQ(Fetch(c.capacity), c.result);
+    EXPECT_EQ(script.counter("dataFreedAfterItsAnswers"), c.dataGivenBackAlone);
+    EXPECT_EQ(script.counter("liveData"), 0u) << "every data block is given back";
+    EXPECT_EQ(script.counter("liveResponses"), 0u);
+    if (c.result == 0 && !c.data.empty()) {
+      ASSERT_EQ(received, 3u);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[1].data), joblog_test::Val(records[1].size)), "de");
+    }
+    for (auto& r : records) rizaJoblogFreeRecord(&r);
+    rizaJoblogFreeHint(hints);
+    hints = nullptr;
+  }
+}
+
 }  // namespace
