@@ -32,6 +32,7 @@ class CJoblogRecords {
   // registered records numbered `batch`, 2 * `batch`, ... and the last: the received forms of the
   // others are given back as soon as their place among the registered records is certain (records
   // numbered one after the other from `from` along `queue`, each of a size that is stored as it is).
+  // The pages of the array that then hold only given-back forms go back to the system.
   struct Release {
     const CJoblogQueue* queue;
     uint32_t from;
@@ -44,6 +45,8 @@ class CJoblogRecords {
   const tagJOBLOG_RECORD_t* GetOriginalRecordByNumber(uint32_t n) const;
   const tagJOBLOG_RECORD_t* GetUnobfuscatedRecordByNumber(uint32_t n) const;
   const tagJOBLOG_RECORD_t* GetModifiedRecordByNumber(uint32_t n, int64_t* time) const;
+  // Where the time of a reshaped record this set handed out is held.
+  const int64_t* TimeOf(const tagJOBLOG_RECORD_t* modified) const { return &m_times[modified - m_modified.get()]; }
   void Clear();
 
   const tagJoblogHint_t* Hints() const { return m_hints; }
@@ -52,6 +55,8 @@ class CJoblogRecords {
   uint64_t ModifiedFieldCount() const { return m_modifiedFieldCount; }
   uint32_t Capacity() const { return m_capacity; }
   uint32_t ReceivedCount() const { return m_receivedCount; }
+  // How much of the received forms' array is in memory, in whole pages.
+  uint64_t ResidentReceivedBytes() const;
 
  private:
   // Index of the first reshaped record numbered `n`; -1 when none. Constant time for a run of
@@ -86,5 +91,10 @@ class CJoblogRecords {
   // Set by ModifyRows: whether the reshaped records are numbered first, first + 1, ... without a
   // gap or wrap; otherwise (number, index) pairs sorted by number, the lower index first.
   bool m_consecutive = false;
+  // Set by ModifyRowsInTurn with a release: the received forms before `m_givenBackEnd` that do not
+  // end a batch were given back.
+  uint32_t m_givenBackEnd = 0;
+  uint32_t m_givenBackBatch = 1;
+  bool GivenBack(uint32_t i) const { return i < m_givenBackEnd && (i + 1) % m_givenBackBatch != 0; }
   std::vector<std::pair<uint32_t, uint32_t>> m_numberIndex;
 };

@@ -263,7 +263,9 @@ int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from,
     if (!record) {
       CMLOG('e', 0, "GetModifiedRecordByNumber() failed (ignored). num[%u]", number);
     } else if (size != 0) {
-      if (!m_registered.Add(time, record)) {
+      // By the time's address: the set's records and times lie one after the other, so a range
+      // registered in order is held as one stretch.
+      if (!m_registered.Add(records.TimeOf(record), record)) {
         CMLOG('e', 0, "new CJobLog() failed.");
         return 0;
       }

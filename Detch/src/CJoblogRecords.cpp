@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "CRizaJoblog.h"
 
@@ -27,6 +31,20 @@ bool Held(const tagJOBLOG_RECORD_t& record) {
 void FreeAll(tagJOBLOG_RECORD_t* records, uint32_t count) {
   for (uint32_t i = 0; records && i < count; ++i)
     if (Held(records[i])) CRizaJoblog::FreeRecord(&records[i]);
+}
+
+uintptr_t PageSize() {
+  static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+// The whole pages within [from, to), which hold only given-back (all-zero) records, go back to the
+// system: read again they are zero, as those records are, and they take no memory meanwhile.
+void ReturnPages(const void* from, const void* to) {
+  const uintptr_t page = PageSize();
+  const uintptr_t a = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+  const uintptr_t b = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+  if (a < b) madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
 }
 
 }  // namespace
@@ -112,7 +130,8 @@ void CJoblogRecords::TakeNumbers(bool* invalidRecord) {
       invalid = true;
       continue;
     }
-    m_received[i].number = m_modified[i].number;
+    // A received form given back is not read or written again: its page may have gone back.
+    if (!GivenBack(i)) m_received[i].number = m_modified[i].number;
     // Only a held decrypted form is looked up (and the others' pages stay untouched).
     if (Held(m_decrypted[i])) m_decrypted[i].number = m_modified[i].number;
   }
@@ -171,6 +190,7 @@ int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields&
   // is the last record so placed or one after them.
   bool inPlace = release != nullptr;
   uint32_t expected = release ? release->from : 0;
+  uint32_t givenBackFrom = 0;  // the given-back received forms since the last one kept
   // A block's decrypted forms are made in one reused array; only the kept one moves to its place.
   Array<tagJOBLOG_RECORD_t> block(Zeroed<tagJOBLOG_RECORD_t>(kBlock));
   int result = outFields && block ? 0 : 7;
@@ -199,7 +219,16 @@ int CJoblogRecords::ModifyRowsInTurn(const char* printerId, const CJoblogFields&
       if (!inPlace) break;
       release->queue->GetNextNumber(expected, &expected);
       // The record before this one is not the last registered: unless it ends a batch, it goes.
-      if (i > 0 && i % release->batch != 0) CRizaJoblog::FreeRecord(&m_received[i - 1]);
+      if (i == 0) continue;
+      m_givenBackEnd = i;
+      m_givenBackBatch = release->batch;
+      if (i % release->batch != 0) {
+        CRizaJoblog::FreeRecord(&m_received[i - 1]);
+        if (i + 1 == at + n) ReturnPages(&m_received[givenBackFrom], &m_received[i]);
+      } else {
+        ReturnPages(&m_received[givenBackFrom], &m_received[i - 1]);
+        givenBackFrom = i;
+      }
     }
   }
   m_decryptedCount = m_receivedCount;
@@ -240,7 +269,7 @@ long CJoblogRecords::IndexOf(uint32_t n) const {
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetOriginalRecordByNumber(uint32_t n) const {
   const long i = IndexOf(n);
-  return i < 0 || !m_received[i].data ? nullptr : &m_received[i];
+  return i < 0 || GivenBack(static_cast<uint32_t>(i)) || !m_received[i].data ? nullptr : &m_received[i];
 }
 
 const tagJOBLOG_RECORD_t* CJoblogRecords::GetUnobfuscatedRecordByNumber(uint32_t n) const {
@@ -257,11 +286,24 @@ const tagJOBLOG_RECORD_t* CJoblogRecords::GetModifiedRecordByNumber(uint32_t n, 
   return &m_modified[i];
 }
 
+uint64_t CJoblogRecords::ResidentReceivedBytes() const {
+  if (!m_received || m_capacity == 0) return 0;
+  const uintptr_t page = PageSize();
+  const uintptr_t a = reinterpret_cast<uintptr_t>(m_received.get()) & ~(page - 1);
+  const uintptr_t b = reinterpret_cast<uintptr_t>(m_received.get() + m_capacity);
+  std::vector<unsigned char> resident((b - a + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(a), b - a, resident.data()) != 0) return 0;
+  uint64_t bytes = 0;
+  for (unsigned char r : resident) bytes += (r & 1) ? page : 0;
+  return bytes;
+}
+
 void CJoblogRecords::Clear() {
   FreeAll(m_received.get(), m_receivedCount);
   FreeAll(m_decrypted.get(), m_decryptedCount);
   FreeAll(m_modified.get(), m_modifiedCount);
   m_receivedCount = m_decryptedCount = m_modifiedCount = 0;
+  m_givenBackEnd = 0;
   m_consecutive = false;
   m_numberIndex.clear();
   if (m_hints) CRizaJoblog::FreeHint(m_hints);

@@ -1,5 +1,7 @@
 // One fetched record set against a simulated printer, through the real job-log plug-in bound by
 // the helper's binder in this process.
+#include <unistd.h>
+
 #include "CJoblogFields.h"
 #include "CJoblogRecords.h"
 #include "CRizaJoblog.h"
@@ -136,6 +138,42 @@ TEST_F(RecordSetInTurn, ReleasingKeepsTheReceivedFormsOfEachBatchEndAndTheLastRe
         << n;
     int64_t time = 0;
     ASSERT_NE(inTurn.GetModifiedRecordByNumber(n, &time), nullptr) << n;
+  }
+}
+
+
+// The received forms given back while reshaping in turn take their array's pages with them: only
+// the pages of the forms kept (and the array's edges) stay in memory.
+TEST_F(RecordSetInTurn, GivenBackReceivedFormsReturnTheirArraysPages) {
+  CJoblogFields fields(nullptr);
+  ASSERT_EQ(fields.Fetch(config, ""), 0);
+  const CJoblogQueue queue(1, 2500, 1, 9999);
+  const CJoblogRecords::Release release{&queue, 1, 1000, 8192};
+  const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t array = 2500 * sizeof(tagJOBLOG_RECORD_t);
+  const struct {
+    const char* name;
+    const CJoblogRecords::Release* release;
+    uint64_t most;  // resident bytes of the array after reshaping
+  } cases[] = {
+      {"nothing given back", nullptr, array + 2 * page},
+      {"all but three given back", &release, 6 * page},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CJoblogRecords records(nullptr);
+    ASSERT_EQ(records.FetchRecords(config, "", 1, 2500, 2500), 0);
+    EXPECT_GE(records.ResidentReceivedBytes(), array) << "the received forms are written";
+    ASSERT_EQ(records.CheckUnobfuscate(kMac), 0);
+    bool invalid = true;
+    ASSERT_EQ(records.ModifyRowsInTurn(kMac, fields, 0, nullptr, &invalid, c.release), 0);
+    EXPECT_LE(records.ResidentReceivedBytes(), c.most);
+    if (c.release) {
+      EXPECT_EQ(records.GetOriginalRecordByNumber(999), nullptr);
+      EXPECT_NE(records.GetOriginalRecordByNumber(1000), nullptr);
+    } else {
+      EXPECT_GE(records.ResidentReceivedBytes(), array);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // fit reads back its own line at its own place, and the last registered one names the resume point.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,6 +99,57 @@ TEST(RegisteredRecords, RecordsReadBackTheirTimeNumberAndLineWithCutOnesInTheirP
     EXPECT_EQ(store.NumberAt(store.Count() - 1), c.lastNumber);
     store.Clear();
     EXPECT_TRUE(store.Empty());
+  }
+}
+
+
+// Records registered with their set's times by address are held as stretches of records lying
+// one after the other, each read back as the record at its place with its time.
+TEST(RegisteredRecords, RecordsLyingOneAfterTheOtherInTheirSetAreHeldAsOneStretch) {
+  Lines lines({"a", "b", "c", "d", "e", "f"});
+  const int64_t times[] = {10, 11, 12, 13, 14, 15};
+  const int64_t otherTimes[] = {20, 21, 22, 23, 24, 25};
+  struct Step {
+    size_t record;  // an index into the set; kRemove takes the last one out
+    const int64_t* times;
+  };
+  constexpr size_t kRemove = SIZE_MAX;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    size_t stretches;
+  } cases[] = {
+      {"a whole set", {{0, times}, {1, times}, {2, times}, {3, times}, {4, times}, {5, times}}, 1},
+      {"a record left out", {{0, times}, {1, times}, {3, times}, {4, times}}, 2},
+      {"a time from elsewhere", {{0, times}, {1, otherTimes}, {2, times}}, 3},
+      {"the set's wrap back to its start", {{4, times}, {5, times}, {0, times}, {1, times}}, 2},
+      {"removed at the end and registered again", {{0, times}, {1, times}, {kRemove, nullptr}, {1, times}}, 1},
+      {"a stretch removed whole", {{0, times}, {2, times}, {kRemove, nullptr}, {3, times}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRegisteredRecords store;
+    std::vector<size_t> held;
+    std::vector<int64_t> heldTimes;
+    for (const Step& step : c.steps) {
+      if (step.record == kRemove) {
+        store.RemoveLast();
+        held.pop_back();
+        heldTimes.pop_back();
+        continue;
+      }
+      ASSERT_TRUE(store.Add(&step.times[step.record], &lines.records[step.record]));
+      held.push_back(step.record);
+      heldTimes.push_back(step.times[step.record]);
+    }
+    EXPECT_EQ(store.Stretches(), c.stretches);
+    ASSERT_EQ(store.Count(), held.size());
+    for (size_t k = 0; k < held.size(); ++k) {
+      const CDetchJobLog record = store.At(k);
+      EXPECT_EQ(LineOf(record), lines.text[held[k]]) << k;
+      EXPECT_EQ(record.GetTime(), heldTimes[k]) << k;
+      EXPECT_EQ(store.NumberAt(k), lines.records[held[k]].number) << k;
+    }
   }
 }
 
