@@ -16,7 +16,8 @@
 
 class CRegisteredRecords {
  public:
-  // Room for `more` records beyond those held, so that a run's records are not copied as it grows.
+  // Room for the stretches of `more` records beyond those held (a few: records take no room of
+  // their own); false when memory is short.
   bool Reserve(size_t more);
   // False when memory is short; the record is then not registered. The first form keeps a copy
   // of the time; the second refers to it, so that records whose times lie one after the other

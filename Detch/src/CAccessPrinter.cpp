@@ -253,7 +253,7 @@ int CAccessPrinter::GetJobLogRange(uint32_t first, uint32_t last) {
 }
 
 int CAccessPrinter::RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to) {
-  // Room for the range at once: a growing store would hold its old and new arrays together.
+  // The range's records take no room of their own in the store, only its stretches do.
   m_registered.Reserve(m_queue->GetCountInRange(from, to));
   for (uint32_t number = from;;) {
     int64_t time = 0;

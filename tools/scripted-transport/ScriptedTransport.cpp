@@ -155,8 +155,10 @@ ZARVET_EXPORT uint32_t SendCommand(const _tagConnectInfo* connectInfo, const _ta
   // An empty answer still hands out an array, so that freeing it is checked as well.
   if (!out) out = static_cast<_tagCmdSpec*>(std::calloc(1, sizeof(_tagCmdSpec)));
   g_live.insert(out);
-  for (uint32_t i = 0; i < count; ++i)
-    if (out[i].appData) g_dataOf[out[i].appData] = out;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* data = out[i].appData;  // read by copy: the record is packed
+    if (data) g_dataOf[data] = out;
+  }
   *responses = out;
   *responseCount = count;
   return 0;
@@ -167,7 +169,8 @@ ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
   ++g_freeCalls;
   if (!responses || g_live.erase(responses) == 0) return;  // unknown or already freed: counted only
   for (uint32_t i = 0; i < count; ++i) {
-    if (responses[i].appData) g_dataOf.erase(responses[i].appData);
+    const uint8_t* data = responses[i].appData;
+    if (data) g_dataOf.erase(data);
     FreeSpecContents(&responses[i]);
   }
   std::free(responses);
@@ -176,8 +179,9 @@ ZARVET_EXPORT void freeCommandResponse(_tagCmdSpec* responses, uint32_t count) {
 ZARVET_EXPORT void freeCommandResponseData(_tagCmdSpec* response) {
   std::lock_guard<std::mutex> guard(g_mutex);
   ++g_dataFreeCalls;
-  if (!response || !response->appData) return;
-  const auto it = g_dataOf.find(response->appData);
+  const uint8_t* data = response ? response->appData : nullptr;
+  if (!data) return;
+  const auto it = g_dataOf.find(data);
   if (it == g_dataOf.end()) return;  // not handed out, or already freed: counted only
   if (g_live.count(it->second) == 0) ++g_dataFreedAfterAnswers;
   g_dataOf.erase(it);

@@ -132,7 +132,8 @@ int CJoblogRawBlockFilter::get(tagJOBLOG_RECORD_t* records, uint32_t capacity, u
     }
     if (code == ZEPHSEC_OK) {
       for (uint32_t i = 0; i < responses; ++i) {
-        placing.taken.push_back(m_responses[i].appData);
+        uint8_t* data = m_responses[i].appData;  // read by copy: the record is packed
+        placing.taken.push_back(data);
         m_responses[i].appData = nullptr;
         m_responses[i].appDataSize = 0;
       }
