@@ -63,6 +63,8 @@ class CJoblogRecords {
   // consecutive numbers (the usual case), else a binary search of the number index.
   long IndexOf(uint32_t n) const;
   void IndexNumbers();
+  // Whether the received form at `i` was given back (its page may have gone back to the system).
+  bool GivenBack(uint32_t i) const { return i < m_givenBackEnd && (i + 1) % m_givenBackBatch != 0; }
   void TakeNumbers(bool* invalidRecord);
   std::shared_ptr<tagJoblogField_t> NewFieldArray(uint64_t fieldCount) const;
   bool Reserve(uint32_t count);
@@ -95,6 +97,5 @@ class CJoblogRecords {
   // end a batch were given back.
   uint32_t m_givenBackEnd = 0;
   uint32_t m_givenBackBatch = 1;
-  bool GivenBack(uint32_t i) const { return i < m_givenBackEnd && (i + 1) % m_givenBackBatch != 0; }
   std::vector<std::pair<uint32_t, uint32_t>> m_numberIndex;
 };
