@@ -36,6 +36,24 @@ void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare com
   }
 }
 
+// Where no two values compare equal there is one sorted order, so any sort gives the shell
+// sort's; only ties need the shell sort itself, which places them as it moves them.
+template <typename Compare>
+void SortLikeTheShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare compare) {
+  if (order == 0) return;  // nothing compares before anything: the shell sort moves nothing
+  const int sign = order > 0 ? 1 : -1;
+  std::sort(entries->begin(), entries->end(),
+            [&](const Entry& a, const Entry& b) { return sign * compare(a, b) < 0; });
+  for (size_t i = 1; i < entries->size(); ++i) {
+    if (compare((*entries)[i - 1], (*entries)[i]) == 0) {
+      // Back to the order read (entries are made at their positions) for the shell sort.
+      std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+      ShellSort(entries, order, compare);
+      return;
+    }
+  }
+}
+
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
@@ -55,6 +73,14 @@ int CJobSortKeys::CompareTexts(std::string_view a, std::string_view b) {
 }
 
 unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
+  // Up to 19 plain digits cannot overflow and read as strtoull reads them.
+  const size_t cut = std::min(value.size(), kValueLength);
+  if (cut > 0 && cut <= 19) {
+    unsigned long long number = 0;
+    size_t i = 0;
+    for (; i < cut && value[i] >= '0' && value[i] <= '9'; ++i) number = number * 10 + static_cast<unsigned>(value[i] - '0');
+    if (i == cut) return number;
+  }
   // As strtoull reads the whole value buffer.
   char text[kValueLength + 1];
   const size_t length = std::min(value.size(), kValueLength);
@@ -83,10 +109,10 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric)
     entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
   }
   if (numeric) {
-    ShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
+    SortLikeTheShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
     // What strncmp gives for these values.
-    ShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
+    SortLikeTheShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
       return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }
