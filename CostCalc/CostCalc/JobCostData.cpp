@@ -73,17 +73,19 @@ bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
   return price && !price->unset;
 }
 
-tagCCMapPair_t* MakePairs(size_t count) {
-  auto* pairs = static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
+tagCCMapPair_t* MakePairs(size_t count, PairAllocator allocator, void* context) {
+  auto* pairs = allocator ? allocator(count, context)
+                          : static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
   if (!pairs) CORE_LOG_ERROR(0, "new CCMapPair[] failed.");
   return pairs;
 }
 
 // One pair per entry, in map order; with no entries the details stay as the caller set them.
 template <typename Number>
-void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
+void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details,
+                 PairAllocator allocator, void* context) {
   if (entries.empty()) return;
-  tagCCMapPair_t* pairs = MakePairs(entries.size());
+  tagCCMapPair_t* pairs = MakePairs(entries.size(), allocator, context);
   if (!pairs) return;
   size_t i = 0;
   for (const auto& [key, number] : entries) {
@@ -149,11 +151,11 @@ void CJobCostData::ParseJobLogIfNeeds() {
   m_isParsed = true;
 }
 
-void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs, void* context) {
   if (!record) return;
   ParseJobLogIfNeeds();
   if (m_book)
-    MakeJobCostData(*this, record);
+    MakeJobCostData(*this, record, pairs, context);
   else
     std::memset(record, 0, sizeof *record);
 }
@@ -450,23 +452,26 @@ void CJobCostData::MakeInkCostDetailStrings(CPrinterCostData* book, const Parsed
   }
 }
 
-void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                     void* context) {
   if (!record) {
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  FillDetails(calced.inkCostDetails, &record->inkCostDetails);
+  FillDetails(calced.inkCostDetails, &record->inkCostDetails, pairs, context);
 }
 
-void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                     void* context) {
   if (!record) {
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  FillDetails(parsed.inkUsed, &record->inkUsedDetails);
+  FillDetails(parsed.inkUsed, &record->inkUsedDetails, pairs, context);
 }
 
-void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                   void* context) {
   if (!record) return;
   const ParsedData& p = job.m_parsed;
   const CalcedData& c = job.m_calced;
@@ -506,9 +511,9 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   FormatField(record->otherCost, c.otherCost);
   std::string usedList, costList;
   MakeInkCostDetailStrings(job.m_book.get(), p, c, &usedList, &costList);
-  MakeInkCostDetail(c, record);
+  MakeInkCostDetail(c, record, pairs, context);
   CopyField(record->inkCostList, costList);
-  MakeInkUsedDetail(p, record);
+  MakeInkUsedDetail(p, record, pairs, context);
   CopyField(record->inkUsedList, usedList);
   record->index = job.m_index;
   CopyField(record->printerId, job.m_printerId);

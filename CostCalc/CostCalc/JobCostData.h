@@ -59,6 +59,9 @@ struct CalcedData {
 };
 
 using MissingPaperList = std::vector<std::shared_ptr<CPaperUnitPrice>>;
+// Where a record's ink detail pairs come from: `count` zero-filled pairs. Without one they are
+// calloc'ed, for the record's reader to free.
+using PairAllocator = tagCCMapPair_t* (*)(size_t count, void* context);
 using MissingInkList = std::vector<std::shared_ptr<CInkUnitPrice>>;
 
 class CJobCostData {
@@ -74,7 +77,7 @@ class CJobCostData {
   void Reset();
   void ParseJobLogIfNeeds();
   // All zeros without a book.
-  void GetJobCostData(tagCCJOBCOST_DATA_t* record);
+  void GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr, void* context = nullptr);
   std::map<std::string, std::string> GetUnKnownDataMap();
   int GetUnKnownDataCount();
   virtual CCostSet GetCostSet() const;
@@ -104,11 +107,14 @@ class CJobCostData {
   static int64_t CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                          std::map<std::string, int64_t>* details, bool* undetermined,
                                          MissingInkList* missing);
-  static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record);
+  static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                              void* context = nullptr);
   static void MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
                                        std::string* usedList, std::string* costList);
-  static void MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record);
-  static void MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record);
+  static void MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                                void* context = nullptr);
+  static void MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                                void* context = nullptr);
   static void ClearParasedData(ParsedData* parsed);
   static void ClearCalcedData(CalcedData* calced);
 
