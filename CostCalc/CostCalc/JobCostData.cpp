@@ -43,6 +43,12 @@ void FormatField(char (&field)[N], int64_t value) {
   field[length] = '\0';
 }
 
+// corenumber::Format's text of `value`, appended.
+void AppendNumber(std::string* text, int64_t value) {
+  char digits[24];
+  text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
 
 // A computed cost as the signed value records hold; past that range 0, reported through
@@ -71,6 +77,24 @@ bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
   if (!book) return false;
   auto price = book->GetInkUnitPrice(color.c_str());
   return price && !price->unset;
+}
+
+// map[key] = value, with the node of `recycled` under that key, when it has one, instead of a new one.
+template <typename Value>
+void SetRecycling(std::map<std::string, Value>* map, std::map<std::string, Value>* recycled, const std::string& key,
+                  Value value) {
+  if (auto it = map->find(key); it != map->end()) {
+    it->second = value;
+    return;
+  }
+  if (recycled) {
+    if (auto node = recycled->extract(key)) {
+      node.mapped() = value;
+      map->insert(std::move(node));
+      return;
+    }
+  }
+  map->emplace(key, value);
 }
 
 tagCCMapPair_t* MakePairs(size_t count, PairAllocator allocator, void* context) {
@@ -113,11 +137,13 @@ void CJobCostData::SetUp(int index, const char* line, unsigned fieldSetId, const
   m_printerName = book->GetPrinterName();
   m_index = index;
   m_fieldSetId = fieldSetId;
-  auto pending = std::make_unique<PendingLine>();
-  pending->text = line ? line : "";
-  pending->fieldSetId = fieldSetId;
-  pending->fieldSet = fieldSet;
-  m_pending = std::move(pending);
+  if (!m_keepBuffers || !m_pending) m_pending = std::make_unique<PendingLine>();
+  if (line)
+    m_pending->text.assign(line);
+  else
+    m_pending->text.clear();
+  m_pending->fieldSetId = fieldSetId;
+  m_pending->fieldSet = fieldSet;
   m_isParsed = false;
   m_book = book;
 }
@@ -144,10 +170,10 @@ void CJobCostData::Reset() {
 
 void CJobCostData::ParseJobLogIfNeeds() {
   if (!m_pending || m_isParsed) return;
-  ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed);
+  ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed, m_keepBuffers ? &m_values : nullptr);
   CalcCost(m_book.get(), m_parsed, &m_calced, nullptr, nullptr);
   m_pending->text.clear();
-  m_pending->text.shrink_to_fit();
+  if (!m_keepBuffers) m_pending->text.shrink_to_fit();
   m_isParsed = true;
 }
 
@@ -262,15 +288,20 @@ void CJobCostData::ClearCalcedData(CalcedData* calced) {
   if (calced) *calced = CalcedData();
 }
 
-void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed) {
+void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
+                               std::vector<std::string>* reusedValues) {
   if (!fieldSet || !parsed) {
     CORE_LOG_ERROR(0, "invalid parameter.");
     return;
   }
+  // The colours' nodes of the last line serve again for the same colours of this one.
+  std::map<std::string, int32_t> lastInks;
+  lastInks.swap(parsed->inkUsed);
   ClearParasedData(parsed);
   // Not kept per thread: a thread_local with a destructor keeps the plug-in holding it loaded
   // until the thread ends, past its unload.
-  std::vector<std::string> values;
+  std::vector<std::string> ownValues;
+  std::vector<std::string>& values = reusedValues ? *reusedValues : ownValues;
   CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
@@ -282,7 +313,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     // Read as a number only where the field is one: most of a line is text.
     auto number = [&value] { return static_cast<int32_t>(std::atoi(value.c_str())); };
     if (field.IsInkUsedField()) {
-      parsed->inkUsed[name] = number();
+      SetRecycling(&parsed->inkUsed, &lastInks, name, number());
       continue;
     }
     switch (field.GetFieldId()) {
@@ -333,9 +364,10 @@ void CJobCostData::CalcCost(CPrinterCostData* book, const ParsedData& parsed, Ca
   calced->otherCost = CalcOtherCostSum(book);
   calced->flags |= kOtherCostDetermined;
   bool inkUndetermined = false;
-  calced->inkCostDetails.clear();
+  std::map<std::string, int64_t> lastDetails;
+  lastDetails.swap(calced->inkCostDetails);
   calced->inkCost = CalcInkCostSingleDetail(book, parsed.inkUsed, &calced->inkCostDetails, &inkUndetermined,
-                                            missingInks);
+                                            missingInks, &lastDetails);
   if (!inkUndetermined) calced->flags |= kInkCostDetermined;
 }
 
@@ -405,12 +437,12 @@ int64_t CJobCostData::CalcOtherCostSum(const CPrinterCostData* book) {
 
 int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                               std::map<std::string, int64_t>* details, bool* undetermined,
-                                              MissingInkList* missing) {
+                                              MissingInkList* missing, std::map<std::string, int64_t>* recycled) {
   int64_t total = 0;
   for (const auto& [name, amount] : inkUsed) {
     const std::string color = ColorOf(name);
     const std::string key = kInkCostDetailPrefix + color;
-    if (details) (*details)[key] = 0;
+    if (details) SetRecycling(details, recycled, key, int64_t{0});
     if (amount <= 0) continue;
     auto price = book ? book->GetInkUnitPrice(color.c_str()) : nullptr;
     if (!price || price->unset) {
@@ -442,13 +474,13 @@ void CJobCostData::MakeInkCostDetailStrings(CPrinterCostData* book, const Parsed
   for (const auto& [name, amount] : parsed.inkUsed) {
     if (amount <= 0 && !InkPriceSet(book, ColorOf(name))) continue;
     if (!usedList->empty()) *usedList += ",";
-    *usedList += corenumber::Format(amount);
+    AppendNumber(usedList, amount);
   }
   const size_t prefix = std::strlen(kInkCostDetailPrefix);
   for (const auto& [key, cost] : calced.inkCostDetails) {
     if (cost <= 0 && !InkPriceSet(book, key.substr(std::min(prefix, key.size())))) continue;
     if (!costList->empty()) *costList += ",";
-    *costList += corenumber::Format(cost);
+    AppendNumber(costList, cost);
   }
 }
 

@@ -75,6 +75,9 @@ class CJobCostData {
              const std::shared_ptr<CPrinterCostData>& book);
   void SetPrinterCostData(std::shared_ptr<CPrinterCostData> book);
   void Reset();
+  // For one object set up for job after job: its line, split values and maps keep their buffers
+  // from one job to the next instead of being freed once the job is parsed.
+  void KeepBuffersAcrossJobs() { m_keepBuffers = true; }
   void ParseJobLogIfNeeds();
   // All zeros without a book.
   void GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr, void* context = nullptr);
@@ -97,7 +100,9 @@ class CJobCostData {
   const CalcedData& GetCalcedData() const { return m_calced; }
 
   static char* TimeToString(long seconds, char* buffer, unsigned long size);
-  static void ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed);
+  // `values`, when given, holds the line's split values and keeps its buffers for the next line.
+  static void ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
+                          std::vector<std::string>* values = nullptr);
   static void CalcCost(CPrinterCostData* book, const ParsedData& parsed, CalcedData* calced,
                        MissingPaperList* missingPapers, MissingInkList* missingInks);
   static int64_t CalcPaperCost(CPrinterCostData* book, const std::string& mediaType, const std::string& sizeName,
@@ -106,7 +111,8 @@ class CJobCostData {
   static int64_t CalcOtherCostSum(const CPrinterCostData* book);
   static int64_t CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                          std::map<std::string, int64_t>* details, bool* undetermined,
-                                         MissingInkList* missing);
+                                         MissingInkList* missing,
+                                         std::map<std::string, int64_t>* recycled = nullptr);
   static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
                               void* context = nullptr);
   static void MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
@@ -134,4 +140,6 @@ class CJobCostData {
   CalcedData m_calced;
   std::shared_ptr<CPrinterCostData> m_book;
   bool m_isParsed = false;
+  bool m_keepBuffers = false;
+  std::vector<std::string> m_values;  // with m_keepBuffers
 };

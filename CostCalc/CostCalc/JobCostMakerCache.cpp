@@ -160,6 +160,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   CJobRecordBuffer records;
   char value[kSortValueSize];
   CJobCostData job;
+  job.KeepBuffersAcrossJobs();
   int m = 0;
   while (m < n) {
     const int wantedCount = std::min(block, n - m);

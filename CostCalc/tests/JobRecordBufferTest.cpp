@@ -1,5 +1,5 @@
-// The record the page build fills for job after job for the sort callback, against a zero-filled
-// record filled afresh for each job.
+// The record the page build fills for job after job for the sort callback, from one job object
+// that keeps its buffers, against a zero-filled record filled afresh from a fresh job.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -82,6 +82,7 @@ TEST_F(SortCallbackRecord, ReusedRecordReadsAsAFreshOneWhateverJobCameBefore) {
     for (const Job& job : jobs) {
       CJobRecordBuffer buffer;
       CJobCostData reused;
+      reused.KeepBuffersAcrossJobs();
       tagCCJOBCOST_DATA_t* filled = nullptr;
       for (const Job* j : {&before, &job}) {
         reused.SetUp(7, j->line.c_str(), j->fieldSet, maker_->FieldSets().FindFieldSet(j->fieldSet), j->book);
