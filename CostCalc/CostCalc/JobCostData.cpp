@@ -43,6 +43,17 @@ void FormatField(char (&field)[N], int64_t value) {
   field[length] = '\0';
 }
 
+// What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
+long LeadingNumber(const std::string& text) {
+  if (!text.empty() && text.size() <= 18) {
+    long number = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + (text[i] - '0');
+    if (i == text.size()) return number;
+  }
+  return std::strtol(text.c_str(), nullptr, 10);
+}
+
 // corenumber::Format's text of `value`, appended.
 void AppendNumber(std::string* text, int64_t value) {
   char digits[24];
@@ -311,7 +322,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     field.NormalizeValue(&value);
     const std::string& name = field.GetFieldName();
     // Read as a number only where the field is one: most of a line is text.
-    auto number = [&value] { return static_cast<int32_t>(std::atoi(value.c_str())); };
+    auto number = [&value] { return static_cast<int32_t>(static_cast<int>(LeadingNumber(value))); };
     if (field.IsInkUsedField()) {
       SetRecycling(&parsed->inkUsed, &lastInks, name, number());
       continue;
@@ -329,8 +340,8 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       case 9: parsed->impressions = number(); break;
       case 10: parsed->dataWidth = number(); break;
       case 11: parsed->dataHeight = number(); break;
-      case 12: parsed->processingTime = std::atol(value.c_str()); break;
-      case 29: parsed->completedTime = std::atol(value.c_str()); break;
+      case 12: parsed->processingTime = LeadingNumber(value); break;
+      case 29: parsed->completedTime = LeadingNumber(value); break;
       case 30: parsed->printQuality = value; break;
       case kFieldIdInkUsedTotal:
         parsed->inkUsedTotal = number();

@@ -161,6 +161,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   char value[kSortValueSize];
   CJobCostData job;
   job.KeepBuffersAcrossJobs();
+  std::string printerId;
   int m = 0;
   while (m < n) {
     const int wantedCount = std::min(block, n - m);
@@ -175,7 +176,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       // Each job is priced for its value alone; only the value is kept.
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
-      const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+      printerId.assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
       auto book = m_priceBooks.FindPrinterCostData(printerId, language);
       // One job reused for all: set up anew with a book, its parse and prices are made afresh;
       // without one it must read as a fresh job does.

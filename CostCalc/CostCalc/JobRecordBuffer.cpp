@@ -1,13 +1,14 @@
 #include "JobRecordBuffer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 using TextField = char (tagCCJOBCOST_DATA_t::*)[256];
 
-// Every text the record holds. A text is written with its terminator and nothing past it, so the
-// bytes up to its first zero are all a job leaves behind.
+// Every text the record holds. A text is written with its terminator into a cleared field and
+// nothing past it, so the bytes up to its first zero are all a job leaves behind.
 constexpr TextField kTexts[] = {
     &tagCCJOBCOST_DATA_t::totalCost,     &tagCCJOBCOST_DATA_t::printerName,
     &tagCCJOBCOST_DATA_t::accountItemId1, &tagCCJOBCOST_DATA_t::accountItemId2,
@@ -25,9 +26,16 @@ constexpr TextField kTexts[] = {
     &tagCCJOBCOST_DATA_t::dataHeight,
 };
 
+// Word by word up to the first zero word: past a text's terminator every byte is zero.
 template <size_t N>
 void ClearText(char (&text)[N]) {
-  std::memset(text, 0, strnlen(text, N));
+  static_assert(N % 8 == 0);
+  for (size_t at = 0; at < N; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if (word == 0) return;
+    std::memset(text + at, 0, sizeof word);
+  }
 }
 
 }  // namespace

@@ -376,6 +376,24 @@ TEST_F(PricedRecord, InkTotalFieldWinsOverTheSumOfTheColours) {
   EXPECT_EQ(parsed.inkUsedTotal, 0);
 }
 
+TEST_F(PricedRecord, NumberFieldsReadAsAtoiAndAtolReadThem) {
+  auto fieldSet = maker_->FieldSets().FindFieldSet(1);
+  ParsedData parsed;
+  for (const std::string text : {"0", "620", "000123", "", "-5", "+9", " 7", "12abc", "2147483648", "4294967297",
+                                 "999999999999999999", "9999999999999999999", "99999999999999999999", "x"}) {
+    Job job;
+    job.area = job.width = job.start = job.end = job.dataWidth = job.inkC = text;
+    CJobCostData::ParseJobLog(Line(job), fieldSet.get(), &parsed);
+    const int32_t asInt = static_cast<int32_t>(std::atoi(text.c_str()));
+    EXPECT_EQ(parsed.usedArea, asInt) << text;
+    EXPECT_EQ(parsed.usedWidth, asInt) << text;
+    EXPECT_EQ(parsed.dataWidth, asInt) << text;
+    EXPECT_EQ(parsed.inkUsed.at("job_used_ink_C"), asInt) << text;
+    EXPECT_EQ(parsed.processingTime, std::atol(text.c_str())) << text;
+    EXPECT_EQ(parsed.completedTime, std::atol(text.c_str())) << text;
+  }
+}
+
 TEST_F(PricedRecord, OverflowedPaperIsFixedAndOverflowedInTheCostSet) {
   BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 9999999999).Push(*maker_, "P");
   Job job;

@@ -41,24 +41,20 @@ bool QueryCapacity(const std::string& folder, uint64_t* bytes) {
 // Text into a fixed field, cut to fit with its terminator.
 template <size_t N>
 void CopyCut(char (&out)[N], const std::string& text) {
-  const std::string cut = text.substr(0, N - 1);
-  std::memcpy(out, cut.c_str(), cut.size() + 1);
+  const size_t length = std::min(text.size(), N - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
 }
 
 // The unscrambled text of stored record bytes, as a zero-terminated heap block of the record's
 // size (at least one byte); null when memory runs out.
 char* PlainText(const std::vector<unsigned char>& bytes) {
   const size_t size = std::max<size_t>(bytes.size(), 1);
-  auto* plain = static_cast<unsigned char*>(std::calloc(size + 1, 1));
   auto* text = static_cast<char*>(std::calloc(size + 1, 1));
-  if (!plain || !text) {
-    std::free(plain);
-    std::free(text);
-    return nullptr;
-  }
-  if (!bytes.empty()) CDBObfuscate::UnObfuscateRecord(bytes.size(), bytes.data(), plain);
-  std::strncpy(text, reinterpret_cast<const char*>(plain), size);
-  std::free(plain);
+  if (!text) return nullptr;
+  if (!bytes.empty()) CDBObfuscate::UnObfuscateRecord(bytes.size(), bytes.data(), reinterpret_cast<unsigned char*>(text));
+  // Nothing past the first zero byte, as a copy up to the terminator leaves it.
+  if (char* end = static_cast<char*>(std::memchr(text, '\0', size))) std::memset(end, 0, static_cast<size_t>(text + size - end));
   return text;
 }
 
