@@ -106,6 +106,23 @@ TEST_F(Queries, PagedTextEndsAtTheRecordsFirstZeroByteWithOnlyZerosAfterIt) {
   CJobLogDB::ReleaseFilter(&filter);
 }
 
+int g_rangeProgress = 0;
+int CancelOnTheSecondProgress() { return ++g_rangeProgress >= 2 ? 1 : 0; }
+
+TEST_F(Queries, CancelledPageHandsOutNoText) {
+  tagJOBLOGDB_FILTER_t in{};
+  in.allPrinters = in.allNames = in.allTerms = true;
+  tagFILTER_JOBLOG_t filter{};
+  ASSERT_EQ(db->GetCurrentJobLogFilter(&in, &filter), 0);
+  const tagJOBLOGDB_CALLBACK_t callback{nullptr, CancelOnTheSecondProgress, nullptr};
+  tagJOBLOGDB_VIEWDATA_t views[16] = {};
+  int32_t got = -1;
+  EXPECT_NE(db->GetRange(&filter, 0, 16, views, &got, &callback, false), 0);
+  EXPECT_EQ(got, 0);
+  for (const tagJOBLOGDB_VIEWDATA_t& view : views) EXPECT_EQ(view.data, nullptr);
+  CJobLogDB::ReleaseFilter(&filter);
+}
+
 // A filter every record passes is counted and paged without looking at each record: its pages
 // and counts equal a filter's that passes them all by its span, added records not yet committed
 // included.
