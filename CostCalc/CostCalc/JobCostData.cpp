@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "ActionLogWriter.h"
 #include "CStringUtils.h"
@@ -90,23 +91,38 @@ bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
   return price && !price->unset;
 }
 
-// map[key] = value, with the node of `recycled` under that key, when it has one, instead of a new one.
+// Refills a map for the next job: entries set through Set() are kept or added, and Finish() drops
+// the rest, so that a job with the keys of the last one frees and allocates no node.
 template <typename Value>
-void SetRecycling(std::map<std::string, Value>* map, std::map<std::string, Value>* recycled, const std::string& key,
-                  Value value) {
-  if (auto it = map->find(key); it != map->end()) {
-    it->second = value;
-    return;
+class MapRefill {
+ public:
+  explicit MapRefill(std::map<std::string, Value>* map) : m_map(map) {}
+  void Set(const std::string& key, Value value) {
+    auto [it, added] = m_map->try_emplace(key, value);
+    if (!added) it->second = value;
+    if (Touched(it)) return;
+    if (m_count < kInline)
+      m_touched[m_count++] = it;
+    else
+      m_more.push_back(it);
   }
-  if (recycled) {
-    if (auto node = recycled->extract(key)) {
-      node.mapped() = value;
-      map->insert(std::move(node));
-      return;
-    }
+  void Finish() {
+    if (m_count + m_more.size() == m_map->size()) return;
+    for (auto it = m_map->begin(); it != m_map->end();) it = Touched(it) ? std::next(it) : m_map->erase(it);
   }
-  map->emplace(key, value);
-}
+
+ private:
+  using Iterator = typename std::map<std::string, Value>::iterator;
+  static constexpr size_t kInline = 32;
+  bool Touched(Iterator it) const {
+    return std::find(m_touched, m_touched + m_count, it) != m_touched + m_count ||
+           std::find(m_more.begin(), m_more.end(), it) != m_more.end();
+  }
+  std::map<std::string, Value>* m_map;
+  Iterator m_touched[kInline];
+  size_t m_count = 0;
+  std::vector<Iterator> m_more;
+};
 
 tagCCMapPair_t* MakePairs(size_t count, PairAllocator allocator, void* context) {
   auto* pairs = allocator ? allocator(count, context)
@@ -306,9 +322,11 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     return;
   }
   // The colours' nodes of the last line serve again for the same colours of this one.
-  std::map<std::string, int32_t> lastInks;
-  lastInks.swap(parsed->inkUsed);
+  std::map<std::string, int32_t> inks;
+  inks.swap(parsed->inkUsed);
   ClearParasedData(parsed);
+  parsed->inkUsed.swap(inks);
+  MapRefill<int32_t> inkUsed(&parsed->inkUsed);
   // Not kept per thread: a thread_local with a destructor keeps the plug-in holding it loaded
   // until the thread ends, past its unload.
   std::vector<std::string> ownValues;
@@ -324,7 +342,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
     // Read as a number only where the field is one: most of a line is text.
     auto number = [&value] { return static_cast<int32_t>(static_cast<int>(LeadingNumber(value))); };
     if (field.IsInkUsedField()) {
-      SetRecycling(&parsed->inkUsed, &lastInks, name, number());
+      inkUsed.Set(name, number());
       continue;
     }
     switch (field.GetFieldId()) {
@@ -354,6 +372,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       default: parsed->unrecognisedData.emplace(name, value); break;  // the first column of a name wins
     }
   }
+  inkUsed.Finish();
   if (!totalPresent) {
     int32_t sum = 0;
     for (const auto& [name, amount] : parsed->inkUsed)
@@ -375,10 +394,8 @@ void CJobCostData::CalcCost(CPrinterCostData* book, const ParsedData& parsed, Ca
   calced->otherCost = CalcOtherCostSum(book);
   calced->flags |= kOtherCostDetermined;
   bool inkUndetermined = false;
-  std::map<std::string, int64_t> lastDetails;
-  lastDetails.swap(calced->inkCostDetails);
   calced->inkCost = CalcInkCostSingleDetail(book, parsed.inkUsed, &calced->inkCostDetails, &inkUndetermined,
-                                            missingInks, &lastDetails);
+                                            missingInks, true);
   if (!inkUndetermined) calced->flags |= kInkCostDetermined;
 }
 
@@ -448,12 +465,17 @@ int64_t CJobCostData::CalcOtherCostSum(const CPrinterCostData* book) {
 
 int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                               std::map<std::string, int64_t>* details, bool* undetermined,
-                                              MissingInkList* missing, std::map<std::string, int64_t>* recycled) {
+                                              MissingInkList* missing, bool refill) {
+  std::optional<MapRefill<int64_t>> refilled;
+  if (details && refill) refilled.emplace(details);
   int64_t total = 0;
   for (const auto& [name, amount] : inkUsed) {
     const std::string color = ColorOf(name);
     const std::string key = kInkCostDetailPrefix + color;
-    if (details) SetRecycling(details, recycled, key, int64_t{0});
+    if (refilled)
+      refilled->Set(key, 0);
+    else if (details)
+      (*details)[key] = 0;
     if (amount <= 0) continue;
     auto price = book ? book->GetInkUnitPrice(color.c_str()) : nullptr;
     if (!price || price->unset) {
@@ -475,6 +497,7 @@ int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std:
     if (details) (*details)[key] = cost;
     total = cost > INT64_MAX - total ? INT64_MAX : total + cost;
   }
+  if (refilled) refilled->Finish();
   return total;
 }
 

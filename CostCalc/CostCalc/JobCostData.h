@@ -109,10 +109,10 @@ class CJobCostData {
                                int32_t usedArea, bool rollPaper, bool userDefinitionSize, int32_t usedWidth,
                                bool* undetermined, bool* overflowed, MissingPaperList* missing);
   static int64_t CalcOtherCostSum(const CPrinterCostData* book);
+  // With `refill`, *details may hold an earlier job's entries: they end as this job's alone.
   static int64_t CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                          std::map<std::string, int64_t>* details, bool* undetermined,
-                                         MissingInkList* missing,
-                                         std::map<std::string, int64_t>* recycled = nullptr);
+                                         MissingInkList* missing, bool refill = false);
   static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
                               void* context = nullptr);
   static void MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
