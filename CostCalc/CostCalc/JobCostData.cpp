@@ -45,14 +45,14 @@ void FormatField(char (&field)[N], int64_t value) {
 }
 
 // What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
-long LeadingNumber(const std::string& text) {
+long LeadingNumber(std::string_view text) {
   if (!text.empty() && text.size() <= 18) {
     long number = 0;
     size_t i = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + (text[i] - '0');
     if (i == text.size()) return number;
   }
-  return std::strtol(text.c_str(), nullptr, 10);
+  return std::strtol(std::string(text).c_str(), nullptr, 10);
 }
 
 // corenumber::Format's text of `value`, appended.
@@ -316,7 +316,7 @@ void CJobCostData::ClearCalcedData(CalcedData* calced) {
 }
 
 void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
-                               std::vector<std::string>* reusedValues) {
+                               LineValues* reusedValues) {
   if (!fieldSet || !parsed) {
     CORE_LOG_ERROR(0, "invalid parameter.");
     return;
@@ -329,15 +329,32 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
   MapRefill<int32_t> inkUsed(&parsed->inkUsed);
   // Not kept per thread: a thread_local with a destructor keeps the plug-in holding it loaded
   // until the thread ends, past its unload.
-  std::vector<std::string> ownValues;
-  std::vector<std::string>& values = reusedValues ? *reusedValues : ownValues;
-  CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
+  LineValues ownValues;
+  LineValues& split = reusedValues ? *reusedValues : ownValues;
+  std::vector<std::string_view>& values = split.values;
+  values.clear();
+  if (line.find('"') == std::string::npos) {
+    // Without a quote the CSV split is a cut at every comma: the values are views of the line.
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      values.emplace_back(line.data() + from, (comma == std::string::npos ? line.size() : comma) - from);
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  } else {
+    CStringUtils::SplitCsvInto(line.c_str(), line.size(), &split.texts);
+    values.assign(split.texts.begin(), split.texts.end());
+  }
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
   for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
     const CField& field = *fields[i];
-    std::string& value = values[i];
-    field.NormalizeValue(&value);
+    std::string_view value = values[i];
+    if (field.Rescales()) {
+      split.rescaled.assign(value);
+      field.NormalizeValue(&split.rescaled);
+      value = split.rescaled;
+    }
     const std::string& name = field.GetFieldName();
     // Read as a number only where the field is one: most of a line is text.
     auto number = [&value] { return static_cast<int32_t>(static_cast<int>(LeadingNumber(value))); };

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CostSet.h"
@@ -100,9 +101,14 @@ class CJobCostData {
   const CalcedData& GetCalcedData() const { return m_calced; }
 
   static char* TimeToString(long seconds, char* buffer, unsigned long size);
-  // `values`, when given, holds the line's split values and keeps its buffers for the next line.
+  // A line's values, kept with their buffers from one line to the next.
+  struct LineValues {
+    std::vector<std::string_view> values;  // into the line, or into `texts`
+    std::vector<std::string> texts;        // a quoted line's values
+    std::string rescaled;
+  };
   static void ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
-                          std::vector<std::string>* values = nullptr);
+                          LineValues* values = nullptr);
   static void CalcCost(CPrinterCostData* book, const ParsedData& parsed, CalcedData* calced,
                        MissingPaperList* missingPapers, MissingInkList* missingInks);
   static int64_t CalcPaperCost(CPrinterCostData* book, const std::string& mediaType, const std::string& sizeName,
@@ -141,5 +147,5 @@ class CJobCostData {
   std::shared_ptr<CPrinterCostData> m_book;
   bool m_isParsed = false;
   bool m_keepBuffers = false;
-  std::vector<std::string> m_values;  // with m_keepBuffers
+  LineValues m_values;  // with m_keepBuffers
 };

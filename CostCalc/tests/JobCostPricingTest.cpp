@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CStringUtils.h"
 #include "CostSet.h"
 #include "FakeJobLogDB.h"
 #include "Field.h"
@@ -391,6 +392,40 @@ TEST_F(PricedRecord, NumberFieldsReadAsAtoiAndAtolReadThem) {
     EXPECT_EQ(parsed.inkUsed.at("job_used_ink_C"), asInt) << text;
     EXPECT_EQ(parsed.processingTime, std::atol(text.c_str())) << text;
     EXPECT_EQ(parsed.completedTime, std::atol(text.c_str())) << text;
+  }
+}
+
+TEST_F(PricedRecord, LineValuesAreTheCsvSplitsWhetherQuotedOrNot) {
+  Fake().fieldSets[5] = {{"x0", "string", ""}, {"x1", "string", ""}, {"x2", "string", ""},
+                         {"x3", "string", ""}, {"job_used_area", "uint", "cm", 10}};
+  auto fieldSet = maker_->FieldSets().FindFieldSet(5);
+  const std::string lines[] = {"a,b,c,d,12345",
+                               "",
+                               ",,,,",
+                               "one",
+                               "a,b,,d,7,extra,more",
+                               "\"a,b\",c,\"d\"\"e\",f,99",
+                               "ab\"c,d,e\",\"f,500",
+                               "long value here,x,y,z,1",
+                               "a,b"};
+  ParsedData reusedParse;
+  CJobCostData::LineValues reused;
+  for (const std::string& line : lines) {
+    std::vector<std::string> split = CStringUtils::SplitCsv(line.c_str(), line.size());
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < 4 && i < split.size(); ++i) expected.emplace("x" + std::to_string(i), split[i]);
+    int32_t area = 0;
+    if (split.size() > 4) {
+      fieldSet->GetAllFields()[4]->NormalizeValue(&split[4]);
+      area = static_cast<int32_t>(std::atoi(split[4].c_str()));
+    }
+    ParsedData fresh;
+    CJobCostData::ParseJobLog(line, fieldSet.get(), &fresh);
+    CJobCostData::ParseJobLog(line, fieldSet.get(), &reusedParse, &reused);
+    for (const ParsedData* parsed : {&fresh, &reusedParse}) {
+      EXPECT_EQ(parsed->unrecognisedData, expected) << line;
+      EXPECT_EQ(parsed->usedArea, area) << line;
+    }
   }
 }
 
