@@ -34,14 +34,19 @@ bool CopyField(char (&field)[N], const std::string& text) {
 // The decimal text corenumber::Format gives, written in place.
 template <size_t N>
 void FormatField(char (&field)[N], int64_t value) {
-  char text[24];
-  const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-  if (length >= N) {
-    field[0] = '\0';
-    return;
+  if constexpr (N > 20) {
+    // Room for every int64 text and its terminator: written in place.
+    *std::to_chars(field, field + N - 1, value).ptr = '\0';
+  } else {
+    char text[24];
+    const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    if (length >= N) {
+      field[0] = '\0';
+      return;
+    }
+    std::memcpy(field, text, length);
+    field[length] = '\0';
   }
-  std::memcpy(field, text, length);
-  field[length] = '\0';
 }
 
 // What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
