@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -36,22 +37,48 @@ void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare com
   }
 }
 
+// Ascending by lead: a byte at a time from the lowest, skipping bytes every lead shares.
+void SortByLead(std::vector<Entry>* entries) {
+  const size_t n = entries->size();
+  if (n < 2) return;
+  std::vector<Entry> other(n);
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    size_t at[256] = {};
+    for (const Entry& entry : *entries) ++at[(entry.lead >> shift) & 0xff];
+    if (std::find(std::begin(at), std::end(at), n) != std::end(at)) continue;
+    size_t sum = 0;
+    for (size_t& a : at) sum += std::exchange(a, sum);
+    for (const Entry& entry : *entries) other[at[(entry.lead >> shift) & 0xff]++] = entry;
+    entries->swap(other);
+  }
+}
+
 // Where no two values compare equal there is one sorted order, so any sort gives the shell
 // sort's; only ties need the shell sort itself, which places them as it moves them.
+// `compare` orders by the leads first (entries of unequal leads compare as their leads do).
 template <typename Compare>
 void SortLikeTheShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare compare) {
   if (order == 0) return;  // nothing compares before anything: the shell sort moves nothing
-  const int sign = order > 0 ? 1 : -1;
-  std::sort(entries->begin(), entries->end(),
-            [&](const Entry& a, const Entry& b) { return sign * compare(a, b) < 0; });
-  for (size_t i = 1; i < entries->size(); ++i) {
-    if (compare((*entries)[i - 1], (*entries)[i]) == 0) {
+  auto& e = *entries;
+  SortByLead(entries);
+  // Entries of one lead in the order of the rest of their values.
+  for (size_t first = 0; first < e.size();) {
+    size_t end = first + 1;
+    while (end < e.size() && e[end].lead == e[first].lead) ++end;
+    if (end - first > 1)
+      std::sort(e.begin() + static_cast<std::ptrdiff_t>(first), e.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    first = end;
+  }
+  for (size_t i = 1; i < e.size(); ++i) {
+    if (compare(e[i - 1], e[i]) == 0) {
       // Back to the order read (entries are made at their positions) for the shell sort.
-      std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+      std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
       ShellSort(entries, order, compare);
       return;
     }
   }
+  if (order < 0) std::reverse(e.begin(), e.end());
 }
 
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
