@@ -70,8 +70,10 @@ int CField::NameToUnit(const char* name) { return IndexIn(UnitInfos, name, 9); }
 
 bool CField::IsInkUsedField() const { return m_inkUsed; }
 
+bool CField::Rescales() const { return m_factor != 0 && m_dataType == kDataTypeUint && m_unit >= 1 && m_unit <= 8; }
+
 void CField::NormalizeValue(std::string* text) const {
-  if (!text || m_factor == 0 || m_dataType != kDataTypeUint || m_unit < 1 || m_unit > 8) return;
+  if (!text || !Rescales()) return;
   uint64_t v = 0;
   for (char ch : *text) {
     if (ch < '0' || ch > '9') break;

@@ -27,6 +27,8 @@ class CField {
 
   // Rescales a numeric text in place; a value that does not change keeps its text as it was.
   void NormalizeValue(std::string* text) const;
+  // Whether NormalizeValue can change a text of this field at all.
+  bool Rescales() const;
   virtual bool IsInkUsedField() const;
 
   int GetFieldId() const { return m_fieldId; }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "ActionLogWriter.h"
 #include "CStringUtils.h"
@@ -33,14 +34,36 @@ bool CopyField(char (&field)[N], const std::string& text) {
 // The decimal text corenumber::Format gives, written in place.
 template <size_t N>
 void FormatField(char (&field)[N], int64_t value) {
-  char text[24];
-  const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-  if (length >= N) {
-    field[0] = '\0';
-    return;
+  if constexpr (N > 20) {
+    // Room for every int64 text and its terminator: written in place.
+    *std::to_chars(field, field + N - 1, value).ptr = '\0';
+  } else {
+    char text[24];
+    const size_t length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    if (length >= N) {
+      field[0] = '\0';
+      return;
+    }
+    std::memcpy(field, text, length);
+    field[length] = '\0';
   }
-  std::memcpy(field, text, length);
-  field[length] = '\0';
+}
+
+// What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
+long LeadingNumber(std::string_view text) {
+  if (!text.empty() && text.size() <= 18) {
+    long number = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + (text[i] - '0');
+    if (i == text.size()) return number;
+  }
+  return std::strtol(std::string(text).c_str(), nullptr, 10);
+}
+
+// corenumber::Format's text of `value`, appended.
+void AppendNumber(std::string* text, int64_t value) {
+  char digits[24];
+  text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
@@ -73,17 +96,52 @@ bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
   return price && !price->unset;
 }
 
-tagCCMapPair_t* MakePairs(size_t count) {
-  auto* pairs = static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
+// Refills a map for the next job: entries set through Set() are kept or added, and Finish() drops
+// the rest, so that a job with the keys of the last one frees and allocates no node.
+template <typename Value>
+class MapRefill {
+ public:
+  explicit MapRefill(std::map<std::string, Value>* map) : m_map(map) {}
+  void Set(const std::string& key, Value value) {
+    auto [it, added] = m_map->try_emplace(key, value);
+    if (!added) it->second = value;
+    if (Touched(it)) return;
+    if (m_count < kInline)
+      m_touched[m_count++] = it;
+    else
+      m_more.push_back(it);
+  }
+  void Finish() {
+    if (m_count + m_more.size() == m_map->size()) return;
+    for (auto it = m_map->begin(); it != m_map->end();) it = Touched(it) ? std::next(it) : m_map->erase(it);
+  }
+
+ private:
+  using Iterator = typename std::map<std::string, Value>::iterator;
+  static constexpr size_t kInline = 32;
+  bool Touched(Iterator it) const {
+    return std::find(m_touched, m_touched + m_count, it) != m_touched + m_count ||
+           std::find(m_more.begin(), m_more.end(), it) != m_more.end();
+  }
+  std::map<std::string, Value>* m_map;
+  Iterator m_touched[kInline];
+  size_t m_count = 0;
+  std::vector<Iterator> m_more;
+};
+
+tagCCMapPair_t* MakePairs(size_t count, PairAllocator allocator, void* context) {
+  auto* pairs = allocator ? allocator(count, context)
+                          : static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
   if (!pairs) CORE_LOG_ERROR(0, "new CCMapPair[] failed.");
   return pairs;
 }
 
 // One pair per entry, in map order; with no entries the details stay as the caller set them.
 template <typename Number>
-void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details) {
+void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAILS_t* details,
+                 PairAllocator allocator, void* context) {
   if (entries.empty()) return;
-  tagCCMapPair_t* pairs = MakePairs(entries.size());
+  tagCCMapPair_t* pairs = MakePairs(entries.size(), allocator, context);
   if (!pairs) return;
   size_t i = 0;
   for (const auto& [key, number] : entries) {
@@ -111,11 +169,13 @@ void CJobCostData::SetUp(int index, const char* line, unsigned fieldSetId, const
   m_printerName = book->GetPrinterName();
   m_index = index;
   m_fieldSetId = fieldSetId;
-  auto pending = std::make_unique<PendingLine>();
-  pending->text = line ? line : "";
-  pending->fieldSetId = fieldSetId;
-  pending->fieldSet = fieldSet;
-  m_pending = std::move(pending);
+  if (!m_keepBuffers || !m_pending) m_pending = std::make_unique<PendingLine>();
+  if (line)
+    m_pending->text.assign(line);
+  else
+    m_pending->text.clear();
+  m_pending->fieldSetId = fieldSetId;
+  m_pending->fieldSet = fieldSet;
   m_isParsed = false;
   m_book = book;
 }
@@ -142,18 +202,18 @@ void CJobCostData::Reset() {
 
 void CJobCostData::ParseJobLogIfNeeds() {
   if (!m_pending || m_isParsed) return;
-  ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed);
+  ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed, m_keepBuffers ? &m_values : nullptr);
   CalcCost(m_book.get(), m_parsed, &m_calced, nullptr, nullptr);
   m_pending->text.clear();
-  m_pending->text.shrink_to_fit();
+  if (!m_keepBuffers) m_pending->text.shrink_to_fit();
   m_isParsed = true;
 }
 
-void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs, void* context) {
   if (!record) return;
   ParseJobLogIfNeeds();
   if (m_book)
-    MakeJobCostData(*this, record);
+    MakeJobCostData(*this, record, pairs, context);
   else
     std::memset(record, 0, sizeof *record);
 }
@@ -260,27 +320,51 @@ void CJobCostData::ClearCalcedData(CalcedData* calced) {
   if (calced) *calced = CalcedData();
 }
 
-void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed) {
+void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
+                               LineValues* reusedValues) {
   if (!fieldSet || !parsed) {
     CORE_LOG_ERROR(0, "invalid parameter.");
     return;
   }
+  // The colours' nodes of the last line serve again for the same colours of this one.
+  std::map<std::string, int32_t> inks;
+  inks.swap(parsed->inkUsed);
   ClearParasedData(parsed);
+  parsed->inkUsed.swap(inks);
+  MapRefill<int32_t> inkUsed(&parsed->inkUsed);
   // Not kept per thread: a thread_local with a destructor keeps the plug-in holding it loaded
   // until the thread ends, past its unload.
-  std::vector<std::string> values;
-  CStringUtils::SplitCsvInto(line.c_str(), line.size(), &values);
+  LineValues ownValues;
+  LineValues& split = reusedValues ? *reusedValues : ownValues;
+  std::vector<std::string_view>& values = split.values;
+  values.clear();
+  if (line.find('"') == std::string::npos) {
+    // Without a quote the CSV split is a cut at every comma: the values are views of the line.
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      values.emplace_back(line.data() + from, (comma == std::string::npos ? line.size() : comma) - from);
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  } else {
+    CStringUtils::SplitCsvInto(line.c_str(), line.size(), &split.texts);
+    values.assign(split.texts.begin(), split.texts.end());
+  }
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
   for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
     const CField& field = *fields[i];
-    std::string& value = values[i];
-    field.NormalizeValue(&value);
+    std::string_view value = values[i];
+    if (field.Rescales()) {
+      split.rescaled.assign(value);
+      field.NormalizeValue(&split.rescaled);
+      value = split.rescaled;
+    }
     const std::string& name = field.GetFieldName();
     // Read as a number only where the field is one: most of a line is text.
-    auto number = [&value] { return static_cast<int32_t>(std::atoi(value.c_str())); };
+    auto number = [&value] { return static_cast<int32_t>(static_cast<int>(LeadingNumber(value))); };
     if (field.IsInkUsedField()) {
-      parsed->inkUsed[name] = number();
+      inkUsed.Set(name, number());
       continue;
     }
     switch (field.GetFieldId()) {
@@ -296,8 +380,8 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       case 9: parsed->impressions = number(); break;
       case 10: parsed->dataWidth = number(); break;
       case 11: parsed->dataHeight = number(); break;
-      case 12: parsed->processingTime = std::atol(value.c_str()); break;
-      case 29: parsed->completedTime = std::atol(value.c_str()); break;
+      case 12: parsed->processingTime = LeadingNumber(value); break;
+      case 29: parsed->completedTime = LeadingNumber(value); break;
       case 30: parsed->printQuality = value; break;
       case kFieldIdInkUsedTotal:
         parsed->inkUsedTotal = number();
@@ -310,6 +394,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       default: parsed->unrecognisedData.emplace(name, value); break;  // the first column of a name wins
     }
   }
+  inkUsed.Finish();
   if (!totalPresent) {
     int32_t sum = 0;
     for (const auto& [name, amount] : parsed->inkUsed)
@@ -331,9 +416,8 @@ void CJobCostData::CalcCost(CPrinterCostData* book, const ParsedData& parsed, Ca
   calced->otherCost = CalcOtherCostSum(book);
   calced->flags |= kOtherCostDetermined;
   bool inkUndetermined = false;
-  calced->inkCostDetails.clear();
   calced->inkCost = CalcInkCostSingleDetail(book, parsed.inkUsed, &calced->inkCostDetails, &inkUndetermined,
-                                            missingInks);
+                                            missingInks, true);
   if (!inkUndetermined) calced->flags |= kInkCostDetermined;
 }
 
@@ -403,12 +487,17 @@ int64_t CJobCostData::CalcOtherCostSum(const CPrinterCostData* book) {
 
 int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                               std::map<std::string, int64_t>* details, bool* undetermined,
-                                              MissingInkList* missing) {
+                                              MissingInkList* missing, bool refill) {
+  std::optional<MapRefill<int64_t>> refilled;
+  if (details && refill) refilled.emplace(details);
   int64_t total = 0;
   for (const auto& [name, amount] : inkUsed) {
     const std::string color = ColorOf(name);
     const std::string key = kInkCostDetailPrefix + color;
-    if (details) (*details)[key] = 0;
+    if (refilled)
+      refilled->Set(key, 0);
+    else if (details)
+      (*details)[key] = 0;
     if (amount <= 0) continue;
     auto price = book ? book->GetInkUnitPrice(color.c_str()) : nullptr;
     if (!price || price->unset) {
@@ -430,6 +519,7 @@ int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std:
     if (details) (*details)[key] = cost;
     total = cost > INT64_MAX - total ? INT64_MAX : total + cost;
   }
+  if (refilled) refilled->Finish();
   return total;
 }
 
@@ -440,33 +530,36 @@ void CJobCostData::MakeInkCostDetailStrings(CPrinterCostData* book, const Parsed
   for (const auto& [name, amount] : parsed.inkUsed) {
     if (amount <= 0 && !InkPriceSet(book, ColorOf(name))) continue;
     if (!usedList->empty()) *usedList += ",";
-    *usedList += corenumber::Format(amount);
+    AppendNumber(usedList, amount);
   }
   const size_t prefix = std::strlen(kInkCostDetailPrefix);
   for (const auto& [key, cost] : calced.inkCostDetails) {
     if (cost <= 0 && !InkPriceSet(book, key.substr(std::min(prefix, key.size())))) continue;
     if (!costList->empty()) *costList += ",";
-    *costList += corenumber::Format(cost);
+    AppendNumber(costList, cost);
   }
 }
 
-void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                     void* context) {
   if (!record) {
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  FillDetails(calced.inkCostDetails, &record->inkCostDetails);
+  FillDetails(calced.inkCostDetails, &record->inkCostDetails, pairs, context);
 }
 
-void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                     void* context) {
   if (!record) {
     CORE_LOG_ERROR(0, "pData is NULL.");
     return;
   }
-  FillDetails(parsed.inkUsed, &record->inkUsedDetails);
+  FillDetails(parsed.inkUsed, &record->inkUsedDetails, pairs, context);
 }
 
-void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record) {
+void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
+                                   void* context) {
   if (!record) return;
   const ParsedData& p = job.m_parsed;
   const CalcedData& c = job.m_calced;
@@ -506,9 +599,9 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   FormatField(record->otherCost, c.otherCost);
   std::string usedList, costList;
   MakeInkCostDetailStrings(job.m_book.get(), p, c, &usedList, &costList);
-  MakeInkCostDetail(c, record);
+  MakeInkCostDetail(c, record, pairs, context);
   CopyField(record->inkCostList, costList);
-  MakeInkUsedDetail(p, record);
+  MakeInkUsedDetail(p, record, pairs, context);
   CopyField(record->inkUsedList, usedList);
   record->index = job.m_index;
   CopyField(record->printerId, job.m_printerId);

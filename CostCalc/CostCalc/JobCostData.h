@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CostSet.h"
@@ -59,6 +60,9 @@ struct CalcedData {
 };
 
 using MissingPaperList = std::vector<std::shared_ptr<CPaperUnitPrice>>;
+// Where a record's ink detail pairs come from: `count` zero-filled pairs. Without one they are
+// calloc'ed, for the record's reader to free.
+using PairAllocator = tagCCMapPair_t* (*)(size_t count, void* context);
 using MissingInkList = std::vector<std::shared_ptr<CInkUnitPrice>>;
 
 class CJobCostData {
@@ -72,9 +76,12 @@ class CJobCostData {
              const std::shared_ptr<CPrinterCostData>& book);
   void SetPrinterCostData(std::shared_ptr<CPrinterCostData> book);
   void Reset();
+  // For one object set up for job after job: its line, split values and maps keep their buffers
+  // from one job to the next instead of being freed once the job is parsed.
+  void KeepBuffersAcrossJobs() { m_keepBuffers = true; }
   void ParseJobLogIfNeeds();
   // All zeros without a book.
-  void GetJobCostData(tagCCJOBCOST_DATA_t* record);
+  void GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr, void* context = nullptr);
   std::map<std::string, std::string> GetUnKnownDataMap();
   int GetUnKnownDataCount();
   virtual CCostSet GetCostSet() const;
@@ -94,21 +101,32 @@ class CJobCostData {
   const CalcedData& GetCalcedData() const { return m_calced; }
 
   static char* TimeToString(long seconds, char* buffer, unsigned long size);
-  static void ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed);
+  // A line's values, kept with their buffers from one line to the next.
+  struct LineValues {
+    std::vector<std::string_view> values;  // into the line, or into `texts`
+    std::vector<std::string> texts;        // a quoted line's values
+    std::string rescaled;
+  };
+  static void ParseJobLog(const std::string& line, const CFieldSet* fieldSet, ParsedData* parsed,
+                          LineValues* values = nullptr);
   static void CalcCost(CPrinterCostData* book, const ParsedData& parsed, CalcedData* calced,
                        MissingPaperList* missingPapers, MissingInkList* missingInks);
   static int64_t CalcPaperCost(CPrinterCostData* book, const std::string& mediaType, const std::string& sizeName,
                                int32_t usedArea, bool rollPaper, bool userDefinitionSize, int32_t usedWidth,
                                bool* undetermined, bool* overflowed, MissingPaperList* missing);
   static int64_t CalcOtherCostSum(const CPrinterCostData* book);
+  // With `refill`, *details may hold an earlier job's entries: they end as this job's alone.
   static int64_t CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                          std::map<std::string, int64_t>* details, bool* undetermined,
-                                         MissingInkList* missing);
-  static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record);
+                                         MissingInkList* missing, bool refill = false);
+  static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                              void* context = nullptr);
   static void MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
                                        std::string* usedList, std::string* costList);
-  static void MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record);
-  static void MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record);
+  static void MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                                void* context = nullptr);
+  static void MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
+                                void* context = nullptr);
   static void ClearParasedData(ParsedData* parsed);
   static void ClearCalcedData(CalcedData* calced);
 
@@ -128,4 +146,6 @@ class CJobCostData {
   CalcedData m_calced;
   std::shared_ptr<CPrinterCostData> m_book;
   bool m_isParsed = false;
+  bool m_keepBuffers = false;
+  LineValues m_values;  // with m_keepBuffers
 };

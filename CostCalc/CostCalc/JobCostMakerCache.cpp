@@ -8,6 +8,7 @@
 #include "CoreNumberText.h"
 #include "CostCalcEventManager.h"
 #include "JobCostMaker.h"
+#include "JobRecordBuffer.h"
 #include "JobSortKeys.h"
 #include "PageCandidates.h"
 
@@ -156,9 +157,11 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
                                    std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
                                    int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
-  auto record = std::make_unique<tagCCJOBCOST_DATA_t>();
+  CJobRecordBuffer records;
   char value[kSortValueSize];
   CJobCostData job;
+  job.KeepBuffersAcrossJobs();
+  std::string printerId;
   int m = 0;
   while (m < n) {
     const int wantedCount = std::min(block, n - m);
@@ -173,7 +176,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       // Each job is priced for its value alone; only the value is kept.
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
-      const std::string printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+      printerId.assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
       auto book = m_priceBooks.FindPrinterCostData(printerId, language);
       // One job reused for all: set up anew with a book, its parse and prices are made afresh;
       // without one it must read as a fresh job does.
@@ -181,18 +184,15 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
         job.SetUp(m + i, view.data, view.fieldSetId, fieldSet, book);
       else
         job.Reset();
-      std::memset(record.get(), 0, sizeof *record);
-      job.GetJobCostData(record.get());
-      const auto unknown = job.GetUnKnownDataMap();
+      tagCCJOBCOST_DATA_t* record = records.Fresh();
+      job.GetJobCostData(record, CJobRecordBuffer::Pairs, &records);
       std::memset(value, 0, sizeof value);
-      callback(*record, sortKey, &unknown, value, kSortValueSize, numeric);
+      callback(*record, sortKey, &job.GetParsedData().unrecognisedData, value, kSortValueSize, numeric);
       value[kSortValueSize - 1] = '\0';
       keys->Add(value);
       if (candidates)
         candidates->Offer(static_cast<uint32_t>(m + i),
                           std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)), *numeric, view);
-      std::free(record->inkCostDetails.pairs);
-      std::free(record->inkUsedDetails.pairs);
     }
     m += c;
     if (!whole) m_db.ReleaseRange(views->data(), c);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,50 @@ void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare com
   }
 }
 
+// Ascending by lead: a byte at a time from the lowest, skipping bytes every lead shares.
+void SortByLead(std::vector<Entry>* entries) {
+  const size_t n = entries->size();
+  if (n < 2) return;
+  std::vector<Entry> other(n);
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    size_t at[256] = {};
+    for (const Entry& entry : *entries) ++at[(entry.lead >> shift) & 0xff];
+    if (std::find(std::begin(at), std::end(at), n) != std::end(at)) continue;
+    size_t sum = 0;
+    for (size_t& a : at) sum += std::exchange(a, sum);
+    for (const Entry& entry : *entries) other[at[(entry.lead >> shift) & 0xff]++] = entry;
+    entries->swap(other);
+  }
+}
+
+// Where no two values compare equal there is one sorted order, so any sort gives the shell
+// sort's; only ties need the shell sort itself, which places them as it moves them.
+// `compare` orders by the leads first (entries of unequal leads compare as their leads do).
+template <typename Compare>
+void SortLikeTheShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare compare) {
+  if (order == 0) return;  // nothing compares before anything: the shell sort moves nothing
+  auto& e = *entries;
+  SortByLead(entries);
+  // Entries of one lead in the order of the rest of their values.
+  for (size_t first = 0; first < e.size();) {
+    size_t end = first + 1;
+    while (end < e.size() && e[end].lead == e[first].lead) ++end;
+    if (end - first > 1)
+      std::sort(e.begin() + static_cast<std::ptrdiff_t>(first), e.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    first = end;
+  }
+  for (size_t i = 1; i < e.size(); ++i) {
+    if (compare(e[i - 1], e[i]) == 0) {
+      // Back to the order read (entries are made at their positions) for the shell sort.
+      std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+      ShellSort(entries, order, compare);
+      return;
+    }
+  }
+  if (order < 0) std::reverse(e.begin(), e.end());
+}
+
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
@@ -55,6 +100,14 @@ int CJobSortKeys::CompareTexts(std::string_view a, std::string_view b) {
 }
 
 unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
+  // Up to 19 plain digits cannot overflow and read as strtoull reads them.
+  const size_t cut = std::min(value.size(), kValueLength);
+  if (cut > 0 && cut <= 19) {
+    unsigned long long number = 0;
+    size_t i = 0;
+    for (; i < cut && value[i] >= '0' && value[i] <= '9'; ++i) number = number * 10 + static_cast<unsigned>(value[i] - '0');
+    if (i == cut) return number;
+  }
   // As strtoull reads the whole value buffer.
   char text[kValueLength + 1];
   const size_t length = std::min(value.size(), kValueLength);
@@ -83,10 +136,10 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric)
     entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
   }
   if (numeric) {
-    ShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
+    SortLikeTheShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
     // What strncmp gives for these values.
-    ShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
+    SortLikeTheShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
       return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }

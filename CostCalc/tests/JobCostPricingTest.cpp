@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CStringUtils.h"
 #include "CostSet.h"
 #include "FakeJobLogDB.h"
 #include "Field.h"
@@ -374,6 +375,58 @@ TEST_F(PricedRecord, InkTotalFieldWinsOverTheSumOfTheColours) {
   CJobCostData::ParseJobLog("", maker_->FieldSets().FindFieldSet(1).get(), &parsed);
   EXPECT_EQ(parsed.usedWidth, -1);
   EXPECT_EQ(parsed.inkUsedTotal, 0);
+}
+
+TEST_F(PricedRecord, NumberFieldsReadAsAtoiAndAtolReadThem) {
+  auto fieldSet = maker_->FieldSets().FindFieldSet(1);
+  ParsedData parsed;
+  for (const std::string text : {"0", "620", "000123", "", "-5", "+9", " 7", "12abc", "2147483648", "4294967297",
+                                 "999999999999999999", "9999999999999999999", "99999999999999999999", "x"}) {
+    Job job;
+    job.area = job.width = job.start = job.end = job.dataWidth = job.inkC = text;
+    CJobCostData::ParseJobLog(Line(job), fieldSet.get(), &parsed);
+    const int32_t asInt = static_cast<int32_t>(std::atoi(text.c_str()));
+    EXPECT_EQ(parsed.usedArea, asInt) << text;
+    EXPECT_EQ(parsed.usedWidth, asInt) << text;
+    EXPECT_EQ(parsed.dataWidth, asInt) << text;
+    EXPECT_EQ(parsed.inkUsed.at("job_used_ink_C"), asInt) << text;
+    EXPECT_EQ(parsed.processingTime, std::atol(text.c_str())) << text;
+    EXPECT_EQ(parsed.completedTime, std::atol(text.c_str())) << text;
+  }
+}
+
+TEST_F(PricedRecord, LineValuesAreTheCsvSplitsWhetherQuotedOrNot) {
+  Fake().fieldSets[5] = {{"x0", "string", ""}, {"x1", "string", ""}, {"x2", "string", ""},
+                         {"x3", "string", ""}, {"job_used_area", "uint", "cm", 10}};
+  auto fieldSet = maker_->FieldSets().FindFieldSet(5);
+  const std::string lines[] = {"a,b,c,d,12345",
+                               "",
+                               ",,,,",
+                               "one",
+                               "a,b,,d,7,extra,more",
+                               "\"a,b\",c,\"d\"\"e\",f,99",
+                               "ab\"c,d,e\",\"f,500",
+                               "long value here,x,y,z,1",
+                               "a,b"};
+  ParsedData reusedParse;
+  CJobCostData::LineValues reused;
+  for (const std::string& line : lines) {
+    std::vector<std::string> split = CStringUtils::SplitCsv(line.c_str(), line.size());
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < 4 && i < split.size(); ++i) expected.emplace("x" + std::to_string(i), split[i]);
+    int32_t area = 0;
+    if (split.size() > 4) {
+      fieldSet->GetAllFields()[4]->NormalizeValue(&split[4]);
+      area = static_cast<int32_t>(std::atoi(split[4].c_str()));
+    }
+    ParsedData fresh;
+    CJobCostData::ParseJobLog(line, fieldSet.get(), &fresh);
+    CJobCostData::ParseJobLog(line, fieldSet.get(), &reusedParse, &reused);
+    for (const ParsedData* parsed : {&fresh, &reusedParse}) {
+      EXPECT_EQ(parsed->unrecognisedData, expected) << line;
+      EXPECT_EQ(parsed->usedArea, area) << line;
+    }
+  }
 }
 
 TEST_F(PricedRecord, OverflowedPaperIsFixedAndOverflowedInTheCostSet) {

@@ -22,6 +22,12 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
   for (int i = 0; i < 300; ++i) manyEqual.push_back(std::to_string(i % 7));
   std::vector<std::string> leadingZeros;  // "007" and "7" are the same number, not the same text
   for (int i = 0; i < 120; ++i) leadingZeros.push_back(std::string(static_cast<size_t>(i % 3), '0') + std::to_string(i % 5));
+  // No two alike: there is one sorted order, whichever sort gives it.
+  std::vector<std::string> distinctNumbers, distinctTexts;
+  for (int i = 0; i < 3000; ++i) {
+    distinctNumbers.push_back(std::to_string(static_cast<long>(i) * 7919 % 3001));
+    distinctTexts.push_back("abcdefgh" + std::to_string(static_cast<long>(i) * 337 % 3001));
+  }
   const struct Case {
     const char* name;
     std::vector<std::string> values;
@@ -36,6 +42,8 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
       {"prefixes and bytes above 127", {"ab", "a", "abc", "\xc3\xa9t\xc3\xa9", "ete", "a", "\xff", "ab"}},
       {"texts alike in their first 8 bytes or more",
        {"abcdefgh", "abcdefghi", "abcdefgh", "abcdefgg", "abcdefghz", "abcdefgha", "abcdefg", "abcdefgh\xff", "b"}},
+      {"many distinct numbers", distinctNumbers},
+      {"many distinct texts alike in their first 8 bytes", distinctTexts},
       {"longest values cut alike", {std::string(300, 'z'), std::string(255, 'z') + "a", std::string(255, 'z')}},
   };
   for (const Case& c : cases) {

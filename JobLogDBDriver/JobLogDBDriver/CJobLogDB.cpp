@@ -41,37 +41,39 @@ bool QueryCapacity(const std::string& folder, uint64_t* bytes) {
 // Text into a fixed field, cut to fit with its terminator.
 template <size_t N>
 void CopyCut(char (&out)[N], const std::string& text) {
-  const std::string cut = text.substr(0, N - 1);
-  std::memcpy(out, cut.c_str(), cut.size() + 1);
+  const size_t length = std::min(text.size(), N - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
 }
 
 // The unscrambled text of stored record bytes, as a zero-terminated heap block of the record's
 // size (at least one byte); null when memory runs out.
-char* PlainText(const std::vector<unsigned char>& bytes) {
-  const size_t size = std::max<size_t>(bytes.size(), 1);
-  auto* plain = static_cast<unsigned char*>(std::calloc(size + 1, 1));
+char* PlainText(const unsigned char* bytes, size_t count) {
+  const size_t size = std::max<size_t>(count, 1);
   auto* text = static_cast<char*>(std::calloc(size + 1, 1));
-  if (!plain || !text) {
-    std::free(plain);
-    std::free(text);
-    return nullptr;
-  }
-  if (!bytes.empty()) CDBObfuscate::UnObfuscateRecord(bytes.size(), bytes.data(), plain);
-  std::strncpy(text, reinterpret_cast<const char*>(plain), size);
-  std::free(plain);
+  if (!text) return nullptr;
+  if (count > 0) CDBObfuscate::UnObfuscateRecord(count, bytes, reinterpret_cast<unsigned char*>(text));
+  // Nothing past the first zero byte, as a copy up to the terminator leaves it.
+  if (char* end = static_cast<char*>(std::memchr(text, '\0', size))) std::memset(end, 0, static_cast<size_t>(text + size - end));
   return text;
 }
 
 // Fills the view entries from the records in order; the number filled, which is short of the
 // records only when memory ran out.
+// One view entry of a stored record; false when memory ran out for its text.
+bool FillEntry(tagJOBLOGDB_VIEWDATA_t* entry, const std::string& printerId, uint32_t fieldSetId,
+               const unsigned char* bytes, size_t size) {
+  CopyCut(entry->printerId, printerId);
+  entry->fieldSetId = fieldSetId;
+  entry->data = PlainText(bytes, size);
+  return entry->data != nullptr;
+}
+
 int32_t FillEntries(const std::vector<CJobLog*>& records, tagJOBLOGDB_VIEWDATA_t* entries) {
   int32_t filled = 0;
   for (const CJobLog* r : records) {
-    tagJOBLOGDB_VIEWDATA_t& entry = entries[filled];
-    CopyCut(entry.printerId, r->GetPrinterId());
-    entry.fieldSetId = r->GetFieldSetId();
-    entry.data = PlainText(r->GetBytes());
-    if (!entry.data) break;
+    if (!FillEntry(&entries[filled], r->GetPrinterId(), r->GetFieldSetId(), r->GetBytes().data(), r->GetBytes().size()))
+      break;
     ++filled;
   }
   return filled;
@@ -516,19 +518,31 @@ int CJobLogDB::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_
                         bool countOnly) {
   if (got) *got = 0;
   if (!filter || !entries || !got || !m_jobLogList || !m_sectionList || !m_ownerList) return JOBLOGDB_ERR_PARAM;
-  std::vector<CJobLog*> page;
   int32_t taken = 0;
-  int result = m_jobLogList->GetRange(filter, start, count, &page, &taken, callback, countOnly);
   if (countOnly) {
+    const int result = m_jobLogList->GetRange(filter, start, count, CJobLogList::RecordSink(), &taken, callback, true);
     *got = result == 0 ? taken : 0;
     return result;
   }
-  if (result == 0) {
-    // Each record goes through a buffer of its own size: stored records reach 8192 bytes.
-    *got = FillEntries(page, entries);
-    if (static_cast<size_t>(*got) < page.size()) result = JOBLOGDB_ERR_MEMORY;
+  // Each record is unscrambled straight into a text of its own size (stored records reach 8192
+  // bytes), with no record object made of it on the way.
+  int32_t filled = 0;
+  const int result = m_jobLogList->GetRange(
+      filter, start, count,
+      [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes, const std::string& printerId) {
+        if (filled >= count) return CJobLogPrinter::kStopRange;
+        if (!FillEntry(&entries[filled], printerId, header.fieldSetId, bytes, header.size))
+          return static_cast<int>(JOBLOGDB_ERR_MEMORY);
+        ++filled;
+        return 0;
+      },
+      &taken, callback, false);
+  if (result != 0 && result != JOBLOGDB_ERR_MEMORY) {
+    // A read ended otherwise hands out nothing, as before any text was made.
+    ReleaseRange(entries, filled);
+    filled = 0;
   }
-  DestroyUnowned(&page);
+  *got = filled;
   return result;
 }
 

@@ -382,6 +382,36 @@ int CJobLogList::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int3
   if (count <= 0) return 0;
   ReleaseList(out, 0);
   if (!countOnly) out->assign(static_cast<size_t>(count), nullptr);
+  size_t at = 0;
+  const int result = GetRange(
+      filter, start, count,
+      [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes, const std::string& printerId) {
+        // Never past the list sized here.
+        if (at >= out->size()) return CJobLogPrinter::kStopRange;
+        try {
+          (*out)[at] = CJobLogPrinter::FromFile(header, bytes, printerId).release();
+        } catch (const std::bad_alloc&) {
+          return static_cast<int>(JOBLOGDB_ERR_MEMORY);
+        }
+        ++at;
+        return 0;
+      },
+      got, callback, countOnly);
+  if (result != 0) {
+    ReleaseList(out, 0);
+    *got = 0;
+    return result;
+  }
+  // Entries past the records taken stay empty; the list holds only what was read.
+  if (!countOnly) out->resize(static_cast<size_t>(*got));
+  return 0;
+}
+
+int CJobLogList::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_t count, const RecordSink& put,
+                          int32_t* got, const tagJOBLOGDB_CALLBACK_t* callback, bool countOnly) {
+  if (got) *got = 0;
+  if (!filter || !got) return JOBLOGDB_ERR_PARAM;
+  if (count <= 0) return 0;
   const std::vector<CJobLogPrinter*> printers = Selected(filter);
   if (printers.empty()) return 0;
 
@@ -397,17 +427,13 @@ int CJobLogList::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int3
     uint32_t offset = 0, take = 0;
     if (!calcRange(n, start, count, &before, &offset, &take)) continue;
     uint32_t t = 0;
-    const int result = printer->GetRange(&filter->printer, offset, offset + take, taken, out, &t,
-                                         block ? block->GetCallback() : callback, countOnly);
+    const std::string& printerId = printer->GetPrinterId();
+    const int result = printer->GetRange(
+        &filter->printer, offset, offset + take,
+        [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes) { return put(header, bytes, printerId); },
+        &t, block ? block->GetCallback() : callback, countOnly);
     taken += t;
-    if (result != 0) {
-      ReleaseList(out, 0);
-      return result;
-    }
-  }
-  if (!countOnly) {
-    // Entries past the records taken stay empty; the list holds only what was read.
-    out->resize(taken);
+    if (result != 0) return result;
   }
   *got = static_cast<int32_t>(taken);
   return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,12 @@ class CJobLogList {
   // receiver destroys them.
   int GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_t count, std::vector<CJobLog*>* out,
                int32_t* got, const tagJOBLOGDB_CALLBACK_t* callback, bool countOnly);
+  // The same records handed to `put` as they are read, with their printer's id, as
+  // CJobLogPrinter's RecordSink takes them.
+  using RecordSink = std::function<int(const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes,
+                                       const std::string& printerId)>;
+  int GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int32_t count, const RecordSink& put, int32_t* got,
+               const tagJOBLOGDB_CALLBACK_t* callback, bool countOnly);
   // What a printer with n passing records contributes when `before` passing records precede it.
   static bool calcRange(int64_t n, int64_t start, int64_t count, int64_t* before, uint32_t* offset, uint32_t* take);
 

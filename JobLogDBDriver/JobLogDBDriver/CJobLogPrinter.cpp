@@ -465,14 +465,15 @@ bool Passes(const CJobLog& r, const tagFILTER_PRINTER_t* filter) {
   return CJobLogPrinter::CheckFilter(r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), filter);
 }
 
-std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& h, unsigned char* bytes, const std::string& printerId) {
-  const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), bytes};
+}  // namespace
+
+std::unique_ptr<CJobLog> CJobLogPrinter::FromFile(const tagJOBLOG_DATA_HEADER_t& h, const unsigned char* bytes,
+                                                  const std::string& printerId) {
+  const tagJOBLOG_DATA_t data{static_cast<int32_t>(h.size), const_cast<unsigned char*>(bytes)};
   auto record = std::make_unique<CJobLog>(h.execTime, h.sectionId, h.accountId2Id, h.ownerId, h.fieldSetId, &data);
   record->SetPrinterId(printerId);
   return record;
 }
-
-}  // namespace
 
 uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
   if (!FilterCanPass(filter)) return 0;
@@ -529,12 +530,33 @@ int CJobLogPrinter::GetJobLog(const tagFILTER_PRINTER_t* filter, CJobLogProgress
 int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, uint32_t base,
                              std::vector<CJobLog*>* out, uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback,
                              bool countOnly) const {
+  if (taken) *taken = 0;
+  if (!countOnly && !out) return 0;
+  size_t at = base;
+  return GetRange(
+      filter, start, end,
+      [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes) {
+        // Never past the list the caller sized.
+        if (at >= out->size()) return kStopRange;
+        try {
+          (*out)[at] = FromFile(header, bytes, m_printerId).release();
+        } catch (const std::bad_alloc&) {
+          return static_cast<int>(JOBLOGDB_ERR_MEMORY);
+        }
+        ++at;
+        return 0;
+      },
+      taken, callback, countOnly);
+}
+
+int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, const RecordSink& put,
+                             uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback, bool countOnly) const {
   uint32_t got = 0;
   int result = 0;
   const uint32_t wanted = end > start ? end - start : 0;
   std::string path;
   if (taken) *taken = 0;
-  if (!GetDBPath(&path) || (!countOnly && !out)) return 0;
+  if (!GetDBPath(&path) || (!countOnly && !put)) return 0;
   const std::vector<IndexEntry>* index = nullptr;
   if (!FileIndex(&index) || index->empty()) return 0;
   CJobLogProgress progress = CJobLogProgress::OverBytes(callback, m_indexedFile.size);
@@ -551,14 +573,12 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
     if (got >= wanted) break;
     if (!Passes(e.header, filter) || passed++ < start) continue;
     if (!countOnly) {
-      // Never past the list the caller sized.
-      if (static_cast<size_t>(base) + got >= out->size()) break;
       tagJOBLOG_DATA_HEADER_t header;
       if (!reader.SeekTo(e.offset - sizeof header) || !reader.NextHeader(&header) || !reader.ReadBody(buffer)) break;
-      try {
-        (*out)[base + got] = FromFile(header, buffer, m_printerId).release();
-      } catch (const std::bad_alloc&) {
-        result = JOBLOGDB_ERR_MEMORY;
+      const int taking = put(header, buffer);
+      if (taking == kStopRange) break;
+      if (taking != 0) {
+        result = taking;
         break;
       }
     }

@@ -70,6 +70,59 @@ TEST_F(Queries, PageCountsPassingRecordsAcrossPrinters) {
   CJobLogDB::ReleaseFilter(&filter);
 }
 
+TEST_F(Queries, PagedTextEndsAtTheRecordsFirstZeroByteWithOnlyZerosAfterIt) {
+  const struct Case {
+    const char* name;
+    std::string stored, read;
+  } cases[] = {
+      {"plain line", Line("c1"), Line("c1")},
+      {"zero byte inside", Line("c2") + std::string(1, '\0') + "tail", Line("c2")},
+      {"zero byte first", std::string(1, '\0') + "rest", ""},
+  };
+  int64_t t = 100;
+  for (const Case& c : cases) ASSERT_EQ(Add(*db, "C", t++, c.stored), 0) << c.name;
+  ASSERT_EQ(db->Commit(), 0);
+  db = std::make_unique<CJobLogDB>(folder, 0);
+  tagJOBLOGDB_FILTER_t in{};
+  in.allPrinters = in.allNames = in.allTerms = true;
+  tagFILTER_JOBLOG_t filter{};
+  ASSERT_EQ(db->GetCurrentJobLogFilter(&in, &filter), 0);
+  tagJOBLOGDB_VIEWDATA_t views[32] = {};
+  int32_t got = 0;
+  ASSERT_EQ(db->GetRange(&filter, 0, 32, views, &got, nullptr, false), 0);
+  size_t c = 0;
+  for (int32_t i = 0; i < got; ++i) {
+    if (std::string(views[i].printerId) != "C") continue;
+    ASSERT_LT(c, std::size(cases));
+    // The stored record's bytes and its terminator: the text, then zeros.
+    const std::string bytes(views[i].data, cases[c].stored.size() + 1);
+    std::string expected = cases[c].read;
+    expected.resize(bytes.size(), '\0');
+    EXPECT_EQ(bytes, expected) << cases[c].name;
+    ++c;
+  }
+  EXPECT_EQ(c, std::size(cases));
+  CJobLogDB::ReleaseRange(views, got);
+  CJobLogDB::ReleaseFilter(&filter);
+}
+
+int g_rangeProgress = 0;
+int CancelOnTheSecondProgress() { return ++g_rangeProgress >= 2 ? 1 : 0; }
+
+TEST_F(Queries, CancelledPageHandsOutNoText) {
+  tagJOBLOGDB_FILTER_t in{};
+  in.allPrinters = in.allNames = in.allTerms = true;
+  tagFILTER_JOBLOG_t filter{};
+  ASSERT_EQ(db->GetCurrentJobLogFilter(&in, &filter), 0);
+  const tagJOBLOGDB_CALLBACK_t callback{nullptr, CancelOnTheSecondProgress, nullptr};
+  tagJOBLOGDB_VIEWDATA_t views[16] = {};
+  int32_t got = -1;
+  EXPECT_NE(db->GetRange(&filter, 0, 16, views, &got, &callback, false), 0);
+  EXPECT_EQ(got, 0);
+  for (const tagJOBLOGDB_VIEWDATA_t& view : views) EXPECT_EQ(view.data, nullptr);
+  CJobLogDB::ReleaseFilter(&filter);
+}
+
 // A filter every record passes is counted and paged without looking at each record: its pages
 // and counts equal a filter's that passes them all by its span, added records not yet committed
 // included.
