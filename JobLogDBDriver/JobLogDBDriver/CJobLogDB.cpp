@@ -58,8 +58,6 @@ char* PlainText(const unsigned char* bytes, size_t count) {
   return text;
 }
 
-// Fills the view entries from the records in order; the number filled, which is short of the
-// records only when memory ran out.
 // One view entry of a stored record; false when memory ran out for its text.
 bool FillEntry(tagJOBLOGDB_VIEWDATA_t* entry, const std::string& printerId, uint32_t fieldSetId,
                const unsigned char* bytes, size_t size) {
@@ -69,6 +67,8 @@ bool FillEntry(tagJOBLOGDB_VIEWDATA_t* entry, const std::string& printerId, uint
   return entry->data != nullptr;
 }
 
+// Fills the view entries from the records in order; the number filled, which is short of the
+// records only when memory ran out.
 int32_t FillEntries(const std::vector<CJobLog*>& records, tagJOBLOGDB_VIEWDATA_t* entries) {
   int32_t filled = 0;
   for (const CJobLog* r : records) {

@@ -386,15 +386,7 @@ int CJobLogList::GetRange(const tagFILTER_JOBLOG_t* filter, uint32_t start, int3
   const int result = GetRange(
       filter, start, count,
       [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes, const std::string& printerId) {
-        // Never past the list sized here.
-        if (at >= out->size()) return CJobLogPrinter::kStopRange;
-        try {
-          (*out)[at] = CJobLogPrinter::FromFile(header, bytes, printerId).release();
-        } catch (const std::bad_alloc&) {
-          return static_cast<int>(JOBLOGDB_ERR_MEMORY);
-        }
-        ++at;
-        return 0;
+        return CJobLogPrinter::PutRecord(out, &at, header, bytes, printerId);
       },
       got, callback, countOnly);
   if (result != 0) {

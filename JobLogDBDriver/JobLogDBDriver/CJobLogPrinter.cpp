@@ -475,6 +475,18 @@ std::unique_ptr<CJobLog> CJobLogPrinter::FromFile(const tagJOBLOG_DATA_HEADER_t&
   return record;
 }
 
+int CJobLogPrinter::PutRecord(std::vector<CJobLog*>* out, size_t* at, const tagJOBLOG_DATA_HEADER_t& header,
+                              const unsigned char* bytes, const std::string& printerId) {
+  if (*at >= out->size()) return kStopRange;
+  try {
+    (*out)[*at] = FromFile(header, bytes, printerId).release();
+  } catch (const std::bad_alloc&) {
+    return JOBLOGDB_ERR_MEMORY;
+  }
+  ++*at;
+  return 0;
+}
+
 uint32_t CJobLogPrinter::GetJobLogCount(const tagFILTER_PRINTER_t* filter) const {
   if (!FilterCanPass(filter)) return 0;
   if (PassesAll(filter)) {
@@ -536,15 +548,7 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
   return GetRange(
       filter, start, end,
       [&](const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes) {
-        // Never past the list the caller sized.
-        if (at >= out->size()) return kStopRange;
-        try {
-          (*out)[at] = FromFile(header, bytes, m_printerId).release();
-        } catch (const std::bad_alloc&) {
-          return static_cast<int>(JOBLOGDB_ERR_MEMORY);
-        }
-        ++at;
-        return 0;
+        return PutRecord(out, &at, header, bytes, m_printerId);
       },
       taken, callback, countOnly);
 }

@@ -86,14 +86,18 @@ class CJobLogPrinter {
   int GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, uint32_t base,
                std::vector<CJobLog*>* out, uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback,
                bool countOnly) const;
-  // The same records handed to `put` as they are read, header and stored bytes (valid for the call
-  // only), with no record made of them: put returns 0 to take one, kStopRange to end the range
-  // before it, or another result to end the read with it.
   // A record of the file's header and stored bytes, for a receiver to destroy.
   static std::unique_ptr<CJobLog> FromFile(const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes,
                                            const std::string& printerId);
-  using RecordSink = std::function<int(const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes)>;
   static constexpr int kStopRange = INT_MIN;
+  // A record made of a read header and its bytes into (*out)[*at], *at then advanced: 0, kStopRange
+  // once the list the caller sized is full, or JOBLOGDB_ERR_MEMORY.
+  static int PutRecord(std::vector<CJobLog*>* out, size_t* at, const tagJOBLOG_DATA_HEADER_t& header,
+                       const unsigned char* bytes, const std::string& printerId);
+  // The same records handed to `put` as they are read, header and stored bytes (valid for the call
+  // only), with no record made of them: put returns 0 to take one, kStopRange to end the range
+  // before it, or another result to end the read with it.
+  using RecordSink = std::function<int(const tagJOBLOG_DATA_HEADER_t& header, const unsigned char* bytes)>;
   int GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, uint32_t end, const RecordSink& put,
                uint32_t* taken, const tagJOBLOGDB_CALLBACK_t* callback, bool countOnly) const;
 
