@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CStringUtils.h"
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> reused = {"x", std::string(20, 'y'), "", "z"};
   CStringUtils::SplitCsvInto(text.data(), text.size(), &reused);
   if (reused != fields) __builtin_trap();
+  // So do views of the line or of its quoted values.
+  std::vector<std::string_view> views;
+  std::vector<std::string> texts;
+  CStringUtils::SplitCsvViews(text.data(), text.size(), &views, &texts);
+  if (std::vector<std::string>(views.begin(), views.end()) != fields) __builtin_trap();
   std::vector<std::string> out;
   CStringUtils::SplitAnyDelimiter(text.c_str(), ';', &out);
   return 0;

@@ -337,19 +337,7 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
   LineValues ownValues;
   LineValues& split = reusedValues ? *reusedValues : ownValues;
   std::vector<std::string_view>& values = split.values;
-  values.clear();
-  if (line.find('"') == std::string::npos) {
-    // Without a quote the CSV split is a cut at every comma: the values are views of the line.
-    for (size_t from = 0;;) {
-      const size_t comma = line.find(',', from);
-      values.emplace_back(line.data() + from, (comma == std::string::npos ? line.size() : comma) - from);
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-  } else {
-    CStringUtils::SplitCsvInto(line.c_str(), line.size(), &split.texts);
-    values.assign(split.texts.begin(), split.texts.end());
-  }
+  CStringUtils::SplitCsvViews(line.c_str(), line.size(), &values, &split.texts);
   bool totalPresent = false;
   const auto& fields = fieldSet->GetAllFields();
   for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStringUtils {
@@ -16,6 +17,10 @@ class CStringUtils {
   static std::vector<std::string> SplitCsv(const char* text, size_t length);
   // The same values into *values, whose strings are reused.
   static void SplitCsvInto(const char* text, size_t length, std::vector<std::string>* values);
+  // The same values as views: of the text itself when it holds no quote, else of *texts, which
+  // the split fills. They are valid while both are.
+  static void SplitCsvViews(const char* text, size_t length, std::vector<std::string_view>* views,
+                            std::vector<std::string>* texts);
   // The first `maxValues` values only (the rest of the line is not split).
   static std::vector<std::string> SplitCsv(const char* text, size_t length, size_t maxValues);
   static std::vector<std::wstring> SplitCsv(const wchar_t* text, size_t length);

@@ -99,6 +99,25 @@ void CStringUtils::SplitCsvInto(const char* text, size_t length, std::vector<std
   Split<char>(text, length, ',', '"', values);
 }
 
+void CStringUtils::SplitCsvViews(const char* text, size_t length, std::vector<std::string_view>* views,
+                                 std::vector<std::string>* texts) {
+  if (!views || !texts) return;
+  views->clear();
+  if (text && std::memchr(text, '"', length) == nullptr) {
+    // Without a quote the split is a cut at every comma.
+    for (size_t from = 0;;) {
+      const void* found = std::memchr(text + from, ',', length - from);
+      const size_t comma = found ? static_cast<size_t>(static_cast<const char*>(found) - text) : length;
+      views->emplace_back(text + from, comma - from);
+      if (!found) break;
+      from = comma + 1;
+    }
+    return;
+  }
+  SplitCsvInto(text, length, texts);
+  views->assign(texts->begin(), texts->end());
+}
+
 std::vector<std::string> CStringUtils::SplitCsv(const char* text, size_t length, size_t maxValues) {
   if (!text || maxValues == 0) return maxValues == 0 ? std::vector<std::string>() : std::vector<std::string>{std::string()};
   return Split<char>(text, length, ',', '"', maxValues);

@@ -79,6 +79,15 @@ TEST_P(CsvSplit, ReusedValuesHoldOnlyTheNewLinesFields) {
   }
 }
 
+// Views cut from an unquoted line, or into a quoted line's texts, give the split's values.
+TEST_P(CsvSplit, ViewsHoldTheSplitsValuesWithOrWithoutQuotes) {
+  const CsvCase& c = GetParam();
+  std::vector<std::string_view> views = {"stale"};
+  std::vector<std::string> texts = {"left", "over"};
+  CStringUtils::SplitCsvViews(c.text, std::strlen(c.text), &views, &texts);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.fields);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CsvSplit,
                          ::testing::Values(CsvCase{"a,\"b,c\",d", {"a", "b,c", "d"}},
                                            CsvCase{"\"x\"\"y\"", {"x\"y"}},
@@ -86,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvSplit,
                                            CsvCase{"ab\"c,d", {"abc,d"}},
                                            CsvCase{"", {""}},
                                            CsvCase{"a,", {"a", ""}},
-                                           CsvCase{",,", {"", "", ""}}),
+                                           CsvCase{",,", {"", "", ""}},
+                                           CsvCase{"plain,cut at,every comma", {"plain", "cut at", "every comma"}}),
                          [](const ::testing::TestParamInfo<CsvCase>& info) {
                            return "Case" + std::to_string(info.index);
                          });
