@@ -49,4 +49,20 @@ uint64_t ParseByteCount(const std::string& text) {
   return value;
 }
 
+bool ParsePlainDigits(std::string_view text, uint64_t* value) {
+  if (text.empty() || text.size() > 19) return false;
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  *value = number;
+  return true;
+}
+
+void AppendFormat(std::string* text, int64_t value) {
+  char buffer[24];
+  text->append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 }  // namespace corenumber

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace corenumber {
 
@@ -19,5 +20,12 @@ int ParseInt(const std::string& text);
 // A byte count such as the database volume limit: the leading decimal digits (after blanks),
 // saturated at 2^64 - 1; no digits, or a leading "-", give 0.
 uint64_t ParseByteCount(const std::string& text);
+
+// The value of a text of 1 to 19 plain digits, which cannot overflow and which every strto*
+// reading reads alike; false for any other text, which is left to those readings.
+bool ParsePlainDigits(std::string_view text, uint64_t* value);
+
+// Format's text of `value`, appended to *text.
+void AppendFormat(std::string* text, int64_t value);
 
 }  // namespace corenumber

@@ -51,19 +51,10 @@ void FormatField(char (&field)[N], int64_t value) {
 
 // What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
 long LeadingNumber(std::string_view text) {
-  if (!text.empty() && text.size() <= 18) {
-    long number = 0;
-    size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + (text[i] - '0');
-    if (i == text.size()) return number;
-  }
+  uint64_t number = 0;
+  if (corenumber::ParsePlainDigits(text, &number) && number <= static_cast<uint64_t>(LONG_MAX))
+    return static_cast<long>(number);
   return std::strtol(std::string(text).c_str(), nullptr, 10);
-}
-
-// corenumber::Format's text of `value`, appended.
-void AppendNumber(std::string* text, int64_t value) {
-  char digits[24];
-  text->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
@@ -518,13 +509,13 @@ void CJobCostData::MakeInkCostDetailStrings(CPrinterCostData* book, const Parsed
   for (const auto& [name, amount] : parsed.inkUsed) {
     if (amount <= 0 && !InkPriceSet(book, ColorOf(name))) continue;
     if (!usedList->empty()) *usedList += ",";
-    AppendNumber(usedList, amount);
+    corenumber::AppendFormat(usedList, amount);
   }
   const size_t prefix = std::strlen(kInkCostDetailPrefix);
   for (const auto& [key, cost] : calced.inkCostDetails) {
     if (cost <= 0 && !InkPriceSet(book, key.substr(std::min(prefix, key.size())))) continue;
     if (!costList->empty()) *costList += ",";
-    AppendNumber(costList, cost);
+    corenumber::AppendFormat(costList, cost);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "CoreNumberText.h"
+
 namespace {
 
 // One job in the sort: what its comparisons read first, and its position. The shell sort moves
@@ -100,17 +102,11 @@ int CJobSortKeys::CompareTexts(std::string_view a, std::string_view b) {
 }
 
 unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
-  // Up to 19 plain digits cannot overflow and read as strtoull reads them.
-  const size_t cut = std::min(value.size(), kValueLength);
-  if (cut > 0 && cut <= 19) {
-    unsigned long long number = 0;
-    size_t i = 0;
-    for (; i < cut && value[i] >= '0' && value[i] <= '9'; ++i) number = number * 10 + static_cast<unsigned>(value[i] - '0');
-    if (i == cut) return number;
-  }
+  const size_t length = std::min(value.size(), kValueLength);
+  uint64_t number = 0;
+  if (corenumber::ParsePlainDigits(value.substr(0, length), &number)) return number;
   // As strtoull reads the whole value buffer.
   char text[kValueLength + 1];
-  const size_t length = std::min(value.size(), kValueLength);
   std::memcpy(text, value.data(), length);
   text[length] = '\0';
   return std::strtoull(text, nullptr, 10);
