@@ -6,6 +6,7 @@
 #include "CCommonBNTUtility.h"
 #include "CCommonUtility.h"
 #include "CommonXmlPxd.h"
+#include "DeferredLog.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ bool CActionLogWriter::GetLogSetting(std::string* path, std::string* level) {
 
 void CActionLogWriter::WriteErr(const char* sourceFile, const char* message, unsigned line, int code,
                                 const char& level) {
+  if (deferredlog::Defer([this, sourceFile, line, code, level, text = std::string(message ? message : "")] {
+        WriteErr(sourceFile, text.c_str(), line, code, level);
+      }))
+    return;
   if (!m_alWrite) return;
   std::string path, levelText;
   if (!GetLogSetting(&path, &levelText)) return;

@@ -75,7 +75,7 @@ void AddMissing(std::vector<std::shared_ptr<T>>* list, const std::shared_ptr<T>&
   if (std::find(list->begin(), list->end(), price) == list->end()) list->push_back(price);
 }
 
-bool IsSet(const std::shared_ptr<CPaperUnitPrice>& price) { return price && !price->unset; }
+bool IsSet(const CPaperUnitPrice* price) { return price && !price->unset; }
 
 std::string ColorOf(const std::string& inkFieldName) {
   return inkFieldName.size() > kInkUsedPrefixLength ? inkFieldName.substr(kInkUsedPrefixLength) : std::string();
@@ -83,7 +83,7 @@ std::string ColorOf(const std::string& inkFieldName) {
 
 bool InkPriceSet(CPrinterCostData* book, const std::string& color) {
   if (!book) return false;
-  auto price = book->GetInkUnitPrice(color.c_str());
+  const CInkUnitPrice* price = book->InkPrice(color.c_str());
   return price && !price->unset;
 }
 
@@ -93,14 +93,15 @@ template <typename Value>
 class MapRefill {
  public:
   explicit MapRefill(std::map<std::string, Value>* map) : m_map(map) {}
-  void Set(const std::string& key, Value value) {
+  Value& Set(const std::string& key, Value value) {
     auto [it, added] = m_map->try_emplace(key, value);
     if (!added) it->second = value;
-    if (Touched(it)) return;
+    if (Touched(it)) return it->second;
     if (m_count < kInline)
       m_touched[m_count++] = it;
     else
       m_more.push_back(it);
+    return it->second;
   }
   void Finish() {
     if (m_count + m_more.size() == m_map->size()) return;
@@ -412,22 +413,28 @@ int64_t CJobCostData::CalcPaperCost(CPrinterCostData* book, const std::string& m
     *undetermined = true;
     return 0;
   }
-  std::shared_ptr<CPaperUnitPrice> primary;
+  const CPaperUnitPrice* primary = nullptr;
   if (rollPaper) {
-    if (usedWidth >= 0) primary = book->GetRollPaperUnitPriceFromWidth(mediaType.c_str(), usedWidth, sizeName.c_str());
+    if (usedWidth >= 0) primary = book->RollPaperPrice(mediaType.c_str(), usedWidth, sizeName.c_str());
   } else if (!userDefinitionSize) {
-    primary = book->GetPaperUnitPriceWithMediaSizeID(sizeName.c_str(), mediaType.c_str());
+    primary = book->PaperPrice(sizeName.c_str(), mediaType.c_str());
   }
-  std::shared_ptr<CPaperUnitPrice> general;
-  std::shared_ptr<CPaperUnitPrice> price = primary;
+  const CPaperUnitPrice* general = nullptr;
+  const CPaperUnitPrice* price = primary;
   if (!IsSet(price)) {
-    general = book->GetPaperUnitPriceWithMediaSizeID("general-purpose", mediaType.c_str());
+    general = book->PaperPrice("general-purpose", mediaType.c_str());
     if (IsSet(general)) price = general;
   }
   if (!IsSet(price)) {
     *undetermined = true;
-    if (primary && primary->mediaSizeId != "UserDefinitionSize") AddMissing(missing, primary);
-    AddMissing(missing, general);
+    if (missing) {
+      // The list holds the book's entries: looked up again, they are the ones found above.
+      if (primary && primary->mediaSizeId != "UserDefinitionSize")
+        AddMissing(missing, rollPaper ? book->GetRollPaperUnitPriceFromWidth(mediaType.c_str(), usedWidth,
+                                                                            sizeName.c_str())
+                                      : book->GetPaperUnitPriceWithMediaSizeID(sizeName.c_str(), mediaType.c_str()));
+      if (general) AddMissing(missing, book->GetPaperUnitPriceWithMediaSizeID("general-purpose", mediaType.c_str()));
+    }
     return 0;
   }
   const int64_t cost = price->cost;
@@ -473,15 +480,17 @@ int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std:
   for (const auto& [name, amount] : inkUsed) {
     const std::string color = ColorOf(name);
     const std::string key = kInkCostDetailPrefix + color;
+    int64_t* detail = nullptr;
     if (refilled)
-      refilled->Set(key, 0);
+      detail = &refilled->Set(key, 0);
     else if (details)
-      (*details)[key] = 0;
+      detail = &((*details)[key] = 0);
     if (amount <= 0) continue;
-    auto price = book ? book->GetInkUnitPrice(color.c_str()) : nullptr;
+    const CInkUnitPrice* price = book ? book->InkPrice(color.c_str()) : nullptr;
     if (!price || price->unset) {
       if (undetermined) *undetermined = true;
-      AddMissing(missing, price);
+      // The list holds the book's entry: looked up again, it is the one found.
+      if (missing && price) AddMissing(missing, book->GetInkUnitPrice(color.c_str()));
       continue;
     }
     // A price without a tank size or cost prices the colour at 0 rather than dividing by it.
@@ -495,7 +504,7 @@ int64_t CJobCostData::CalcInkCostSingleDetail(CPrinterCostData* book, const std:
       if (undetermined) *undetermined = true;
       continue;
     }
-    if (details) (*details)[key] = cost;
+    if (detail) *detail = cost;
     total = cost > INT64_MAX - total ? INT64_MAX : total + cost;
   }
   if (refilled) refilled->Finish();

@@ -25,7 +25,57 @@ std::shared_ptr<Price> NewPrice(const std::string& printerId, const std::string&
   return price;
 }
 
+thread_local PriceLookUps* t_deferredAdds = nullptr;
+
 }  // namespace
+
+PriceLookUps* CPrinterCostData::DeferAdds(PriceLookUps* list) {
+  PriceLookUps* previous = t_deferredAdds;
+  t_deferredAdds = list;
+  return previous;
+}
+
+void CPrinterCostData::ReplayAdds(const PriceLookUps& lookUps) {
+  PriceLookUps* held = DeferAdds(nullptr);
+  for (const PriceLookUp& lookUp : lookUps) {
+    if (!lookUp.book) continue;
+    switch (lookUp.kind) {
+      case PriceLookUp::Kind::kPaper:
+        lookUp.book->GetPaperUnitPriceWithMediaSizeID(lookUp.first.c_str(), lookUp.second.c_str());
+        break;
+      case PriceLookUp::Kind::kRollPaper:
+        lookUp.book->GetRollPaperUnitPriceFromWidth(lookUp.first.c_str(), lookUp.width, lookUp.second.c_str());
+        break;
+      case PriceLookUp::Kind::kInk: lookUp.book->GetInkUnitPrice(lookUp.first.c_str()); break;
+    }
+  }
+  DeferAdds(held);
+}
+
+std::shared_ptr<CPrinterCostData> CPrinterCostData::WorkingCopy() const {
+  auto copy = std::make_shared<CPrinterCostData>();
+  copy->m_printerId = m_printerId;
+  copy->m_printerName = m_printerName;
+  for (const auto& price : m_papers) copy->m_papers.push_back(std::make_shared<CPaperUnitPrice>(*price));
+  for (const auto& price : m_inks) copy->m_inks.push_back(std::make_shared<CInkUnitPrice>(*price));
+  copy->m_others = m_others;
+  copy->m_noteAs = m_noteAs ? m_noteAs : const_cast<CPrinterCostData*>(this);
+  return copy;
+}
+
+template <typename Price>
+std::shared_ptr<Price> CPrinterCostData::AddUnset(std::vector<std::shared_ptr<Price>>* list,
+                                                  std::shared_ptr<Price> unset, PriceLookUp lookUp) {
+  if (t_deferredAdds) {
+    lookUp.book = m_noteAs ? m_noteAs : this;
+    lookUp.unset = unset;
+    t_deferredAdds->push_back(std::move(lookUp));
+    // A working copy keeps it too, so that its next look-up finds it as the book's would.
+    if (!m_noteAs) return unset;
+  }
+  list->push_back(unset);
+  return unset;
+}
 
 std::string OtherCostName(const tagPRINTER_ETC_t& item, LANG_NUM language) {
   size_t slot = 0;
@@ -87,8 +137,8 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSiz
   unset->mediaSizeId = sizeName ? sizeName : "";
   unset->mediaTypeId = mediaType ? mediaType : "";
   unset->unset = true;
-  m_papers.push_back(unset);
-  return unset;
+  return AddUnset(&m_papers, std::move(unset),
+                  {nullptr, PriceLookUp::Kind::kPaper, sizeName ? sizeName : "", mediaType ? mediaType : "", 0});
 }
 
 std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidth(const char* mediaType, int width,
@@ -103,8 +153,8 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidt
   unset->width = width;
   unset->paperType = kPaperTypeRoll;
   unset->unset = true;
-  m_papers.push_back(unset);
-  return unset;
+  return AddUnset(&m_papers, std::move(unset),
+                  {nullptr, PriceLookUp::Kind::kRollPaper, mediaType ? mediaType : "", sizeName ? sizeName : "", width});
 }
 
 std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) {
@@ -114,6 +164,24 @@ std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* col
   if (!unset) return nullptr;
   unset->color = color ? color : "";
   unset->unset = true;
-  m_inks.push_back(unset);
-  return unset;
+  return AddUnset(&m_inks, std::move(unset), {nullptr, PriceLookUp::Kind::kInk, color ? color : "", "", 0});
+}
+
+const CPaperUnitPrice* CPrinterCostData::PaperPrice(const char* sizeName, const char* mediaType) {
+  for (const auto& price : m_papers)
+    if (Equals(price->mediaSizeId, sizeName) && Equals(price->mediaTypeId, mediaType)) return price.get();
+  return GetPaperUnitPriceWithMediaSizeID(sizeName, mediaType).get();
+}
+
+const CPaperUnitPrice* CPrinterCostData::RollPaperPrice(const char* mediaType, int width, const char* sizeName) {
+  for (const auto& price : m_papers)
+    if (Equals(price->mediaTypeId, mediaType) && price->paperType == kPaperTypeRoll && price->width == width)
+      return price.get();
+  return GetRollPaperUnitPriceFromWidth(mediaType, width, sizeName).get();
+}
+
+const CInkUnitPrice* CPrinterCostData::InkPrice(const char* color) {
+  for (const auto& price : m_inks)
+    if (Equals(price->color, color)) return price.get();
+  return GetInkUnitPrice(color).get();
 }

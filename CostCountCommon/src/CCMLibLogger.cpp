@@ -1,6 +1,9 @@
 #include "CCMLibLogger.h"
 
 #include <cstring>
+#include <string>
+
+#include "DeferredLog.h"
 
 namespace {
 
@@ -65,6 +68,10 @@ void CCMLibLogger::WriteLog(const char* sourceFile, unsigned line, char level, u
 
 int CCMLibLogger::writeLogByAppLogger(const char* sourceFile, unsigned line, char level, unsigned code,
                                       const char* message) {
+  if (deferredlog::Defer([this, sourceFile, line, level, code, text = std::string(message ? message : "")] {
+        writeLogByAppLogger(sourceFile, line, level, code, text.c_str());
+      }))
+    return 0;
   if (!m_module) return 0;
   auto write = reinterpret_cast<ALWRITE_FN>(GetProcAddress(m_module, "alWrite"));
   if (!write) return 0;
