@@ -19,6 +19,7 @@
 #include "FieldSetProvider.h"
 #include "JobCostData.h"
 #include "JobLogDBInterface.h"
+#include "JobPricingPool.h"
 #include "LangNum.h"
 #include "MacUtility.h"
 #include "PrinterCostDataProvider.h"
@@ -182,6 +183,18 @@ class CJobCostMaker {
     m_pageReadBlock = views > 0 ? views : kPageReadBlock;
     m_mostPageCandidates = mostCandidates;
   }
+  // A sorted build over more jobs than one read block, of at least kSpreadPricingFrom jobs, reads
+  // ahead on a thread of its own and prices on this many worker threads, kPricingChunk jobs at a
+  // time; tests set all three.
+  static constexpr int kMostPricingThreads = 6;
+  static constexpr int kSpreadPricingFrom = 4096;
+  static constexpr size_t kPricingChunk = 32;
+  static int DefaultPricingThreads();
+  void SetPricingThreadsForTesting(int threads, int from, size_t chunk) {
+    m_pricingThreads = threads;
+    m_spreadPricingFrom = from;
+    m_pricingChunk = chunk;
+  }
 
   // ---- job-log requests to the background task (one conversation at a time) ----
   using PipeClient = ICommClient<void*, PIPE_RESULT>;
@@ -271,11 +284,24 @@ class CJobCostMaker {
   std::vector<std::string> m_inkCostNames;
   int m_pageReadBlock = kPageReadBlock;
   size_t m_mostPageCandidates = kMostPageCandidates;
+  int m_pricingThreads = DefaultPricingThreads();
+  int m_spreadPricingFrom = kSpreadPricingFrom;
+  size_t m_pricingChunk = kPricingChunk;
   bool ReadSortValues(int n, int block, LANG_NUM language, const char* sortKey, SortValueCallback callback,
                       std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric, int* read,
                       CPageCandidates* candidates);
   bool ReadPageViews(const std::vector<uint32_t>& positions, int block, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
                      std::vector<tagJOBLOGDB_VIEWDATA_t>* page);
+  using TakeValue = std::function<void(int position, const tagJOBLOGDB_VIEWDATA_t& view,
+                                       const tagCCJOBCOST_DATA_t& record,
+                                       const CJobPricingPool::Unrecognised* unrecognised)>;
+  // ReadSortValues with reading ahead and pricing on worker threads; *started false: nothing was
+  // read, the caller reads the jobs itself.
+  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
+                            const TakeValue& take, int* read, bool* started);
+  // A view's job as the page build prices it: its field set and book found.
+  void FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& view, LANG_NUM language, std::string* printerId,
+                    CJobPricingPool::Job* job);
 
   // The conversation with the background task.
   bool ReadBntPipeNames(CCommonXmlPxd* xml);

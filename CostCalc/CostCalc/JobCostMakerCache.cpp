@@ -1,13 +1,18 @@
 // The job-cost maker's page: one page of set-up jobs of the current filter, priced on first read.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "ActionLogWriter.h"
 #include "CoreNumberText.h"
 #include "CostCalcEventManager.h"
 #include "JobCostMaker.h"
+#include "JobPricingPool.h"
 #include "JobRecordBuffer.h"
 #include "JobSortKeys.h"
 #include "PageCandidates.h"
@@ -23,6 +28,13 @@ void LogDebug(const std::string& message, int line) {
 }
 
 }  // namespace
+
+int CJobCostMaker::DefaultPricingThreads() {
+  // Two cores are left to the build's own thread, which hands the values to the caller, and to
+  // its reader; one worker beside them would price no faster than the build's thread alone.
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 4 ? static_cast<int>(std::min<unsigned>(cores - 2, kMostPricingThreads)) : 0;
+}
 
 int CJobCostMaker::Compare(const char* a, const char* b, bool numeric) {
   if (!a || !b) return 0;
@@ -157,10 +169,27 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
                                    std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
                                    int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
-  CJobRecordBuffer records;
   char value[kSortValueSize];
+  // Each job is priced for its value alone; only the value is kept.
+  const TakeValue takeValue = [&](int position, const tagJOBLOGDB_VIEWDATA_t& view, const tagCCJOBCOST_DATA_t& record,
+                                  const CJobPricingPool::Unrecognised* unrecognised) {
+    std::memset(value, 0, sizeof value);
+    callback(record, sortKey, unrecognised, value, kSortValueSize, numeric);
+    value[kSortValueSize - 1] = '\0';
+    keys->Add(value);
+    if (candidates)
+      candidates->Offer(static_cast<uint32_t>(position),
+                        std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)), *numeric, view);
+  };
+  if (callback && !whole && m_pricingThreads > 0 && block >= m_spreadPricingFrom) {
+    bool started = false;
+    const bool done = ReadSortValuesSpread(n, block, language, views, takeValue, read, &started);
+    if (started) return done;
+  }
+  CJobRecordBuffer records;
   CJobCostData job;
   job.KeepBuffersAcrossJobs();
+  CJobPricingPool::Job priced;
   std::string printerId;
   int m = 0;
   while (m < n) {
@@ -173,26 +202,10 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
     }
     c = std::clamp(c, 0, wantedCount);
     for (int i = 0; callback && i < c; ++i) {
-      // Each job is priced for its value alone; only the value is kept.
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
-      auto fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
-      printerId.assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
-      auto book = m_priceBooks.FindPrinterCostData(printerId, language);
-      // One job reused for all: set up anew with a book, its parse and prices are made afresh;
-      // without one it must read as a fresh job does.
-      if (book)
-        job.SetUp(m + i, view.data, view.fieldSetId, fieldSet, book);
-      else
-        job.Reset();
-      tagCCJOBCOST_DATA_t* record = records.Fresh();
-      job.GetJobCostData(record, CJobRecordBuffer::Pairs, &records);
-      std::memset(value, 0, sizeof value);
-      callback(*record, sortKey, &job.GetParsedData().unrecognisedData, value, kSortValueSize, numeric);
-      value[kSortValueSize - 1] = '\0';
-      keys->Add(value);
-      if (candidates)
-        candidates->Offer(static_cast<uint32_t>(m + i),
-                          std::string_view(value, strnlen(value, CJobSortKeys::kValueLength)), *numeric, view);
+      FindJobParts(m + i, view, language, &printerId, &priced);
+      const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records);
+      takeValue(m + i, view, record, &job.GetParsedData().unrecognisedData);
     }
     m += c;
     if (!whole) m_db.ReleaseRange(views->data(), c);
@@ -200,6 +213,160 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   }
   *read = m;
   return true;
+}
+
+void CJobCostMaker::FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& view, LANG_NUM language,
+                                 std::string* printerId, CJobPricingPool::Job* job) {
+  job->index = position;
+  job->line = view.data;
+  job->fieldSetId = view.fieldSetId;
+  job->fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
+  printerId->assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+  job->book = m_priceBooks.FindPrinterCostData(*printerId, language);
+}
+
+namespace {
+
+// One block of jobs read ahead: its views, and each job's field set and book with what finding
+// them logged, held back for the building thread.
+struct ReadBlock {
+  std::vector<tagJOBLOGDB_VIEWDATA_t>* views = nullptr;
+  int first = 0;
+  int32_t count = 0;
+  bool failed = false;  // the read failed; its `count` views are still to be released
+  bool last = false;
+  bool ready = false;   // read, and not yet taken by the building thread
+  bool held = false;    // its views are still to be released
+  std::vector<CJobPricingPool::Job> jobs;
+  deferredlog::List logs;
+};
+
+}  // namespace
+
+bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
+                                         std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
+                                         bool* started) {
+  // The next block is read, and its field sets and books found, on a reader thread while this one
+  // hands the values of the block before to the caller and workers price it. Only the reader
+  // calls the driver until it ends; a block's views are released once its values are taken, as
+  // before, only later.
+  std::vector<tagJOBLOGDB_VIEWDATA_t> second(static_cast<size_t>(block));
+  ReadBlock blocks[2];
+  blocks[0].views = views;
+  blocks[1].views = &second;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stop = false;
+  auto readAll = [&] {
+    std::string printerId;
+    int m = 0;
+    for (size_t b = 0;; ++b) {
+      ReadBlock& rb = blocks[b % 2];
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || !rb.ready; });
+        if (stop) return;
+      }
+      if (rb.held) m_db.ReleaseRange(rb.views->data(), rb.count);
+      rb.held = false;
+      rb.logs.clear();
+      deferredlog::List* heldLogs = deferredlog::Set(&rb.logs);
+      const int wantedCount = std::min(block, n - m);
+      int32_t c = 0;
+      rb.first = m;
+      rb.failed = m_db.GetRange(&m_filter, static_cast<unsigned>(m), static_cast<unsigned>(wantedCount),
+                                rb.views->data(), &c, false) != 0;
+      rb.held = true;
+      if (rb.failed) {
+        rb.count = c;
+      } else {
+        c = std::clamp(c, 0, wantedCount);
+        rb.count = c;
+        rb.jobs.resize(static_cast<size_t>(c));
+        for (int i = 0; i < c; ++i) {
+          FindJobParts(m + i, (*rb.views)[static_cast<size_t>(i)], language, &printerId, &rb.jobs[static_cast<size_t>(i)]);
+          rb.jobs[static_cast<size_t>(i)].logEnd = rb.logs.size();
+        }
+        m += c;
+      }
+      deferredlog::Set(heldLogs);
+      rb.last = rb.failed || c < wantedCount || m >= n;
+      {
+        std::lock_guard lock(mutex);
+        rb.ready = true;
+      }
+      changed.notify_all();
+      if (rb.last) return;
+    }
+  };
+  std::thread reader;
+  try {
+    reader = std::thread(readAll);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  *started = true;
+  struct Join {
+    std::thread* reader;
+    std::mutex* mutex;
+    std::condition_variable* changed;
+    bool* stop;
+    ~Join() {
+      {
+        std::lock_guard lock(*mutex);
+        *stop = true;
+      }
+      changed->notify_all();
+      reader->join();
+    }
+  };
+  bool done = true;
+  int m = 0;
+  {
+    Join join{&reader, &mutex, &changed, &stop};
+    CJobPricingPool pool(m_pricingThreads, m_pricingChunk);
+    CJobRecordBuffer records;
+    CJobCostData job;
+    job.KeepBuffersAcrossJobs();
+    for (size_t b = 0;; ++b) {
+      ReadBlock& rb = blocks[b % 2];
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return rb.ready; });
+      }
+      if (rb.failed) {
+        for (auto& write : rb.logs) write();
+        done = false;
+        break;
+      }
+      const auto takeJob = [&](size_t i, const tagCCJOBCOST_DATA_t& record,
+                               const CJobPricingPool::Unrecognised* unrecognised) {
+        take(rb.first + static_cast<int>(i), (*rb.views)[i], record, unrecognised);
+      };
+      if (!pool.Run(rb.jobs, rb.logs, takeJob)) {
+        // No worker: the block is priced here, its held-back records written where they belong.
+        size_t log = 0;
+        for (size_t i = 0; i < rb.jobs.size(); ++i) {
+          for (; log < rb.jobs[i].logEnd; ++log) rb.logs[log]();
+          const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(rb.jobs[i], &job, &records);
+          takeJob(i, record, &job.GetParsedData().unrecognisedData);
+        }
+      }
+      m += rb.count;
+      const bool last = rb.last;
+      {
+        std::lock_guard lock(mutex);
+        rb.ready = false;
+      }
+      changed.notify_all();
+      if (last) break;
+    }
+  }
+  // The reader has ended: what it still holds is released here.
+  for (ReadBlock& rb : blocks)
+    if (rb.held) m_db.ReleaseRange(rb.views->data(), rb.count);
+  *read = m;
+  return done;
 }
 
 bool CJobCostMaker::ReadPageViews(const std::vector<uint32_t>& positions, int block,

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ActionLogWriter.h"
 #include "JobCostMaker.h"
 
 namespace zarvet::test {
@@ -30,6 +32,7 @@ struct FakeField {
 struct RangeCall {
   unsigned start, count;
   bool countOnly;
+  std::thread::id thread;
 };
 
 struct FakeDB {
@@ -44,6 +47,7 @@ struct FakeDB {
   int outstandingLines = 0;  // line texts handed out and not yet released
   int failFullReadsFrom = -1;  // the first job read (not a count) that fails, counting from 0
   int fullReads = 0;
+  bool logReads = false;  // each read of jobs (not a count) writes an action-log record, as a driver's may
   bool open = false;
   // Iteration.
   size_t printerCursor = 0, jobCursor = 0;
@@ -106,10 +110,13 @@ inline int GetFilter(const tagJOBLOGDB_FILTER_t* filter, tagFILTER_JOBLOG_t* pre
 inline void ReleaseFilter(tagFILTER_JOBLOG_t* prepared) { *prepared = {}; }
 inline int GetRange(const tagFILTER_JOBLOG_t*, unsigned start, unsigned count, tagJOBLOGDB_VIEWDATA_t* views,
                     int32_t* read, bool countOnly) {
-  Fake().ranges.push_back({start, count, countOnly});
+  Fake().ranges.push_back({start, count, countOnly, std::this_thread::get_id()});
   const size_t total = Fake().jobs.size();
   *read = 0;
   if (!countOnly) {
+    if (Fake().logReads)
+      CActionLogWriter::getInstance()->WriteErr("FakeJobLogDB.h", ("read from " + std::to_string(start)).c_str(),
+                                                __LINE__, 0, 'e');
     const int nth = Fake().fullReads++;
     if (Fake().failFullReadsFrom >= 0 && nth >= Fake().failFullReadsFrom) return static_cast<int>(JOBLOGDB_ERR_PARAM);
   }

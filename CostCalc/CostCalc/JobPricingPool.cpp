@@ -1,0 +1,210 @@
+#include "JobPricingPool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+
+struct CJobPricingPool::Slot {
+  // The chunk number + 1 of the jobs it holds; 0 while free. The worker waits on it for 0, the
+  // taking thread for its chunk; on a line of its own, as both poll it.
+  alignas(64) std::atomic<size_t> filled{0};
+  alignas(64) size_t done = 0;  // jobs priced; fewer than the chunk's after an error
+  std::vector<CJobCostData> data;
+  std::vector<CJobRecordBuffer> records;
+  std::vector<tagCCJOBCOST_DATA_t*> priced;
+  std::vector<const Unrecognised*> unrecognised;
+  // Each job's log records end at logEnds[j] of logs.
+  deferredlog::List logs;
+  std::vector<size_t> logEnds;
+  PriceLookUps lookUps;
+  std::exception_ptr error;
+};
+
+CJobPricingPool::CJobPricingPool(int threads, size_t chunk)
+    : m_threads(std::max(threads, 1)), m_chunk(std::max<size_t>(chunk, 1)) {
+  // Two slots a worker, its own: one being priced, one waiting to be taken. A worker's records
+  // stay in its core's cache from job to job.
+  for (int s = 0; s < 2 * m_threads; ++s) {
+    auto slot = std::make_unique<Slot>();
+    slot->data.resize(m_chunk);
+    for (CJobCostData& data : slot->data) data.KeepBuffersAcrossJobs();
+    slot->records.resize(m_chunk);
+    slot->priced.resize(m_chunk);
+    slot->unrecognised.resize(m_chunk);
+    slot->logEnds.resize(m_chunk);
+    m_slots.push_back(std::move(slot));
+  }
+}
+
+CJobPricingPool::~CJobPricingPool() {
+  m_quit = true;
+  m_run.fetch_add(1);
+  m_run.notify_all();
+  for (std::thread& worker : m_workers) worker.join();
+}
+
+tagCCJOBCOST_DATA_t* CJobPricingPool::Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records) {
+  // One job's data reused for many: set up anew with a book, its parse and prices are made afresh;
+  // without one it must read as a fresh job does.
+  if (job.book)
+    data->SetUp(job.index, job.line, job.fieldSetId, job.fieldSet, job.book);
+  else
+    data->Reset();
+  tagCCJOBCOST_DATA_t* record = records->Fresh();
+  data->GetJobCostData(record, CJobRecordBuffer::Pairs, records);
+  return record;
+}
+
+CJobPricingPool::Slot& CJobPricingPool::SlotOf(size_t chunk) const {
+  // Chunk k is worker k % n's, in its slot k / n % 2.
+  return *m_slots[chunk % m_started * 2 + chunk / m_started % 2];
+}
+
+void CJobPricingPool::PriceChunk(size_t chunk, const std::shared_ptr<void>& owner, BookCopies* copies, Slot* slot) {
+  const std::vector<Job>& jobs = *m_jobs;
+  const size_t first = chunk * m_chunk, count = std::min(m_chunk, jobs.size() - first);
+  slot->logs.clear();
+  slot->lookUps.clear();
+  slot->error = nullptr;
+  deferredlog::List* heldLogs = deferredlog::Set(&slot->logs);
+  PriceLookUps* heldLookUps = CPrinterCostData::DeferAdds(&slot->lookUps);
+  size_t j = 0;
+  try {
+    Job own;
+    const CPrinterCostData* bookOf = nullptr;
+    for (; j < count; ++j) {
+      // The job's field set under this worker's own count, and its book as this worker's copy: a
+      // reference count every thread writes moves from core to core at each job.
+      const Job& job = jobs[first + j];
+      own.index = job.index;
+      own.line = job.line;
+      own.fieldSetId = job.fieldSetId;
+      if (own.fieldSet.get() != job.fieldSet.get())
+        own.fieldSet = job.fieldSet ? std::shared_ptr<CFieldSet>(owner, job.fieldSet.get()) : nullptr;
+      if (job.book.get() != bookOf || !own.book != !job.book) {
+        bookOf = job.book.get();
+        own.book = nullptr;
+        if (bookOf) {
+          std::shared_ptr<CPrinterCostData>& copy = (*copies)[bookOf];
+          if (!copy) copy = bookOf->WorkingCopy();
+          own.book = copy;
+        }
+      }
+      slot->priced[j] = Price(own, &slot->data[j], &slot->records[j]);
+      slot->unrecognised[j] = &slot->data[j].GetParsedData().unrecognisedData;
+      slot->logEnds[j] = slot->logs.size();
+    }
+  } catch (...) {
+    slot->error = std::current_exception();
+  }
+  slot->done = j;
+  CPrinterCostData::DeferAdds(heldLookUps);
+  deferredlog::Set(heldLogs);
+}
+
+void CJobPricingPool::Work(size_t worker) {
+  // Owns nothing: the jobs' books and field sets outlive each run.
+  const std::shared_ptr<void> owner = std::make_shared<char>();
+  for (size_t seen = 0;;) {
+    for (size_t run = m_run.load(); run == seen; run = m_run.load()) m_run.wait(run);
+    seen = m_run.load();
+    if (m_quit.load()) return;
+    {
+      // Copies of the books as they are now: a run's replayed look-ups may have added to them.
+      BookCopies copies;
+      const size_t chunks = (m_jobs->size() + m_chunk - 1) / m_chunk;
+      for (size_t chunk = worker; chunk < chunks && !m_stop.load(); chunk += m_started) {
+        // The slot is free once the chunk it held before, a round of two back, has been taken.
+        Slot& slot = SlotOf(chunk);
+        for (size_t filled = slot.filled.load(std::memory_order_acquire); filled != 0 && !m_stop.load();
+             filled = slot.filled.load(std::memory_order_acquire))
+          slot.filled.wait(filled);
+        if (m_stop.load()) break;
+        PriceChunk(chunk, owner, &copies, &slot);
+        slot.filled.store(chunk + 1, std::memory_order_release);
+        slot.filled.notify_all();
+      }
+    }
+    m_idle.fetch_add(1, std::memory_order_acq_rel);
+    m_idle.notify_all();
+  }
+}
+
+bool CJobPricingPool::Start() {
+  if (!m_workers.empty()) return true;
+  for (int t = 0; t < m_threads; ++t) {
+    try {
+      m_workers.emplace_back([this, t] { Work(static_cast<size_t>(t)); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // The chunks are dealt out by the number of workers that did start; they wait for a run.
+  m_started = m_workers.size();
+  return m_started > 0;
+}
+
+void CJobPricingPool::StopRun() {
+  m_stop = true;
+  // A worker waiting for a slot to be taken sees the stop once the slot changes; the next run
+  // starts with every slot free again.
+  for (auto& slot : m_slots) {
+    slot->filled.store(SIZE_MAX);
+    slot->filled.notify_all();
+  }
+  for (size_t idle = m_idle.load(); idle < m_started; idle = m_idle.load()) m_idle.wait(idle);
+}
+
+bool CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take) {
+  if (jobs.empty()) return true;
+  if (!Start()) return false;
+  m_jobs = &jobs;
+  m_idle = 0;
+  m_stop = false;
+  for (auto& slot : m_slots) slot->filled = 0;
+  m_run.fetch_add(1);
+  m_run.notify_all();
+  // What the taken jobs' look-ups would have added, added once no worker reads the books.
+  struct Replay {
+    PriceLookUps lookUps;
+    ~Replay() {
+      try {
+        CPrinterCostData::ReplayAdds(lookUps);
+      } catch (...) {
+        // Out of memory while unwinding: an entry not added now is added by its next look-up.
+      }
+    }
+  } replay;
+  // Every worker is done with the run however it ends; until then the books are only read.
+  struct Stop {
+    CJobPricingPool* pool;
+    ~Stop() { pool->StopRun(); }
+  } stop{this};
+  const size_t chunks = (jobs.size() + m_chunk - 1) / m_chunk;
+  size_t found = 0;
+  for (size_t chunk = 0; chunk < chunks; ++chunk) {
+    Slot& slot = SlotOf(chunk);
+    for (size_t filled = slot.filled.load(std::memory_order_acquire); filled != chunk + 1;
+         filled = slot.filled.load(std::memory_order_acquire))
+      slot.filled.wait(filled);
+    const size_t first = chunk * m_chunk;
+    size_t log = 0;
+    for (size_t j = 0; j < slot.done; ++j) {
+      for (; found < jobs[first + j].logEnd; ++found) foundLogs[found]();
+      for (; log < slot.logEnds[j]; ++log) slot.logs[log]();
+      take(first + j, *slot.priced[j], slot.unrecognised[j]);
+    }
+    replay.lookUps.insert(replay.lookUps.end(), std::make_move_iterator(slot.lookUps.begin()),
+                          std::make_move_iterator(slot.lookUps.end()));
+    if (slot.error) {
+      // What the failed job's finding and pricing logged before it failed, as it would have come.
+      if (first + slot.done < jobs.size())
+        for (; found < jobs[first + slot.done].logEnd; ++found) foundLogs[found]();
+      for (; log < slot.logs.size(); ++log) slot.logs[log]();
+      std::rethrow_exception(slot.error);
+    }
+    slot.filled.store(0, std::memory_order_release);
+    slot.filled.notify_all();
+  }
+  return true;
+}

@@ -1,0 +1,183 @@
+// A sorted page build over more jobs than one read, priced on worker threads while the next block
+// is read ahead, against the same build on the calling thread alone: the callback sees the same
+// jobs in the same order on the calling thread, and the page, the books' entries and the log come
+// out the same.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ActionLogWriter.h"
+#include "FakeJobLogDB.h"
+
+namespace zarvet::test {
+namespace {
+
+struct Seen {
+  std::vector<std::string> calls;
+  std::thread::id thread;
+  bool otherThread = false;
+};
+Seen g_seen;
+
+// The job's name as its value, after noting what the callback was given and logging it: a record
+// its pricing or the reads wrote out of turn lands among these.
+bool NoteAndName(const tagCCJOBCOST_DATA_t& job, const char*, const std::map<std::string, std::string>* unknown,
+                 char* value, unsigned long size, bool* numeric) {
+  if (std::this_thread::get_id() != g_seen.thread) g_seen.otherThread = true;
+  std::string call = std::to_string(job.index) + " " + job.jobName + " " + job.printerId + " " + job.totalCost + " " +
+                     job.paperCost + " " + job.inkCost + " " + job.inkCostList + " " + job.processingTimeText + " " +
+                     std::to_string(job.paperCostFixed) + std::to_string(job.inkCostFixed) +
+                     (*numeric ? " n" : " t") + " " + std::to_string(job.inkCostDetails.count);
+  for (const auto& [key, text] : *unknown) call += " " + key + "=" + text;
+  g_seen.calls.push_back(call);
+  CActionLogWriter::getInstance()->WriteErr("test", ("value of " + std::to_string(job.index)).c_str(), 1, 0, 'e');
+  std::snprintf(value, size, "%s", job.jobName);
+  if (job.jobName[0] < '0' || job.jobName[0] > '9') *numeric = false;
+  return true;
+}
+
+struct Build {
+  int result = 0, count = 0;
+  std::vector<std::string> calls, page, papers, inks, log;
+  bool otherThread = false;
+  bool readAhead = false;  // a full read came from a thread of the build's own
+  int outstandingLines = 0;
+};
+
+class SpreadPricing : public FakeMakerTest {
+ protected:
+  // Jobs of a priced printer with prices missing for some media and one colour, of one without a
+  // book, and some whose start cannot be shown as a date (each logs).
+  void AddJobs(int n) {
+    for (int i = 0; i < n; ++i) {
+      Job job;
+      job.name = i % 97 == 5 ? "x" + std::to_string(i) : std::to_string((i * 37) % n);
+      job.media = i % 7 == 0 ? "glossy" + std::to_string(i % 3) : "plain";
+      if (i % 11 == 0) {
+        job.bin = "roll_1";
+        job.width = std::to_string(600 + i % 4);
+      }
+      job.inkC = std::to_string(i % 50);
+      job.inkM = std::to_string(i % 30);
+      job.start = i % 53 == 0 ? "-" + std::to_string(i) : std::to_string(1700000000 + i);
+      job.vendor = "v" + std::to_string(i % 5);
+      AddJob(i % 13 == 0 ? "Q" : (i % 3 == 0 ? "R" : "P"), job, i);
+    }
+  }
+  void PushBooks() {
+    maker_->ClearPrinterCache();
+    BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 5000).Ink("C", 130, 12000).Ink("M", 130, 9000).Push(*maker_, "P");
+    // No price for M: its jobs' ink stays undetermined, and the look-up leaves an unset entry.
+    BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 4000).Ink("C", 100, 10000).Push(*maker_, "R");
+  }
+  static std::vector<std::string> Entries(const std::shared_ptr<CPrinterCostData>& book, bool papers) {
+    std::vector<std::string> out;
+    if (!book) return out;
+    if (papers)
+      for (const auto& p : book->PaperPrices())
+        out.push_back(p->mediaSizeId + "/" + p->mediaTypeId + "/" + std::to_string(p->width) + "/" +
+                      std::to_string(p->paperType) + (p->unset ? " unset" : ""));
+    else
+      for (const auto& p : book->InkPrices()) out.push_back(p->color + (p->unset ? " unset" : ""));
+    return out;
+  }
+  Build Run(int threads, int block, int start, int size, JOBLOG_SORT_ORDER order) {
+    PushBooks();
+    maker_->SetPageReadBlockForTesting(block);
+    // Chunks of 3 jobs: blocks end inside chunks, and several chunks are in flight at once.
+    maker_->SetPricingThreadsForTesting(threads, 1, 3);
+    g_seen = Seen{};
+    g_seen.thread = std::this_thread::get_id();
+    LogRecorder recorder;
+    tagJOBLOGDB_FILTER_t filter = AllFilter();
+    filter.allTerms = false;
+    EXPECT_EQ(maker_->SetCurrentJobLogFilter(&filter), 0);
+    Fake().ranges.clear();
+    Fake().logReads = true;
+    Build build;
+    build.result = maker_->CreateCache(start, size, &build.count, 1041, "job_name", order, NoteAndName);
+    Fake().logReads = false;
+    build.calls = g_seen.calls;
+    build.otherThread = g_seen.otherThread;
+    for (int i = 0; i < maker_->GetCachedCount(); ++i) {
+      auto row = ReadRow(i);
+      build.page.push_back(std::string(row->data.jobName) + "/" + row->data.printerId + "/" + row->data.totalCost);
+    }
+    for (const char* id : {"P", "R"}) {
+      for (const std::string& e : Entries(maker_->PriceBooks().FindPrinterCostData(id, 1041), true))
+        build.papers.push_back(std::string(id) + " " + e);
+      for (const std::string& e : Entries(maker_->PriceBooks().FindPrinterCostData(id, 1041), false))
+        build.inks.push_back(std::string(id) + " " + e);
+    }
+    for (const LoggedRecord& r : recorder.Records()) build.log.push_back(std::string(1, r.level) + " " + r.message);
+    build.outstandingLines = Fake().outstandingLines;
+    for (const RangeCall& call : Fake().ranges)
+      if (!call.countOnly && call.thread != std::this_thread::get_id()) build.readAhead = true;
+    return build;
+  }
+};
+
+TEST_F(SpreadPricing, WorkersAndTheReaderGiveTheCallbackThePageTheBooksAndTheLogOfOneThread) {
+  AddJobs(700);
+  // A block of 53 starts at a job whose pricing logs: the read's record comes before it.
+  const struct Case {
+    int block, start, size;
+    JOBLOG_SORT_ORDER order;
+  } cases[] = {{64, 0, 50, 1}, {64, 600, 200, -1}, {100, 10, 5, 1}, {699, 0, 700, -1}, {53, 0, 1, 1}};
+  for (const Case& c : cases) {
+    const std::string where = "block " + std::to_string(c.block) + " start " + std::to_string(c.start);
+    const Build one = Run(0, c.block, c.start, c.size, c.order);
+    ASSERT_EQ(one.result, 0) << where;
+    ASSERT_EQ(one.calls.size(), 700u) << where;
+    ASSERT_FALSE(one.log.empty()) << "the fixture's jobs log nothing: " << where;
+    ASSERT_FALSE(one.readAhead) << where;
+    for (const int threads : {1, 3}) {
+      const Build spread = Run(threads, c.block, c.start, c.size, c.order);
+      const std::string here = where + " threads " + std::to_string(threads);
+      EXPECT_EQ(spread.result, one.result) << here;
+      EXPECT_EQ(spread.count, one.count) << here;
+      EXPECT_TRUE(spread.readAhead) << "built on the calling thread alone: " << here;
+      EXPECT_FALSE(spread.otherThread) << "the callback ran on a worker: " << here;
+      EXPECT_EQ(spread.calls, one.calls) << here;
+      EXPECT_EQ(spread.page, one.page) << here;
+      EXPECT_EQ(spread.papers, one.papers) << "unset entries added otherwise: " << here;
+      EXPECT_EQ(spread.inks, one.inks) << "unset entries added otherwise: " << here;
+      EXPECT_EQ(spread.log, one.log) << here;
+      EXPECT_EQ(spread.outstandingLines, 0) << here;
+    }
+  }
+}
+
+TEST_F(SpreadPricing, AFailedReadAheadFailsTheBuildAfterTheBlocksBeforeItAndReleasesEveryLine) {
+  AddJobs(300);
+  int count = 0;
+  // The page a failed build must leave in place.
+  ASSERT_EQ(BuildPage(0, 4), 4);
+  for (const int failing : {0, 1, 3}) {
+    for (const int threads : {0, 3}) {
+      const std::string where = "read " + std::to_string(failing) + " threads " + std::to_string(threads);
+      PushBooks();
+      maker_->SetPageReadBlockForTesting(64, 0);
+      maker_->SetPricingThreadsForTesting(threads, 1, 3);
+      Fake().fullReads = 0;
+      Fake().failFullReadsFrom = failing;
+      g_seen = Seen{};
+      g_seen.thread = std::this_thread::get_id();
+      tagJOBLOGDB_FILTER_t filter = AllFilter();
+      filter.allTerms = false;
+      ASSERT_EQ(maker_->SetCurrentJobLogFilter(&filter), 0);
+      EXPECT_EQ(maker_->CreateCache(0, 10, &count, 1041, "job_name", 1, NoteAndName), -1) << where;
+      EXPECT_EQ(g_seen.calls.size(), static_cast<size_t>(64 * failing)) << where;
+      EXPECT_EQ(maker_->GetCachedCount(), 4) << where;
+      EXPECT_EQ(Fake().outstandingLines, 0) << where;
+      EXPECT_EQ(Fake().ends, Fake().starts) << where;
+    }
+  }
+  Fake().failFullReadsFrom = -1;
+}
+
+}  // namespace
+}  // namespace zarvet::test
