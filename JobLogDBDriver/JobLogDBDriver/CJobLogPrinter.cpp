@@ -572,6 +572,12 @@ int CJobLogPrinter::GetRange(const tagFILTER_PRINTER_t* filter, uint32_t start, 
   const bool all = PassesAll(filter);
   const size_t first = all ? std::min<size_t>(start, index->size()) : 0;
   if (all) passed = static_cast<uint32_t>(first);
+  // Counting where every record passes and no one follows the progress: the walk below would
+  // count every entry from the start and report no step.
+  if (countOnly && all && !callback && progress.GetTotal() >= 1) {
+    if (taken) *taken = static_cast<uint32_t>(std::min<size_t>(wanted, index->size() - first));
+    return 0;
+  }
   for (auto at = index->begin() + static_cast<std::ptrdiff_t>(first); at != index->end(); ++at) {
     const IndexEntry& e = *at;
     if (got >= wanted) break;
