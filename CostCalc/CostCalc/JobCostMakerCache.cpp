@@ -283,9 +283,9 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
         c = std::clamp(c, 0, wantedCount);
         rb.count = c;
         rb.jobs.resize(static_cast<size_t>(c));
-        for (int i = 0; i < c; ++i) {
-          FindJobParts(m + i, (*rb.views)[static_cast<size_t>(i)], language, &printerId, &rb.jobs[static_cast<size_t>(i)]);
-          rb.jobs[static_cast<size_t>(i)].logEnd = rb.logs.size();
+        for (size_t i = 0; i < rb.jobs.size(); ++i) {
+          FindJobParts(m + static_cast<int>(i), (*rb.views)[i], language, &printerId, &rb.jobs[i]);
+          rb.jobs[i].logEnd = rb.logs.size();
         }
         m += c;
       }

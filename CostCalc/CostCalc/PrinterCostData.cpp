@@ -154,7 +154,8 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidt
   unset->paperType = kPaperTypeRoll;
   unset->unset = true;
   return AddUnset(&m_papers, std::move(unset),
-                  {nullptr, PriceLookUp::Kind::kRollPaper, mediaType ? mediaType : "", sizeName ? sizeName : "", width});
+                  {nullptr, PriceLookUp::Kind::kRollPaper, mediaType ? mediaType : "", sizeName ? sizeName : "",
+                   width});
 }
 
 std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) {

@@ -69,7 +69,11 @@ class SpreadPricing : public FakeMakerTest {
   }
   void PushBooks() {
     maker_->ClearPrinterCache();
-    BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 5000).Ink("C", 130, 12000).Ink("M", 130, 9000).Push(*maker_, "P");
+    BookBuilder()
+        .Paper("A4", "plain", 210000, 297000, 1, 5000)
+        .Ink("C", 130, 12000)
+        .Ink("M", 130, 9000)
+        .Push(*maker_, "P");
     // No price for M: its jobs' ink stays undetermined, and the look-up leaves an unset entry.
     BookBuilder().Paper("A4", "plain", 210000, 297000, 1, 4000).Ink("C", 100, 10000).Push(*maker_, "R");
   }
