@@ -325,9 +325,6 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
   {
     Join join{&reader, &mutex, &changed, &stop};
     CJobPricingPool pool(m_pricingThreads, m_pricingChunk);
-    CJobRecordBuffer records;
-    CJobCostData job;
-    job.KeepBuffersAcrossJobs();
     for (size_t b = 0;; ++b) {
       ReadBlock& rb = blocks[b % 2];
       {
@@ -343,15 +340,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
                                const CJobPricingPool::Unrecognised* unrecognised) {
         take(rb.first + static_cast<int>(i), (*rb.views)[i], record, unrecognised);
       };
-      if (!pool.Run(rb.jobs, rb.logs, takeJob)) {
-        // No worker: the block is priced here, its held-back records written where they belong.
-        size_t log = 0;
-        for (size_t i = 0; i < rb.jobs.size(); ++i) {
-          for (; log < rb.jobs[i].logEnd; ++log) rb.logs[log]();
-          const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(rb.jobs[i], &job, &records);
-          takeJob(i, record, &job.GetParsedData().unrecognisedData);
-        }
-      }
+      pool.Run(rb.jobs, rb.logs, takeJob);
       m += rb.count;
       const bool last = rb.last;
       {

@@ -155,9 +155,19 @@ void CJobPricingPool::StopRun() {
   for (size_t idle = m_idle.load(); idle < m_started; idle = m_idle.load()) m_idle.wait(idle);
 }
 
-bool CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take) {
-  if (jobs.empty()) return true;
-  if (!Start()) return false;
+void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take) {
+  if (jobs.empty()) return;
+  if (!Start()) {
+    // No worker: every job is priced here, after its held-back records, into one record reused.
+    CJobCostData& data = m_slots[0]->data[0];
+    size_t found = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      for (; found < jobs[i].logEnd; ++found) foundLogs[found]();
+      const tagCCJOBCOST_DATA_t& record = *Price(jobs[i], &data, &m_slots[0]->records[0]);
+      take(i, record, &data.GetParsedData().unrecognisedData);
+    }
+    return;
+  }
   m_jobs = &jobs;
   m_idle = 0;
   m_stop = false;
@@ -206,5 +216,4 @@ bool CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
     slot.filled.store(0, std::memory_order_release);
     slot.filled.notify_all();
   }
-  return true;
 }

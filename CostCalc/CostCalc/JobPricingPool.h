@@ -47,10 +47,9 @@ class CJobPricingPool {
   CJobPricingPool& operator=(const CJobPricingPool&) = delete;
 
   // Prices every job and hands each to `take`, writing first the records of `foundLogs` up to the
-  // job's logEnd. False when no worker could be started: then nothing has been priced, taken or
-  // written, and the caller prices the jobs itself. An exception of a worker's pricing or of `take`
-  // leaves here once every worker has stopped pricing.
-  bool Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take);
+  // job's logEnd. Where no worker could be started the jobs are priced on the calling thread. An
+  // exception of a worker's pricing or of `take` leaves here once every worker has stopped pricing.
+  void Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take);
 
   // One job priced as the page build prices it for its value, into a fresh record of `records`.
   static tagCCJOBCOST_DATA_t* Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records);

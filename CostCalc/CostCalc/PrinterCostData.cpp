@@ -26,6 +26,8 @@ std::shared_ptr<Price> NewPrice(const std::string& printerId, const std::string&
 }
 
 thread_local PriceLookUps* t_deferredAdds = nullptr;
+const std::shared_ptr<CPaperUnitPrice> kNoPaper;
+const std::shared_ptr<CInkUnitPrice> kNoInk;
 
 }  // namespace
 
@@ -36,7 +38,6 @@ PriceLookUps* CPrinterCostData::DeferAdds(PriceLookUps* list) {
 }
 
 void CPrinterCostData::ReplayAdds(const PriceLookUps& lookUps) {
-  PriceLookUps* held = DeferAdds(nullptr);
   for (const PriceLookUp& lookUp : lookUps) {
     if (!lookUp.book) continue;
     switch (lookUp.kind) {
@@ -49,7 +50,6 @@ void CPrinterCostData::ReplayAdds(const PriceLookUps& lookUps) {
       case PriceLookUp::Kind::kInk: lookUp.book->GetInkUnitPrice(lookUp.first.c_str()); break;
     }
   }
-  DeferAdds(held);
 }
 
 std::shared_ptr<CPrinterCostData> CPrinterCostData::WorkingCopy() const {
@@ -64,17 +64,14 @@ std::shared_ptr<CPrinterCostData> CPrinterCostData::WorkingCopy() const {
 }
 
 template <typename Price>
-std::shared_ptr<Price> CPrinterCostData::AddUnset(std::vector<std::shared_ptr<Price>>* list,
-                                                  std::shared_ptr<Price> unset, PriceLookUp lookUp) {
-  if (t_deferredAdds) {
-    lookUp.book = m_noteAs ? m_noteAs : this;
-    lookUp.unset = unset;
+const std::shared_ptr<Price>& CPrinterCostData::AddUnset(std::vector<std::shared_ptr<Price>>* list,
+                                                         std::shared_ptr<Price> unset, PriceLookUp lookUp) {
+  if (m_noteAs && t_deferredAdds) {
+    lookUp.book = m_noteAs;
     t_deferredAdds->push_back(std::move(lookUp));
-    // A working copy keeps it too, so that its next look-up finds it as the book's would.
-    if (!m_noteAs) return unset;
   }
-  list->push_back(unset);
-  return unset;
+  list->push_back(std::move(unset));
+  return list->back();
 }
 
 std::string OtherCostName(const tagPRINTER_ETC_t& item, LANG_NUM language) {
@@ -130,10 +127,31 @@ void CPrinterCostData::SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNI
 
 std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSizeID(const char* sizeName,
                                                                                      const char* mediaType) {
+  return PaperEntry(sizeName, mediaType);
+}
+
+std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidth(const char* mediaType, int width,
+                                                                                  const char* sizeName) {
+  return RollPaperEntry(mediaType, width, sizeName);
+}
+
+std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) { return InkEntry(color); }
+
+const CPaperUnitPrice* CPrinterCostData::PaperPrice(const char* sizeName, const char* mediaType) {
+  return PaperEntry(sizeName, mediaType).get();
+}
+
+const CPaperUnitPrice* CPrinterCostData::RollPaperPrice(const char* mediaType, int width, const char* sizeName) {
+  return RollPaperEntry(mediaType, width, sizeName).get();
+}
+
+const CInkUnitPrice* CPrinterCostData::InkPrice(const char* color) { return InkEntry(color).get(); }
+
+const std::shared_ptr<CPaperUnitPrice>& CPrinterCostData::PaperEntry(const char* sizeName, const char* mediaType) {
   for (const auto& price : m_papers)
     if (Equals(price->mediaSizeId, sizeName) && Equals(price->mediaTypeId, mediaType)) return price;
   auto unset = NewPrice<CPaperUnitPrice>(m_printerId, m_printerName);
-  if (!unset) return nullptr;
+  if (!unset) return kNoPaper;
   unset->mediaSizeId = sizeName ? sizeName : "";
   unset->mediaTypeId = mediaType ? mediaType : "";
   unset->unset = true;
@@ -141,13 +159,13 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetPaperUnitPriceWithMediaSiz
                   {nullptr, PriceLookUp::Kind::kPaper, sizeName ? sizeName : "", mediaType ? mediaType : "", 0});
 }
 
-std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidth(const char* mediaType, int width,
-                                                                                  const char* sizeName) {
+const std::shared_ptr<CPaperUnitPrice>& CPrinterCostData::RollPaperEntry(const char* mediaType, int width,
+                                                                         const char* sizeName) {
   for (const auto& price : m_papers)
     if (Equals(price->mediaTypeId, mediaType) && price->paperType == kPaperTypeRoll && price->width == width)
       return price;
   auto unset = NewPrice<CPaperUnitPrice>(m_printerId, m_printerName);
-  if (!unset) return nullptr;
+  if (!unset) return kNoPaper;
   unset->mediaSizeId = sizeName ? sizeName : "";
   unset->mediaTypeId = mediaType ? mediaType : "";
   unset->width = width;
@@ -158,31 +176,12 @@ std::shared_ptr<CPaperUnitPrice> CPrinterCostData::GetRollPaperUnitPriceFromWidt
                    width});
 }
 
-std::shared_ptr<CInkUnitPrice> CPrinterCostData::GetInkUnitPrice(const char* color) {
+const std::shared_ptr<CInkUnitPrice>& CPrinterCostData::InkEntry(const char* color) {
   for (const auto& price : m_inks)
     if (Equals(price->color, color)) return price;
   auto unset = NewPrice<CInkUnitPrice>(m_printerId, m_printerName);
-  if (!unset) return nullptr;
+  if (!unset) return kNoInk;
   unset->color = color ? color : "";
   unset->unset = true;
   return AddUnset(&m_inks, std::move(unset), {nullptr, PriceLookUp::Kind::kInk, color ? color : "", "", 0});
-}
-
-const CPaperUnitPrice* CPrinterCostData::PaperPrice(const char* sizeName, const char* mediaType) {
-  for (const auto& price : m_papers)
-    if (Equals(price->mediaSizeId, sizeName) && Equals(price->mediaTypeId, mediaType)) return price.get();
-  return GetPaperUnitPriceWithMediaSizeID(sizeName, mediaType).get();
-}
-
-const CPaperUnitPrice* CPrinterCostData::RollPaperPrice(const char* mediaType, int width, const char* sizeName) {
-  for (const auto& price : m_papers)
-    if (Equals(price->mediaTypeId, mediaType) && price->paperType == kPaperTypeRoll && price->width == width)
-      return price.get();
-  return GetRollPaperUnitPriceFromWidth(mediaType, width, sizeName).get();
-}
-
-const CInkUnitPrice* CPrinterCostData::InkPrice(const char* color) {
-  for (const auto& price : m_inks)
-    if (Equals(price->color, color)) return price.get();
-  return GetInkUnitPrice(color).get();
 }

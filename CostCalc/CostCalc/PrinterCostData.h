@@ -14,7 +14,7 @@
 
 class CPrinterCostData;
 
-// A look-up that found no price, noted instead of adding its unset entry (see DeferAdds).
+// A working copy's look-up that found no price and added an unset entry (see DeferAdds).
 struct PriceLookUp {
   enum class Kind { kPaper, kRollPaper, kInk };
   CPrinterCostData* book = nullptr;
@@ -22,23 +22,21 @@ struct PriceLookUp {
   std::string first;   // size name, media type, colour
   std::string second;  // media type, size name
   int width = 0;
-  std::shared_ptr<void> unset;  // the unset entry handed out, alive as long as the note
 };
 using PriceLookUps = std::vector<PriceLookUp>;
 
 class CPrinterCostData {
  public:
-  // While a list is set on a thread, a look-up there that finds no price hands out an unset one
-  // without adding it and notes itself in the list: the books are then only read, so several
-  // threads can price at once, and ReplayAdds later adds the entries in the look-ups' order, as
-  // they would have been added. Returns the thread's previous list.
+  // A copy for one thread pricing beside others: equal entries of its own, so that the threads
+  // only read this book and write no reference count they share. It reads this book once, here,
+  // and must not outlive it.
+  std::shared_ptr<CPrinterCostData> WorkingCopy() const;
+  // While a list is set on a thread, each unset entry a working copy adds there is noted in it,
+  // naming the copy's book, so that ReplayAdds later adds the entries to the books in the
+  // look-ups' order, as they would have been added. Returns the thread's previous list.
   static PriceLookUps* DeferAdds(PriceLookUps* list);
   // The noted look-ups again, in order, on this thread; every book named must still be alive.
   static void ReplayAdds(const PriceLookUps& lookUps);
-  // A copy for one thread pricing beside others: equal entries of its own, so that looking them up
-  // writes no reference count the threads share, and look-ups noted through it name this book.
-  // It reads this book once, here; it must not outlive it.
-  std::shared_ptr<CPrinterCostData> WorkingCopy() const;
 
   // The capability record and its counts are accepted and not used for pricing.
   void SetPrinter(const tagPRINTER_INFO_t& printer, const tagUNIT_COST_t& cost, const tagPRINTER_CAPS_t& caps,
@@ -54,7 +52,7 @@ class CPrinterCostData {
                                                                   const char* sizeName);
   std::shared_ptr<CInkUnitPrice> GetInkUnitPrice(const char* color);
   // The same look-ups for pricing, which reads the entry at once: no count of it is taken. The entry
-  // lives as long as the book, or an unset one handed out while adds are deferred as long as its note.
+  // lives as long as the book.
   const CPaperUnitPrice* PaperPrice(const char* sizeName, const char* mediaType);
   const CPaperUnitPrice* RollPaperPrice(const char* mediaType, int width, const char* sizeName);
   const CInkUnitPrice* InkPrice(const char* color);
@@ -73,9 +71,13 @@ class CPrinterCostData {
   std::vector<std::pair<std::string, tagPRINTER_ETC_t>> m_others;
   CPrinterCostData* m_noteAs = nullptr;  // a working copy's book
 
+  // The entry of a look-up, added unset when there is none; a null one when memory runs out.
+  const std::shared_ptr<CPaperUnitPrice>& PaperEntry(const char* sizeName, const char* mediaType);
+  const std::shared_ptr<CPaperUnitPrice>& RollPaperEntry(const char* mediaType, int width, const char* sizeName);
+  const std::shared_ptr<CInkUnitPrice>& InkEntry(const char* color);
   template <typename Price>
-  std::shared_ptr<Price> AddUnset(std::vector<std::shared_ptr<Price>>* list, std::shared_ptr<Price> unset,
-                                  PriceLookUp lookUp);
+  const std::shared_ptr<Price>& AddUnset(std::vector<std::shared_ptr<Price>>* list, std::shared_ptr<Price> unset,
+                                         PriceLookUp lookUp);
 };
 
 // The name of an other-cost item in a language; the Japanese name for a language outside the ten.
