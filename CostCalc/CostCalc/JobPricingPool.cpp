@@ -4,10 +4,50 @@
 #include <cstdint>
 #include <system_error>
 
+namespace {
+
+// Spins before sleeping: the other side hands a chunk on within microseconds, far sooner than a
+// sleeping thread wakes, and a wake-up call for every chunk costs the taking thread more than it
+// saves.
+constexpr int kSpinsBeforeSleep = 4000;
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+}  // namespace
+
 struct CJobPricingPool::Slot {
   // The chunk number + 1 of the jobs it holds; 0 while free. The worker waits on it for 0, the
-  // taking thread for its chunk; on a line of its own, as both poll it.
-  alignas(64) std::atomic<size_t> filled{0};
+  // taking thread for its chunk; on a line of its own, as both poll it. 32 bits, so that a sleeper
+  // waits on this word itself.
+  alignas(64) std::atomic<uint32_t> filled{0};
+  std::atomic<uint32_t> sleepers{0};
+
+  template <typename Ready>
+  void WaitFor(Ready ready) {
+    uint32_t seen = filled.load(std::memory_order_acquire);
+    for (int spin = 0; !ready(seen) && spin < kSpinsBeforeSleep; ++spin) {
+      Relax();
+      seen = filled.load(std::memory_order_acquire);
+    }
+    while (!ready(seen)) {
+      // Counted before the last look, which Set's store and count read order against.
+      sleepers.fetch_add(1);
+      seen = filled.load();
+      if (!ready(seen)) filled.wait(seen);
+      sleepers.fetch_sub(1);
+      seen = filled.load(std::memory_order_acquire);
+    }
+  }
+  void Set(uint32_t value) {
+    filled.store(value);
+    if (sleepers.load() != 0) filled.notify_all();
+  }
   alignas(64) size_t done = 0;  // jobs priced; fewer than the chunk's after an error
   std::vector<CJobCostData> data;
   std::vector<CJobRecordBuffer> records;
@@ -116,13 +156,10 @@ void CJobPricingPool::Work(size_t worker) {
       for (size_t chunk = worker; chunk < chunks && !m_stop.load(); chunk += m_started) {
         // The slot is free once the chunk it held before, a round of two back, has been taken.
         Slot& slot = SlotOf(chunk);
-        for (size_t filled = slot.filled.load(std::memory_order_acquire); filled != 0 && !m_stop.load();
-             filled = slot.filled.load(std::memory_order_acquire))
-          slot.filled.wait(filled);
+        slot.WaitFor([this](uint32_t filled) { return filled == 0 || m_stop.load(); });
         if (m_stop.load()) break;
         PriceChunk(chunk, owner, &copies, &slot);
-        slot.filled.store(chunk + 1, std::memory_order_release);
-        slot.filled.notify_all();
+        slot.Set(static_cast<uint32_t>(chunk + 1));
       }
     }
     m_idle.fetch_add(1, std::memory_order_acq_rel);
@@ -148,10 +185,7 @@ void CJobPricingPool::StopRun() {
   m_stop = true;
   // A worker waiting for a slot to be taken sees the stop once the slot changes; the next run
   // starts with every slot free again.
-  for (auto& slot : m_slots) {
-    slot->filled.store(SIZE_MAX);
-    slot->filled.notify_all();
-  }
+  for (auto& slot : m_slots) slot->Set(UINT32_MAX);
   for (size_t idle = m_idle.load(); idle < m_started; idle = m_idle.load()) m_idle.wait(idle);
 }
 
@@ -194,9 +228,7 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
   size_t found = 0;
   for (size_t chunk = 0; chunk < chunks; ++chunk) {
     Slot& slot = SlotOf(chunk);
-    for (size_t filled = slot.filled.load(std::memory_order_acquire); filled != chunk + 1;
-         filled = slot.filled.load(std::memory_order_acquire))
-      slot.filled.wait(filled);
+    slot.WaitFor([chunk](uint32_t filled) { return filled == chunk + 1; });
     const size_t first = chunk * m_chunk;
     size_t log = 0;
     for (size_t j = 0; j < slot.done; ++j) {
@@ -213,7 +245,6 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
       for (; log < slot.logs.size(); ++log) slot.logs[log]();
       std::rethrow_exception(slot.error);
     }
-    slot.filled.store(0, std::memory_order_release);
-    slot.filled.notify_all();
+    slot.Set(0);
   }
 }
