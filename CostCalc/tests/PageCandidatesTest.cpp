@@ -92,7 +92,8 @@ TEST(PageCandidates, GivesUpPastItsCapacityOnAChangeAfterADropAndOnANullOrder) {
        {{"9", true}, {"x", false}, {"10", false}, {"100", false}},
        true,
        {2, 3}},
-      {"texts after a drop", 1, 100, 1, {{"1", true}, {"2", true}, {"x", false}}, false, {}},
+      // Three jobs held of a page of one: pruned, "2" and "3" go.
+      {"texts after a drop", 1, 100, 1, {{"1", true}, {"2", true}, {"3", true}, {"x", false}}, false, {}},
       {"an order of 0", 5, 100, 0, {{"1", true}}, false, {}},
   };
   for (const Case& c : cases) {
