@@ -299,8 +299,17 @@ class CJobCostMaker {
   // read, the caller reads the jobs itself.
   bool ReadSortValuesSpread(int n, int block, LANG_NUM language, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
                             const TakeValue& take, int* read, bool* started);
+  // The parts last found: jobs come a printer and field set at a time, and a found field set or
+  // book is found again, unchanged and unlogged, for the next job that has it.
+  struct FoundParts {
+    bool anyFieldSet = false;
+    unsigned fieldSetId = 0;
+    std::shared_ptr<CFieldSet> fieldSet;
+    std::string printerId;
+    std::shared_ptr<CPrinterCostData> book;  // none: found again for the next job
+  };
   // A view's job as the page build prices it: its field set and book found.
-  void FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& view, LANG_NUM language, std::string* printerId,
+  void FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& view, LANG_NUM language, FoundParts* found,
                     CJobPricingPool::Job* job);
 
   // The conversation with the background task.

@@ -108,7 +108,8 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
       EndJobLogDB();
       return -1;
     }
-    if (sorting) positions = keys.Order(order, numeric);
+    // Only the jobs up to the page's end are cut.
+    if (sorting) positions = keys.Order(order, numeric, pageEnd);
   }
   // The page is cut only when it starts within the jobs read: a start past the end would point
   // outside them.
@@ -190,7 +191,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   CJobCostData job;
   job.KeepBuffersAcrossJobs();
   CJobPricingPool::Job priced;
-  std::string printerId;
+  FoundParts found;
   int m = 0;
   while (m < n) {
     const int wantedCount = std::min(block, n - m);
@@ -203,7 +204,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
     c = std::clamp(c, 0, wantedCount);
     for (int i = 0; callback && i < c; ++i) {
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
-      FindJobParts(m + i, view, language, &printerId, &priced);
+      FindJobParts(m + i, view, language, &found, &priced);
       const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records);
       takeValue(m + i, view, record, &job.GetParsedData().unrecognisedData);
     }
@@ -216,13 +217,23 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
 }
 
 void CJobCostMaker::FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& view, LANG_NUM language,
-                                 std::string* printerId, CJobPricingPool::Job* job) {
+                                 FoundParts* found, CJobPricingPool::Job* job) {
   job->index = position;
   job->line = view.data;
   job->fieldSetId = view.fieldSetId;
-  job->fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
-  printerId->assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
-  job->book = m_priceBooks.FindPrinterCostData(*printerId, language);
+  if (!found->anyFieldSet || found->fieldSetId != view.fieldSetId) {
+    found->fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
+    found->fieldSetId = view.fieldSetId;
+    found->anyFieldSet = true;
+  }
+  const std::string_view printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
+  if (!found->book || found->printerId != printerId) {
+    found->printerId.assign(printerId);
+    found->book = m_priceBooks.FindPrinterCostData(found->printerId, language);
+  }
+  // A job reused from the block before often holds these already: no count to move then.
+  if (job->fieldSet != found->fieldSet) job->fieldSet = found->fieldSet;
+  if (job->book != found->book) job->book = found->book;
 }
 
 namespace {
@@ -258,7 +269,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
   std::condition_variable changed;
   bool stop = false;
   auto readAll = [&] {
-    std::string printerId;
+    FoundParts found;
     int m = 0;
     for (size_t b = 0;; ++b) {
       ReadBlock& rb = blocks[b % 2];
@@ -284,7 +295,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
         rb.count = c;
         rb.jobs.resize(static_cast<size_t>(c));
         for (size_t i = 0; i < rb.jobs.size(); ++i) {
-          FindJobParts(m + static_cast<int>(i), (*rb.views)[i], language, &printerId, &rb.jobs[i]);
+          FindJobParts(m + static_cast<int>(i), (*rb.views)[i], language, &found, &rb.jobs[i]);
           rb.jobs[i].logEnd = rb.logs.size();
         }
         m += c;

@@ -83,6 +83,23 @@ void SortLikeTheShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, 
   if (order < 0) std::reverse(e.begin(), e.end());
 }
 
+// The first `end` entries in sort order, when no value among them, nor the next one, ties another:
+// each of those values is then unique and sits where any sort puts it, the shell sort's included.
+// False, with the entries reordered, otherwise.
+template <typename Compare>
+bool TakeFirstUntied(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, size_t end, Compare compare) {
+  auto& e = *entries;
+  if (order == 0 || end == 0 || end >= e.size()) return false;
+  const auto before = [&](const Entry& a, const Entry& b) { return order * compare(a, b) < 0; };
+  const auto cut = e.begin() + static_cast<std::ptrdiff_t>(end);
+  std::nth_element(e.begin(), cut, e.end(), before);
+  std::sort(e.begin(), cut, before);
+  // *cut is the least of the rest.
+  for (auto it = e.begin(); it != cut; ++it)
+    if (compare(*it, *(it + 1)) == 0) return false;
+  return true;
+}
+
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
@@ -123,6 +140,10 @@ void CJobSortKeys::Add(const char* value) {
 }
 
 std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric) const {
+  return Order(order, numeric, Count());
+}
+
+std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric, size_t end) const {
   auto text = [this](uint32_t i) {
     return std::string_view(m_text.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
   };
@@ -131,15 +152,19 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric)
     entries[i].position = i;
     entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
   }
+  const auto sort = [&](auto compare) {
+    if (TakeFirstUntied(&entries, order, end, compare)) return;
+    SortLikeTheShellSort(&entries, order, compare);
+  };
   if (numeric) {
-    SortLikeTheShellSort(&entries, order, [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
+    sort([](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
     // What strncmp gives for these values.
-    SortLikeTheShellSort(&entries, order, [&](const Entry& a, const Entry& b) {
+    sort([&](const Entry& a, const Entry& b) {
       return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }
-  std::vector<uint32_t> positions(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
+  std::vector<uint32_t> positions(std::min(end, entries.size()));
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = entries[i].position;
   return positions;
 }

@@ -191,16 +191,23 @@ TEST_F(PageCache, JobsOfAPrinterWithoutABookReadAsZeroRecords) {
 }
 
 // Jobs named by `names`, each told apart by its owner "o<position>"; every fifth, when asked, of a
-// printer without a book (its jobs sort by an empty value).
+// printer without a book (its jobs sort by an empty value). Every third is stored under a second
+// field set that has the name and owner columns the other way round, so that a job read with its
+// neighbour's field set shows.
 class PageCacheInBlocks : public PageCache {
  protected:
   static bool Bookless(size_t position, bool withBookless) { return withBookless && position % 5 == 4; }
   void AddOwnedJobs(const std::vector<std::string>& names, bool withBookless = false) {
+    std::vector<FakeField>& swapped = Fake().fieldSets[2] = Fake().fieldSets[1];
+    std::swap(swapped[0], swapped[8]);
     for (size_t i = 0; i < names.size(); ++i) {
       Job job;
       job.name = names[i];
       job.owner = "o" + std::to_string(i);
+      const bool second = i % 3 == 1;
+      if (second) std::swap(job.name, job.owner);
       AddJob(Bookless(i, withBookless) ? "Q" : "P", job);
+      if (second) Fake().jobs.back().fieldSetId = 2;
     }
   }
   // The page as (name, owner) rows; a filter with a period goes through the full read.

@@ -16,7 +16,19 @@ std::vector<uint32_t> OrderOf(const std::vector<std::string>& values, JOBLOG_SOR
   return keys.Order(order, numeric);
 }
 
-TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
+// The order up to a page's end only, for ends within, at and past the values.
+void ExpectPagesOfTheOrder(const std::vector<std::string>& values, JOBLOG_SORT_ORDER order, bool numeric,
+                           const std::vector<uint32_t>& full, const std::string& where) {
+  CJobSortKeys keys(values.size());
+  for (const std::string& v : values) keys.Add(v.c_str());
+  for (const size_t end : {size_t{0}, size_t{1}, size_t{2}, values.size() / 2, values.size() - 1, values.size(),
+                           values.size() + 3}) {
+    const std::vector<uint32_t> expected(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(std::min(end, full.size())));
+    EXPECT_EQ(keys.Order(order, numeric, end), expected) << where << " end " << end;
+  }
+}
+
+TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKeyWholeOrUpToAPagesEnd) {
   // Many equal keys, so that the unstable sort's placing of ties shows.
   std::vector<std::string> manyEqual;
   for (int i = 0; i < 300; ++i) manyEqual.push_back(std::to_string(i % 7));
@@ -49,8 +61,11 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKey) {
   for (const Case& c : cases) {
     for (const JOBLOG_SORT_ORDER order : {1, -1}) {
       for (const bool numeric : {true, false}) {
-        EXPECT_EQ(OrderOf(c.values, order, numeric), SpecifiedSortOrder(c.values, order, numeric))
-            << c.name << " order " << order << (numeric ? " as numbers" : " as texts");
+        const std::string where = c.name + std::string(" order ") + std::to_string(order) +
+                                  (numeric ? " as numbers" : " as texts");
+        const std::vector<uint32_t> specified = SpecifiedSortOrder(c.values, order, numeric);
+        EXPECT_EQ(OrderOf(c.values, order, numeric), specified) << where;
+        if (!c.values.empty()) ExpectPagesOfTheOrder(c.values, order, numeric, specified, where);
       }
     }
   }
