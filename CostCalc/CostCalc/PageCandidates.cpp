@@ -92,7 +92,7 @@ void CPageCandidates::Offer(uint32_t position, std::string_view value, bool nume
                         view.data ? std::string(view.data) : std::string()});
   m_byPosition = false;
   m_bytes += Bytes(m_held.back());
-  if (m_held.size() > 2 * m_limit || m_held.size() > m_capacity || m_bytes > kMostBytes) Prune();
+  if (m_held.size() > PruneAt(m_limit) || m_held.size() > m_capacity || m_bytes > kMostBytes) Prune();
 }
 
 bool CPageCandidates::ViewOf(uint32_t position, tagJOBLOGDB_VIEWDATA_t* view) {

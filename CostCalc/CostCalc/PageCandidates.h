@@ -2,8 +2,8 @@
 // while the sort values are read: a job may be dropped once `limit` (the page's end) jobs have a
 // value that sorts strictly before its own, for any correct sort by these values puts those first.
 // The page's jobs are then taken from here instead of being read again. Jobs are held as offered
-// and pruned once twice `limit` of them are held (and before a look-up), so that what the values
-// force out costs one comparison per job. Bounded: past `capacity` jobs (values that tie a lot) or
+// and pruned once more than PruneAt(limit) are held (and before a look-up), so that what the
+// values force out costs one comparison per job. Bounded: past `capacity` jobs (values that tie a lot) or
 // kMostBytes of their texts, even pruned, or when the kind of comparison changes after a job was
 // dropped, it gives up and holds nothing.
 #pragma once
@@ -21,6 +21,7 @@
 class CPageCandidates {
  public:
   static constexpr size_t kMostBytes = size_t{48} << 20;
+  static constexpr size_t PruneAt(size_t limit) { return limit + limit / 4 + 64; }
 
   CPageCandidates(size_t limit, size_t capacity, JOBLOG_SORT_ORDER order, bool numeric);
 

@@ -81,7 +81,12 @@ TEST(PageCandidates, GivesUpPastItsCapacityOnAChangeAfterADropAndOnANullOrder) {
     std::vector<std::pair<std::string, bool>> offers;  // value, numeric after its callback
     bool usable;
     std::vector<uint32_t> held;
-  } cases[] = {
+  };
+  // A page of one: once the jobs after "1" are more than the prune leaves held, they go.
+  std::vector<std::pair<std::string, bool>> dropping = {{"1", true}};
+  for (size_t i = 0; i < CPageCandidates::PruneAt(1); ++i) dropping.push_back({std::to_string(i + 2), true});
+  dropping.push_back({"x", false});
+  const Case cases[] = {
       {"ties past the capacity", 1, 3, 1, {{"5", true}, {"5", true}, {"5", true}, {"5", true}}, false, {}},
       {"ties up to the capacity", 1, 4, 1, {{"5", true}, {"5", true}, {"5", true}, {"5", true}}, true, {0, 1, 2, 3}},
       // Re-sorted as texts once the flag is cleared, nothing having been dropped: "10", "100" first.
@@ -92,8 +97,8 @@ TEST(PageCandidates, GivesUpPastItsCapacityOnAChangeAfterADropAndOnANullOrder) {
        {{"9", true}, {"x", false}, {"10", false}, {"100", false}},
        true,
        {2, 3}},
-      // Three jobs held of a page of one: pruned, "2" and "3" go.
-      {"texts after a drop", 1, 100, 1, {{"1", true}, {"2", true}, {"3", true}, {"x", false}}, false, {}},
+      {"texts after a drop", 1, 100, 1, dropping, false, {}},
+      {"texts before any drop", 1, 100, 1, {{"1", true}, {"2", true}, {"x", false}}, true, {0}},
       {"an order of 0", 5, 100, 0, {{"1", true}}, false, {}},
   };
   for (const Case& c : cases) {
