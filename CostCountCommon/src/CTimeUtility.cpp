@@ -31,17 +31,21 @@ tm DayOfMonth(const tm& date, int monthDelta, int day) {
   return d;
 }
 
-// The local hour of the last time converted on this thread: a page converts many times of the
-// same hour, and localtime_r costs far more than the fields' arithmetic. An hour is kept only
-// when its first and last second have the same offset, daylight flag and zone name as the time
-// and read hh:00:00 and hh:59:59 of the same date, so an hour with an offset change or a leap
-// second is always converted directly. It is dropped when TZ or the zone tzset loaded changes.
-struct LocalHour {
+// The local day, or else the local hour, of the last time converted on this thread: a page
+// converts many times of the same day, and localtime_r costs far more than the fields'
+// arithmetic, the more so as it takes a lock every thread converting at once waits on. A span is
+// kept only when its first and last second have the same offset, daylight flag and zone name as
+// the time and read 00:00:00 and 23:59:59 (mm:ss 00:00 and 59:59 for an hour) of the same date,
+// so a span with an offset change or a leap second is never kept: a day of a change falls back to
+// its hours, and the hour of the change is always converted directly. It is dropped when TZ or
+// the zone tzset loaded changes.
+struct LocalSpan {
   bool valid = false;
   time_t start = 0;
+  time_t length = 0;  // 86400 or 3600
   tm first{};
   bool tzSet = false;
-  // A fixed buffer, so that the per-thread hour has no destructor: it lives in plug-ins that are
+  // A fixed buffer, so that the per-thread span has no destructor: it lives in plug-ins that are
   // unloaded at run time. A longer TZ is never kept.
   char tz[256] = {};
   const char* names[2] = {nullptr, nullptr};
@@ -49,54 +53,71 @@ struct LocalHour {
   int daylight = 0;
 };
 
-static_assert(std::is_trivially_destructible_v<LocalHour>);
-thread_local LocalHour t_hour;
+static_assert(std::is_trivially_destructible_v<LocalSpan>);
+thread_local LocalSpan t_span;
 
-bool SameZone(const LocalHour& hour) {
+bool SameZone(const LocalSpan& span) {
   const char* tz = std::getenv("TZ");
-  return hour.tzSet == (tz != nullptr) && (!tz || std::strcmp(hour.tz, tz) == 0) && hour.names[0] == tzname[0] &&
-         hour.names[1] == tzname[1] && hour.zone == timezone && hour.daylight == daylight;
+  return span.tzSet == (tz != nullptr) && (!tz || std::strcmp(span.tz, tz) == 0) && span.names[0] == tzname[0] &&
+         span.names[1] == tzname[1] && span.zone == timezone && span.daylight == daylight;
 }
 
-bool SameHourAndZone(const tm& a, const tm& b) {
-  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
-         a.tm_wday == b.tm_wday && a.tm_yday == b.tm_yday && a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff &&
-         a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0;
+bool SameDateAndZone(const tm& a, const tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_wday == b.tm_wday &&
+         a.tm_yday == b.tm_yday && a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff && a.tm_zone &&
+         b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0;
+}
+
+// The day (86400) or hour (3600) span of `local`, the fields of `time`, from its start; false
+// when it is not one whole span of the same offset and zone.
+bool WholeSpan(time_t time, const tm& local, time_t length, time_t* start, tm* first) {
+  const time_t into = (length == 86400 ? local.tm_hour * 3600 : 0) + local.tm_min * 60 + local.tm_sec;
+  if (local.tm_hour < 0 || local.tm_min < 0 || local.tm_sec < 0 || local.tm_sec > 59 || into > time ||
+      time - into > std::numeric_limits<time_t>::max() - (length - 1))
+    return false;
+  *start = time - into;
+  const time_t end = *start + length - 1;
+  tm last{};
+  if (!localtime_r(start, first) || !localtime_r(&end, &last) || !SameDateAndZone(*first, local) ||
+      !SameDateAndZone(last, local) || first->tm_min != 0 || first->tm_sec != 0 || last.tm_min != 59 ||
+      last.tm_sec != 59)
+    return false;
+  if (length == 86400) return first->tm_hour == 0 && last.tm_hour == 23;
+  return first->tm_hour == local.tm_hour && last.tm_hour == local.tm_hour;
 }
 
 // localtime_r's fields of `time`; false where localtime_r fails.
 bool LocalFields(time_t time, tm* local) {
-  LocalHour& hour = t_hour;
-  if (hour.valid && time >= hour.start && time - hour.start < 3600 && SameZone(hour)) {
-    const int into = static_cast<int>(time - hour.start);
-    *local = hour.first;
-    local->tm_min = into / 60;
+  LocalSpan& span = t_span;
+  if (span.valid && time >= span.start && time - span.start < span.length && SameZone(span)) {
+    const int into = static_cast<int>(time - span.start);
+    *local = span.first;
+    local->tm_hour = span.length == 86400 ? into / 3600 : span.first.tm_hour;
+    local->tm_min = into / 60 % 60;
     local->tm_sec = into % 60;
     return true;
   }
   if (!localtime_r(&time, local)) return false;
-  hour.valid = false;
-  const time_t start = time - (local->tm_min * 60 + local->tm_sec);
-  if (local->tm_min < 0 || local->tm_sec < 0 || local->tm_sec > 59 || start > time ||
-      start > std::numeric_limits<time_t>::max() - 3599)
-    return true;
-  const time_t end = start + 3599;
-  tm first{}, last{};
-  if (!localtime_r(&start, &first) || !localtime_r(&end, &last) || !SameHourAndZone(first, *local) ||
-      !SameHourAndZone(last, *local) || first.tm_min != 0 || first.tm_sec != 0 || last.tm_min != 59 ||
-      last.tm_sec != 59)
-    return true;
+  span.valid = false;
+  time_t start = 0;
+  tm first{};
+  time_t length = 86400;
+  if (!WholeSpan(time, *local, length, &start, &first)) {
+    length = 3600;
+    if (!WholeSpan(time, *local, length, &start, &first)) return true;
+  }
   const char* tz = std::getenv("TZ");
-  if (tz && std::strlen(tz) >= sizeof hour.tz) return true;
-  hour.tzSet = tz != nullptr;
-  std::strcpy(hour.tz, tz ? tz : "");
-  hour.names[0] = tzname[0];
-  hour.names[1] = tzname[1];
-  hour.zone = timezone;
-  hour.daylight = daylight;
-  hour.start = start;
-  hour.first = first;
-  hour.valid = true;
+  if (tz && std::strlen(tz) >= sizeof span.tz) return true;
+  span.tzSet = tz != nullptr;
+  std::strcpy(span.tz, tz ? tz : "");
+  span.names[0] = tzname[0];
+  span.names[1] = tzname[1];
+  span.zone = timezone;
+  span.daylight = daylight;
+  span.start = start;
+  span.length = length;
+  span.first = first;
+  span.valid = true;
   return true;
 }
 

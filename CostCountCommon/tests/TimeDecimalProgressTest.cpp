@@ -122,7 +122,7 @@ TEST(LocalDates, OffsetIsThatOfEachInstant) {
   EXPECT_LT(CTimeUtility::ConvertFromLocalDateToUTCTime(Date(1969, 6, 1)), 0);
 }
 
-// The conversion remembers the last local hour; each text must still be localtime_r's and
+// The conversion remembers the last local day or hour; each text must still be localtime_r's and
 // strftime's, through offset changes (whole, half and 45-minute zones), walked forwards and
 // backwards, changes within a local hour, and after the zone changes between two times of the
 // same hour.
