@@ -15,6 +15,9 @@
 
 namespace {
 
+// The records an index is first sized by before it is sized by their length.
+constexpr size_t kIndexSample = 256;
+
 // The stored header of a record.
 tagJOBLOG_DATA_HEADER_t HeaderOf(const CJobLog& r) {
   return {r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), r.GetFieldSetId(),
@@ -102,6 +105,13 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
     m_index.reserve(static_cast<size_t>(now.size / 128));
     tagJOBLOG_DATA_HEADER_t header;
     while (reader.NextHeader(&header)) {
+      // Once the first records show how long they are, room for all of them at that length: a
+      // vector grown by doubling copies and touches half as much again.
+      if (m_index.size() == kIndexSample) {
+        const uint64_t sampled = reader.Position() - sizeof header;
+        const uint64_t expected = sampled > 0 ? now.size / sampled * kIndexSample + kIndexSample : 0;
+        if (expected > m_index.capacity()) m_index.reserve(static_cast<size_t>(expected + expected / 8));
+      }
       m_index.push_back({header, reader.Position()});
       if (!reader.SkipBody()) {
         m_index.pop_back();
