@@ -302,9 +302,8 @@ class CJobCostMaker {
   // The parts last found: jobs come a printer and field set at a time, and a found field set or
   // book is found again, unchanged and unlogged, for the next job that has it.
   struct FoundParts {
-    bool anyFieldSet = false;
     unsigned fieldSetId = 0;
-    std::shared_ptr<CFieldSet> fieldSet;
+    std::shared_ptr<CFieldSet> fieldSet;  // none: found again for the next job
     std::string printerId;
     std::shared_ptr<CPrinterCostData> book;  // none: found again for the next job
   };

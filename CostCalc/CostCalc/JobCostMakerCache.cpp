@@ -221,10 +221,9 @@ void CJobCostMaker::FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& vie
   job->index = position;
   job->line = view.data;
   job->fieldSetId = view.fieldSetId;
-  if (!found->anyFieldSet || found->fieldSetId != view.fieldSetId) {
+  if (!found->fieldSet || found->fieldSetId != view.fieldSetId) {
     found->fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
     found->fieldSetId = view.fieldSetId;
-    found->anyFieldSet = true;
   }
   const std::string_view printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
   if (!found->book || found->printerId != printerId) {

@@ -3,9 +3,9 @@
 // value that sorts strictly before its own, for any correct sort by these values puts those first.
 // The page's jobs are then taken from here instead of being read again. Jobs are held as offered
 // and pruned once more than PruneAt(limit) are held (and before a look-up), so that what the
-// values force out costs one comparison per job. Bounded: past `capacity` jobs (values that tie a lot) or
-// kMostBytes of their texts, even pruned, or when the kind of comparison changes after a job was
-// dropped, it gives up and holds nothing.
+// values force out costs one comparison per job. Bounded: past `capacity` jobs (values that tie a
+// lot) or kMostBytes of their texts, even pruned, or when the kind of comparison changes after a
+// job was dropped, it gives up and holds nothing.
 #pragma once
 
 #include <cstddef>

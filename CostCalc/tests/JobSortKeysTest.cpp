@@ -21,9 +21,10 @@ void ExpectPagesOfTheOrder(const std::vector<std::string>& values, JOBLOG_SORT_O
                            const std::vector<uint32_t>& full, const std::string& where) {
   CJobSortKeys keys(values.size());
   for (const std::string& v : values) keys.Add(v.c_str());
-  for (const size_t end : {size_t{0}, size_t{1}, size_t{2}, values.size() / 2, values.size() - 1, values.size(),
-                           values.size() + 3}) {
-    const std::vector<uint32_t> expected(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(std::min(end, full.size())));
+  for (const size_t end :
+       {size_t{0}, size_t{1}, size_t{2}, values.size() / 2, values.size() - 1, values.size(), values.size() + 3}) {
+    const auto cut = full.begin() + static_cast<std::ptrdiff_t>(std::min(end, full.size()));
+    const std::vector<uint32_t> expected(full.begin(), cut);
     EXPECT_EQ(keys.Order(order, numeric, end), expected) << where << " end " << end;
   }
 }

@@ -102,15 +102,15 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
     m_indexMaxTime = INT64_MIN;
     CJobLogFileReader reader(path);
     if (!reader.Open()) return NoteReadFailure(path.c_str(), true);
-    m_index.reserve(static_cast<size_t>(now.size / 128));
+    m_index.reserve(kIndexSample);
     tagJOBLOG_DATA_HEADER_t header;
     while (reader.NextHeader(&header)) {
       // Once the first records show how long they are, room for all of them at that length: a
       // vector grown by doubling copies and touches half as much again.
       if (m_index.size() == kIndexSample) {
         const uint64_t sampled = reader.Position() - sizeof header;
-        const uint64_t expected = sampled > 0 ? now.size / sampled * kIndexSample + kIndexSample : 0;
-        if (expected > m_index.capacity()) m_index.reserve(static_cast<size_t>(expected + expected / 8));
+        const uint64_t expected = now.size / sampled * kIndexSample + kIndexSample;
+        m_index.reserve(static_cast<size_t>(expected + expected / 8));
       }
       m_index.push_back({header, reader.Position()});
       if (!reader.SkipBody()) {
