@@ -1,6 +1,7 @@
-// The job-log database driver zarvetDbdrv, loaded for one batch at a time.
+// The job-log database driver zarvetDbdrv: loaded once a run, its database opened for one batch at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,10 +37,12 @@ class CAccessDB {
   int Commit();
 
  private:
+  enum Export { kStart, kEnd, kFieldSetId, kAdd, kCommit, kExportCount };
+
   void FreeDriver();
-  // The driver's export, bound afresh: the driver is loaded anew for every connection.
+  // The driver's export, looked up once a load; a missing one is logged at every use.
   template <typename Fn>
-  Fn Bind(const char* name, const char* missing, const char* printerId = "") const;
+  Fn Bind(Export which, const char* name, const char* missing, const char* printerId = "");
 
   IDetchLogger* m_log;
   uint32_t m_fieldSetId = 0;
@@ -47,4 +50,6 @@ class CAccessDB {
   unsigned long long m_volume;
   std::string m_driverPath;
   HMODULE m_driver = nullptr;
+  bool m_open = false;
+  std::array<void*, kExportCount> m_exports{};
 };

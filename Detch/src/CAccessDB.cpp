@@ -24,33 +24,37 @@ CAccessDB::CAccessDB(std::string folder, unsigned long long volume, std::string 
 CAccessDB::~CAccessDB() { FreeDriver(); }
 
 template <typename Fn>
-Fn CAccessDB::Bind(const char* name, const char* missing, const char* printerId) const {
-  auto fn = reinterpret_cast<Fn>(m_driver ? GetProcAddress(m_driver, name) : nullptr);
-  if (!fn) DETCHLOG(m_log, printerId, GetLastError(), 'e', "%s", missing);
-  return fn;
+Fn CAccessDB::Bind(Export which, const char* name, const char* missing, const char* printerId) {
+  void*& bound = m_exports[which];
+  if (!bound && m_driver) bound = reinterpret_cast<void*>(GetProcAddress(m_driver, name));
+  if (!bound) DETCHLOG(m_log, printerId, GetLastError(), 'e', "%s", missing);
+  return reinterpret_cast<Fn>(bound);
 }
 
 void CAccessDB::FreeDriver() {
   if (m_driver) FreeLibrary(m_driver);
   m_driver = nullptr;
+  m_exports.fill(nullptr);
 }
 
 int CAccessDB::ConnectDB() {
-  // A driver left from a connection that did not open is let go before the next attempt.
-  FreeDriver();
-  m_driver = LoadLibrary(m_driverPath.c_str());
+  // The driver stays loaded from the first connection to the end of the run: loading it again for
+  // every batch cost a tenth of a long fetch. The database and its lock still end with each batch.
+  if (!m_driver) m_driver = LoadLibrary(m_driverPath.c_str());
   if (!m_driver) {
     DETCHLOG(m_log, "", kDetchDriverNotLoaded, 'e', "ConnectDB(): LoadLibrary() error.");
     return kDetchDriverNotLoaded;
   }
-  auto start = Bind<StartFn>("StartJobLogDB", "ConnectDB(): GetProcAddress() error(StartJobLogDB).");
+  auto start = Bind<StartFn>(kStart, "StartJobLogDB", "ConnectDB(): GetProcAddress() error(StartJobLogDB).");
   if (!start) {
     FreeDriver();
     return kDetchDatabaseFailure;
   }
   const int result = start(m_folder.c_str(), m_volume);
-  if (result == 0) return 0;
-  FreeDriver();
+  if (result == 0) {
+    m_open = true;
+    return 0;
+  }
   if (result == static_cast<int>(JOBLOGDB_ERR_LOCK_TIMEOUT)) {
     DETCHLOG(m_log, "", GetLastError(), 'd', "AddJobLog(): StartJobLogDB() timeout.");
     return kDetchTimeoutBeforeCommit;
@@ -60,17 +64,17 @@ int CAccessDB::ConnectDB() {
 }
 
 int CAccessDB::DisconnectDB() {
-  if (!m_driver) {
+  if (!m_driver || !m_open) {
     DETCHLOG(m_log, "", kDetchDatabaseFailure, 'e', "DisconnectDB(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto end = Bind<EndFn>("EndJobLogDB", "DisconnectDB(): GetProcAddress() error(EndJobLogDB).");
+  m_open = false;
+  auto end = Bind<EndFn>(kEnd, "EndJobLogDB", "DisconnectDB(): GetProcAddress() error(EndJobLogDB).");
   if (!end) {
     FreeDriver();
     return kDetchDatabaseFailure;
   }
   const int result = end();
-  FreeDriver();
   if (result != 0) {
     DETCHLOG(m_log, "", result, 'e', "Commit(): EndJobLogDB() error.");
     return kDetchDatabaseFailure;
@@ -91,11 +95,11 @@ int CAccessDB::AddFieldSet(CDetchFieldSet* fieldSet) {
     DETCHLOG(m_log, "", kDetchUnusableFieldSet, 'e', "AddFieldSet(): !in_pFieldSet->GetIsModify()");
     return kDetchUnusableFieldSet;
   }
-  if (!m_driver) {
+  if (!m_driver || !m_open) {
     DETCHLOG(m_log, "", kDetchUnusableFieldSet, 'e', "AddFieldSet(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto getId = Bind<FieldSetIdFn>("GetFieldSetId", "AddFieldSet(): GetProcAddress() error(GetFieldSetId).");
+  auto getId = Bind<FieldSetIdFn>(kFieldSetId, "GetFieldSetId", "AddFieldSet(): GetProcAddress() error(GetFieldSetId).");
   if (!getId) return kDetchDatabaseFailure;
   std::vector<tagJOBLOGDB_FIELD_t> entries;
   try {
@@ -131,7 +135,7 @@ int CAccessDB::AddFieldSet(CDetchFieldSet* fieldSet) {
 int CAccessDB::AddJobLog(const std::string& printerId, const CDetchJobLog& record, const tagJoblogField_t* fields,
                          unsigned long fieldCount) {
   if (!record.GetRecord() || record.GetRecordSize() == 0) return 0;
-  auto add = Bind<AddFn>("AddJobLog", "AddJobLog(): GetProcAddress() error(AddJobLog).", printerId.c_str());
+  auto add = Bind<AddFn>(kAdd, "AddJobLog", "AddJobLog(): GetProcAddress() error(AddJobLog).", printerId.c_str());
   if (!add) return kDetchDatabaseFailure;
   tagJOBLOGDB_DATA_t data{};
   CopyCut(data.printerId, sizeof data.printerId, printerId);
@@ -146,11 +150,11 @@ int CAccessDB::AddJobLog(const std::string& printerId, const CDetchJobLog& recor
 }
 
 int CAccessDB::Commit() {
-  if (!m_driver) {
+  if (!m_driver || !m_open) {
     DETCHLOG(m_log, "", kDetchDatabaseFailure, 'e', "Commit(): m_hDBDll == NULL");
     return kDetchDatabaseFailure;
   }
-  auto commit = Bind<CommitFn>("Commit", "Commit(): GetProcAddress() error(Commit).");
+  auto commit = Bind<CommitFn>(kCommit, "Commit", "Commit(): GetProcAddress() error(Commit).");
   if (!commit) return kDetchDatabaseFailure;
   const int result = commit();
   if (result != 0) {

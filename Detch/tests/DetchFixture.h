@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -96,7 +97,8 @@ class DetchRun {
   std::string output_;
 };
 
-// The calls the forwarding driver saw, one name a line, with "resume=<n>" at each EndJobLogDB.
+// The calls the forwarding driver saw, one name a line, with "resume=<n>" at each EndJobLogDB and
+// "load" at each load of the driver.
 struct Trace {
   explicit Trace(const std::string& text) {
     std::istringstream in(text);
@@ -113,6 +115,7 @@ struct Trace {
     }
     return batches;
   }
+  size_t Loads() const { return static_cast<size_t>(std::count(lines.begin(), lines.end(), "load")); }
   std::vector<uint32_t> ResumePoints() const {
     std::vector<uint32_t> points;
     for (const std::string& line : lines)

@@ -8,10 +8,11 @@ namespace {
 
 class Storing : public DetchTest {};
 
-TEST_F(Storing, ManyRecordsGoInThreeCommittedBatchesEachWithItsResumePoint) {
+TEST_F(Storing, ManyRecordsGoInThreeCommittedBatchesEachWithItsResumePointThroughOneDriverLoad) {
   StartPrinter(2500, 9999, 1, 3000);
   ASSERT_EQ(Run(Traced()), 0) << Log();
   EXPECT_EQ(Calls().CommittedBatches(), (std::vector<size_t>{1000, 1000, 500}));
+  EXPECT_EQ(Calls().Loads(), 1u);
   EXPECT_EQ(Calls().ResumePoints(), (std::vector<uint32_t>{1000, 2000, 2500}));
   EXPECT_EQ(StoredNumbers(), Numbers(1, 2500));
 }

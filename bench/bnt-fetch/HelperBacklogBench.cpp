@@ -1,7 +1,9 @@
 // One printer with a backlog of 10 000, 100 000 and 1 000 000 new records fetched and stored by the
 // real zarvetDetch (transport, simulated printer, database), started the way the background task
-// starts it. Reported: the wall time of the run and the helper's peak resident size; a run that does
-// not end with every record stored (exit code 0, so also within the store time limit) is an error.
+// starts it, and the same log read by the joblog-probe through the same plug-ins (no database) in
+// the same iteration. Reported: the wall times, their ratio and the helper's peak resident size; a
+// run that does not end with every record stored (exit code 0, so also within the store time
+// limit), or a probe that fails, is an error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,9 +26,30 @@ using namespace bntbench;
 
 std::string g_root;
 
+// Runs the program with standard input and output on /dev/null; its wall and processor time in
+// seconds, false when it did not exit 0.
+bool RunToEnd(const char* program, char** argv, double* seconds, double* cpuSeconds, long* peakKiB) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // no password
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  const bool ended = started && wait4(pid, &status, 0, &usage) == pid;
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (peakKiB) *peakKiB = usage.ru_maxrss;
+  *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_HelperBacklog(benchmark::State& state) {
   const auto records = static_cast<uint32_t>(state.range(0));
-  double seconds = 0;
+  double seconds = 0, probeSeconds = 0, cpuSeconds = 0, probeCpuSeconds = 0;
   long peakKiB = 0;
   for (auto _ : state) {
     SimConfig config;
@@ -59,29 +82,28 @@ void BM_HelperBacklog(benchmark::State& state) {
                           Item("applogger_path", APPLOGGER_PLUGIN) + ",section=cmd" + Item("printerid", Mac(0)) +
                           Item("iftype", "ipv4") + Item("address", Address(0));
     char* argv[] = {const_cast<char*>(STAGED_DETCH), command.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // no password
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, STAGED_DETCH, &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    const bool ended = started && wait4(pid, &status, 0, &usage) == pid;
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peakKiB = usage.ru_maxrss;
+    const bool stored = RunToEnd(STAGED_DETCH, argv, &seconds, &cpuSeconds, &peakKiB);
+    std::string address = Address(0);
+    char* probeArgv[] = {const_cast<char*>(BENCH_PROBE), address.data(), const_cast<char*>(plugins.c_str()), nullptr};
+    const bool probed = stored && RunToEnd(BENCH_PROBE, probeArgv, &probeSeconds, &probeCpuSeconds, nullptr);
     state.SetIterationTime(seconds);
     sim.Stop();
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError(("the helper did not store every record, exit " + std::to_string(WEXITSTATUS(status))).c_str());
+    if (!stored) {
+      state.SkipWithError("the helper did not store every record");
+      break;
+    }
+    if (!probed) {
+      state.SkipWithError("the probe did not read the printer's log");
       break;
     }
   }
   state.counters["records"] = records;
   state.counters["seconds"] = seconds;
   state.counters["records_per_s"] = seconds > 0 ? records / seconds : 0;
+  state.counters["probe_seconds"] = probeSeconds;
+  state.counters["helper_x_probe"] = probeSeconds > 0 ? seconds / probeSeconds : 0;
+  state.counters["helper_cpu_s"] = cpuSeconds;
+  state.counters["probe_cpu_s"] = probeCpuSeconds;
   state.counters["helper_peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 BENCHMARK(BM_HelperBacklog)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("records")->Iterations(1)

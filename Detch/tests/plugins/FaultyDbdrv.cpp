@@ -6,7 +6,8 @@
 //   ZARVET_TESTDB_KILL_AFTER=N          SIGKILL after the N-th forwarded call returned
 // With ZARVET_TESTDB_TRACE set, every call appends its name to that file, and EndJobLogDB also
 // the record number the resume file ZARVET_TESTDB_RESUME names at that moment.
-// The helper loads the driver afresh for every batch, so the counts live in the environment.
+// Every load of this driver also appends "load"; the counts live in the environment, so that they
+// would hold across loads.
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -56,6 +57,8 @@ long Count(const char* counter) {
 void Trace(const std::string& line) {
   if (const char* path = std::getenv("ZARVET_TESTDB_TRACE")) std::ofstream(path, std::ios::app) << line << '\n';
 }
+
+__attribute__((constructor)) void TraceLoad() { Trace("load"); }
 
 // Brackets every forwarded call with the kill points.
 struct Call {

@@ -21,9 +21,40 @@ bool AppRow(uint32_t app, uint32_t* row) {
   return false;
 }
 
+namespace {
+
+// Fetched once: EVP_sha256() and EVP_aes_128_cbc() look the algorithm up again on every use,
+// which took a quarter of a long fetch's time. Given back when the plug-in is unloaded.
+struct Algorithms {
+  Algorithms()
+      : sha256(EVP_MD_fetch(nullptr, "SHA256", nullptr)),
+        aes128cbc(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)) {}
+  ~Algorithms() {
+    EVP_MD_free(sha256);
+    EVP_CIPHER_free(aes128cbc);
+  }
+  Algorithms(const Algorithms&) = delete;
+  Algorithms& operator=(const Algorithms&) = delete;
+  EVP_MD* sha256;
+  EVP_CIPHER* aes128cbc;
+};
+
+const Algorithms& Fetched() {
+  static const Algorithms algorithms;
+  return algorithms;
+}
+
+}  // namespace
+
+const EVP_CIPHER* Aes128Cbc() {
+  const EVP_CIPHER* cipher = Fetched().aes128cbc;
+  return cipher ? cipher : EVP_aes_128_cbc();
+}
+
 bool Sha256(const uint8_t* data, size_t size, uint8_t digest[32]) {
+  const EVP_MD* md = Fetched().sha256;
   unsigned int length = 0;
-  return EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) == 1 && length == 32;
+  return EVP_Digest(data, size, digest, &length, md ? md : EVP_sha256(), nullptr) == 1 && length == 32;
 }
 
 std::string ToHex(const uint8_t* data, size_t size) {

@@ -87,7 +87,7 @@ uint32_t RunCipher(bool encrypt, uint32_t mode, uint32_t keyRow, const char* dev
   result->assign(size + 16, 0);
   int written = 0;
   int tail = 0;
-  const bool ok = context && EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+  const bool ok = context && EVP_CipherInit_ex(context.get(), Aes128Cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
                   EVP_CipherUpdate(context.get(), result->data(), &written, data, static_cast<int>(size)) == 1 &&
                   EVP_CipherFinal_ex(context.get(), result->data() + written, &tail) == 1;
   OPENSSL_cleanse(key, sizeof key);
