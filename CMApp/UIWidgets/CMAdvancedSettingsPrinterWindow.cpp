@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "CMAdvancedSettingsPrinterWindowController.h"
+#include "CMFieldFormatter.h"
 #include "CMProgressWindowPresenter.h"
+#include "CMTextFiledFormatter.h"
 
 
 CMAdvancedSettingsPrinterWindow::CMAdvancedSettingsPrinterWindow(IPrinterFacade& facade, IAlerts& alerts,
@@ -25,6 +27,7 @@ CMAdvancedSettingsPrinterWindow::CMAdvancedSettingsPrinterWindow(IPrinterFacade&
   description->setObjectName("advancedSettingsDescription");
   auto* name = new QLineEdit(m_controller->printerName(), this);
   name->setObjectName("printerNameTextField");
+  name->setValidator(CMNewFieldFormatter(CMFieldKind::PrinterName, name));
   auto* serial = new QLabel(m_controller->serialNumber(), this);
   serial->setObjectName("serialNumber");
   auto* schedule = new QCheckBox(m_controller->jobLogAcquisitionButtonTitle(), this);

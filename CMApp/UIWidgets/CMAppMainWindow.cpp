@@ -15,6 +15,7 @@
 #include "CMStandardToolBarView.h"
 #include "CMStatusBarView.h"
 #include "CMTableView.h"
+#include "CMToolbarButton.h"
 #include "CMUserDefaults.h"
 
 CMAppMainWindow::CMAppMainWindow(CMAppMainWindowController& controller, QWidget* parent)
@@ -33,9 +34,11 @@ CMAppMainWindow::CMAppMainWindow(CMAppMainWindowController& controller, QWidget*
   controller.setBarHeights(m_standardToolBar->sizeHint().height(), m_navigationToolBar->sizeHint().height(),
                            m_statusBar->sizeHint().height());
   connect(&controller, &CMAppMainWindowController::barsChanged, this, [this] { LayOut(); });
+  connect(&controller, &CMAppMainWindowController::commandStatesChanged, this, [this] { FollowCommandStates(); });
   controller.windowDidLoad(this);
   PlaceFrame();
   setWindowTitle(controller.windowTitle());
+  FollowCommandStates();
   m_mainView->printerListTableView()->setFocus();
 }
 
@@ -77,6 +80,15 @@ void CMAppMainWindow::BuildMenus() {
       if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
     });
   }
+}
+
+void CMAppMainWindow::FollowCommandStates() {
+  for (QAction* action : findChildren<QAction*>()) {
+    const QVariant tag = action->property("tag");
+    if (tag.isValid() && !action->menu()) action->setEnabled(m_controller.isCommandEnabled(tag.toInt()));
+  }
+  for (CMToolbarButton* button : findChildren<CMToolbarButton*>())
+    button->setEnabled(m_controller.isCommandEnabled(button->tag()));
 }
 
 bool CMAppMainWindow::checkState(int tag) const {

@@ -34,6 +34,9 @@ class CMAppMainWindow : public QMainWindow, private IMenuChecks {
   bool checkState(int tag) const override;
   void setCheckState(int tag, bool on) override;
   void BuildMenus();
+  // Every menu item, context-menu item and toolbar button with a tag follows whether its command
+  // can act now.
+  void FollowCommandStates();
   void PlaceFrame();
   void LayOut();
 

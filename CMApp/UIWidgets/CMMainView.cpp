@@ -79,6 +79,7 @@ CMMainView::CMMainView(CMMainViewController& controller, QWidget* parent)
   connect(m_jobCostTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { m_controller.jobCostColumnClicked(column); });
   connect(m_jobCostTable, &QAbstractItemView::doubleClicked, this, [this] { m_controller.tableViewDidDoubleClick(); });
+  connect(m_filterButton, &QPushButton::clicked, this, [this] { m_controller.filteringJobLogsButtonClicked(); });
   connect(&controller, &CMMainViewController::scrollToFirstColumn, this,
           [this] { m_jobCostTable->horizontalScrollBar()->setValue(0); });
   connect(&controller, &CMMainViewController::changed, this, [this] { Refresh(); });

@@ -15,18 +15,18 @@ CMNavigationToolBarView::CMNavigationToolBarView(CMAppMainWindowController& cont
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(m_title);
+  // The main window enables the buttons by their tags.
   const auto button = [&](int tag, const char* name, const char* text) {
     auto* b = new CMToolbarButton(tag, controller, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(text));
     layout->addWidget(b);
-    return b;
   };
-  m_first = button(4031, "moveTopPageButton", "|<");
-  m_previous = button(4032, "movePreviousPageButton", "<");
+  button(4031, "moveTopPageButton", "|<");
+  button(4032, "movePreviousPageButton", "<");
   layout->addWidget(m_pages);
-  m_next = button(4033, "moveNextPageButton", ">");
-  m_last = button(4034, "moveLastPageButton", ">|");
+  button(4033, "moveNextPageButton", ">");
+  button(4034, "moveLastPageButton", ">|");
   layout->addStretch(1);
   connect(&controller.navigationToolBarViewController(), &CMNavigationToolBarViewController::changed, this,
           [this] { Refresh(); });
@@ -38,8 +38,4 @@ void CMNavigationToolBarView::Refresh() {
   const CMNavigationToolBarViewController& bar = m_controller.navigationToolBarViewController();
   m_title->setText(bar.movePagesTitle());
   m_pages->setText(bar.pages());
-  m_first->setEnabled(!m_controller.isSelectedFirstPage());
-  m_previous->setEnabled(!m_controller.isSelectedFirstPage());
-  m_next->setEnabled(m_controller.isSelectedIntermediatePage());
-  m_last->setEnabled(m_controller.isSelectedIntermediatePage());
 }

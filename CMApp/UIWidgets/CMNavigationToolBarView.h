@@ -5,7 +5,6 @@
 
 class CMAppMainWindowController;
 class QLabel;
-class QToolButton;
 
 class CMNavigationToolBarView : public QWidget {
   Q_OBJECT
@@ -17,5 +16,4 @@ class CMNavigationToolBarView : public QWidget {
   CMAppMainWindowController& m_controller;
   QLabel* m_title;
   QLabel* m_pages;
-  QToolButton *m_first, *m_previous, *m_next, *m_last;
 };

@@ -30,6 +30,10 @@ CMAppMainWindowController::CMAppMainWindowController(IMainFacade& facade, CMWind
   m_navigationToolBar.setMainWindowController(this);
   connect(&m_mainViewController, &CMMainViewController::isSelectedJobCostChanged, this,
           [this] { updateStatusBarSelectedJobs(m_facade.jobLogCount()); });
+  connect(&m_mainViewController, &CMMainViewController::changed, this,
+          &CMAppMainWindowController::commandStatesChanged);
+  connect(this, &CMAppMainWindowController::pagePositionChanged, this,
+          &CMAppMainWindowController::commandStatesChanged);
   // Return or Enter in a table opens the job properties.
   connect(CMNotifier::shared(), &CMNotifier::notified, this, [this](const QString& name) {
     if (name == QLatin1String(kJobCostTableViewDidEnterNotification)) showJobProperty();
@@ -290,6 +294,36 @@ void CMAppMainWindowController::performMenuCommand(int tag) {
       showStatusBar(m_menuChecks->checkState(402), m_menuChecks->checkState(4011), m_menuChecks->checkState(4012));
       return;
     default: return;
+  }
+}
+
+bool CMAppMainWindowController::isCommandEnabled(int tag) const {
+  const CMMainViewController& view = m_mainViewController;
+  switch (tag) {
+    case 404:    // job properties
+    case 10001:
+    case 2022:   // export of the chosen jobs
+    case 10002:
+      return view.isSelectedJobCost();
+    case 10003:  // unit costs of the chosen job's printer
+      return view.canSetUnitCostOfJobCost();
+    case 2023:   // unit costs of the chosen printers
+    case 20004:
+      return view.isSelectedOnlyRegistrationPrinter();
+    case 2012:   // consumption, read from the printer itself
+    case 20003:
+      return view.isSelectedOnlyOneRegistrationPrinter();
+    case 2024:   // the unit costs a printer's jobs were priced with
+    case 20005:
+      return view.isSelectedOnlyOnePrinter();
+    case 4031:
+    case 4032:
+      return !m_isSelectedFirstPage;
+    case 4033:
+    case 4034:
+      return m_isSelectedIntermediatePage;
+    default:
+      return true;
   }
 }
 

@@ -74,6 +74,9 @@ class CMAppMainWindowController : public QObject {
   // ---- menus ------------------------------------------------------------------------------------
   // The command of a menu item (or toolbar button) by its tag; choosing one clears the hint.
   void performMenuCommand(int tag);
+  // Whether the command of a tag can act on the chosen jobs, printers and page: the controls of
+  // that tag are enabled by it. A command that needs nothing chosen is always enabled.
+  bool isCommandEnabled(int tag) const;
   void showAboutPanel();
 
   // ---- pages ------------------------------------------------------------------------------------
@@ -151,6 +154,8 @@ class CMAppMainWindowController : public QObject {
  signals:
   // The page position changed (the navigation buttons follow it).
   void pagePositionChanged();
+  // isCommandEnabled may answer otherwise now (the selection or the page changed).
+  void commandStatesChanged();
   // The bars were shown or hidden: the window lays itself out again.
   void barsChanged();
   void terminateRequested();

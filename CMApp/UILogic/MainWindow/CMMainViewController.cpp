@@ -33,8 +33,9 @@ CMMainViewController::CMMainViewController(IMainFacade& facade, QObject* parent)
           [this] { printerSelectionDidChange(); });
   connect(m_jobCostListDataSource.selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { jobCostSelectionDidChange(); });
-  // A reset of the page drops its selection without a change notice.
+  // A reset of either list drops its selection without a change notice.
   connect(&m_jobCostListDataSource, &QAbstractItemModel::modelReset, this, [this] { jobCostSelectionDidChange(); });
+  connect(&m_printerListDataSource, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 }
 
 void CMMainViewController::updatePrinters(bool refreshFilter) {
@@ -223,6 +224,10 @@ void CMMainViewController::jobCostColumnClicked(int column) {
 
 void CMMainViewController::tableViewDidDoubleClick() {
   if (m_mainWindowController) m_mainWindowController->showJobProperty();
+}
+
+void CMMainViewController::filteringJobLogsButtonClicked() {
+  if (m_mainWindowController) m_mainWindowController->showFilteringJobLog();
 }
 
 void CMMainViewController::menuWillHighlightItem(int tag) {

@@ -67,6 +67,8 @@ class CMMainViewController : public QObject {
   void jobCostColumnClicked(int column);
   bool shouldSelectJobCostRow() const { return m_jobCostListDataSource.columnCount() > 0; }
   void tableViewDidDoubleClick();
+  // The button above the job list opens the job-log filter, as the View menu's item does.
+  void filteringJobLogsButtonClicked();
   void menuWillHighlightItem(int tag);
   // A context-menu item was chosen (its tag as the menu bar numbers them).
   void contextMenuCommand(int tag);

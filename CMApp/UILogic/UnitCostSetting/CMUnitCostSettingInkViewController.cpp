@@ -70,6 +70,13 @@ void CMUnitCostSettingInkViewController::importInk() {
   setContent();
 }
 
+std::optional<CMFieldKind> CMUnitCostSettingInkViewController::fieldKindOfColumn(int column) const {
+  const QString id = tableModel().identifierOf(column);
+  if (id == kCapacityColumn) return CMFieldKind::Count;
+  if (id == kUnitCostColumn) return CMFieldKind::Price;
+  return std::nullopt;
+}
+
 bool CMUnitCostSettingInkViewController::textShouldEndEditing(int arrangedRow, int column, const QString& text) {
   const int source = sourceRowOfArranged(arrangedRow);
   const QString id = tableModel().identifierOf(column);

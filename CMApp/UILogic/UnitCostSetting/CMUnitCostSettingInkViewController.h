@@ -35,6 +35,7 @@ class CMUnitCostSettingInkViewController : public CMUnitCostSettingViewControlle
   void applyAllInk();
   // A cell's edit ends with `text` at that arranged row and column; always YES.
   bool textShouldEndEditing(int arrangedRow, int column, const QString& text);
+  std::optional<CMFieldKind> fieldKindOfColumn(int column) const override;
 
  signals:
   void canApplyAllChanged(bool enabled);

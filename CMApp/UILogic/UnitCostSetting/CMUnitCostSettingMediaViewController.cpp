@@ -76,6 +76,14 @@ void CMUnitCostSettingMediaViewController::importMedia() {
   setContent();
 }
 
+std::optional<CMFieldKind> CMUnitCostSettingMediaViewController::fieldKindOfColumn(int column) const {
+  const QString id = tableModel().identifierOf(column);
+  if (id == kWidthColumn || id == kLengthColumn) return CMFieldKind::Size;
+  if (id == kCountColumn) return CMFieldKind::Count;
+  if (id == kPriceColumn) return CMFieldKind::Price;
+  return std::nullopt;
+}
+
 bool CMUnitCostSettingMediaViewController::textShouldEndEditing(int arrangedRow, int column, const QString& text) {
   const int source = sourceRowOfArranged(arrangedRow);
   const QString id = tableModel().identifierOf(column);

@@ -41,6 +41,7 @@ class CMUnitCostSettingMediaViewController : public CMUnitCostSettingViewControl
   bool isWarningMedia(QString* message);
   int findUnsettingPaperCostSettingData() const;
   bool textShouldEndEditing(int arrangedRow, int column, const QString& text);
+  std::optional<CMFieldKind> fieldKindOfColumn(int column) const override;
 
   // The sheet: the widget opens the sheet of the controller it is handed (window-modal) and ends
   // it through sheetDidEnd. The delegate refreshes printer information for the sheet.

@@ -79,6 +79,11 @@ void CMUnitCostSettingOtherViewController::deleteUnitCost() {
   m_model->setIsChange(true);
 }
 
+std::optional<CMFieldKind> CMUnitCostSettingOtherViewController::fieldKindOfColumn(int column) const {
+  if (tableModel().identifierOf(column) == kUnitCostColumn) return CMFieldKind::Price;
+  return std::nullopt;
+}
+
 bool CMUnitCostSettingOtherViewController::textShouldEndEditing(int row, int column, const QString& text) {
   const QString id = tableModel().identifierOf(column);
   if (id == kAddUpColumn) {

@@ -41,6 +41,7 @@ class CMUnitCostSettingOtherViewController : public CMUnitCostSettingViewControl
   // An edit of the table ends (arranged row, column): a unit cost is passed on as typed (values
   // are checked when the window is confirmed); the tab is changed and shown anew in any case.
   bool textShouldEndEditing(int row, int column, const QString& text);
+  std::optional<CMFieldKind> fieldKindOfColumn(int column) const override;
   // The row's add-up pop-up chose the item with this title.
   void changeAddUp(int row, const QString& title);
   void showOtherAddWindow(const CMUnitCostSettingOtherModel& row, int mode);

@@ -14,6 +14,8 @@ CMUnitCostSettingViewController::CMUnitCostSettingViewController(IUnitCostFacade
   m_arranged.setSortRole(Qt::UserRole);
 }
 
+std::optional<CMFieldKind> CMUnitCostSettingViewController::fieldKindOfColumn(int) const { return std::nullopt; }
+
 QString CMUnitCostSettingViewController::tabViewItemLabel() const { return model().label(); }
 
 int CMUnitCostSettingViewController::arrangedRowOfSource(int sourceRow) const {

@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "CMFieldFormatter.h"
 #include "CMUnitCostSettingTableModel.h"
 
 class CMUnitCostSettingViewModel;
@@ -30,6 +32,8 @@ class CMUnitCostSettingViewController : public QObject {
   QString tabViewItemLabel() const;
   // Shows the model's rows anew (the array controller's content := the model's content).
   virtual void setContent() = 0;
+  // What a cell of that column holds as it is typed in; none for a column not typed in.
+  virtual std::optional<CMFieldKind> fieldKindOfColumn(int column) const;
 
   CMUnitCostSettingTableModel& tableModel() { return m_table; }
   const CMUnitCostSettingTableModel& tableModel() const { return m_table; }

@@ -2,12 +2,17 @@
 
 #include <QLineEdit>
 
-CMUnitCostSettingCellDelegate::CMUnitCostSettingCellDelegate(EditEnded ended, QObject* parent)
-    : QStyledItemDelegate(parent), m_ended(std::move(ended)) {}
+#include "CMTextFiledFormatter.h"
+
+CMUnitCostSettingCellDelegate::CMUnitCostSettingCellDelegate(EditEnded ended, KindOfColumn kindOf, QObject* parent)
+    : QStyledItemDelegate(parent), m_ended(std::move(ended)), m_kindOf(std::move(kindOf)) {}
 
 QWidget* CMUnitCostSettingCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                      const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (const auto kind = m_kindOf ? m_kindOf(index.column()) : std::nullopt; line && kind)
+    line->setValidator(CMNewFieldFormatter(*kind, line));
   m_editor = editor;
   return editor;
 }

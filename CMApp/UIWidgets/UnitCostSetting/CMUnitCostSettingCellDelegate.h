@@ -7,13 +7,18 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
+
+#include "CMFieldFormatter.h"
 
 class CMUnitCostSettingCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   // (arranged row, column, text) of an edit that ends.
   using EditEnded = std::function<void(int row, int column, const QString& text)>;
-  CMUnitCostSettingCellDelegate(EditEnded ended, QObject* parent = nullptr);
+  // What a column's cells hold: their editors take only that.
+  using KindOfColumn = std::function<std::optional<CMFieldKind>(int column)>;
+  CMUnitCostSettingCellDelegate(EditEnded ended, KindOfColumn kindOf, QObject* parent = nullptr);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -22,5 +27,6 @@ class CMUnitCostSettingCellDelegate : public QStyledItemDelegate {
 
  private:
   EditEnded m_ended;
+  KindOfColumn m_kindOf;
   mutable QPointer<QWidget> m_editor;
 };

@@ -11,12 +11,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "CMFieldFormatter.h"
+#include "CMTextFiledFormatter.h"
 #include "CMUnitCostSettingMediaAddWindowController.h"
 
 namespace {
-QLineEdit* Field(const char* name, QWidget* parent) {
+QLineEdit* Field(const char* name, CMFieldKind kind, QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
+  field->setValidator(CMNewFieldFormatter(kind, field));
   return field;
 }
 void SetText(QLineEdit* field, const QString& text) {
@@ -46,7 +49,7 @@ CMUnitCostSettingMediaAddWindow::CMUnitCostSettingMediaAddWindow(CMUnitCostSetti
   form->addRow(model.mediaNameTitle(), m_media);
   m_otherMedia = new QCheckBox(model.otherMediaNameTitle(), this);
   m_otherMedia->setObjectName("otherMediaCheck");
-  m_otherMediaName = Field("otherMediaField", this);
+  m_otherMediaName = Field("otherMediaField", CMFieldKind::CostName, this);
   form->addRow(m_otherMedia, m_otherMediaName);
   auto* kinds = new QHBoxLayout;
   m_general = new QRadioButton(model.generalTitle(), this);
@@ -63,10 +66,10 @@ CMUnitCostSettingMediaAddWindow::CMUnitCostSettingMediaAddWindow(CMUnitCostSetti
   m_cutSizes->setObjectName("cutPaperSizeList");
   form->addRow(QString(), m_rollSizes);
   form->addRow(QString(), m_cutSizes);
-  m_width = Field("widthField", this);
-  m_length = Field("lengthField", this);
-  m_count = Field("numberOfPapersField", this);
-  m_price = Field("unitCostField", this);
+  m_width = Field("widthField", CMFieldKind::Size, this);
+  m_length = Field("lengthField", CMFieldKind::Size, this);
+  m_count = Field("numberOfPapersField", CMFieldKind::Count, this);
+  m_price = Field("unitCostField", CMFieldKind::Price, this);
   form->addRow(model.paperSizeWidthTitle(), m_width);
   form->addRow(model.paperSizeHeightTitle(), m_length);
   form->addRow(model.numberOfPapersTitle(), m_count);

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CMFieldFormatter.h"
+#include "CMTextFiledFormatter.h"
+
 namespace {
 
 // The pop-up's items are yes (1) and no (2); a row without a choice (0) shows none selected.
@@ -30,7 +33,9 @@ CMUnitCostSettingOtherAddWindow::CMUnitCostSettingOtherAddWindow(IUnitCostFacade
 
   m_itemName->setObjectName(QStringLiteral("itemName"));
   m_itemName->setText(model.addItem);
+  m_itemName->setValidator(CMNewFieldFormatter(CMFieldKind::CostName, m_itemName));
   m_unitCost->setObjectName(QStringLiteral("unitCost"));
+  m_unitCost->setValidator(CMNewFieldFormatter(CMFieldKind::Price, m_unitCost));
   m_unitCost->setText(model.addUnitCost);
   m_recodeType->setObjectName(QStringLiteral("recodeType"));
   m_recodeType->addItems({model.recordTypeYesTitle, model.recordTypeNoTitle});

@@ -33,7 +33,8 @@ CMUnitCostSettingTabView::CMUnitCostSettingTabView(const QString& objectName,
   m_table->horizontalHeader()->setSectionsClickable(true);
   connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, &controller,
           [&controller](int column, Qt::SortOrder order) { controller.sortDescriptorsDidChange(column, order); });
-  m_delegate = new CMUnitCostSettingCellDelegate(std::move(edited), m_table);
+  m_delegate = new CMUnitCostSettingCellDelegate(
+      std::move(edited), [&controller](int column) { return controller.fieldKindOfColumn(column); }, m_table);
   m_table->setItemDelegate(m_delegate);
   layout->addWidget(m_table);
 

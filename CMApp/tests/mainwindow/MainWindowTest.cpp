@@ -2,6 +2,7 @@
 // frame, closing, the first-start disclaimer, the menus, hints and the About command.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
@@ -14,6 +15,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CMAppMainWindow.h"
 #include "CMAppMainWindowController.h"
@@ -27,6 +32,7 @@
 #include "CMTableView.h"
 #include "CMToolbarButton.h"
 #include "CMUserDefaults.h"
+#include "EnabledState.h"
 #include "FakeMainFacade.h"
 #include "IClock.h"
 #include "WidgetGrab.h"
@@ -98,6 +104,41 @@ TEST(MainWindowBars, AHiddenStatusBarKeepsTheMainViewAndAHiddenToolbarGivesItIts
   window.menuItem(4011)->trigger();
   EXPECT_TRUE(w.controller.isStandardToolBarEnabled()) << "the View menu's toggle did not show the toolbar";
   EXPECT_EQ(window.mainView()->height(), mainHeight + navigationHeight);
+}
+
+TEST(MainWindowBars, TheViewMenusBarChoicesReadBackAfterAClose) {
+  const struct {
+    const char* what;
+    bool standard, navigation, status;
+  } cases[] = {
+      {"every bar shown", true, true, true},
+      {"the standard toolbar hidden", false, true, true},
+      {"the navigation toolbar and the status bar hidden", true, false, false},
+      {"every bar hidden", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetStoredState();
+    {
+      MainWindow w;
+      CMAppMainWindow& window = w.open();
+      for (const auto& [tag, wanted] : {std::pair{4011, c.standard}, {4012, c.navigation}, {402, c.status}})
+        if (window.menuItem(tag)->isChecked() != wanted) window.menuItem(tag)->trigger();
+      ASSERT_EQ(window.standardToolBarView()->isVisible(), c.standard);
+      ASSERT_EQ(window.statusBarView()->isVisible(), c.status);
+      window.close();
+    }
+    CMUserDefaults::sharedUserDefaults()->loadProperties();
+    MainWindow again;
+    CMAppMainWindow& window = again.open();
+    EXPECT_EQ(window.menuItem(4011)->isChecked(), c.standard);
+    EXPECT_EQ(window.menuItem(4012)->isChecked(), c.navigation);
+    EXPECT_EQ(window.menuItem(402)->isChecked(), c.status);
+    EXPECT_EQ(window.standardToolBarView()->isVisible(), c.standard);
+    EXPECT_EQ(window.navigationToolBarView()->isVisible(), c.navigation);
+    EXPECT_EQ(window.statusBarView()->isVisible(), c.status);
+  }
+  ForgetStoredState();
 }
 
 TEST(MainWindowBars, CheckMarksAreWrittenOnlyWhereTheyDiffer) {
@@ -233,6 +274,47 @@ TEST(MainWindowMenus, HintsFollowTheTagsAndAChosenCommandClearsThem) {
   EXPECT_EQ(controller.windowFactory().openedCount("PrinterManagement"), 1);
 }
 
+TEST(MainWindowMenus, EveryHintedItemShowsItsOwnHintFromTheMenuItSitsIn) {
+  const struct {
+    int tag;
+    const char* key;  // null: the item clears the hint
+  } items[] = {
+      {101, "IDS_CM200"}, {102, "IDS_CM197"}, {103, "STRINGTABLE_ID_MENU_CLOSE"},
+      {203, "STRINGTABLE_ID_MENU_JOBLOG_MAN"}, {402, "IDS_CM188"}, {404, "STRINGTABLE_ID_MENU_PROPERTY"},
+      {10001, "STRINGTABLE_ID_MENU_PROPERTY"}, {405, "STRINGTABLE_ID_MENU_FILTER"},
+      {20002, "STRINGTABLE_ID_MENU_FILTER"}, {406, "STRINGTABLE_ID_MENU_UPDATE"}, {501, "IDS_CM195"},
+      {502, "IDS_CM196"}, {601, "IDS_CM198"}, {602, "IDS_CM199"}, {2011, "IDS_CM183"}, {20001, "IDS_CM183"},
+      {2012, "IDS_CM185"}, {20003, "IDS_CM185"}, {2021, "STRINGTABLE_ID_MENU_COST_TOTAL"},
+      {2022, "STRINGTABLE_ID_MENU_COST_EXPORT"}, {10002, "STRINGTABLE_ID_MENU_COST_EXPORT"},
+      {2023, "IDS_CM186"}, {10003, "IDS_CM186"}, {20004, "IDS_CM186"}, {2024, "IDS_CM187"},
+      {20005, "IDS_CM187"}, {4011, "IDS_CM189"}, {4012, "IDS_CM190"}, {4031, "IDS_CM191"},
+      {4032, "IDS_CM192"}, {4033, "IDS_CM193"}, {4034, "IDS_CM194"},
+      {401, nullptr}, {403, nullptr}, {3001, nullptr}, {3004, nullptr},
+  };
+  ForgetStoredState();
+  MainWindow w;
+  CMAppMainWindow& window = w.open();
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.tag);
+    auto* action = window.findChild<QAction*>(QStringLiteral("menuItem%1").arg(item.tag));
+    ASSERT_NE(action, nullptr);
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    if (!menu) {  // a submenu's own item sits in the menu above it
+      for (QMenu* holder : window.findChildren<QMenu*>())
+        if (holder->actions().contains(action)) menu = holder;
+    }
+    ASSERT_NE(menu, nullptr);
+    w.controller.showDescriptionMenu(item.tag == 602 ? 2021 : 602);  // some other item's hint first
+    emit menu->hovered(action);
+    if (!item.key) {
+      EXPECT_EQ(w.label("featureDescription"), QString()) << "an item without a hint left the last one";
+      continue;
+    }
+    EXPECT_NE(CMLocalizedString(item.key), QString::fromLatin1(item.key)) << "no shipped text";
+    EXPECT_EQ(w.label("featureDescription"), CMLocalizedString(item.key));
+  }
+}
+
 TEST(MainWindowMenus, EnteringAToolbarButtonShowsItsHintAndLeavingClearsIt) {
   ForgetStoredState();
   MainWindow w;
@@ -324,7 +406,7 @@ TEST(MainWindowMenus, ContextMenuItemsShowTheirHintsAndOpenTheirWindows) {
     const char* menu;
     int tag;
     const char* hintKey;
-    const char* opens;  // null: opens only with a selection, which this window has not
+    const char* opens;  // null: needs a selection, which this window has not: offered disabled
   } cases[] = {
       {"jobCostContextualMenu", 10001, "STRINGTABLE_ID_MENU_PROPERTY", nullptr},
       {"jobCostContextualMenu", 10003, "IDS_CM186", nullptr},
@@ -341,8 +423,14 @@ TEST(MainWindowMenus, ContextMenuItemsShowTheirHintsAndOpenTheirWindows) {
     const int before = c.opens ? w.controller.windowFactory().openedCount(c.opens) : 0;
     emit menu->hovered(item);
     EXPECT_EQ(w.label("featureDescription"), CMLocalizedString(c.hintKey)) << c.tag;
+    EXPECT_EQ(item->isEnabled(), c.opens != nullptr) << c.tag;
+    if (!c.opens) {
+      emit menu->aboutToHide();
+      EXPECT_EQ(w.label("featureDescription"), QString()) << c.tag << ": the closed menu left the hint";
+      continue;
+    }
     item->trigger();
-    if (c.opens) EXPECT_EQ(w.controller.windowFactory().openedCount(c.opens), before + 1) << c.tag;
+    EXPECT_EQ(w.controller.windowFactory().openedCount(c.opens), before + 1) << c.tag;
     EXPECT_EQ(w.label("featureDescription"), QString()) << c.tag << ": the chosen command left the hint";
   }
 }
@@ -352,6 +440,61 @@ TEST(MainWindowMenus, ContextMenuItemsShowTheirHintsAndOpenTheirWindows) {
 
 namespace zarvet::test {
 namespace {
+
+TEST(MainWindowCommands, TheControlsFollowTheChosenJobsPrintersAndPageAndTheFilterButtonOpensTheFilter) {
+  ForgetStoredState();
+  MainWindow w;
+  w.facade.costs = {{0, ""}};  // the first job has no cost shown and P1 is registered
+  CMAppMainWindow& window = w.open();
+  CMTableView* jobs = window.mainView()->jobCostTableView();
+  CMTableView* printers = window.mainView()->printerListTableView();
+  const auto click = [&](const char* name) { window.findChild<QAbstractButton*>(name)->click(); };
+
+  const int filters = w.controller.windowFactory().openedCount("FilteringJobLog");
+  click("filteringJobLogsButton");
+  EXPECT_EQ(w.controller.windowFactory().openedCount("FilteringJobLog"), filters + 1)
+      << "the filter button opened no filter window";
+
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::vector<std::pair<const char*, const char*>> states;  // name, "on" or "off"
+  } steps[] = {
+      {"page 1 of 3, nothing chosen",
+       [] {},
+       {{"menuItem404", "off"}, {"menuItem10001", "off"}, {"menuItem10003", "off"}, {"menuItem2022", "off"},
+        {"menuItem10002", "off"}, {"exportCostInformationButton", "off"}, {"menuItem2023", "off"},
+        {"setUnitCostButton", "off"}, {"menuItem2012", "off"}, {"menuItem2024", "off"}, {"menuItem20004", "off"},
+        {"moveTopPageButton", "off"}, {"movePreviousPageButton", "off"}, {"menuItem4031", "off"},
+        {"menuItem4032", "off"}, {"moveNextPageButton", "on"}, {"moveLastPageButton", "on"},
+        {"menuItem4033", "on"}, {"menuItem4034", "on"}, {"managePrinterButton", "on"}, {"menuItem405", "on"},
+        {"menuItem20002", "on"}, {"filteringJobLogsButton", "on"}}},
+      {"an unpriced job of a registered printer chosen",
+       [&] { jobs->selectRow(0); },
+       {{"menuItem404", "on"}, {"menuItem10001", "on"}, {"menuItem10003", "on"}, {"menuItem2022", "on"},
+        {"exportCostInformationButton", "on"}, {"setUnitCostButton", "off"}}},
+      {"a priced job chosen",
+       [&] { jobs->selectRow(1); },
+       {{"menuItem404", "on"}, {"menuItem10003", "off"}}},
+      {"the registered printer chosen",
+       [&] { printers->selectRow(1); },
+       {{"menuItem2023", "on"}, {"setUnitCostButton", "on"}, {"menuItem2012", "on"}, {"menuItem20003", "on"},
+        {"menuItem2024", "on"}, {"menuItem20005", "on"}}},
+      {"the last page: a new page drops the chosen job",
+       [&] { click("moveLastPageButton"); },
+       {{"moveTopPageButton", "on"}, {"movePreviousPageButton", "on"}, {"menuItem4031", "on"},
+        {"menuItem4032", "on"}, {"moveNextPageButton", "off"}, {"moveLastPageButton", "off"},
+        {"menuItem4033", "off"}, {"menuItem4034", "off"}, {"menuItem404", "off"}, {"menuItem2023", "on"}}},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    QApplication::processEvents();
+    for (const auto& [name, state] : step.states)
+      EXPECT_EQ(EnabledState(window, name), state) << step.step << ": " << name;
+    if (std::string(step.step).starts_with("the registered")) GrabWidget(&window, "MainWindowChosenPrinter");
+  }
+  EXPECT_EQ(w.label("pages"), "3/3");
+}
 
 // A window the program's factory leaves unattached is counted by its menu command and never shows.
 TEST(ProgramWindows, EveryWindowTheMenusOpenIsAttached) {

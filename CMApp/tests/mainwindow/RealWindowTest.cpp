@@ -27,6 +27,7 @@
 #include "CMTableView.h"
 #include "CMUserDefaults.h"
 #include "DemoSession.h"
+#include "EnabledState.h"
 #include "MainFacadeAdapter.h"
 #include "TestEnvironment.h"
 #include "WidgetGrab.h"
@@ -172,9 +173,33 @@ TEST_F(RealWindow, TwoFetchedPrintersArePagedSortedRefreshedAndStoredAtTheQuit) 
   EXPECT_EQ(jobs.rowCount(), 100);
   GrabWidget(&window, "RealMainWindowTwoPrinters");
 
+  // The controls follow the page and what is chosen; every job is priced, so none asks for its
+  // printer's unit costs. The filter button opens the job-log filter.
+  const auto expectStates = [&](const char* step, std::initializer_list<std::pair<const char*, const char*>> states) {
+    QApplication::processEvents();
+    for (const auto& [name, state] : states) EXPECT_EQ(EnabledState(window, name), state) << step << ": " << name;
+  };
+  expectStates("page 1, nothing chosen",
+               {{"moveTopPageButton", "off"}, {"movePreviousPageButton", "off"}, {"menuItem4031", "off"},
+                {"menuItem4032", "off"}, {"moveNextPageButton", "on"}, {"menuItem4034", "on"},
+                {"menuItem404", "off"}, {"menuItem10001", "off"}, {"menuItem10003", "off"},
+                {"exportCostInformationButton", "off"}, {"setUnitCostButton", "off"}, {"menuItem2012", "off"}});
+  table->selectRow(0);
+  window.mainView()->printerListTableView()->selectRow(1);
+  expectStates("a priced job and a registered printer chosen",
+               {{"menuItem404", "on"}, {"menuItem10001", "on"}, {"menuItem10003", "off"},
+                {"exportCostInformationButton", "on"}, {"setUnitCostButton", "on"}, {"menuItem2012", "on"},
+                {"menuItem2024", "on"}});
+  window.findChild<QAbstractButton*>("filteringJobLogsButton")->click();
+  EXPECT_EQ(controller.windowFactory().openedCount("FilteringJobLog"), 1);
+  table->clearSelection();
+
   window.findChild<QAbstractButton*>("moveLastPageButton")->click();
   EXPECT_EQ(text("pages"), "3/3");
   EXPECT_EQ(jobs.rowCount(), 88);
+  expectStates("the last page",
+               {{"moveTopPageButton", "on"}, {"menuItem4032", "on"}, {"moveNextPageButton", "off"},
+                {"moveLastPageButton", "off"}, {"menuItem4033", "off"}, {"menuItem4034", "off"}});
 
   // Two clicks on the "Cost" header sort every job, the page staying where it is: the last page
   // holds the cheapest jobs (most expensive first), then the most expensive (cheapest first).

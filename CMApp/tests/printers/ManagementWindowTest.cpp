@@ -209,6 +209,19 @@ TEST(ManagementWindow, AdvancedSettingsOfASortedTableChangeTheRowShownNotTheOneA
   EXPECT_EQ(shown.facade.Count("modify CC"), 1);
 }
 
+TEST(ManagementWindow, TheAdvancedSettingsNameFieldStopsAtTheLongestNameAPrinterRecordKeeps) {
+  Shown shown({Row("AA", "10.0.0.1")});
+  shown.SelectDisplayRows({0});
+  shown.Button("settingButton")->click();
+  auto* sheet = qobject_cast<CMAdvancedSettingsPrinterWindow*>(shown.window->currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  auto* name = sheet->findChild<QLineEdit*>("printerNameTextField");
+  name->setText(QString(253, 'n'));
+  name->end(false);
+  QTest::keyClicks(name, "xyz");
+  EXPECT_EQ(name->text(), QString(253, 'n') + "xy");
+}
+
 TEST(ManagementWindow, ThePasswordTestsCancelReachesTheCoreSaysCancellingAndTheCutShortTestShowsNothing) {
   Shown shown({Row("AA", "10.0.0.1")});
   shown.facade.passwordWaitsForCancel = true;

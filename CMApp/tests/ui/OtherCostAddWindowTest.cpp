@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <string>
 
@@ -42,6 +43,28 @@ class OtherCostAddWindow : public UnitCostSheetTree {
   }
 };
 
+TEST_F(OtherCostAddWindow, ItsFieldsRefuseWhatTheirValuesCannotHoldAsTheyAreTyped) {
+  const struct {
+    const char* field;
+    QString typed, kept;
+  } cases[] = {
+      {"unitCost", "2a.5b", "2.5"},
+      {"unitCost", "1.2.3", "1.23"},
+      {"itemName", "Binding 2", "Binding 2"},
+      {"itemName", QString(130, 'n'), QString(128, 'n')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto sheet = Open(CMUnitCostSettingOtherViewModel::createOtherModel(), 0);
+    auto* field = sheet->findChild<QLineEdit*>(c.field);
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    QTest::keyClicks(field, c.typed);
+    EXPECT_EQ(field->text().toStdString(), c.kept.toStdString());
+    if (std::string(c.field) == "unitCost") GrabWidget(sheet.get(), "UnitCostSettingOtherAddWindowTyped");
+  }
+}
+
 TEST_F(OtherCostAddWindow, OkChecksTheNameBeforeTheCostAndCutsSurplusDecimalsAfterOneWarning) {
   const struct {
     const char* what;
@@ -51,12 +74,13 @@ TEST_F(OtherCostAddWindow, OkChecksTheNameBeforeTheCostAndCutsSurplusDecimalsAft
     const char* costAfter;
     const char* mark = ".";  // the configured decimal mark
   } cases[] = {
-      {"an empty name, before the name check", "", "abc", {"CMAlert: Enter every value."}, false, "abc"},
+      // (a cost above its limit: examined, it would give its own text)
+      {"an empty name, before the name check", "", "10000000", {"CMAlert: Enter every value."}, false, "10000000"},
       {"an empty cost", "Binding", "", {"CMAlert: Enter every value."}, false, ""},
-      {"129 bytes: the name's text, the cost unexamined", QString(129, 'x'), "abc", {"CMAlert: " + LimitText(6)},
-       false, "abc"},
-      {"43 three-byte letters are 129 bytes", QString(43, QChar(0x3042)), "abc", {"CMAlert: " + LimitText(6)}, false,
-       "abc"},
+      {"129 bytes: the name's text, the cost unexamined", QString(129, 'x'), "10000000",
+       {"CMAlert: " + LimitText(6)}, false, "10000000"},
+      {"43 three-byte letters are 129 bytes", QString(43, QChar(0x3042)), "10000000", {"CMAlert: " + LimitText(6)},
+       false, "10000000"},
       {"128 bytes pass", QString(128, 'x'), "5", {}, true, "5"},
       {"a cost above its limit", "Binding", "10000000", {"CMAlert: " + LimitText(7)}, false, "10000000"},
       {"a comma configured: a cost typed with it passes", "Binding", "1,5", {}, true, "1,5", ","},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "CMFieldFormatter.h"
 #include "CMLocalizedString.h"
 #include "CMTextFiledFormatter.h"
 #include "CMTextFiledNumberFormatter.h"
@@ -78,6 +79,58 @@ TEST_F(Transformers, ShowAndReadValuesUnderTheirRegisteredNames) {
   for (const auto& c : cases) EXPECT_EQ(Described(c.shown), Described(c.expected)) << c.what;
   EXPECT_FALSE(CMValueTransformer::valueTransformerForName("PaperSizeType")->allowsReverseTransformation());
   EXPECT_EQ(CMValueTransformer::valueTransformerForName("NoSuchName"), nullptr);
+}
+
+TEST_F(Transformers, AValueThatShowsAsZeroNeverShowsAMinusSign) {
+  const struct {
+    const char* name;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {"Price", -1e-7, "0.000"},    {"Price", -0.0004, "0.000"},   {"Price", -0.0, "0.000"},
+      {"Price", -0.000999, "0.000"}, {"PaperSize", -1e-7, "0.000"}, {"PaperSize", -0.0004, "0.000"},
+      {"Price", -0.001, "-0.001"},  {"PaperSize", -2.5, "-2.500"},
+  };
+  for (const auto& c : cases) {
+    const QVariant shown = Forward(c.name, c.value);
+    EXPECT_EQ(shown.toString().toStdString(), c.shown) << c.name << " " << c.value;
+    const std::string marked = QString(c.shown).replace('.', ',').toStdString();
+    EXPECT_EQ(Forward("DecimalSeparator", shown).toString().toStdString(), marked)
+        << c.name << " " << c.value << " with the configured mark";
+  }
+}
+
+TEST_F(Transformers, EachKindOfFieldTakesOnlyWhatItsValueIsMadeOf) {
+  const struct {
+    CMFieldKind kind;
+    QString typed;
+    QValidator::State state;
+  } cases[] = {
+      {CMFieldKind::Price, "12,5", QValidator::Acceptable},
+      {CMFieldKind::Price, "12a", QValidator::Invalid},
+      {CMFieldKind::Price, "1234567,8915", QValidator::Acceptable},  // the check at OK cuts the fourth decimal
+      {CMFieldKind::Price, "10000000,000", QValidator::Acceptable},  // too large: the check at OK names the limit
+      {CMFieldKind::Size, "1524,5", QValidator::Acceptable},
+      {CMFieldKind::Size, "15-", QValidator::Invalid},
+      {CMFieldKind::Count, "100", QValidator::Acceptable},
+      {CMFieldKind::Count, "100,5", QValidator::Invalid},
+      {CMFieldKind::Count, "10001", QValidator::Acceptable},
+      {CMFieldKind::CostName, QString(128, 'x'), QValidator::Acceptable},
+      {CMFieldKind::CostName, QString(129, 'x'), QValidator::Invalid},
+      {CMFieldKind::CostName, QString(43, QChar(0x3042)), QValidator::Acceptable},  // 129 bytes: the check at OK
+      {CMFieldKind::CostName, "Binding 2", QValidator::Acceptable},
+      {CMFieldKind::PrinterName, QString(255, 'p'), QValidator::Acceptable},
+      {CMFieldKind::PrinterName, QString(256, 'p'), QValidator::Invalid},
+  };
+  for (const auto& c : cases) {
+    QObject owner;
+    CMTextFiledFormatter* formatter = CMNewFieldFormatter(c.kind, &owner);
+    ASSERT_NE(formatter, nullptr);
+    EXPECT_EQ(formatter->parent(), &owner);
+    QString text = c.typed;
+    int cursor = static_cast<int>(text.size());
+    EXPECT_EQ(formatter->validate(text, cursor), c.state) << c.typed.left(20).toStdString();
+  }
 }
 
 TEST_F(Transformers, NumberFormatterKeepsDigitsAndOneConfiguredMark) {

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "CMNotifier.h"
 #include "CMUnitCostSettingMediaAddWindow.h"
@@ -167,6 +169,33 @@ TEST_F(MediaSheet, ARefreshKeepsAStillOfferedMediaTypeAndTheNotificationRebuilds
   facade.paperTypes = QList<CMPaperType>{CMPaperType("matte", "Matte")};
   sheet->printerInfo();
   EXPECT_EQ(sheet->model().selectedPaperType()->identifier(), "matte") << "the first entry once it is gone";
+}
+
+TEST_F(MediaSheet, ItsFieldsRefuseWhatTheirValuesCannotHoldAsTheyAreTyped) {
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"widthField", "2x97.5.1", "297.51"},
+      {"lengthField", "1e3", "13"},
+      {"numberOfPapersField", "2.5", "25"},
+      {"unitCostField", "0,5a.25", "05.25"},
+  };
+  auto sheet = AddSheet();
+  sheet->model().setIsGeneralSelected(true);
+  CMUnitCostSettingMediaAddWindow shown(*sheet, nullptr);
+  shown.open();
+  QApplication::processEvents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto* field = shown.findChild<QLineEdit*>(c.field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    field->clear();
+    QTest::keyClicks(field, c.typed);
+    EXPECT_EQ(field->text().toStdString(), c.kept);
+  }
 }
 
 TEST_F(MediaSheet, EscAndCancelEndTheDialogWithZeroAndLeaveTheRow) {

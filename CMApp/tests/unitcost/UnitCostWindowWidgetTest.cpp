@@ -34,13 +34,17 @@ class UnitCostWindowWidget : public UnitCostWindowTree {
     return window;
   }
   static QTableView* Table(CMUnitCostSettingWindow& window, int tab) { return window.tabViewAt(tab)->tableView(); }
-  // Opens the cell's editor and types `text`, without Return.
-  static void Type(QTableView* table, int row, int column, const QString& text) {
+  // The cell's editor, opened; null for none.
+  static QLineEdit* OpenEditor(QTableView* table, int row, int column) {
     const QModelIndex index = table->model()->index(row, column);
     table->setCurrentIndex(index);
     table->edit(index);
     QApplication::processEvents();
-    auto* editor = table->findChild<QLineEdit*>();
+    return table->findChild<QLineEdit*>();
+  }
+  // Opens the cell's editor and types `text`, without Return.
+  static void Type(QTableView* table, int row, int column, const QString& text) {
+    auto* editor = OpenEditor(table, row, column);
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
   }
@@ -89,6 +93,29 @@ TEST_F(UnitCostWindowWidget, APriceTypedIntoItsCellIsCommittedByOkWithoutReturn)
   EXPECT_NE(writes[0].find(",12500,"), std::string::npos) << writes[0];
   EXPECT_EQ(facade.Count("clean up"), 1);
   EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(UnitCostWindowWidget, ACellRefusesWhatItsValueCannotHoldAsItIsTyped) {
+  const struct {
+    const char* what;
+    int column;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"a price keeps digits and one mark", 2, "1a2.5x.7", "12.57"},
+      {"a tank size keeps digits only", 1, "3.5l0", "350"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Ink("ID-A", "K", 100, 5000);
+    auto window = Show({"A"});
+    auto* editor = OpenEditor(Table(*window, 0), 0, c.column);
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, c.typed);
+    EXPECT_EQ(editor->text().toStdString(), c.kept);
+  }
 }
 
 TEST_F(UnitCostWindowWidget, EscAndTheCloseBoxAskBeforeDiscardingATypedValue) {
