@@ -35,22 +35,6 @@ std::vector<std::string> CsvValues(const std::string& line) {
   return values;
 }
 
-// Every size the simulated printers report is in the paper-size table, so each shows by its name
-// with its dimensions ("ISO A4 (210 x 297 mm)", "Roll 36 in (914 mm)"), never blank or as the
-// table's identifier ("iso_a4_210x297mm").
-void ExpectAPaperSizeName(const std::string& shown, const std::string& row) {
-  EXPECT_FALSE(shown.empty()) << "no paper size: " << row;
-  EXPECT_EQ(shown.find('_'), std::string::npos) << "an identifier: " << row;
-  EXPECT_TRUE(shown.size() > 3 && shown.compare(shown.size() - 3, 3, "mm)") == 0) << shown;
-}
-
-// The position of the first title that begins with `prefix`; the titles' count when none does.
-size_t TitleStarting(const std::vector<std::string>& titles, const std::string& prefix) {
-  size_t i = 0;
-  while (i < titles.size() && titles[i].rfind(prefix, 0) != 0) ++i;
-  return i;
-}
-
 TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCsv) {
   Child run(Launcher(), {"run"}, Env());
   const std::string output = run.ReadAll();
