@@ -100,7 +100,8 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
       if (title.rfind(prefix, 0) == 0) found.push_back(title.substr(prefix.size()));
     return found;
   };
-  const std::vector<std::string> usedColours = colours("Ink used by colour("), costColours = colours("Ink cost by colour(");
+  const std::vector<std::string> usedColours = colours("Ink used by colour(");
+  const std::vector<std::string> costColours = colours("Ink cost by colour(");
   EXPECT_EQ(usedColours.size(), 4u) << csvLines[0];
   EXPECT_EQ(costColours, usedColours) << csvLines[0];
   const size_t csvPaperSize = TitleStarting(csvTitles, "Paper size");
