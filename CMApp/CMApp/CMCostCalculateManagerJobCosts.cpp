@@ -268,7 +268,7 @@ bool CMCostCalculateManager::exportJobCostInformaion(const QString& path, const 
     std::shared_ptr<CCostCalculateManager::CJobCostListData> entry;
     if (!m_manager->GetJobCostListData(position, &entry) || !entry) continue;
     positions.push_back(position);
-    sizeNames.push_back(CCostCalculateManager::GetPaperSizeNameFromID(entry->dataSizeName).str());
+    sizeNames.push_back(CCostCalculateManager::GetPaperSizeShownName(entry->dataSizeName).str());
   }
   const CString file(path.toUtf8().constData());
   std::vector<const char*> sizeTexts;

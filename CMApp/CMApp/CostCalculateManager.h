@@ -351,6 +351,9 @@ class CCostCalculateManager {
   // 1, 0 or -1 as a is greater, equal or smaller (or unordered) after removing separators.
   int CompareFloatValue(CString a, CString b) const;
   static CString GetPaperSizeNameFromID(CString id);
+  // The paper size as lists and exports show it: its name, or the identifier itself when the
+  // table has no name for it, so a size is never shown blank.
+  static CString GetPaperSizeShownName(const CString& id);
   static CString GetInkName(CString inkId, bool* notFound = nullptr);
 
   // ---- paper sizes, inks and input limits -------------------------------------------------------

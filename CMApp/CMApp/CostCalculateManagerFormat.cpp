@@ -165,6 +165,11 @@ CString CCostCalculateManager::GetPaperSizeNameFromID(CString id) {
   return {};
 }
 
+CString CCostCalculateManager::GetPaperSizeShownName(const CString& id) {
+  const CString name = GetPaperSizeNameFromID(id);
+  return name.IsEmpty() ? id : name;
+}
+
 CString CCostCalculateManager::GetInkName(CString inkId, bool* notFound) {
   for (const INK_NAME_ID& row : InkNameIdList) {
     if (inkId.str() != row.inkCode || !row.resourceId) continue;

@@ -226,10 +226,7 @@ std::string CCostCalculateManager::SortValueOf(const tagCCJOBCOST_DATA_t& job, c
   if (key == "job_complete_state") return converted(job.completeState, &CCostCalculateManager::ChangePrinterResult);
   if (key == "job_media_type_name")
     return job.printerId[0] ? GetCapsPaperTypeName(job.printerId, job.mediaTypeName) : job.mediaTypeName;
-  if (key == "job_data_size_name") {
-    const CString name = GetPaperSizeNameFromID(job.dataSizeName);
-    return name.IsEmpty() ? job.dataSizeName : name.str();
-  }
+  if (key == "job_data_size_name") return GetPaperSizeShownName(job.dataSizeName).str();
   if (key == "job_owner") return job.owner;
   if (key == "job_printquality") return job.printQuality;
   if (key == "job_description") return job.description;

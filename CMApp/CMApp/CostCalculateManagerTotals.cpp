@@ -171,7 +171,7 @@ int CCostCalculateManager::CalcCostTotal(CCostTotal* total, bool fetch, std::mul
   for (int i = 0; paperNames.entries && i < kPaperNameIdCount; ++i) {
     std::snprintf(paperNames.entries[i].key, sizeof paperNames.entries[i].key, "%s", PaperNameIdList[i].mediaName);
     std::snprintf(paperNames.entries[i].value, sizeof paperNames.entries[i].value, "%s",
-                  GetPaperSizeNameFromID(PaperNameIdList[i].mediaName).c_str());
+                  GetPaperSizeShownName(PaperNameIdList[i].mediaName).c_str());
   }
 
   std::vector<PRINTER_RESULT_STRING_DATA> results = GetPrinterResultDataList();

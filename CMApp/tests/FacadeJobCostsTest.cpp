@@ -425,7 +425,7 @@ TEST_F(FacadeExport, SelectedRowsGoInAscendingOrderWithTheirPaperSizeNames) {
   EXPECT_TRUE(facade_->exportJobCostInformaion(QString::fromStdString(path_), {5, 2, 9}));
   const auto exports = fake_.CallsOf("ReqJobCostExportOnMainWindowIF(");
   ASSERT_EQ(exports.size(), 1u);
-  EXPECT_THAT(exports[0], HasSubstr("(" + path_ + ",[2,5,9],[A4,,Letter],4/4/10,caps,"));
+  EXPECT_THAT(exports[0], HasSubstr("(" + path_ + ",[2,5,9],[A4,custom_900x900,Letter],4/4/10,caps,"));
   EXPECT_THAT(exports[0], HasSubstr(",Unknown media (%s),***,Overflow,papers=135,header=48:"));
   EXPECT_TRUE(std::filesystem::exists(path_));
   // The lists handed over are given back.

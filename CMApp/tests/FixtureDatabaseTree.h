@@ -95,10 +95,9 @@ inline std::string MakeFixtureDatabaseTree(const std::string& program) {
   const std::string contents = MakeDir("real") + "/zarvet.app/Contents";
   for (const char* d : {"/MacOS", "/Resources", "/PlugIns"}) fs::create_directories(contents + d);
   fs::copy_file(ZARVET_STAGE_CONTENTS "/Resources/CMSystemSetting.cfg", contents + "/Resources/CMSystemSetting.cfg");
-  // The application's string table, with the name of the one paper size the fixture uses.
+  // The application's string table as it ships, with the names of its paper sizes.
   EXPECT_TRUE(WriteFile(contents + "/Resources/en.lproj/Localizable.strings",
-                        ReadFile(ZARVET_STAGE_CONTENTS "/Resources/en.lproj/Localizable.strings") +
-                            "\n\"ID_ISO_A4_210X297MM\" = \"A4\";\n"));
+                        ReadFile(ZARVET_STAGE_CONTENTS "/Resources/en.lproj/Localizable.strings")));
   for (const auto& entry : fs::directory_iterator(ZARVET_STAGE_CONTENTS "/PlugIns"))
     fs::create_directory_symlink(entry.path(), contents + "/PlugIns/" + entry.path().filename().string());
   fs::copy_file(TEST_HELPERS_DIR "/" + program, contents + "/MacOS/zarvet");

@@ -4,11 +4,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "AppTestTree.h"
 #include "ConfigManager.h"
 #include "CostCalculateManager.h"
+#include "TypedefList.h"
 
 namespace zarvet::test {
 namespace {
@@ -124,6 +126,26 @@ TEST_F(Formatting, PaperAndInkNamesComeFromTheirTablesOrStayTheId) {
   EXPECT_EQ(CCostCalculateManager::GetInkName("b", &notFound).str(), "b");
   EXPECT_TRUE(notFound);
   EXPECT_EQ(CCostCalculateManager::GetInkName("XX").str(), "XX");
+}
+
+// A size or ink without a text of the shipped table shows as its identifier, and two sizes of one
+// name cannot be told apart when a chosen name is read back.
+TEST_F(Formatting, EveryPaperSizeAndInkOfTheTablesHasItsOwnShippedEnglishName) {
+  ASSERT_TRUE(WriteFile(contents_ + "/Resources/en.lproj/Localizable.strings",
+                        ReadFile(ZARVET_STAGE_CONTENTS "/Resources/en.lproj/Localizable.strings")));
+  for (const PAPER_NAME_ID& row : PaperNameIdList) {
+    const CString name = CCostCalculateManager::GetPaperSizeNameFromID(row.mediaName);
+    EXPECT_FALSE(name.IsEmpty()) << row.resourceId << " has no text";
+    EXPECT_EQ(CCostCalculateManager::GetPaperSizeIDFromName(name).str(), row.mediaName)
+        << row.resourceId << " shares its text \"" << name.str() << "\"";
+    EXPECT_EQ(CCostCalculateManager::GetPaperSizeShownName(row.mediaName).str(), name.str());
+  }
+  std::set<std::string> inkNames;
+  for (const INK_NAME_ID& row : InkNameIdList) {
+    const std::string name = CCostCalculateManager::GetInkName(row.inkCode).str();
+    EXPECT_NE(name, row.inkCode) << row.resourceId << " has no text";
+    EXPECT_TRUE(inkNames.insert(name).second) << row.resourceId << " shares its text \"" << name << "\"";
+  }
 }
 
 // ---- paper sizes and limits ---------------------------------------------------------------------

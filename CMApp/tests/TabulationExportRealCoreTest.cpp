@@ -31,7 +31,7 @@ TEST(TabulationExportRealCore, TheResultFileEqualsItsReferenceAndARunWithoutFiel
             "run=1 jobs=3 total=2229 ink=108 paper=121 other=2000 maskInk=1 maskPaper=1\n"
             "missing Annex|Ink|K\n"  // no ink-name table entry: the raw name
             "missing Annex|Paper|9, General purpose\n"
-            "missing Annex|Paper|9, A4\n"
+            "missing Annex|Paper|9, ISO A4 (210 x 297 mm)\n"
             "missing Studio|Paper|Plain, custom_1000x500mm\n"
             "missing Studio|Paper|Plain, General purpose\n"
             "export=1\nexportWithoutFields=0\n");

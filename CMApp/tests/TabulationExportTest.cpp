@@ -110,10 +110,12 @@ TEST_F(Tabulation, TotalsOfTheListsFilterAreReadOnlyWhenTheTotallingSucceeded) {
               c.answer);
     EXPECT_EQ(result.count, c.count) << c.answer;
   }
-  // Every paper size of the table goes with its name; the texts lists and the capability names
-  // come along, and the filter is the lists' own.
+  // Every paper size of the table goes with its name, or its identifier where the string table
+  // has no name, so its cells are never blank; the texts lists and the capability names come
+  // along, and the filter is the lists' own.
   EXPECT_EQ(fake_.CallsOf("TotalCostCalculateIF(").back(),
-            "TotalCostCalculateIF(h,0,printers=PRN-1 names=o:Ann terms=1,header,paperNames=135:na_index-4x6_4x6in=,"
+            "TotalCostCalculateIF(h,0,printers=PRN-1 names=o:Ann terms=1,header,"
+            "paperNames=135:na_index-4x6_4x6in=na_index-4x6_4x6in,"
             "lists=4/4/10,caps,Unknown media (%s),***,Overflow)");
   EXPECT_EQ(g_progress, (std::vector<std::string>{"forward 3", "maximum 4", "forward 3", "maximum 4"}));
   EXPECT_EQ(fake_.CallsOf("TotalCostGetTotalCostIF(").size(), 1u);

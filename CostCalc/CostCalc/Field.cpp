@@ -55,6 +55,10 @@ CField::CField(const tagIMPORT_FIELD_t& field)
       m_meta(field.meta),
       m_inkUsed(HasInkUsedPrefix(m_name.c_str()) && m_fieldId != kFieldIdInkUsedTotal) {}
 
+bool CField::IsInkUsedFieldName(const char* name) {
+  return HasInkUsedPrefix(name) && NameToFieldId(name) != kFieldIdInkUsedTotal;
+}
+
 int CField::NameToFieldId(const char* name) {
   if (!name) {
     CORE_LOG_ERROR(0, "in_pName is NULL");

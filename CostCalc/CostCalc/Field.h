@@ -21,6 +21,8 @@ class CField {
   explicit CField(const tagIMPORT_FIELD_t& field);
 
   static int NameToFieldId(const char* name);
+  // A per-colour ink-amount column: the ink prefix, and not the ink total.
+  static bool IsInkUsedFieldName(const char* name);
   // Exact lookups; 3 and 9 for a name outside the tables.
   static int NameToDataType(const char* name);
   static int NameToUnit(const char* name);

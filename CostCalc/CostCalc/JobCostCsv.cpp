@@ -10,6 +10,7 @@
 #include "ActionLogWriter.h"
 #include "CDataExporter.h"
 #include "CoreNumberText.h"
+#include "Field.h"
 #include "FileLayer.h"
 #include "JobCostMaker.h"
 
@@ -247,8 +248,9 @@ bool ContextComplete(const char* key, const void* job, const JobCostCsvContext& 
 
 // ---- keys and header ----------------------------------------------------------------------------
 
+// The ink total shares the ink prefix but is no colour: it has no cost of its own.
 void CJobCostMaker::AddInkCostKeyListDependOn(const char* fieldName, std::vector<std::string>& keys) {
-  if (!fieldName || !StartsWithIgnoringCase(fieldName, kInkUsedPrefix)) return;
+  if (!CField::IsInkUsedFieldName(fieldName)) return;
   keys.push_back(kInkCostKeyPrefix + std::string(fieldName + kInkUsedPrefixLength));
 }
 
@@ -356,8 +358,12 @@ int CJobCostMaker::GetMergedInkFields(const char* prefix, tagJOBCOST_RECORD_t* o
   tagJOBCOST_RECORD_t all{};
   createCsvHeader(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t{}, all);
   std::vector<tagJOBCOST_ELEMENT_t> kept;
-  for (uint32_t i = 0; all.elements && i < all.count; ++i)
-    if (StartsWithIgnoringCase(CellText(all.elements[i].key), prefix)) kept.push_back(all.elements[i]);
+  // The ink columns are the colours; the ink total shares the ink prefix but is its own column.
+  for (uint32_t i = 0; all.elements && i < all.count; ++i) {
+    const std::string key = CellText(all.elements[i].key);
+    if (StartsWithIgnoringCase(key, prefix) && CField::NameToFieldId(key.c_str()) != kFieldIdInkUsedTotal)
+      kept.push_back(all.elements[i]);
+  }
   destroyJobCostRecord(all);
   out->elements = nullptr;
   out->count = 0;

@@ -244,6 +244,71 @@ TEST_F(JobCostCsv, MergedInkColumnsComeInFieldOrderWithTheirKeysAsTitles) {
   EXPECT_EQ(GetMergedInkUsedFieldsIF(nullptr), -1);
 }
 
+// The ink total shares the ink prefix but is no colour: it gets no ink-cost column, so a job whose
+// every ink and paper is priced is written without a mask, whatever the total's place.
+TEST_F(JobCostCsv, InkTotalIsNoInkColourSoAPricedJobShowsNoMask) {
+  const FakeField total{"job_used_ink_total", "uint", ""}, cyan{"job_used_ink_C", "uint", ""},
+      magenta{"job_used_ink_M", "uint", ""};
+  struct Case {
+    const char* what;
+    std::vector<FakeField> inks;
+    const char* amounts;
+    std::vector<std::string> colours;
+  } cases[] = {
+      {"colours only", {cyan, magenta}, "1000,2000", {"C", "M"}},
+      {"total after the colours", {cyan, magenta, total}, "1000,2000,3000", {"C", "M"}},
+      {"total before the colours", {total, cyan}, "1000,1000", {"C"}},
+      {"total alone", {total}, "500", {}},
+  };
+  // The colours of the keys that begin with `prefix`.
+  const auto colours = [](const tagJOBCOST_RECORD_t& record, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (uint32_t i = 0; i < record.count; ++i) {
+      const std::string key = record.elements[i].key;
+      if (key.rfind(prefix, 0) == 0 && key != "job_used_ink_total") found.push_back(key.substr(prefix.size()));
+    }
+    return found;
+  };
+  unsigned fieldSetId = 10;  // a set of its own per case, as the maker keeps each set it read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fake().fieldSets.clear();
+    Fake().jobs.clear();
+    std::vector<FakeField> fields{{"job_name", "string", ""}, {"job_media_type_name", "string", ""},
+                                  {"job_data_size_name", "string", ""}, {"job_used_area", "uint", ""}};
+    fields.insert(fields.end(), c.inks.begin(), c.inks.end());
+    Fake().fieldSets[++fieldSetId] = fields;
+    FakeJob job;
+    job.printerId = "P";
+    job.fieldSetId = fieldSetId;
+    job.line = std::string("Poster,plain,A4,620,") + c.amounts;
+    Fake().jobs.push_back(job);
+    BookBuilder().Paper("A4", "plain", 10000, 10000, 1, 1).Ink("C", 1, 12345).Ink("M", 1, 1000).Push(*maker_, "P");
+    ASSERT_EQ(BuildPage(), 1);
+
+    CsvTables tables;
+    tagJOBCOST_RECORD_t header{}, used{}, costs{};
+    maker_->createCsvHeader(tables.Header(), header);
+    EXPECT_EQ(colours(header, "InkCostDetail_"), c.colours);
+    EXPECT_EQ(colours(header, "job_used_ink_"), c.colours);
+    ASSERT_EQ(GetMergedInkUsedFieldsIF(&used), 0);
+    ASSERT_EQ(GetMergedInkCostFieldsIF(&costs), 0);
+    EXPECT_EQ(colours(used, "job_used_ink_"), c.colours);
+    EXPECT_EQ(used.count, c.colours.size()) << "the total is among the ink-used colours";
+    EXPECT_EQ(colours(costs, "InkCostDetail_"), c.colours);
+    EXPECT_EQ(costs.count, c.colours.size());
+    ReleaseJobCostRecordIF(&header);
+    ReleaseJobCostRecordIF(&used);
+    ReleaseJobCostRecordIF(&costs);
+
+    const std::string path = MakeDir("csv") + "/" + std::to_string(fieldSetId) + ".csv";
+    ASSERT_EQ(tables.ExportPage(path, {0}, {nullptr}, tables.Header()), 0);
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(file.find("***"), std::string::npos) << file;
+    EXPECT_EQ(file.find("InkCostDetail_total"), std::string::npos) << file;
+  }
+}
+
 TEST_F(JobCostCsv, PageWithoutJobsGivesTheMarkAndTheHeaderRow) {
   Fake().fieldSets[1] = {{"job_name", "string", ""}};
   CsvTables tables;

@@ -282,8 +282,9 @@ TEST_F(MenuWindows, TheMenusOpenTheRealWindowsAndAWrongPasswordIsMarkedListedAnd
   std::map<std::string, double> amounts;
   for (int row = 0; row < consumed.rowCount(); ++row)
     amounts[Cell(consumed, row, 0).toStdString()] = Cell(consumed, row, 1).remove(',').toDouble();
+  // Inks by their colour's name; K, which the ink table does not know, by its code.
   const std::map<std::string, double> counters = {
-      {"Sheets printed", 1234}, {"C (ml)", 1200}, {"M (ml)", 1100}, {"Y (ml)", 1000}, {"K (ml)", 2100},
+      {"Sheets printed", 1234}, {"Cyan (ml)", 1200}, {"Magenta (ml)", 1100}, {"Yellow (ml)", 1000}, {"K (ml)", 2100},
       {"Total ink used (ml)", 5400}, {"Total area printed (m²)", 3700}};
   for (const auto& [item, amount] : counters)
     EXPECT_EQ(amounts.count(item) ? amounts.at(item) : -1, amount) << item;

@@ -41,6 +41,22 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The position of the first title that begins with `prefix`; the titles' count when none does.
+inline size_t TitleStarting(const std::vector<std::string>& titles, const std::string& prefix) {
+  size_t i = 0;
+  while (i < titles.size() && titles[i].rfind(prefix, 0) != 0) ++i;
+  return i;
+}
+
+// Every size the simulated printers report is in the paper-size table, so each shows by its name
+// with its dimensions ("ISO A4 (210 x 297 mm)", "Roll 36 in (914 mm)"), never blank or as the
+// table's identifier ("iso_a4_210x297mm").
+inline void ExpectAPaperSizeName(const std::string& shown, const std::string& row) {
+  EXPECT_FALSE(shown.empty()) << "no paper size: " << row;
+  EXPECT_EQ(shown.find('_'), std::string::npos) << "an identifier: " << row;
+  EXPECT_TRUE(shown.size() > 3 && shown.compare(shown.size() - 3, 3, "mm)") == 0) << shown;
+}
+
 // Reads the child's lines up to `wanted` (included); all of them, the last one empty when the
 // output ended first.
 inline std::string ReadUpTo(Child& child, const std::string& wanted) {

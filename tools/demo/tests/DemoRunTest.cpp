@@ -21,6 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The values of one line of the CSV file: quoted, "" inside a value.
+std::vector<std::string> CsvValues(const std::string& line) {
+  std::vector<std::string> values(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') values.back().push_back(line[++i]);
+    else if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) values.emplace_back();
+    else values.back().push_back(c);
+  }
+  return values;
+}
+
 TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCsv) {
   Child run(Launcher(), {"run"}, Env());
   const std::string output = run.ReadAll();
@@ -52,10 +66,9 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
     return out;
   };
   const std::vector<std::string> titles = cells(lines[header - 1]);
-  size_t paperCost = titles.size();
-  for (size_t i = 0; i < titles.size(); ++i)
-    if (titles[i].rfind("Paper cost", 0) == 0) paperCost = i;
+  const size_t paperCost = TitleStarting(titles, "Paper cost"), paperSize = TitleStarting(titles, "Paper size");
   ASSERT_LT(paperCost, titles.size()) << lines[header - 1];
+  ASSERT_LT(paperSize, titles.size()) << lines[header - 1];
   // A first start reads the shipped settings; read before they are copied in, no unit is named and
   // the area column shows square centimetres as "mm".
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Area (m\u00b2)"), titles.end()) << lines[header - 1];
@@ -66,6 +79,7 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
     const std::vector<std::string> values = cells(row);
     ASSERT_EQ(values.size(), titles.size()) << row;
     EXPECT_GT(std::strtod(values[paperCost].c_str(), nullptr), 0) << "no paper cost: " << row;
+    ExpectAPaperSizeName(values[paperSize], row);
     first += row.find("Demo printer 1") != std::string::npos;
     second += row.find("Demo printer 2") != std::string::npos;
   }
@@ -75,7 +89,29 @@ TEST_F(DemoRun, BothPrintersAreFetchedAndEveryJobIsPricedOnTheTerminalAndInTheCs
   const std::string csv = ReadFile(folder_ + "/job-costs.csv");
   ASSERT_GE(csv.size(), 3u);
   EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(Lines(csv).size(), 289u);
+  const std::vector<std::string> csvLines = Lines(csv.substr(3));
+  ASSERT_EQ(csvLines.size(), 289u);
+  // Each ink colour used has its cost column and no other: the ink total is no colour, so with
+  // every ink and paper priced no value is masked.
+  const std::vector<std::string> csvTitles = CsvValues(csvLines[0]);
+  const auto colours = [&](const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& title : csvTitles)
+      if (title.rfind(prefix, 0) == 0) found.push_back(title.substr(prefix.size()));
+    return found;
+  };
+  const std::vector<std::string> usedColours = colours("Ink used by colour(");
+  const std::vector<std::string> costColours = colours("Ink cost by colour(");
+  EXPECT_EQ(usedColours.size(), 4u) << csvLines[0];
+  EXPECT_EQ(costColours, usedColours) << csvLines[0];
+  const size_t csvPaperSize = TitleStarting(csvTitles, "Paper size");
+  ASSERT_LT(csvPaperSize, csvTitles.size()) << csvLines[0];
+  for (size_t i = 1; i < csvLines.size(); ++i) {
+    EXPECT_EQ(csvLines[i].find("***"), std::string::npos) << "a masked value: " << csvLines[i];
+    const std::vector<std::string> values = CsvValues(csvLines[i]);
+    ASSERT_EQ(values.size(), csvTitles.size()) << csvLines[i];
+    ExpectAPaperSizeName(values[csvPaperSize], csvLines[i]);
+  }
   EXPECT_TRUE(TreeEmpties(1000));
 
   // The password the simulator asks for stays in its 0600 settings file.

@@ -1,6 +1,6 @@
 // What a screenshot of the demo's main window must show, checked on its PNG and its text dump:
 // the X server's picture of the whole window, the window by its name and title, a first page of
-// priced jobs of both printers and the status line counting them.
+// priced jobs of both printers under their paper sizes' names and the status line counting them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -79,6 +79,8 @@ inline void ExpectFirstPageScreenshot(const std::string& pngPath, unsigned long 
   }
   ASSERT_LT(cost, header.size()) << "no Cost column in\n" << dump;
   ASSERT_LT(printer, header.size()) << "no printer column in\n" << dump;
+  const size_t paperSize = TitleStarting(header, "Paper size");
+  ASSERT_LT(paperSize, header.size()) << "no paper-size column in\n" << dump;
   EXPECT_GE(rows.size(), 20u) << dump;
   EXPECT_NE(dump.find("\nother windows: 0\n"), std::string::npos) << "a window over the page:\n" << dump;
   const std::regex number("-?[0-9]+([.,][0-9]+)?");
@@ -87,6 +89,7 @@ inline void ExpectFirstPageScreenshot(const std::string& pngPath, unsigned long 
     ASSERT_EQ(row.size(), header.size());
     EXPECT_TRUE(std::regex_match(row[cost], number)) << "an unpriced job: " << row[cost];
     EXPECT_EQ(row[printer].rfind("Demo printer ", 0), 0u) << row[printer];
+    ExpectAPaperSizeName(row[paperSize], row[paperSize]);
     drawnPrinters.insert(row[printer]);
   }
   EXPECT_EQ(drawnPrinters, (std::set<std::string>{"Demo printer 1", "Demo printer 2"})) << "drawn rows of one printer:\n" << dump;
