@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "CMMainViewController.h"
@@ -108,6 +109,9 @@ class CMAppMainWindowController : public QObject {
   void terminateWindow();
   // True while a refresh worker runs (for tests and the quit).
   bool isRefreshWorkerRunning() const;
+  // For tests: runs on the refresh worker after it tested for a waiting quit and before it acts on
+  // what it found, the two kept together as one step.
+  void setRefreshDecisionHook(std::function<void()> hook);
 
   // ---- job-log error notice --------------------------------------------------------------------
   // The timer's action: the status bar's error mark follows hasLogError (unless the notice is off).

@@ -22,6 +22,7 @@ struct CMAppMainWindowController::RefreshState {
   bool workerRunning = false;
   CMProgressWindowController* progress = nullptr;
   CMAppMainWindowController* owner = nullptr;  // main thread only
+  std::function<void()> decisionHook;
 };
 
 std::shared_ptr<CMAppMainWindowController::RefreshState> CMAppMainWindowController::NewRefreshState(
@@ -48,6 +49,11 @@ bool CMAppMainWindowController::isRefreshWorkerRunning() const {
   return m_refresh->workerRunning;
 }
 
+void CMAppMainWindowController::setRefreshDecisionHook(std::function<void()> hook) {
+  std::lock_guard lock(m_refresh->mutex);
+  m_refresh->decisionHook = std::move(hook);
+}
+
 void CMAppMainWindowController::updateJogLog() {
   {
     std::lock_guard lock(m_refresh->mutex);
@@ -72,7 +78,9 @@ void CMAppMainWindowController::updateJogLog() {
     const bool received = facade->receiveBnt();
     std::unique_lock lock(state->mutex);
     state->workerRunning = false;
-    if (state->waiting) {
+    const bool quitWaits = state->waiting;
+    if (state->decisionHook) state->decisionHook();
+    if (quitWaits) {
       state->waiting = false;
       state->updating = false;
       if (state->progress) state->progress->stopModal();

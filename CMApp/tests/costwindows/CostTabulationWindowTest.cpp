@@ -245,6 +245,31 @@ TEST_F(TabulationWindow, ProgressIsAWholePercentInSixtyFourBitsAndNothingWithout
   PrgressForwardGlobal(1);
 }
 
+// The core reports counts with their maximum as it goes: the window shows the count as a share of
+// the maximum, in 64 bits (30 000 000 × 100 does not fit 32).
+TEST_F(TabulationWindow, TheProgressWindowShowsThePercentOfTheMaximumReportedWithTheCount) {
+  const struct {
+    long done, total;
+    double shown;
+  } cases[] = {{30000000, 40000000, 75}, {3, 4, 75}, {1, 3, 33}};
+  for (const auto& c : cases) {
+    ScriptTotals();
+    fake_.Answer("TotalCostCalculateIF.done", c.done);
+    fake_.Answer("TotalCostCalculateIF.total", c.total);
+    fake_.Answer("TotalCostCalculateIF.reports", 2);
+    Open();
+    QList<double> shown;
+    controller_->setProgressPresenter([&shown](CMProgressWindowController& progress) {
+      QObject::connect(&progress, &CMProgressWindowController::progressValueChanged,
+                       [&shown](double value) { shown << value; });
+    });
+    controller_->tabulate();
+    std::string values;
+    for (double v : shown) values += " " + std::to_string(v);
+    EXPECT_TRUE(shown.contains(c.shown)) << c.done << " of " << c.total << " showed" << values;
+  }
+}
+
 TEST_F(TabulationWindow, ExportIsCountedAlwaysOffersOnlyCsvAndHandsTheCoreLabelsThenValues) {
   ScriptTotals();
   Open();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -273,6 +275,23 @@ TEST_F(PreferencesWindow, ControlsMoveOnlyWhereTheyCanAndDependentMenusFollowThe
   EXPECT_EQ(fake_.CallsOf("CC_SetJobCostCountIF(").back(), "CC_SetJobCostCountIF(10000)");
 }
 
+// A start its period's list does not hold would be read past the list's end when written back.
+TEST_F(PreferencesWindow, AStoredStartOutsideItsPeriodsListReadsAsTheFirstPosition) {
+  const struct {
+    const char* period;
+    long start;
+    qint64 position;
+  } cases[] = {{"1w", 7, 0}, {"1w", 6, 6}, {"1w", -1, 0}, {"1m", 32, 0}, {"1m", 31, 30},
+               {"1y", 13, 0}, {"1y", 12, 11}, {"3m", 13, 0}};
+  for (const auto& c : cases) {
+    fake_.Text("CC_GetAggregationPeriodIF", c.period);
+    fake_.Answer("CC_GetAggregationStartIF", c.start);
+    Open();
+    EXPECT_EQ(controller_->windowModel().config().tabulationStartDateIndex(), c.position)
+        << c.period << " from " << c.start;
+  }
+}
+
 TEST_F(PreferencesWindow, TheFirstColumnIsFixedOnlyWhenItsWidestHeaderNeedsMoreThanItsMinimum) {
   const struct {
     double minimum;
@@ -318,6 +337,55 @@ TEST_F(PreferencesWindow, TheWidgetShowsItsTabsAndEscAndTheCloseBoxActAsCancel) 
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(alerts_.shown.size(), 2);
     if (c.escape) GrabWidget(&window, "CMPreferencesWindow");
+  }
+}
+
+TEST_F(PreferencesWindow, TheWidgetsStartMenuIsEmptyAndOffForADailyPeriodAndOnWithItsRowsForTheOthers) {
+  CMPreferencesWindowController controller(adapter_, alerts_, files_);
+  CMPreferencesWindow window(&controller);
+  window.show();
+  auto* period = window.findChild<QComboBox*>("tabulationPeriod");
+  auto* start = window.findChild<QComboBox*>("tabulationStartDate");
+  ASSERT_TRUE(period && start);
+  const struct {
+    int period;
+    int rows;
+  } cases[] = {{2, 31}, {0, 0}, {1, 7}, {0, 0}, {5, 12}, {3, 12}};
+  for (const auto& c : cases) {
+    period->setCurrentIndex(c.period);
+    EXPECT_EQ(start->count(), c.rows) << "period " << c.period;
+    EXPECT_EQ(start->isEnabled(), c.rows > 0) << "period " << c.period;
+    if (c.rows > 0) EXPECT_EQ(start->currentIndex(), 0) << "period " << c.period;
+  }
+}
+
+// The typed text reaches the settings though the field never lost its focus.
+TEST_F(PreferencesWindow, ACurrencyTypedThenOkWithoutAFocusChangeReachesTheSettings) {
+  const struct {
+    const char* what;
+    std::function<void(CMPreferencesWindow&)> confirm;
+  } cases[] = {
+      {"OK clicked", [](CMPreferencesWindow& w) { w.findChild<QPushButton*>("ok")->click(); }},
+      {"Return in the field",
+       [](CMPreferencesWindow& w) { QTest::keyClick(w.findChild<QLineEdit*>("currencyUnit"), Qt::Key_Return); }},
+  };
+  for (const auto& c : cases) {
+    fake_.Text("CC_GetCurrencyIF", "EUR");
+    CMPreferencesWindowController controller(adapter_, alerts_, files_);
+    CMPreferencesWindow window(&controller);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* currency = window.findChild<QLineEdit*>("currencyUnit");
+    ASSERT_NE(currency, nullptr);
+    currency->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currency->hasFocus(); }, 5000)) << c.what;
+    currency->selectAll();
+    QTest::keyClicks(currency, "CHF");
+    ASSERT_TRUE(currency->hasFocus()) << c.what;
+    c.confirm(window);
+    char text[64] = {};
+    Core<void (*)(char*, int)>("CC_GetCurrencyIF")(text, sizeof text);
+    EXPECT_STREQ(text, "CHF") << c.what;
   }
 }
 

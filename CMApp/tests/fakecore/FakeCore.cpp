@@ -1096,7 +1096,9 @@ TOTALCOST_HANDLE TotalCostCreateIF() {
   return &g_totals;
 }
 void TotalCostDisposeIF(TOTALCOST_HANDLE handle) { Record(std::string("TotalCostDisposeIF(") + (handle ? "h" : "0") + ")"); }
-// Reports one step of progress, then answers "TotalCostCalculateIF"; records what it was given.
+// Reports progress up to "TotalCostCalculateIF.done" of ".total" (3 of 4 unless scripted) in
+// ".reports" even steps (1 unless scripted), then answers "TotalCostCalculateIF"; records what it
+// was given.
 int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJOBLOGDB_FILTER_t* filter,
                          const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t* header, const tagCCMap_t* paperNames,
                          const PRINTER_RESULT_STRING_DATA*, int resultCount, const PRINTER_PURPOSE_STRING_DATA*,
@@ -1110,7 +1112,12 @@ int TotalCostCalculateIF(TOTALCOST_HANDLE handle, uint16_t language, const tagJO
          "," + DescribeFilter(filter) + "," + (header ? "header" : "no header") + "," + paper + ",lists=" +
          std::to_string(resultCount) + "/" + std::to_string(purposeCount) + "/" + std::to_string(logicalNameCount) +
          "," + (caps ? "caps" : "no caps") + "," + missingPaperNameFormat + "," + maskText + "," + overflowText + ")");
-  if (callbacks && callbacks->progress) callbacks->progress(3, 4);
+  if (callbacks && callbacks->progress) {
+    const auto done = static_cast<unsigned>(Answer("TotalCostCalculateIF.done", 3));
+    const auto total = static_cast<unsigned>(Answer("TotalCostCalculateIF.total", 4));
+    const long reports = std::max(1L, Answer("TotalCostCalculateIF.reports", 1));
+    for (long k = 1; k <= reports; ++k) callbacks->progress(static_cast<unsigned>(done * k / reports), total);
+  }
   // Scripted: the run goes on until the application cancels it (at most 10 s).
   if (Answer("TotalCostCalculateIF.untilCancelled") != 0 && callbacks && callbacks->cancel) {
     for (int i = 0; i < 2000; ++i) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AgentTestSupport.h"
 #include "CMLocalizedString.h"
@@ -115,16 +116,29 @@ class StagedAgent : public ::testing::Test {
     for (const std::string& program : {stage_.AgentProgram(), stage_.Bnt(), stage_.Detch(), other_})
       agent::KillProgram(program);
   }
-  bool AgentRuns() const {
+  bool AgentRuns() const { return AgentPid() > 0; }
+  pid_t AgentPid() const {
     for (pid_t pid : FindUserProcesses("zarvetAgent"))
-      if (IsUserProcessOfProgram(pid, stage_.AgentProgram())) return true;
-    return false;
+      if (IsUserProcessOfProgram(pid, stage_.AgentProgram())) return pid;
+    return 0;
   }
   agent::StageCopy stage_;
   std::string other_ = MakeDir("elsewhere") + "/zarvetAgent";
 };
 
-TEST_F(StagedAgent, StartRunsTheStagedAgentAndStopEndsOnlyIt) {
+// The session of a process, from /proc (its sixth field); -1 when it cannot be read.
+pid_t SessionOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string state;
+  pid_t parent = 0, group = 0, session = -1;
+  fields >> state >> parent >> group >> session;
+  return session;
+}
+
+TEST_F(StagedAgent, StartRunsTheStagedAgentInASessionOfItsOwnAndStopEndsOnlyIt) {
   stage_.SetSetting("BaseCycle", "1");
   std::filesystem::copy_file("/bin/sleep", other_);
   agent::Program other(other_, {"60"});
@@ -141,6 +155,10 @@ TEST_F(StagedAgent, StartRunsTheStagedAgentAndStopEndsOnlyIt) {
   EXPECT_FALSE(controller.startServiceButtonEnabled);
   EXPECT_TRUE(controller.stopServiceButtonEnabled);
   EXPECT_TRUE(AgentRuns());
+  // Away from the application's session, a hang-up of its terminal does not end the agent.
+  const pid_t session = SessionOf(AgentPid());
+  EXPECT_GT(session, 0);
+  EXPECT_NE(session, getsid(0)) << "the agent runs in the application's session";
 
   alerts.answers = {1000};
   controller.stopService();

@@ -227,6 +227,37 @@ TEST(Quit, AQuitBetweenTheWorkersAnswerAndItsDecisionEndsWithTheAnswer) {
   }
 }
 
+// The quit comes while the worker is between its test for a waiting quit and its decision: were
+// the two apart, the quit would wait for an answer already taken, until its two-hour limit.
+TEST(Quit, AQuitBetweenTheWorkersTestAndItsDecisionEndsWithinASecond) {
+  GuardClock clock;
+  App app(&clock, 7200s);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool tested = false, quitting = false;
+  app.controller.setRefreshDecisionHook([&] {
+    std::unique_lock lock(mutex);
+    tested = true;
+    changed.notify_all();
+    changed.wait_for(lock, 5s, [&] { return quitting; });
+  });
+  app.controller.updateJogLog();
+  app.facade.waitForReceive();
+  app.facade.releaseReceive();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return tested; }));
+    quitting = true;
+    changed.notify_all();
+  }
+  QSignalSpy ready(&app.controller, &CMAppMainWindowController::terminateReady);
+  const auto start = Steady::now();
+  app.controller.terminateWindow();
+  EXPECT_LT(Steady::now() - start, 1s) << "the quit waited for an answer the worker had already taken";
+  EXPECT_EQ(ready.count(), 1);
+  app.controller.setRefreshDecisionHook({});
+}
+
 TEST(Quit, TheWaitEndsAtItsLimitWhenTheAnswerNeverComes) {
   RacingClock clock;
   App app(&clock, 2h);

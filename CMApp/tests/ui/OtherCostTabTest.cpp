@@ -240,6 +240,15 @@ TEST_F(OtherCostTab, TheErrorCheckNamesTheFirstBadRowAndItsLimitAndNothingIsComm
          tab_->updateOther();
        },
        limit(6), 3},
+      {"an imported name of 43 three-byte letters (129 bytes, 43 characters)",
+       [this] {
+         std::string letters;
+         for (int i = 0; i < 43; ++i) letters += "\u3042";
+         const tagPRINTER_ETC_t item = Item(letters, 100);
+         fake_.AddPrinterCostEtc("P1", &item);
+         tab_->updateOther();
+       },
+       limit(6), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include "CLocale.h"
 #include "CMLocalizedString.h"
+#include "CMAddPrinterWindowController.h"
 #include "CMUserDefaults.h"
 #include "ConfigAdapter.h"
 #include "DateExtends.h"
@@ -100,6 +101,21 @@ TEST_F(UserDefaults, PropertiesRoundTripThroughAPrivateFileWrittenWhole) {
   EXPECT_EQ(d->mainWindowFrame(), QRectF(10, 20, 800, 600));
   EXPECT_FALSE(d->isFirstLaunch());
   EXPECT_EQ(d->stringForKey("SO_SnmpCommunity"), "pub\nlic");
+}
+
+TEST_F(UserDefaults, ValuesWithBackslashesAndLineBreaksReadBackAsTheyWereSet) {
+  const QString values[] = {"a\\nb", "x\\", "\\", "\\\\n", "a\nb", "\\r\r", "pub\\lic", "="};
+  CMUserDefaults* d = CMUserDefaults::sharedUserDefaults();
+  for (const QString& value : values) {
+    d->setString("SomeKey", value);
+    ASSERT_TRUE(d->synchronize());
+    // The SNMP community the add-printer window keeps, through its own store and read.
+    CMAddPrinterWindowController::setCommunityName(value);
+    d->setString("SomeKey", "changed");
+    d->loadProperties();
+    EXPECT_EQ(d->stringForKey("SomeKey"), value) << ReadFile(StoreFile());
+    EXPECT_EQ(CMAddPrinterWindowController::getCommunityName(), value) << ReadFile(StoreFile());
+  }
 }
 
 TEST_F(UserDefaults, AValueThatDoesNotReadGivesTheKeysDefault) {

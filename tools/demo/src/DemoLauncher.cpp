@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -79,19 +80,23 @@ std::string SimPassword(const std::string& conf) {
   return password;
 }
 
+// A new file under a name of its own (O_EXCL: never one planted there), then renamed over `path`.
 bool WritePrivate(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  const bool ok = fchmod(fd, 0600) == 0 &&
+                  write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
   close(fd);
-  return ok && rename(temp.c_str(), path.c_str()) == 0;
+  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
 }
 
 std::string SimConfig(const std::string& password) {
   std::ostringstream out;
   out << "# Written by zarvet-demo: two printers on loopback, a day of jobs each.\n"
-      << "port=0\nstateFile=demo.state\nnewJobEverySeconds=600\n\n"
+      << "port=0\nsnmpPort=0\nstateFile=demo.state\nnewJobEverySeconds=600\n\n"
       << "[printer]\naddress=127.0.0.2\nmodel=ZX-2400\nserial=DEMO000001\nmac=00:1B:A9:00:10:01\n"
       << "jobs=" << kJobs << "\ncapacity=5000\n\n"
       << "[printer]\naddress=127.0.0.3\nmodel=ZX-3600\nserial=DEMO000002\nmac=00:1B:A9:00:10:02\n"
@@ -99,15 +104,17 @@ std::string SimConfig(const std::string& password) {
   return out.str();
 }
 
-// Starts the simulator and reads the port it listens on; 0 when it does not say.
-unsigned StartSimulator(const std::string& conf, pid_t* pid) {
+// Starts the simulator and reads the ports it listens on (transport, then SNMP); false when it
+// does not say both.
+bool StartSimulator(const std::string& conf, pid_t* pid, unsigned* port, unsigned* snmpPort) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   *pid = Spawn({g_contents + "/MacOS/printer-sim", conf}, fds[1]);
   close(fds[1]);
   std::string text;
+  const auto lines = [&] { return std::count(text.begin(), text.end(), '\n'); };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline && *pid > 0) {
+  while (lines() < 2 && std::chrono::steady_clock::now() < deadline && *pid > 0) {
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
     char buf[256];
@@ -116,7 +123,11 @@ unsigned StartSimulator(const std::string& conf, pid_t* pid) {
     text.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
-  return text.rfind("port=", 0) == 0 ? static_cast<unsigned>(std::strtoul(text.c_str() + 5, nullptr, 10)) : 0;
+  const size_t snmp = text.find("\nsnmpPort=");
+  if (text.rfind("port=", 0) != 0 || snmp == std::string::npos) return false;
+  *port = static_cast<unsigned>(std::strtoul(text.c_str() + 5, nullptr, 10));
+  *snmpPort = static_cast<unsigned>(std::strtoul(text.c_str() + snmp + 10, nullptr, 10));
+  return *port != 0 && *snmpPort != 0;
 }
 
 // SIGTERM to the application, the simulator, then every other descendant; SIGKILL after the wait.
@@ -152,7 +163,34 @@ void StopAll(pid_t app, pid_t sim) {
   std::fflush(stdout);
 }
 
+std::string WhyNotOwnFolder(std::string folder) {
+  // "link/" would name the link's target.
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0) return std::string("it cannot be read: ") + std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != geteuid())
+    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + std::to_string(geteuid()) + ")";
+  if ((st.st_mode & 07777) != 0700) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("its mode is ") + mode + ", not 0700";
+  }
+  return {};
+}
+
 }  // namespace
+
+// In a folder another user can write to or replace, the printer password and the CSV would be
+// theirs.
+bool IsOwnFolder(const std::string& folder) {
+  const std::string why = WhyNotOwnFolder(folder);
+  if (why.empty()) return true;
+  std::fprintf(stderr, "demo: ZARVET_DEMO_DIR %s is not this user's own 0700 folder (%s)\n", folder.c_str(),
+               why.c_str());
+  return false;
+}
 
 int Run(int argc, char** argv) {
   bool headless = false;
@@ -191,6 +229,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   g_folder = folder;
+  if (!IsOwnFolder(g_folder)) return 1;
 
   // Every process the chain starts, however deep, stays ours to stop.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -226,14 +265,17 @@ int Run(int argc, char** argv) {
   }
   pid_t sim = -1, app = -1;
   const char* failed = nullptr;
-  const unsigned port = StartSimulator(conf, &sim);
-  if (port == 0) {
+  unsigned port = 0, snmpPort = 0;
+  if (!StartSimulator(conf, &sim, &port, &snmpPort)) {
     failed = "starting printer-sim";
   } else {
     std::printf("demo: printer-sim on 127.0.0.2, 127.0.0.3, port %u\n", port);
     std::fflush(stdout);
+    // The add-printer window's search asks the simulated printers, as it would a network's.
     if (!WritePrivate(g_contents + "/PlugIns/molvinverudu.conf",
-                      "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n"))
+                      "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n") ||
+        !WritePrivate(g_contents + "/PlugIns/qrvidsd.conf",
+                      "Addresses=127.0.0.2,127.0.0.3\nSnmpPort=" + std::to_string(snmpPort) + "\n"))
       failed = "configuring the transport";
   }
   // Each step a child of its own that loads the core, as the application does at its start.
@@ -262,7 +304,8 @@ int Run(int argc, char** argv) {
       setenv("ZARVET_DEMO_SCREENSHOT_TEXT", dump.c_str(), 1);
     }
     // The suite's diagnostics go to the log, as the setup's do.
-    const int log = open((g_folder + "/suite.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int log =
+        open((g_folder + "/suite.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     app = Spawn({g_contents + "/MacOS/zarvet"}, log, log);
     if (log >= 0) close(log);
     if (app <= 0) {

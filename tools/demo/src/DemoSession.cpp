@@ -123,16 +123,17 @@ bool Register(CMCostCalculateManager* facade, const std::vector<DemoPrinter>& pr
   return true;
 }
 
-// Gives every ink the printers report a tank size and a price, as the ink tab commits them.
-void PriceInks(const std::vector<std::string>& ids) {
+// Gives every ink the printers report and no price has yet a tank size and a price, as the ink tab
+// commits them; a price set before, by the user or an earlier run, stays.
+void PriceInks(const std::vector<std::string>& ids, const std::string& price, bool keepPriced = true) {
   CCostCalculateManager* manager = CCostCalculateManager::getInstance();
   std::vector<CString> printers;
   for (const std::string& id : ids) printers.emplace_back(id.c_str());
   manager->CollectInkCostSettingDataList(printers);
   CMCostCalculateManager* facade = CMCostCalculateManager::sharedCostCalculateManager();
   const std::string tank = std::to_string(kInkTankMl);
-  const std::string price = std::to_string(kInkPrice / 1000) + "." + std::to_string(kInkPrice % 1000);
   for (const tagINK_COSTSETTING_FOR_DISP_t& row : std::vector(manager->InkDispList())) {
+    if (row.fix && keepPriced) continue;
     facade->updateInkDispDataByEdit(row.listID, 2, tank.c_str());
     facade->updateInkDispDataByEdit(row.listID, 3, price.c_str());
   }
@@ -143,8 +144,8 @@ void PriceInks(const std::vector<std::string>& ids) {
   manager->CommitInkCostSetting(printers);
 }
 
-// Gives every media type on every cut sheet and roll the printers offer a price, as the media tab's
-// add sheet fills the size's width and length in and its OK commits them.
+// Gives every media type on every cut sheet and roll the printers offer a price where it has none
+// yet, as the media tab's add sheet fills the size's width and length in and its OK commits them.
 // True when papers of this media type get prices: every type unless some are named.
 bool IsPriced(const std::vector<std::string>& pricedMedia, const std::string& mediaType) {
   return pricedMedia.empty() || std::find(pricedMedia.begin(), pricedMedia.end(), mediaType) != pricedMedia.end();
@@ -165,9 +166,13 @@ void PricePapers(const std::vector<std::string>& ids, const std::vector<std::str
   // only in the capability files.
   QList<CMPaperSize> sizes = facade->fetchCutPapers() + facade->fetchRollPapers();
   if (sizes.isEmpty()) sizes = facade->fetchCutPapersOnFile() + facade->fetchRollPapersOnFile();
+  std::set<std::pair<std::string, std::string>> priced;  // media type, size
+  for (const tagPAPER_COSTSETTING_FOR_DISP_t& row : manager->PaperDispRows())
+    if (row.fix) priced.emplace(row.paperTypeID.str(), row.paperSizeID.str());
   for (const CMPaperType& type : facade->fetchPaperTypes()) {
     if (!IsPriced(pricedMedia, type.identifier().toStdString())) continue;
     for (const CMPaperSize& size : sizes) {
+      if (priced.count({type.identifier().toStdString(), size.identifier().toStdString()})) continue;
       CMPaperUnitPrice price;
       price.setPaperType(type);
       price.setPaperSize(size);
@@ -315,6 +320,9 @@ bool PriceWhatIsMissing(const std::vector<std::string>& pricedMedia, size_t* job
 int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::string>& pricedMedia) {
   CMCostCalculateManager* facade = OpenFacade();
   if (!facade) return Fail("setup", "the core could not be loaded");
+  // A later start keeps what the user set since: prices and the page size.
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+  const bool firstStart = RegisteredIds().empty();
   std::vector<std::string> ids;
   std::string why;
   if (!Register(facade, printers, &ids, &why)) return Fail("registering", why);
@@ -324,7 +332,7 @@ int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::strin
   facade->updateDefaultCapsFile();
   facade->updateDefaultCostFile();
   facade->updateWithLoadPrinterList(true, false, false, false, false);
-  PriceInks(ids);
+  PriceInks(ids, std::to_string(kInkPrice / 1000) + "." + std::to_string(kInkPrice % 1000));
   PricePapers(ids, pricedMedia);
   // As the unit-cost window's OK keeps them: the reloads below read the prices from the files.
   facade->updateDefaultCostFile();
@@ -335,13 +343,24 @@ int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::strin
   facade->updateDefaultCostFile();
   ShowColumns();
   // One page holds a few days of both printers' jobs.
-  CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
+  if (firstStart) CMConfigManagerWrapper::sharedConfigManagerWrap()->setJobCostCount(kRowsPerPage);
   // The prices above are in this currency; a first start names none.
   CMConfigManagerWrapper* config = CMConfigManagerWrapper::sharedConfigManagerWrap();
   if (config->getCurrencyString().isEmpty()) config->setCurrencyString("EUR");
   if (config->exportPath("") != 0) return Fail("setup", "the user settings could not be saved");
   Say(pricedMedia.empty() ? "demo: %zu jobs, all priced\n" : "demo: %zu jobs, some media priced\n", jobs);
   return 0;
+}
+
+int ChangeSettings(const std::string& inkPrice, int rowsPerPage) {
+  CMCostCalculateManager* facade = OpenFacade();
+  if (!facade) return Fail("changing settings", "the core could not be loaded");
+  facade->updateWithLoadPrinterList(true, false, false, false, false);
+  PriceInks(RegisteredIds(), inkPrice, false);
+  facade->updateDefaultCostFile();
+  CMConfigManagerWrapper* config = CMConfigManagerWrapper::sharedConfigManagerWrap();
+  config->setJobCostCount(rowsPerPage);
+  return config->exportPath("") == 0 ? 0 : Fail("changing settings", "the user settings could not be saved");
 }
 
 int Report(const std::string& csvPath) {

@@ -20,6 +20,10 @@ struct DemoPrinter {
 // `pricedMedia` names the media type ids whose papers get prices; empty: every one. The papers of
 // any other media type stay unpriced, as a user who priced only some media leaves them.
 int Setup(const std::vector<DemoPrinter>& printers, const std::vector<std::string>& pricedMedia = {});
+// What a user changes between two runs, as the unit-cost window's ink tab and the preferences keep
+// it at the application's quit: every ink of the registered printers at `inkPrice` (a typed price),
+// and the page size.
+int ChangeSettings(const std::string& inkPrice, int rowsPerPage);
 // Prints the first page's visible columns and writes every row of it to `csvPath`.
 int Report(const std::string& csvPath);
 

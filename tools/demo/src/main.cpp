@@ -31,7 +31,7 @@ std::vector<demo::DemoPrinter> PrintersOf(const std::string& conf) {
 // demo's folder, the demo's own lines to the terminal.
 bool KeepTerminalForDemoLines(const std::string& log) {
   const int terminal = dup(1);
-  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (terminal < 0 || fd < 0) return false;
   demo::g_terminal = fdopen(terminal, "w");
   dup2(fd, 1);
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   const std::string command = argc >= 2 ? argv[1] : "";
   const char* folder = std::getenv("ZARVET_DEMO_DIR");
   if (command == "run") return demo::Run(argc - 1, argv + 1);
+  if (folder && *folder && (command == "setup" || command == "report") && !demo::IsOwnFolder(folder)) return 1;
   if (folder && *folder && command == "setup" && argc == 2) {
     if (!KeepTerminalForDemoLines(std::string(folder) + "/suite.log")) return 1;
     return demo::Setup(PrintersOf(std::string(folder) + "/sim.conf"));

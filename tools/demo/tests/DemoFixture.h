@@ -106,7 +106,9 @@ class DemoRun : public ::testing::Test {
     fs::create_directories(tree_ + "/zarvet.app/Contents/DemoPlugins/generic");
     fs::copy_file(TEST_GRAB_PLUGIN,
                   tree_ + "/zarvet.app/Contents/DemoPlugins/generic/" + fs::path(TEST_GRAB_PLUGIN).filename().string());
+    // The user's own 0700 folder, as scripts/demo makes it.
     folder_ = MakeDir("demo-state");
+    fs::permissions(folder_, fs::perms::owner_all);
   }
   void TearDown() override {
     for (pid_t pid : ProcessesUnder(tree_)) kill(pid, SIGKILL);

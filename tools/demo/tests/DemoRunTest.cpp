@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +199,88 @@ TEST_F(DemoRun, ASecondRunKeepsBothPrintersAndShowsEveryJobPriced) {
   for (size_t at = 0; (at = list.find("<printer>", at)) != std::string::npos; ++at) ++printers;
   EXPECT_EQ(printers, 2u) << list;
   EXPECT_TRUE(TreeEmpties(1000));
+}
+
+// The cells of the terminal's table under the title starting with `title`, by the job (its printer
+// and name).
+std::map<std::string, std::string> ColumnByJob(const std::string& output, const std::string& title) {
+  std::vector<std::vector<std::string>> table;
+  for (const std::string& line : Lines(output)) {
+    if (line.find('\t') == std::string::npos) continue;
+    table.emplace_back(1);
+    for (char c : line)
+      if (c == '\t') table.back().emplace_back();
+      else table.back().back().push_back(c);
+  }
+  std::map<std::string, std::string> cells;
+  if (table.empty()) return cells;
+  const auto at = [&](const std::string& wanted) {
+    size_t column = 0;
+    while (column < table[0].size() && table[0][column].rfind(wanted, 0) != 0) ++column;
+    return column;
+  };
+  const size_t column = at(title), printer = at("Printer name"), job = at("Job name");
+  for (size_t row = 1; row < table.size(); ++row)
+    if (table[row].size() == table[0].size() && std::max({column, printer, job}) < table[0].size())
+      cells[table[row][printer] + "|" + table[row][job]] = table[row][column];
+  return cells;
+}
+
+double Number(std::string text) {
+  std::erase(text, ',');
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// What the user set between two runs (an ink price in the unit-cost window, the page size in the
+// preferences, both kept at the application's quit) is what the second run shows: the demo prices
+// only what has none and sets the page size only on its first start.
+TEST_F(DemoRun, ASecondRunKeepsThePriceAndPageSizeTheUserSetAndTheJobsCostsFollowThePrice) {
+  // The change is made while the first run's printers answer, as the application makes it.
+  Child first(Launcher(), {"run"}, Env("end"));
+  const std::string before = ReadUpTo(first, "demo: paused at end");
+  const std::string helper = Tree() + "/zarvet.app/Contents/MacOS/demo_change_settings";
+  fs::copy_file(std::string(TEST_HELPERS_DIR) + "/demo_change_settings", helper);
+  // Ten times the demo's price of every ink, and 500 rows a page instead of its 1000.
+  Child change(helper, {"900", "500"},
+               {{"XDG_DATA_HOME", folder_ + "/data"}, {"XDG_CONFIG_HOME", folder_ + "/config"},
+                {"XDG_CACHE_HOME", folder_ + "/cache"}, {"TMPDIR", folder_ + "/tmp"}});
+  const std::string changed = change.ReadAll();
+  int status = change.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << changed;
+  kill(first.Pid(), SIGTERM);
+  first.ReadAll();
+  status = first.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Child second(Launcher(), {"run"}, Env());
+  const std::string after = second.ReadAll();
+  status = second.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << after;
+  EXPECT_NE(after.find(" jobs, all priced\n"), std::string::npos) << after;
+
+  const std::map<std::string, std::string> inkBefore = ColumnByJob(before, "Ink cost");
+  const std::map<std::string, std::string> inkAfter = ColumnByJob(after, "Ink cost");
+  const std::map<std::string, std::string> paperBefore = ColumnByJob(before, "Paper cost");
+  const std::map<std::string, std::string> paperAfter = ColumnByJob(after, "Paper cost");
+  ASSERT_EQ(inkBefore.size(), 288u) << before;
+  size_t compared = 0;
+  for (const auto& [job, cost] : inkAfter) {
+    const auto was = inkBefore.find(job);
+    if (was == inkBefore.end()) continue;  // printed since the first run
+    ++compared;
+    // Ten times the price: the ink cost, each colour's cost rounded to the digits shown, grows
+    // at least twofold even for the smallest jobs; the papers cost as much as before.
+    EXPECT_GE(Number(cost), 2 * Number(was->second)) << job << ": " << was->second << " then " << cost;
+    EXPECT_GT(Number(cost), 0) << job;
+    EXPECT_EQ(paperAfter.at(job), paperBefore.at(job)) << job;
+  }
+  EXPECT_EQ(compared, 288u);
+
+  std::string settings;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/data"))
+    if (entry.path().filename() == "CMUserSetting.cfg") settings = ReadFile(entry.path().string());
+  EXPECT_NE(settings.find("<onePageJobNumber>500</onePageJobNumber>"), std::string::npos)
+      << "the page size set between the runs was not kept:\n" << settings;
 }
 
 TEST_F(DemoRun, CtrlCAtAnyStepEndsWith130AndLeavesNoProcessOfTheTree) {
