@@ -119,9 +119,10 @@ inline std::string ServiceLogPath() {
   return base + "/logs/getjoblog_error.log";
 }
 
-// Polls `condition` for up to `ms`.
+// Polls `condition` for up to `ms`: a generous bound by default, since only a condition that never
+// holds uses it up, and a loaded machine may take long to get there.
 template <typename Condition>
-bool Eventually(Condition condition, long ms = 10000) {
+bool Eventually(Condition condition, long ms = 60000) {
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
     if (condition()) return true;

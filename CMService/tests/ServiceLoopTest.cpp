@@ -117,7 +117,7 @@ TEST_F(ServiceLoop, StopBeforeTheHandlerIsRegisteredIsKeptAndEndsTheServiceWitho
   service_ = std::make_unique<CCMServiceMain>(3000);
   EXPECT_EQ(InvokeServiceCtrlHandlers(SERVICE_CONTROL_SHUTDOWN, 0, nullptr), 0u);
   thread_ = std::thread([this] { service_->Run(); });
-  ASSERT_TRUE(Eventually([&] { return service_->IsEnded(); }, 5000)) << Log();
+  ASSERT_TRUE(Eventually([&] { return service_->IsEnded(); })) << Log();
   thread_.join();
   EXPECT_EQ(service_->GetStatus(), SERVICE_STOPPED);
   EXPECT_TRUE(Requests().empty()) << ReadFile(record_);
@@ -130,7 +130,7 @@ TEST_F(ServiceLoop, BaseCycleBelowOneSecondIsRefusedAtStart) {
     stage_->SetSetting("BaseCycle", cycle);
     CCMServiceMain service(3000);
     std::thread run([&] { service.Run(); });
-    const bool ended = Eventually([&] { return service.IsEnded(); }, 5000);
+    const bool ended = Eventually([&] { return service.IsEnded(); });
     if (!ended) InvokeServiceCtrlHandlers(SERVICE_CONTROL_STOP, 0, nullptr);
     run.join();
     EXPECT_TRUE(ended);

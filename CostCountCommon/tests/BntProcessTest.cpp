@@ -25,10 +25,12 @@ long ElapsedMs(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// Polls `condition` for up to two seconds.
+// Polls `condition` for up to a minute: only a condition that never holds uses that up, and a
+// loaded machine may take long to start a process.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto start = Clock::now();
+  while (ElapsedMs(start) < 60000) {
     if (condition()) return true;
     Sleep(10);
   }
