@@ -64,9 +64,9 @@ class StageCopy {
                               "<" + element + ">" + value + "</" + element + ">");
     WriteFile(SettingsFile(), text);
   }
-  void SetTransportPort(unsigned port) const {
+  void SetTransportPort(unsigned port, unsigned responseTimeoutMs = 5000) const {
     WriteFile(contents_ + "/PlugIns/molvinverudu.conf",
-              "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n");
+              "Port=" + std::to_string(port) + "\nResponseTimeout=" + std::to_string(responseTimeoutMs) + "\n");
   }
   // This process sees the suite as the agent inside the copy does.
   void BecomeAgent() const {
