@@ -276,9 +276,8 @@ TEST_F(ScheduledExports, DuePeriodsRunAtOnceAndAreRecordedSoTheyAreNotExportedAg
 
   Request();
   ASSERT_TRUE(Eventually([&] { return Records("GetLanguageResourcePath() failed.").size() == 3; }));
-  Sleep(300);
+  EXPECT_EQ(End(), 0);  // after every run the request may have started
   EXPECT_EQ(FakeRuns(fakeDir_).size(), 3u) << "exported periods are not exported again";
-  EXPECT_EQ(End(), 0);
 }
 
 TEST_F(ScheduledExports, AFailedRunIsRecordedWithItsCodeAndNoFile) {

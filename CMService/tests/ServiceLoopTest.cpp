@@ -93,12 +93,12 @@ TEST_F(ServiceLoop, PassesRequestDuePrintersThenTheExportAndLeaveTheSwitchedOffP
 
   // An empty list sends nothing, not even the export request.
   ASSERT_TRUE(WritePrinterList({}));
-  ASSERT_TRUE(Eventually([&] {
-    return Log().find("CCMServiceMain::RequestScheduledExport() Printer is not registered.") != std::string::npos;
-  }));
-  Sleep(200);  // the rest of the pass that found the list empty
+  // The last line of a pass that found the list empty; what earlier passes sent is recorded by then.
+  const std::string emptyPass = "CCMServiceMain::RequestScheduledExport() Printer is not registered.";
+  ASSERT_TRUE(Eventually([&] { return Occurrences(Log(), emptyPass) > 0; }));
   const size_t quiet = Requests().size();
-  Sleep(2200);  // two more passes
+  const size_t passes = Occurrences(Log(), emptyPass);
+  ASSERT_TRUE(Eventually([&] { return Occurrences(Log(), emptyPass) >= passes + 2; })) << "two more passes";
   EXPECT_EQ(Requests().size(), quiet);
 
   Stop();
