@@ -8,6 +8,7 @@
 #include <new>
 
 #include "CBntLog.h"
+#include "CBntStopSignal.h"
 #include "CCMLibLogger.h"
 #include "CCommonBNTUtility.h"
 #include "CCommonUtility.h"
@@ -99,6 +100,7 @@ bool InitializeBNT(const std::string& command, CBntStartCommandValue* start, Bnt
 void StartBNT(const CBntStartCommandValue& start, BntPipeServers& servers, tagEXIT_EVENT_t* exitEvent) {
   if (servers.empty()) MAINLOG(BNT_LOGLEVEL_ERROR, "invalid parameter.");
   CMessageQueue queue;
+  CBntStopSignal stopSignal(&queue);
   std::atomic<bool> endFlag{false};
   const int maxWorkers = std::atoi(start.detch_max.c_str());
   std::list<CJobLogGetResultManager> managers;
@@ -115,6 +117,8 @@ void StartBNT(const CBntStartCommandValue& start, BntPipeServers& servers, tagEX
 }
 
 int BntMain(int argc, char** argv) {
+  // First, so that no moment of the run ends the task without ending its helpers.
+  CBntStopSignal::Catch();
   const std::string lockName = CCommonBNTUtility::RunningLockName();
   if (lockName.empty()) {
     MAINLOG(BNT_LOGLEVEL_ERROR, "U_SPRINTF_S() failed. UserId=" + std::to_string(getuid()));

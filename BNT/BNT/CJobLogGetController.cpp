@@ -87,7 +87,9 @@ int32_t CJobLogGetController::ProcessBntMessage() {
   } else {
     std::vector<CThreadBase*> made;
     const int result = CThreadGenerator::Generate(*message, m_start, m_exitEvent, &made);
-    if (result != CThreadGenerator::kDone) {
+    const bool nothingToExport = result == CThreadGenerator::kNoSchedule &&
+                                 message->GetMessageType() == BNT_MESSAGE_TYPE_SCHEDULED_EXPORT;
+    if (result != CThreadGenerator::kDone && !nothingToExport) {
       BNTLOG(BNT_LOGOWNER_CTLDETCH, BNT_LOGLEVEL_ERROR,
              "CThreadGenerator::Generate() failed. errCode=" + std::to_string(result));
     } else {

@@ -11,7 +11,9 @@
 
 class CThreadGenerator {
  public:
-  enum Result : int { kDone = 0, kInvalidParameter = 2, kNoMemory = 3, kUnsupported = 6 };
+  // kNoSchedule: a "ScheduledExport" without a schedule setting file, as every one is while the
+  // start command names none; nothing to export, and no failure.
+  enum Result : int { kDone = 0, kInvalidParameter = 2, kNoMemory = 3, kNoSchedule = 4, kUnsupported = 6 };
 
   // On 0 the caller's list holds the new workers (the caller owns them); otherwise it is as it was.
   static int Generate(const CBntMessage& message, const CBntStartCommandValue& start, tagEXIT_EVENT_t* exitEvent,

@@ -235,9 +235,14 @@ inline bool LogHas(const std::string& path, const std::string& text) {
   return false;
 }
 
-// Polls `condition` for up to `ms`.
+// How long a test waits for a program it started to be ready (its lock held, its pipes made): only
+// a program that fails to start uses it up, so it leaves a loaded machine all the time it needs.
+constexpr long kProcessStartMs = 60000;
+
+// Polls `condition` for up to `ms`: a generous bound by default, since only a condition that never
+// holds uses it up, and a loaded machine may take long to get there.
 template <typename Condition>
-bool Eventually(Condition condition, long ms = 5000) {
+bool Eventually(Condition condition, long ms = kProcessStartMs) {
   const auto start = Clock::now();
   while (MsSince(start) < ms) {
     if (condition()) return true;

@@ -47,7 +47,7 @@ TEST(StagedTask, OpenStartsItSecondHandleFindsItAndEndStopsIt) {
   Client agent(start.communame_cmsIn, start.communame_cmsOut);
   ASSERT_TRUE(agent.Open());
   EXPECT_EQ(agent.Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
-  EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); }, 5000)) << "the task ends after end";
+  EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); })) << "the task ends after end";
   EXPECT_FALSE(CCommonBNTUtility::IsRunningBNT());
   first.Close();
   SetMainExecutablePathForTesting("");

@@ -159,7 +159,7 @@ TEST_F(Workers, AHelperThatCannotStartIsAFailureWithCode255) {
   EXPECT_EQ(End(), 0);
 }
 
-TEST_F(Workers, SuiteOwnStartCommandMakesEveryScheduledExportEndWithResult4) {
+TEST_F(Workers, SuiteOwnStartCommandMakesEveryScheduledExportEndWithResult4AndNoFailureLine) {
   SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
   ASSERT_TRUE(CCommonUtility::CheckDBSettingFile(""));
   std::string arguments, program;
@@ -177,7 +177,13 @@ TEST_F(Workers, SuiteOwnStartCommandMakesEveryScheduledExportEndWithResult4) {
                                  std::vector<std::pair<std::string, std::string>>{{"FAKE_DIR", fakeDir_}}, program);
   auto agent = Open("communame_cmsIn", "communame_cmsOut");
   ASSERT_EQ(agent->Ask(ScheduledExport("P1,P2")), "ok");
-  EXPECT_TRUE(Eventually([&] { return !Records("CThreadGenerator::Generate() failed. errCode=4").empty(); }));
+  // No schedule is set up: nothing to export, logged as information only.
+  ASSERT_TRUE(Eventually([&] { return !Records("JobLogGetControlThreadProc():PopCmd").empty(); }));
+  const auto noSchedule = Records("GetPeriodsAndCostSettingPath() failed.");
+  ASSERT_EQ(noSchedule.size(), 1u);
+  EXPECT_EQ(noSchedule[0].code, "4");
+  EXPECT_EQ(noSchedule[0].level, 'i');
+  EXPECT_TRUE(Records("CThreadGenerator::Generate() failed.").empty()) << "taken for a failure";
   EXPECT_TRUE(FakeRuns(fakeDir_).empty());
   EXPECT_EQ(agent->Ask(Of(BNT_MESSAGE_TYPE_END)), "ok");
   EXPECT_EQ(task_->WaitExit(10000), 0);
@@ -270,9 +276,8 @@ TEST_F(ScheduledExports, DuePeriodsRunAtOnceAndAreRecordedSoTheyAreNotExportedAg
 
   Request();
   ASSERT_TRUE(Eventually([&] { return Records("GetLanguageResourcePath() failed.").size() == 3; }));
-  Sleep(300);
+  EXPECT_EQ(End(), 0);  // after every run the request may have started
   EXPECT_EQ(FakeRuns(fakeDir_).size(), 3u) << "exported periods are not exported again";
-  EXPECT_EQ(End(), 0);
 }
 
 TEST_F(ScheduledExports, AFailedRunIsRecordedWithItsCodeAndNoFile) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <time.h>
 
@@ -40,7 +43,7 @@ using bnt::Client;
 class Chain : public ::testing::Test {
  protected:
   void StartChain(uint32_t jobsA, uint32_t jobsB, uint32_t holdA = 0,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                  const std::vector<std::pair<std::string, std::string>>& env = {}, uint32_t holdMsA = 0) {
     SimConfig config;
     SimPrinterConfig a, b;
     a.address = kAddressA;
@@ -48,6 +51,7 @@ class Chain : public ::testing::Test {
     a.jobs = jobsA;
     a.capacity = 5000;
     a.holdReceiveData = holdA;
+    a.holdMs = holdMsA;
     a.abandonedJobMs = 300;
     b.address = kAddressB;
     b.mac = kMacB;
@@ -59,7 +63,8 @@ class Chain : public ::testing::Test {
     ASSERT_TRUE(sim_->Start(&error)) << error;
     stage_.SetSetting("BaseCycle", "1");
     stage_.SetSetting("GetErrJobLogLevel", "iwe");
-    stage_.SetTransportPort(sim_->Port());
+    // A late answer is waited for as long as a real printer's would be.
+    stage_.SetTransportPort(sim_->Port(), holdMsA ? 2 * holdMsA : 5000);
     stage_.BecomeAgent();
     // Requested once at the agent's first pass; later passes find them not yet due.
     ASSERT_TRUE(WritePrinterList({{kMacA, kAddressA, "1", 3600, ""}, {kMacB, kAddressB, "1", 3600, ""}}));
@@ -374,10 +379,13 @@ TEST_F(Chain, SecondAgentOfTheUserQuitsAtOnceNamingTheFirstAndEachPrinterIsFetch
   EXPECT_EQ(agent_->WaitExit(0), -1) << "the first agent goes on";
 }
 
-// SIGTERM to each program of the chain while a helper hangs in the middle of a fetch.
+// SIGTERM to each program of the chain while printer A takes 60 s to answer in the middle of its
+// fetch: the program and everything it started are gone within 30 s. The agent waits for its task
+// to end and ends it with SIGTERM once 20 s are over; the task ends its helper at once.
 struct StopTarget {
   const char* what;
   std::function<pid_t(Chain& chain)> pid;
+  bool takesTheChain;  // the task and the helper end with it
 };
 
 class ChainStop : public Chain, public ::testing::WithParamInterface<StopTarget> {
@@ -385,45 +393,79 @@ class ChainStop : public Chain, public ::testing::WithParamInterface<StopTarget>
   pid_t AgentPid() const { return agent_->Pid(); }
   std::vector<pid_t> Tasks() const { return Running(stage_.Bnt()); }
   std::vector<pid_t> Helpers() const { return Running(stage_.Detch()); }
-  bool Gone(pid_t pid) const {
-    for (const std::string& program : {stage_.AgentProgram(), stage_.Bnt(), stage_.Detch()})
-      for (pid_t running : Running(program))
-        if (running == pid) return false;
-    return true;
-  }
 };
 
 void PrintTo(const StopTarget& t, std::ostream* os) { *os << t.what; }
 
-TEST_P(ChainStop, SigtermDuringAFetchEndsTheProgramWithinTwoSeconds) {
-  StartChain(30, 10, 1);  // A's first fetch is held in the middle
-  ASSERT_TRUE(sim_->WaitUntilHeld(0, 30000)) << ReadFile(ServiceLogPath());
+// The processes of `pids` that still run at `deadline`, waiting on their ends until then.
+std::vector<pid_t> RunningAt(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline) {
+  std::vector<pollfd> ends;
+  std::vector<pid_t> of;
+  for (pid_t pid : pids) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) continue;  // ended and reaped already
+    ends.push_back({fd, POLLIN, 0});
+    of.push_back(pid);
+  }
+  for (;;) {
+    for (size_t i = ends.size(); i-- > 0;) {
+      if (!(ends[i].revents & POLLIN)) continue;
+      close(ends[i].fd);
+      ends.erase(ends.begin() + static_cast<long>(i));
+      of.erase(of.begin() + static_cast<long>(i));
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (ends.empty() || left.count() <= 0) break;
+    poll(ends.data(), ends.size(), static_cast<int>(left.count()));
+  }
+  for (const pollfd& end : ends) close(end.fd);
+  return of;
+}
+
+TEST_P(ChainStop, SigtermDuringAFetchFromALatePrinterEndsTheProgramAndWhatItStartedWithin30s) {
+  StartChain(30, 10, 1, {}, 60000);  // A's first record answer comes 60 s late
+  ASSERT_TRUE(sim_->WaitUntilHeld(0, bnt::kProcessStartMs)) << ReadFile(ServiceLogPath());
+  // B's helper ends by itself; A's stays in its fetch.
+  ASSERT_TRUE(Eventually([&] { return Helpers().size() == 1; }, bnt::kProcessStartMs));
+  const std::vector<pid_t> tasks = Tasks(), helpers = Helpers();
+  ASSERT_EQ(tasks.size(), 1u);
+  ASSERT_EQ(helpers.size(), 1u);
   const pid_t pid = GetParam().pid(*this);
   ASSERT_GT(pid, 0);
+  std::vector<pid_t> chain{pid};
+  if (GetParam().takesTheChain) chain = {AgentPid(), tasks.front(), helpers.front()};
+  if (pid == tasks.front()) chain = {tasks.front(), helpers.front()};
+
   const auto signalled = std::chrono::steady_clock::now();
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_TRUE(Eventually([&] { return Gone(pid); }, 5000));
-  const auto took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
-  EXPECT_LE(took, 2000) << GetParam().what << "\n" << ErrorLines();
+  const std::vector<pid_t> left = RunningAt(chain, signalled + std::chrono::seconds(30));
+  EXPECT_TRUE(left.empty()) << GetParam().what << ": " << left.size() << " still running\n" << ErrorLines();
+  if (pid == AgentPid()) {
+    EXPECT_EQ(agent_->WaitExit(0), 0);
+    // What the agent waited for, as long as it waited.
+    const std::string log = ReadFile(ServiceLogPath());
+    std::smatch waited;
+    ASSERT_TRUE(std::regex_search(log, waited, std::regex("did not end within ([0-9]+) ms; sent SIGTERM"))) << log;
+    EXPECT_GE(std::stol(waited[1]), 20000);
+    EXPECT_EQ(log.find("SIGKILL"), std::string::npos) << "the task ended on SIGTERM";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ChainStop,
-    ::testing::Values(StopTarget{"agent", [](Chain& c) { return static_cast<ChainStop&>(c).AgentPid(); }},
+    ::testing::Values(StopTarget{"agent", [](Chain& c) { return static_cast<ChainStop&>(c).AgentPid(); }, true},
                       StopTarget{"background task",
                                  [](Chain& c) {
                                    auto tasks = static_cast<ChainStop&>(c).Tasks();
                                    return tasks.size() == 1 ? tasks.front() : -1;
-                                 }},
+                                 },
+                                 false},
                       StopTarget{"fetch helper",
                                  [](Chain& c) {
-                                   // The other printer's helper ends by itself; the held one stays.
-                                   auto& stop = static_cast<ChainStop&>(c);
-                                   Eventually([&] { return stop.Helpers().size() == 1; });
-                                   auto helpers = stop.Helpers();
+                                   auto helpers = static_cast<ChainStop&>(c).Helpers();
                                    return helpers.size() == 1 ? helpers.front() : -1;
-                                 }}),
+                                 },
+                                 false}),
     [](const ::testing::TestParamInfo<StopTarget>& info) { return std::to_string(info.index); });
 
 // Another user came first: the per-user temporary folder and the names once made without a user

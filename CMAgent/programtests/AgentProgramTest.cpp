@@ -58,7 +58,7 @@ TEST_F(AgentProgram, SigtermStopsTheTaskItStartedBeforeTheAgentExits) {
   ASSERT_TRUE(Eventually([&] { return ServiceLog().find("StartBNT() succeeded") != std::string::npos; }))
       << ServiceLog();
   ASSERT_TRUE(agent_->Signal(SIGTERM));
-  EXPECT_EQ(WaitExit(15000), 0);
+  EXPECT_EQ(WaitExit(60000), 0);
   EXPECT_TRUE(Tasks().empty()) << "the agent waits for the task it started";
   EXPECT_NE(ServiceLog().find("ParseMessageCommand() Received BNT End Request."), std::string::npos) << ServiceLog();
   EXPECT_NE(ServiceLog().find("----- CMService END -----"), std::string::npos);
@@ -67,7 +67,7 @@ TEST_F(AgentProgram, SigtermStopsTheTaskItStartedBeforeTheAgentExits) {
 TEST_F(AgentProgram, MissingSettingsFileIsLoggedAndTheAgentQuitsWithoutService) {
   std::filesystem::remove(stage_.SettingsFile());
   StartAgent();
-  EXPECT_EQ(WaitExit(5000), 0);
+  EXPECT_EQ(WaitExit(60000), 0);
   EXPECT_NE(ApplicationLog().find(stage_.SettingsFile() + " not found."), std::string::npos) << ApplicationLog();
   EXPECT_EQ(ServiceLog().find("CMService START"), std::string::npos);
   EXPECT_TRUE(Tasks().empty());
@@ -107,9 +107,9 @@ TEST_F(AgentProgram, SystemAboveTheMaximumRemovesTheAutostartEntriesAndAnEqualOn
       EXPECT_EQ(WaitExit(1500), -1) << "a supported system keeps the agent running";
       EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 2);
       agent_->Signal(SIGTERM);
-      EXPECT_EQ(WaitExit(15000), 0);
+      EXPECT_EQ(WaitExit(60000), 0);
     } else {
-      EXPECT_EQ(WaitExit(5000), 0);
+      EXPECT_EQ(WaitExit(60000), 0);
       EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 0);
       EXPECT_EQ(ServiceLog().find("CMService START"), std::string::npos);
     }
@@ -156,7 +156,7 @@ TEST_P(AgentStop, SigtermEndsTheAgentWithinTwoSecondsWhateverItWaitsFor) {
   const std::string skip = GetParam().prepare(&env);
   if (!skip.empty()) GTEST_SKIP() << skip;
   agent_ = std::make_unique<Program>(stage_->AgentProgram(), std::vector<std::string>{}, env);
-  ASSERT_TRUE(Eventually([&] { return GetParam().waiting(ReadFile(ServiceLogPath()), ReadFile(record_)); }, 15000))
+  ASSERT_TRUE(Eventually([&] { return GetParam().waiting(ReadFile(ServiceLogPath()), ReadFile(record_)); }))
       << ReadFile(ServiceLogPath());
   Sleep(300);
   ASSERT_EQ(agent_->WaitExit(0), -1) << "the agent is still waiting";

@@ -1,10 +1,12 @@
 // The application program: one copy per user on a supported system, the core loaded and the
 // data folders in place, then the main window. Every quit path (Quit, closing the main window,
-// SIGTERM) goes through the application delegate, which lets a running refresh finish.
+// SIGTERM, SIGINT, SIGHUP) goes through the application delegate, which lets a running refresh
+// finish. SIGQUIT keeps its default: an end with a core dump, as a Linux user asks it.
 #include <QApplication>
 #include <QMap>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,16 +27,32 @@
 
 namespace {
 
-int g_termPipe[2] = {-1, -1};
+int g_quitPipe[2] = {-1, -1};
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void OnTerm(int) {
+void OnQuitSignal(int) {
+  const int saved = errno;
   const char byte = 1;
-  [[maybe_unused]] const ssize_t written = write(g_termPipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t written = write(g_quitPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Set first thing, so that no moment of the start ends the program without its quit path: a
+// signal that comes before the event loop runs waits in the pipe and is taken once it does.
+bool CatchQuitSignals() {
+  if (pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kQuitSignals) sigaction(signal, &action, nullptr);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool catchingQuitSignals = CatchQuitSignals();
   QApplication application(argc, argv);
   QApplication::setApplicationName("zarvet");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -71,20 +89,15 @@ int main(int argc, char** argv) {
     window.raise();
     window.activateWindow();
   });
-  window.show();
-
-  if (pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &application);
+  if (catchingQuitSignals) {
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
       char byte;
-      while (read(g_termPipe[0], &byte, 1) > 0) {
+      while (read(g_quitPipe[0], &byte, 1) > 0) {
       }
       delegate.applicationShouldTerminate();
     });
-    struct sigaction action {};
-    action.sa_handler = OnTerm;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
   }
+  window.show();
   return application.exec();
 }

@@ -33,7 +33,8 @@ class CCMServiceCom {
   static constexpr uint32_t kStopEvent = 0;
   static constexpr uint32_t kTickEvent = 1;
 
-  // `bntCloseWaitMs` bounds the wait for a background task started here to end.
+  // `bntCloseWaitMs` bounds the wait for a background task started here to end; one that has not
+  // ended by itself within it is ended (the agent's stop takes its whole chain down).
   explicit CCMServiceCom(unsigned bntCloseWaitMs = CBnt::kDefaultCloseWaitMs);
   ~CCMServiceCom();
   CCMServiceCom(const CCMServiceCom&) = delete;

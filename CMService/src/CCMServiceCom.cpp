@@ -43,7 +43,7 @@ unsigned CMServiceTimerThread(void* timerBlock) {
 
 CCMServiceCom::CCMServiceCom(unsigned bntCloseWaitMs)
     : m_pipeEvent(reinterpret_cast<void*>(~static_cast<uintptr_t>(0))),
-      m_bnt(new (std::nothrow) CBnt(bntCloseWaitMs)) {}
+      m_bnt(new (std::nothrow) CBnt(bntCloseWaitMs, true)) {}
 
 CCMServiceCom::~CCMServiceCom() {
   StopBaseTickTimer();
@@ -155,6 +155,8 @@ bool CCMServiceCom::StopBNT() {
   }
   if (!CreatePipe() || !ConnectPipe()) {
     ClosePipe();
+    // A task started here that cannot be reached is ended all the same.
+    if (m_bnt) m_bnt->CloseEndingNow();
     return false;
   }
   bool result = false;
@@ -172,7 +174,9 @@ bool CCMServiceCom::StopBNT() {
     }
   }
   xml.reset();
-  if (m_bnt) m_bnt->Close();
+  // A task that took "end" finishes its running fetches, within the bound; one that did not is
+  // ended at once.
+  if (m_bnt) result ? m_bnt->Close() : m_bnt->CloseEndingNow();
   ClosePipe();
   return result;
 }

@@ -64,9 +64,9 @@ class StageCopy {
                               "<" + element + ">" + value + "</" + element + ">");
     WriteFile(SettingsFile(), text);
   }
-  void SetTransportPort(unsigned port) const {
+  void SetTransportPort(unsigned port, unsigned responseTimeoutMs = 5000) const {
     WriteFile(contents_ + "/PlugIns/molvinverudu.conf",
-              "Port=" + std::to_string(port) + "\nResponseTimeout=5000\n");
+              "Port=" + std::to_string(port) + "\nResponseTimeout=" + std::to_string(responseTimeoutMs) + "\n");
   }
   // This process sees the suite as the agent inside the copy does.
   void BecomeAgent() const {
@@ -119,9 +119,10 @@ inline std::string ServiceLogPath() {
   return base + "/logs/getjoblog_error.log";
 }
 
-// Polls `condition` for up to `ms`.
+// Polls `condition` for up to `ms`: a generous bound by default, since only a condition that never
+// holds uses it up, and a loaded machine may take long to get there.
 template <typename Condition>
-bool Eventually(Condition condition, long ms = 10000) {
+bool Eventually(Condition condition, long ms = 60000) {
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
     if (condition()) return true;

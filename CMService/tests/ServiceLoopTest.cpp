@@ -93,12 +93,12 @@ TEST_F(ServiceLoop, PassesRequestDuePrintersThenTheExportAndLeaveTheSwitchedOffP
 
   // An empty list sends nothing, not even the export request.
   ASSERT_TRUE(WritePrinterList({}));
-  ASSERT_TRUE(Eventually([&] {
-    return Log().find("CCMServiceMain::RequestScheduledExport() Printer is not registered.") != std::string::npos;
-  }));
-  Sleep(200);  // the rest of the pass that found the list empty
+  // The last line of a pass that found the list empty; what earlier passes sent is recorded by then.
+  const std::string emptyPass = "CCMServiceMain::RequestScheduledExport() Printer is not registered.";
+  ASSERT_TRUE(Eventually([&] { return Occurrences(Log(), emptyPass) > 0; }));
   const size_t quiet = Requests().size();
-  Sleep(2200);  // two more passes
+  const size_t passes = Occurrences(Log(), emptyPass);
+  ASSERT_TRUE(Eventually([&] { return Occurrences(Log(), emptyPass) >= passes + 2; })) << "two more passes";
   EXPECT_EQ(Requests().size(), quiet);
 
   Stop();
@@ -117,7 +117,7 @@ TEST_F(ServiceLoop, StopBeforeTheHandlerIsRegisteredIsKeptAndEndsTheServiceWitho
   service_ = std::make_unique<CCMServiceMain>(3000);
   EXPECT_EQ(InvokeServiceCtrlHandlers(SERVICE_CONTROL_SHUTDOWN, 0, nullptr), 0u);
   thread_ = std::thread([this] { service_->Run(); });
-  ASSERT_TRUE(Eventually([&] { return service_->IsEnded(); }, 5000)) << Log();
+  ASSERT_TRUE(Eventually([&] { return service_->IsEnded(); })) << Log();
   thread_.join();
   EXPECT_EQ(service_->GetStatus(), SERVICE_STOPPED);
   EXPECT_TRUE(Requests().empty()) << ReadFile(record_);
@@ -130,7 +130,7 @@ TEST_F(ServiceLoop, BaseCycleBelowOneSecondIsRefusedAtStart) {
     stage_->SetSetting("BaseCycle", cycle);
     CCMServiceMain service(3000);
     std::thread run([&] { service.Run(); });
-    const bool ended = Eventually([&] { return service.IsEnded(); }, 5000);
+    const bool ended = Eventually([&] { return service.IsEnded(); });
     if (!ended) InvokeServiceCtrlHandlers(SERVICE_CONTROL_STOP, 0, nullptr);
     run.join();
     EXPECT_TRUE(ended);

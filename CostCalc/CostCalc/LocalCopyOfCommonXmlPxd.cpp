@@ -25,7 +25,7 @@ bool CCommonXmlPxd::UnitCostFilePath(const std::string& name, const std::string&
   }
   std::string fileName, folder;
   if (!PrinterIdToFileName(name, &fileName)) {
-    std::printf("CCommonXmlPxd::UnitCostFilePath() ERROR: illegal printer id.\n");
+    CMLOG('d', 0, "CCommonXmlPxd::UnitCostFilePath() ERROR: illegal printer id.");
     return false;
   }
   if (!CCommonUtility::GetDataFolderBase(MANAGEMENT_DATA_TYPE_3, &folder)) return false;
@@ -41,7 +41,7 @@ int CCommonXmlPxd::CreateUnitCostFile(const std::string& name, const std::string
   if (!m_FunctionsXmlPxd || !UnitCostFilePath(name, location, &path)) return -1;
   PNODE root = OpenXml(kTemplate, true);
   if (!root) {
-    std::printf("CCommonXmlPxd::CreateUnitCostFile() ERROR: OpenXml() PATH=%s\n", kTemplate);
+    CMLOG('d', 0, "CCommonXmlPxd::CreateUnitCostFile() ERROR: OpenXml() PATH=%s", kTemplate);
     return -1;
   }
   bool ok = true;
@@ -50,14 +50,14 @@ int CCommonXmlPxd::CreateUnitCostFile(const std::string& name, const std::string
     PNODE mark = m_FunctionsXmlPxd->CreateElementWithValue(root, kFileFormat, kFileFormatValue, "", 0, &err);
     ok = mark && err == 0;
     DeleteNode(mark);
-    if (!ok) std::printf("CCommonXmlPxd::CreateUnitCostFile() ERROR: CreateElementWithValue(file_format)\n");
+    if (!ok) CMLOG('d', 0, "CCommonXmlPxd::CreateUnitCostFile() ERROR: CreateElementWithValue(file_format)");
   }
   ok = ok && CreateUnitCostFile_Ink(cost, root) == 0 && CreateUnitCostFile_Media(cost, root) == 0 &&
        CreateUnitCostFile_Extra(cost, root) == 0;
   DeleteNode(root);
   // Saved only once every part was built, so a failure leaves no partial file.
   ok = ok && m_FunctionsXmlPxd->Save(m_pXmlDoc, path.c_str()) == 0;
-  if (!ok) std::printf("CCommonXmlPxd::CreateUnitCostFile() ERROR: not written PATH=%s\n", path.c_str());
+  if (!ok) CMLOG('e', 0, "CCommonXmlPxd::CreateUnitCostFile() ERROR: not written PATH=%s", path.c_str());
   CloseXml();
   return ok ? 0 : -1;
 }
@@ -88,7 +88,7 @@ bool CCommonXmlPxd::IsUnitCostFormat(PNODE root) {
   }
   DeleteNode(mark);
   if (!read || !CStringUtils::IsEqualNoCase(value, kFileFormatValue)) {
-    std::printf("CCommonXmlPxd::IsUnitCostFormat() ERROR: bad format. fileFormatVal[%s]\n", value.c_str());
+    CMLOG('d', 0, "CCommonXmlPxd::IsUnitCostFormat() ERROR: bad format. fileFormatVal[%s]", value.c_str());
     return false;
   }
   return true;
@@ -99,17 +99,17 @@ int CCommonXmlPxd::GetUnitCost(const std::string& name, const std::string& locat
   if (!m_FunctionsXmlPxd || !cost || !UnitCostFilePath(name, location, &path)) return -1;
   PNODE root = OpenXml(path, false);
   if (!root) {
-    std::printf("CCommonXmlPxd::GetUnitCost() ERROR: OpenXml() PATH=%s\n", path.c_str());
+    CMLOG('d', 0, "CCommonXmlPxd::GetUnitCost() ERROR: OpenXml() PATH=%s", path.c_str());
     return -1;
   }
   int rc = 0;
   if (!IsUnitCostFormat(root)) {
-    std::printf("CCommonXmlPxd::GetUnitCost() ERROR: IsUnitCostFormat()\n");
+    CMLOG('d', 0, "CCommonXmlPxd::GetUnitCost() ERROR: IsUnitCostFormat()");
     rc = 10;
   } else {
-    if (GetUnitCost_Ink(*cost, root) != 0) std::printf("CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Ink()\n");
-    if (GetUnitCost_Media(*cost, root) != 0) std::printf("CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Media()\n");
-    if (GetUnitCost_Extra(*cost, root) != 0) std::printf("CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Extra()\n");
+    if (GetUnitCost_Ink(*cost, root) != 0) CMLOG('d', 0, "CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Ink()");
+    if (GetUnitCost_Media(*cost, root) != 0) CMLOG('d', 0, "CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Media()");
+    if (GetUnitCost_Extra(*cost, root) != 0) CMLOG('d', 0, "CCommonXmlPxd::GetUnitCost() ERROR: GetUnitCost_Extra()");
   }
   DeleteNode(root);
   CloseXml();

@@ -28,6 +28,7 @@ namespace zarvet::test {
 using bnt::Clock;
 using bnt::Eventually;
 using bnt::MsSince;
+using bnt::kProcessStartMs;
 
 // One line of the fake task's record, split at blanks.
 using RecordLine = std::vector<std::string>;
@@ -70,7 +71,9 @@ class TaskTree : public RecordingCoreTree {
     ASSERT_TRUE(CCommonBNTUtility::CreateBNTCommand(&arguments, program));
     ASSERT_EQ(program, TaskProgram());
     task_ = std::make_unique<Child>(program, std::vector<std::string>{arguments});
-    ASSERT_TRUE(Eventually([] { return CCommonBNTUtility::IsRunningBNT(); })) << "the task runs";
+    // Running once it holds the task's lock; a loaded machine may take long to get there.
+    ASSERT_TRUE(Eventually([&] { return CCommonBNTUtility::IsRunningBNT() || task_->Ended(); }, kProcessStartMs));
+    ASSERT_TRUE(CCommonBNTUtility::IsRunningBNT()) << "the task ended before it ran";
   }
   // Whether a process of this tree's task program runs.
   static bool TaskRuns() { return CheckStartedBNT(nullptr); }

@@ -4,6 +4,7 @@
 
 #include "CoreTestTree.h"
 #include "FaultyFileLayer.h"
+#include "LogRecorder.h"
 #include "LocalCopyOfCommonXmlPxd.h"
 #include "XmlPxdInterface.h"
 
@@ -51,6 +52,19 @@ TEST_F(UnitCostAccessor, EveryCallReleasesItsNodes) {
   ASSERT_EQ(xml_.CreateUnitCostFile("00:11", "", cost_), 0);
   EXPECT_EQ(xml_.GetUnitCost("00:11", "", &read), 10);
   EXPECT_EQ(live_(), 0);
+}
+
+// The application reads unit costs: what the reader has to say goes to the log, never to its
+// standard output or error.
+TEST_F(UnitCostAccessor, ReaderDiagnosticsGoToTheLogOnly) {
+  LogRecorder log;
+  CCommonXmlPxdDataUnitCost read;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_NE(xml_.GetUnitCost("", path_ + ".missing", &read), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(log.Contains("GetUnitCost() ERROR: OpenXml() PATH=" + path_ + ".missing"));
 }
 
 TEST_F(UnitCostAccessor, FailedSaveKeepsTheEarlierFile) {

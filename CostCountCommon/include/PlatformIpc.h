@@ -10,11 +10,11 @@ constexpr unsigned kIpcInfinite = 0xFFFFFFFFu;
 
 // ---- stop requests -----------------------------------------------------------------------------
 
-// A stop request of the process (SIGTERM) bounds every wait of this layer: a FIFO open or read, a
-// named-lock wait and a wait for a started task end at most this long after the request, whatever
-// their own time-out, so a peer that never answers cannot hold a stopping process. Waits that
-// begin after the request share the same bound, so a last orderly exchange with a healthy peer
-// still runs.
+// A stop request of the process (SIGTERM) bounds every wait of this layer: a FIFO open or read and
+// a named-lock wait end at most this long after the request, whatever their own time-out, so a
+// peer that never answers cannot hold a stopping process. Waits that begin after the request
+// share the same bound, so a last orderly exchange with a healthy peer still runs. (The wait for a
+// task the process started keeps its own bound: the stop ends that task, CBnt.h.)
 constexpr unsigned kStopGraceMs = 1000;
 
 // Safe to call from a signal handler; later requests keep the first one's time.

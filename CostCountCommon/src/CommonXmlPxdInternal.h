@@ -8,15 +8,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "CCMLibLogger.h"
+
 namespace commonxmlpxd {
 
-// One diagnostic line on standard output, as the access layer has always written them.
+// One diagnostic line, to the log at debug level: the programs the user runs use this layer, and
+// their standard output and error are not the place for it.
 inline void Diag(const char* format, ...) __attribute__((format(printf, 1, 2)));
 inline void Diag(const char* format, ...) {
+  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  std::string line = text;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  CMLOG('d', 0, "%s", line.c_str());
 }
 
 // Leading white space, an optional sign and the leading digits; 0 when there are none. Values

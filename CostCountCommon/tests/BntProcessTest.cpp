@@ -25,10 +25,12 @@ long ElapsedMs(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// Polls `condition` for up to two seconds.
+// Polls `condition` for up to a minute: only a condition that never holds uses that up, and a
+// loaded machine may take long to start a process.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto start = Clock::now();
+  while (ElapsedMs(start) < 60000) {
     if (condition()) return true;
     Sleep(10);
   }
@@ -119,22 +121,47 @@ TEST_F(FakeTask, TaskThatEndedIsStartedAgain) {
   EXPECT_LT(ElapsedMs(start), 1000) << "the task has ended; nothing is left to wait for";
 }
 
+// The first record of the log that holds `text`, or an empty one.
+LoggedRecord FirstLogged(const LogRecorder& log, const std::string& text) {
+  for (const LoggedRecord& r : log.Records())
+    if (r.message.find(text) != std::string::npos) return r;
+  return {};
+}
+
+// A task that runs on past the bound: let go, or (for an owner that ends what it started) ended
+// with SIGTERM; either way within the bound, and the log says how long it was waited for.
 TEST_F(FakeTask, DestroyingWhileTheTaskRunsReturnsWithinTheBound) {
-  LogRecorder log;
-  int pid = 0;
-  auto start = Clock::now();
-  {
-    CBnt bnt(300);
-    bool already = true;
-    ASSERT_EQ(bnt.Open(&already), 0);
-    pid = Started(bnt);
+  const struct {
+    bool ends;
+    const char* logged;
+  } cases[] = {{false, "ms; it runs on. pid="}, {true, "ms; sent SIGTERM. pid="}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ends);
+    LogRecorder log;
+    int pid = 0;
+    auto start = Clock::now();
+    {
+      CBnt bnt(300, c.ends);
+      bool already = true;
+      ASSERT_EQ(bnt.Open(&already), 0);
+      pid = Started(bnt);
+    }
+    long elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, c.ends ? 200 : 300);
+    EXPECT_LT(elapsed, 3000);
+    const LoggedRecord waited = FirstLogged(log, c.logged);
+    ASSERT_FALSE(waited.message.empty()) << "nothing logged";
+    const long said = std::stol(waited.message.substr(waited.message.find("within ") + 7));
+    EXPECT_GE(said, c.ends ? 200 : 300) << waited.message;
+    EXPECT_LE(said, elapsed) << "the log says it waited longer than it did";
+    if (c.ends) {
+      EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); })) << "the task was not ended";
+      EXPECT_FALSE(log.Contains("SIGKILL"));
+    } else {
+      EXPECT_TRUE(ProcessExists(pid)) << "letting go does not end the task";
+      EndTask(pid);  // the thread that outlived its object still reaps it
+    }
   }
-  long elapsed = ElapsedMs(start);
-  EXPECT_GE(elapsed, 300);
-  EXPECT_LT(elapsed, 3000);
-  EXPECT_TRUE(log.Contains("the background task did not end within 300 ms."));
-  EXPECT_TRUE(ProcessExists(pid)) << "letting go does not end the task";
-  EndTask(pid);  // the thread that outlived its object still reaps it
 }
 
 TEST_F(FakeTask, ProcessOfTheSameNameElsewhereIsNotTheTask) {

@@ -1,4 +1,6 @@
 // The database setting file, the shipped user settings reader and the scheduled-export files.
+#include <functional>
+
 #include "LogRecorder.h"
 #include "XmlPxdTestSupport.h"
 
@@ -56,6 +58,32 @@ TEST_F(DBSettingTest, WriterAndReaderEdgeCases) {
   EXPECT_EQ(volume, "caller");
   EXPECT_FALSE(xml_.GetDBSetting(path, nullptr, &volume));
   EXPECT_FALSE(xml_.GetDBSetting(path + ".missing", &folder, &volume));
+}
+
+// The programs the user runs read these files: what the reader has to say goes to the log, never
+// to their standard output or error.
+TEST_F(DBSettingTest, ReaderDiagnosticsGoToTheLogOnly) {
+  const std::string missing = SettingFile() + ".missing";
+  const struct {
+    const char* logged;
+    std::function<void()> call;
+  } cases[] = {
+      {"GetDBSetting() ERROR: OpenXml() PATH=", [&] {
+         std::string folder, volume;
+         EXPECT_FALSE(xml_.GetDBSetting(missing, &folder, &volume));
+       }},
+      {"CreateDBSettingFile() ERROR: PARAMETER", [&] { EXPECT_EQ(xml_.CreateDBSettingFile(missing, "", "1"), -1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    LogRecorder log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    c.call();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(log.Contains(c.logged));
+  }
 }
 
 TEST_F(DBSettingTest, CheckFailsWithoutTheShippedDefaultAndLeavesNoFile) {

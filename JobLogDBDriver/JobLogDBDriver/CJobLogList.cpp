@@ -594,7 +594,7 @@ int CJobLogList::PostCommit(bool ok) {
   for (const auto& [id, printer] : m_printers)
     if (printer->PostCommit(ok) != 0) result = -1;
   if (m_setForm.PostCommit(SetPath(), ok) != 0) {
-    std::printf("rename error. [%s] -> [%s]\n", CDBFile::BackupPath(SetPath()).c_str(), SetPath().c_str());
+    CMLOG('e', 0, "rename error. [%s] -> [%s]", CDBFile::BackupPath(SetPath()).c_str(), SetPath().c_str());
     result = -1;
   }
   return result;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
+#include <string.h>
 
 #include "CMAppDelegate.h"
 #include "CMAppStartup.h"
@@ -24,6 +25,7 @@
 #include "FakeMainFacade.h"
 #include "IAlerts.h"
 #include "IStartupSteps.h"
+#include "SignalReadiness.h"
 
 namespace zarvet::test {
 namespace {
@@ -236,22 +238,31 @@ TEST(Startup, ACoreThatDoesNotLoadEndsTheProgramWithOneAndNoShutdownWork) {
   EXPECT_FALSE(QFile::exists(CMUserDefaults::StorePath())) << "a failed start saved the window's state";
 }
 
-TEST(Startup, SIGTERMQuitsTheRunningProgramThroughTheQuitPath) {
-  ProgramCopy copy;
-  QFile::remove(CMUserDefaults::StorePath());
-  QProcess program;
-  program.start(copy.program(), {});
-  ASSERT_TRUE(program.waitForStarted(5000));
-  // Up once its copy lock is held and its socket listens.
-  ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(CMSingleInstance().socketPath()); }, 10000));
-  QTest::qWait(500);
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
-  QFile store(CMUserDefaults::StorePath());
-  ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
-  EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
+// Caught from the first moment of the start on (by the time the program's copy socket listens),
+// and sent as soon as the program catches it: the quit path still runs once the start is done,
+// and saves the window's state.
+TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ProgramCopy copy;
+    QFile::remove(CMUserDefaults::StorePath());
+    const QString socket = CMSingleInstance().socketPath();
+    QFile::remove(socket);
+    QProcess program;
+    program.start(copy.program(), {});
+    ASSERT_TRUE(program.waitForStarted(60000));
+    const auto pid = static_cast<pid_t>(program.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 60000));
+    EXPECT_TRUE(CatchesSignal(pid, signal)) << "a signal now would end the program without its quit path";
+    ASSERT_TRUE(WaitUntilCatches(pid, signal)) << "the program sets no handler of its own";
+    ::kill(pid, signal);
+    ASSERT_TRUE(program.waitForFinished(60000)) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(program.exitCode(), 0);
+    QFile store(CMUserDefaults::StorePath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
+    EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "CCMLibLogger.h"
 #include "CStringUtils.h"
+#include "ExecutedProcesses.h"
 #include "MacUtility.h"
 
 extern char** environ;
@@ -82,6 +83,27 @@ void WriteIgnoringPipeSignal(int fd, const std::string& text) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The children that ExecuteProcess waits for, so that a stopping process can end them; once it
+// has, a child started later is ended as it starts.
+std::mutex g_executedMutex;
+std::vector<pid_t> g_executed;
+int g_executedEndSignal = 0;
+
+void AddExecuted(pid_t pid) {
+  std::lock_guard<std::mutex> guard(g_executedMutex);
+  g_executed.push_back(pid);
+  if (g_executedEndSignal != 0) kill(pid, g_executedEndSignal);
+}
+
+// Before the child is reaped, so that no signal can reach another process that takes its pid.
+void RemoveExecuted(pid_t pid) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> guard(g_executedMutex);
+  std::erase(g_executed, pid);
+}
+
 int WaitForExit(pid_t pid) {
   int status = 0;
   for (;;) {
@@ -145,11 +167,19 @@ int ExecuteProcess(const std::string& modulePath, const std::string& parameter,
     if (fds[1] >= 0) close(fds[1]);
     return -1;
   }
+  AddExecuted(pid);
   if (standardInput) {
     WriteIgnoringPipeSignal(fds[1], *standardInput + "\n");
     close(fds[1]);
   }
+  RemoveExecuted(pid);
   return WaitForExit(pid);
+}
+
+void EndExecutedProcesses(int signal) {
+  std::lock_guard<std::mutex> guard(g_executedMutex);
+  g_executedEndSignal = signal;
+  for (pid_t pid : g_executed) kill(pid, signal);
 }
 
 namespace {

@@ -59,6 +59,9 @@ struct SimPrinterConfig {
   // The printer's k-th ReceiveData answer of the job log (from 1, counted since the start) is
   // held until ReleaseHeld: a fixed point for a test to kill the client at. 0: none.
   uint32_t holdReceiveData = 0;
+  // A held answer goes out after this long even when it is not released, as from a printer that
+  // answers late. 0: only once released.
+  uint32_t holdMs = 0;
   // A job-log session that has seen none of its requests for this long is ended by the next StartResource,
   // as a printer drops a client that went away. 0: sessions stay until their EndResource.
   uint32_t abandonedJobMs = 0;

@@ -549,10 +549,19 @@ void CPrinterSim::AppendLog(std::string line) {
 }
 
 void CPrinterSim::HoldAnswer(size_t printer) {
+  uint32_t holdMs = 0;
+  {
+    std::lock_guard<std::mutex> guard(*m_printerLocks[printer]);
+    holdMs = m_config.printers[printer].holdMs;
+  }
   std::unique_lock<std::mutex> lock(m_holdMutex);
   m_held[printer] = true;
   m_holdChanged.notify_all();
-  m_holdChanged.wait(lock, [&] { return !m_held[printer] || m_stopping; });
+  const auto released = [&] { return !m_held[printer] || m_stopping; };
+  if (holdMs == 0)
+    m_holdChanged.wait(lock, released);
+  else
+    m_holdChanged.wait_for(lock, std::chrono::milliseconds(holdMs), released);
   m_held[printer] = false;
 }
 
