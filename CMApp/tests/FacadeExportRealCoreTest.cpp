@@ -25,7 +25,8 @@ TEST(FacadeExportRealCore, TheSelectedRowsFileEqualsItsReference) {
   const int status = program.Wait();
   ASSERT_TRUE(WIFEXITED(status)) << output;
   ASSERT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_NE(output.find("\njobs=3\n"), std::string::npos) << output;  // after the missing unit costs of one
+  // A line of its own; what the missing unit costs of one printer leave goes to the log only.
+  EXPECT_NE(("\n" + output).find("\njobs=3\n"), std::string::npos) << output;
   const std::string bytes = ReadFile(csv);
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
