@@ -155,6 +155,13 @@ class DetchTest : public ::testing::Test {
     ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf",
                                         "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=5000\n"));
   }
+  // Where the protocol library's records (level 'e') of the runs after this call go: its logger
+  // plug-in beside the others, and the file in the run's environment.
+  Env ProtocolLibraryLog(std::string* path) {
+    Copy(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+    *path = zarvet::test::Root() + "/comlib.log";
+    return {{"QUORIX_KW_FLEETKIT_COMLIB_LOGGING", "e," + *path}};
+  }
   // The first printer: on kAddress with kMac.
   static SimPrinterConfig Printer(uint32_t jobs) {
     SimPrinterConfig p;
