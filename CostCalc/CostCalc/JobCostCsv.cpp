@@ -12,6 +12,7 @@
 #include "CoreNumberText.h"
 #include "FileLayer.h"
 #include "JobCostMaker.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ bool IsPlainNumber(const std::string& text) {
 // a number so that a negative amount stays a number. A printer's non-numeric text in such a
 // column stays text, and guarded.
 std::string CellType(const std::string& key, const std::string& value) {
+  if (value.empty()) return std::string();  // none is written as none, in every column
   std::string type = CJobCostMaker::GetFieldValueType(key.c_str());
   if (type.empty() && IsNumericColumn(key) && IsPlainNumber(value)) type = "number";
   return type;
@@ -194,8 +196,10 @@ std::string FieldValue(const std::string& key, RowSource& row, const char* sizeT
     auto it = parsed.unrecognisedData.find(key);
     return it == parsed.unrecognisedData.end() ? std::string() : it->second;
   }
-  if (key == "job_time_at_completed") return corenumber::Format(r.duration);
-  if (key == "job_time_at_processing") return corenumber::Format(r.processingTime);
+  // A time that did not come is written as none, not as the start of 1970 or a span from it.
+  if (key == "job_time_at_completed") return r.durationText[0] ? corenumber::Format(r.duration) : std::string();
+  if (key == "job_time_at_processing")
+    return r.processingTimeText[0] ? corenumber::Format(r.processingTime) : std::string();
   if (key == "job_printquality") return CellText(r.printQuality);
   if (key == "job_description") return CellText(r.description);
   if (key == "job_printpurpose") return Lookup(c.purposeMap, CellText(r.printPurpose));
@@ -400,13 +404,9 @@ void CJobCostMaker::buildJobCostRecord(const tagJOBCOST_RECORD_t* header, tagJOB
   for (const auto& [position, column] : columns) {
     if (position >= keys.size() || column >= row->count) continue;
     const std::string& key = keys[position];
-    std::string value = FieldValue(key, source, sizeText, context);
-    if (value.size() >= kCellSize) {
-      CORE_LOG_ERROR(0, "U_STRCPY_S() failed.");
-      value.resize(kCellSize - 1);
-    }
-    PutCell(row->elements[column].value, value.c_str());
-    PutCell(row->elements[column].type, CellType(key, value).c_str());
+    const std::string value = FieldValue(key, source, sizeText, context);
+    if (!CopyShownText(row->elements[column].value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S() failed.");
+    PutCell(row->elements[column].type, CellType(key, CellText(row->elements[column].value)).c_str());
   }
 }
 
