@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,7 +81,7 @@ class DetchRun {
     if (status_ < 0 && pid_ > 0) {
       char buffer[4096];
       for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
-      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+      while (wait4(pid_, &status_, 0, &usage_) < 0 && errno == EINTR) {
       }
     }
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
@@ -88,11 +89,15 @@ class DetchRun {
     return -1;
   }
   const std::string& Output() const { return output_; }
+  // After Wait: the most memory the helper held, in KiB (at least what this process held when it
+  // started the helper, which the kernel counts to the child too).
+  long PeakKilobytes() const { return usage_.ru_maxrss; }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
   int status_ = -1;
+  rusage usage_{};
   std::string output_;
 };
 
@@ -206,6 +211,7 @@ class DetchTest : public ::testing::Test {
     DetchRun run({argument.empty() ? Argument() : argument}, password, Environment(std::move(extra)));
     const int code = run.Wait();
     lastOutput = run.Output();
+    lastPeakKilobytes = run.PeakKilobytes();
     return code;
   }
 
@@ -282,6 +288,7 @@ class DetchTest : public ::testing::Test {
 
   std::unique_ptr<CPrinterSim> sim;
   std::string plugins, devicePlugin, joblogPlugin, dbFolder, logFile, lastOutput;
+  long lastPeakKilobytes = 0;
   HMODULE db = nullptr;
 };
 

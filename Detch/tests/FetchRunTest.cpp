@@ -203,6 +203,36 @@ TEST_F(FetchRun, FaultyValuesAreStoredCutOrMissingAndLoggedWithTheirRecordNumber
   EXPECT_EQ(log.find("record 7:"), std::string::npos) << log;
 }
 
+// A printer that answers a record request with small frames without end took the helper to
+// over half a gigabyte: the transport's settings bound what one answer may take, and the answer
+// is refused there, logged, with nothing stored.
+TEST_F(FetchRun, EndlessSmallFramesAreRefusedAtTheTransportsBoundAndTheHelperStaysUnderIt) {
+  constexpr long kBoundKilobytes = 16 * 1024;
+  StartPrinter(3);
+  ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf",
+                                      "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=5000\n" +
+                                          "MaxAnswerBytes=" + std::to_string(kBoundKilobytes * 1024) + "\n"));
+  ASSERT_EQ(Run(), 0) << Log();
+  const long sound = lastPeakKilobytes;
+  sim->Update(0, [](SimPrinterConfig& c) { c.endlessFrames = true; });
+  sim->AddJobs(0, 3);
+  std::string comlibLog;
+  EXPECT_EQ(Run(ProtocolLibraryLog(&comlibLog)), 2) << Log();
+  const long endless = lastPeakKilobytes;
+  EXPECT_NE(zarvet::test::ReadFile(comlibLog).find("answer exceeds the memory limit of " +
+                                                   std::to_string(kBoundKilobytes * 1024) + " bytes"),
+            std::string::npos);
+#if !defined(__SANITIZE_ADDRESS__)
+  // What the helper holds beside the answer, a sound run shows. (The sanitizers' heap keeps freed
+  // blocks and wide margins around each: its peak tells nothing of this one's.)
+  EXPECT_LT(endless, sound + kBoundKilobytes) << "peak of a sound run: " << sound << " KiB";
+#else
+  (void)sound;
+  (void)endless;
+#endif
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 3));
+}
+
 TEST_F(FetchRun, PrinterWhoseNewJobsAllLackTheirCompletionTimeFailsTheRun) {
   SimPrinterConfig p = Printer(3);
   p.emptyTimestamp = true;
