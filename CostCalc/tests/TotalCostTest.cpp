@@ -322,11 +322,7 @@ TEST_F(TotalCosts, JobNamesThatStartLikeFormulasAreGuardedInBothExportsNumbersNe
     const std::string csv = ReadFile(folder + file);
     for (const auto& t : FormulaTexts()) {
       SCOPED_TRACE(std::string(file) + " " + t.text);
-      // A leading tab or CR is a control character, which the core writes as U+FFFD: no
-      // spreadsheet runs that.
-      const bool control = static_cast<unsigned char>(t.text[0]) < 0x20;
-      const std::string written = control ? "\xEF\xBF\xBD" + std::string(t.text + 1) : t.Written();
-      EXPECT_NE(csv.find(",\"" + written + "\","), std::string::npos) << csv;
+      EXPECT_NE(csv.find(",\"" + t.WrittenByTheCore() + "\","), std::string::npos) << csv;
       if (!t.neutralised) {
         EXPECT_EQ(csv.find("'" + std::string(t.text)), std::string::npos);
       }
