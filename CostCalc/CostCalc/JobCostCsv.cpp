@@ -60,7 +60,7 @@ bool IsNumericColumn(const std::string& key) {
 }
 
 // An optional minus, digits, and optionally a point with digits.
-bool IsPlainNumber(const std::string& text) {
+bool IsPlainNumber(std::string_view text) {
   size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
   const auto digits = [&] {
     const size_t from = i;
@@ -75,7 +75,7 @@ bool IsPlainNumber(const std::string& text) {
 // The writer guards every text against formula injection; a numeric column's value is marked as
 // a number so that a negative amount stays a number. A printer's non-numeric text in such a
 // column stays text, and guarded.
-std::string CellType(const std::string& key, const std::string& value) {
+std::string CellType(const std::string& key, std::string_view value) {
   if (value.empty()) return std::string();  // none is written as none, in every column
   std::string type = CJobCostMaker::GetFieldValueType(key.c_str());
   if (type.empty() && IsNumericColumn(key) && IsPlainNumber(value)) type = "number";
@@ -406,7 +406,8 @@ void CJobCostMaker::buildJobCostRecord(const tagJOBCOST_RECORD_t* header, tagJOB
     const std::string& key = keys[position];
     const std::string value = FieldValue(key, source, sizeText, context);
     if (!CopyShownText(row->elements[column].value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S() failed.");
-    PutCell(row->elements[column].type, CellType(key, CellText(row->elements[column].value)).c_str());
+    const char* cell = row->elements[column].value;
+    PutCell(row->elements[column].type, CellType(key, std::string_view(cell, strnlen(cell, kCellSize))).c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ShownText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +59,20 @@ bool CopyShownText(char* field, size_t size, std::string_view text) {
   if (!field || size == 0) return false;
   size_t out = 0;
   for (size_t at = 0; at < text.size();) {
+    // A run of printable ASCII, nearly every text, goes in one copy; any byte of it is a boundary.
+    size_t run = at;
+    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+    if (run > at) {
+      const size_t count = std::min(run - at, size - 1 - out);
+      std::memcpy(field + out, text.data() + at, count);
+      out += count;
+      at += count;
+      if (at < run) {
+        field[out] = '\0';
+        return false;
+      }
+      continue;
+    }
     size_t length = 0;
     const int32_t c = Decode(text.substr(at), &length);
     const bool replaced = c < 0 || Hidden(c);
