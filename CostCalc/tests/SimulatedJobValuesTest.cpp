@@ -170,7 +170,8 @@ TEST_F(SimulatedJobValues, JobNamesShowCutBetweenCharactersWithHiddenAndBrokenCh
   } cases[] = {
       {"300 bytes", Repeat(sun, 100), Repeat(sun, 85)},
       {"10 000 bytes", "x" + Repeat(sun, 3333), "x" + Repeat(sun, 84)},
-      {"bytes that are not UTF-8", "bad\xFF\xC3(name\xE6\x97", "bad" + replacement + replacement + "(name" + replacement},
+      {"bytes that are not UTF-8", "bad\xFF\xC3(name\xE6\x97",
+       "bad" + replacement + replacement + "(name" + replacement},
       {"an escape sequence", "plain\x1B[8mhidden", "plain" + replacement + "[8mhidden"},
       {"a turn of the writing direction", "photo\xE2\x80\xAE" "fdp.exe", "photo" + replacement + "fdp.exe"},
       {"an isolate", "a\xE2\x81\xA6" "b\xE2\x81\xA9", "a" + replacement + "b" + replacement},

@@ -182,7 +182,8 @@ TEST_F(FetchRun, FaultyValuesAreStoredCutOrMissingAndLoggedWithTheirRecordNumber
       {"job_used_area", "2147483647", "2147483647", ""},  // the largest count is one
   };
   SimPrinterConfig p = Printer(std::size(cases));
-  for (size_t i = 0; i < std::size(cases); ++i) p.jobValues[static_cast<uint32_t>(i + 1)][cases[i].field] = cases[i].sent;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    p.jobValues[static_cast<uint32_t>(i + 1)][cases[i].field] = cases[i].sent;
   StartPrinters({p});
   std::string comlibLog;
   ASSERT_EQ(Run(ProtocolLibraryLog(&comlibLog)), 0) << Log();

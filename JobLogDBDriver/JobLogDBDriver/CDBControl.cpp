@@ -160,8 +160,8 @@ int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
     if (!GetSized(r, &names))
       return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read sectionIdSize error).");
     if (!GetSized(r, &owner)) return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read ownerName error).");
-    if (!Get(r, &log->fieldSetId) ||
-        std::none_of(fieldSets.begin(), fieldSets.end(), [&](const auto& set) { return set->fieldSetId == log->fieldSetId; }))
+    const auto isTheLogsSet = [&](const auto& set) { return set->fieldSetId == log->fieldSetId; };
+    if (!Get(r, &log->fieldSetId) || std::none_of(fieldSets.begin(), fieldSets.end(), isTheLogsSet))
       return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read fieldSetId error).");
     uint32_t recordSize = 0;
     if (!Get(r, &recordSize))
