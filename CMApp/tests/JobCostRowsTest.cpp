@@ -236,6 +236,28 @@ TEST_F(JobCostRows, MainTableRowsShowDisplayFormsInTheConfiguredUnits) {
   manager_->ReleaseInkDetailInfo(&row);
 }
 
+// The core leaves a number a printer never sent (or sent as garbage) empty; the table must not
+// turn that into a 0 of its units or the start of 1970.
+TEST_F(JobCostRows, NumbersThatDidNotComeShowAsNoneInTheMainTable) {
+  fake_.AddPrinter("PRN-1", "Studio");
+  tagCCJOBCOST_DATA_t job = PricedJob();
+  // A size the paper-size table does not know: a missing width cannot come from there either.
+  Set(job.dataSizeName, "roll_unknown");
+  for (char* text : {job.width, job.height, job.dataWidth, job.dataHeight, job.usedArea, job.inkUsedTotal,
+                     job.impressions, job.processingTimeText, job.durationText})
+    text[0] = '\0';
+  fake_.AddJob(&job);
+  int count = 0;
+  ASSERT_EQ(manager_->CreateCacheOnFilter(0, 1000, &count, "NONE", 1), 0);
+  tagCCJOBCOST_DATA_t row;
+  manager_->GetJobCostData(0, &row, false);
+  for (const char* text : {row.width, row.height, row.usedArea, row.inkUsedTotal, row.impressions,
+                           row.processingTimeText, row.durationText})
+    EXPECT_STREQ(text, "");
+  EXPECT_STREQ(row.paperCost, "1,000") << "what did come still shows";
+  manager_->ReleaseInkDetailInfo(&row);
+}
+
 TEST_F(JobCostRows, UnpricedCostsShowTheMaskOrTheOverflowText) {
   tagCCJOBCOST_DATA_t noInk = PricedJob(), noPaper = PricedJob(), overflowed = PricedJob(), noOther = PricedJob();
   noInk.inkCostFixed = 0;

@@ -13,6 +13,7 @@
 #include "Field.h"
 #include "FileLayer.h"
 #include "JobCostMaker.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool IsNumericColumn(const std::string& key) {
 }
 
 // An optional minus, digits, and optionally a point with digits.
-bool IsPlainNumber(const std::string& text) {
+bool IsPlainNumber(std::string_view text) {
   size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
   const auto digits = [&] {
     const size_t from = i;
@@ -75,7 +76,8 @@ bool IsPlainNumber(const std::string& text) {
 // The writer guards every text against formula injection; a numeric column's value is marked as
 // a number so that a negative amount stays a number. A printer's non-numeric text in such a
 // column stays text, and guarded.
-std::string CellType(const std::string& key, const std::string& value) {
+std::string CellType(const std::string& key, std::string_view value) {
+  if (value.empty()) return std::string();  // none is written as none, in every column
   std::string type = CJobCostMaker::GetFieldValueType(key.c_str());
   if (type.empty() && IsNumericColumn(key) && IsPlainNumber(value)) type = "number";
   return type;
@@ -195,8 +197,10 @@ std::string FieldValue(const std::string& key, RowSource& row, const char* sizeT
     auto it = parsed.unrecognisedData.find(key);
     return it == parsed.unrecognisedData.end() ? std::string() : it->second;
   }
-  if (key == "job_time_at_completed") return corenumber::Format(r.duration);
-  if (key == "job_time_at_processing") return corenumber::Format(r.processingTime);
+  // A time that did not come is written as none, not as the start of 1970 or a span from it.
+  if (key == "job_time_at_completed") return r.durationText[0] ? corenumber::Format(r.duration) : std::string();
+  if (key == "job_time_at_processing")
+    return r.processingTimeText[0] ? corenumber::Format(r.processingTime) : std::string();
   if (key == "job_printquality") return CellText(r.printQuality);
   if (key == "job_description") return CellText(r.description);
   if (key == "job_printpurpose") return Lookup(c.purposeMap, CellText(r.printPurpose));
@@ -406,13 +410,10 @@ void CJobCostMaker::buildJobCostRecord(const tagJOBCOST_RECORD_t* header, tagJOB
   for (const auto& [position, column] : columns) {
     if (position >= keys.size() || column >= row->count) continue;
     const std::string& key = keys[position];
-    std::string value = FieldValue(key, source, sizeText, context);
-    if (value.size() >= kCellSize) {
-      CORE_LOG_ERROR(0, "U_STRCPY_S() failed.");
-      value.resize(kCellSize - 1);
-    }
-    PutCell(row->elements[column].value, value.c_str());
-    PutCell(row->elements[column].type, CellType(key, value).c_str());
+    const std::string value = FieldValue(key, source, sizeText, context);
+    if (!CopyShownText(row->elements[column].value, value)) CORE_LOG_ERROR(0, "U_STRCPY_S() failed.");
+    const char* cell = row->elements[column].value;
+    PutCell(row->elements[column].type, CellType(key, std::string_view(cell, strnlen(cell, kCellSize))).c_str());
   }
 }
 

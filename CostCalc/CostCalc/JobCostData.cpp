@@ -14,13 +14,15 @@
 #include "CStringUtils.h"
 #include "CTimeUtility.h"
 #include "CoreNumberText.h"
+#include "ShownText.h"
 
 namespace {
 
 using u128 = unsigned __int128;
 constexpr uint64_t kU64Max = UINT64_MAX;
 
-// Copies the whole text or, when it does not fit with its terminator, leaves the field empty.
+// Copies the whole text or, when it does not fit with its terminator, leaves the field empty: for
+// keys and number lists, which a cut would turn into other ones.
 template <size_t N>
 bool CopyField(char (&field)[N], const std::string& text) {
   if (text.size() >= N) {
@@ -49,12 +51,18 @@ void FormatField(char (&field)[N], int64_t value) {
   }
 }
 
-// What std::strtol (and so atoi and atol) reads from the text; plain digits are read here.
-long LeadingNumber(std::string_view text) {
+// What std::strtol (and so atoi and atol) reads from the text; plain digits are read here. False
+// when the text holds no number to read.
+bool LeadingNumber(std::string_view text, long* value) {
   uint64_t number = 0;
-  if (corenumber::ParsePlainDigits(text, &number) && number <= static_cast<uint64_t>(LONG_MAX))
-    return static_cast<long>(number);
-  return std::strtol(std::string(text).c_str(), nullptr, 10);
+  if (corenumber::ParsePlainDigits(text, &number) && number <= static_cast<uint64_t>(LONG_MAX)) {
+    *value = static_cast<long>(number);
+    return true;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  *value = std::strtol(copy.c_str(), &end, 10);
+  return end != copy.c_str();
 }
 
 u128 CeilDiv(u128 numerator, u128 denominator) { return (numerator + denominator - 1) / denominator; }
@@ -306,6 +314,7 @@ void CJobCostData::ClearParasedData(ParsedData* parsed) {
   parsed->dataHeight = kFresh.dataHeight;
   parsed->inkUsedTotal = kFresh.inkUsedTotal;
   parsed->inkUsed.clear();
+  parsed->givenNumbers = parsed->missingNumbers = 0;
 }
 
 void CJobCostData::ClearCalcedData(CalcedData* calced) {
@@ -341,30 +350,40 @@ void CJobCostData::ParseJobLog(const std::string& line, const CFieldSet* fieldSe
       value = split.rescaled;
     }
     const std::string& name = field.GetFieldName();
-    // Read as a number only where the field is one: most of a line is text.
-    auto number = [&value] { return static_cast<int32_t>(static_cast<int>(LeadingNumber(value))); };
+    // Read as a number only where the field is one: most of a line is text. A value that holds
+    // no number, or one past 32 bits, is missing rather than read as 0 or as another number.
+    const int id = field.GetFieldId();
+    auto mark = [&](bool ok) {
+      if (id >= 0 && id < 32) (ok ? parsed->givenNumbers : parsed->missingNumbers) |= 1u << id;
+      return ok;
+    };
+    long read = 0;
+    auto fits = [&] { return LeadingNumber(value, &read) && read >= INT32_MIN && read <= INT32_MAX; };
+    auto number = [&](int32_t none) { return mark(fits()) ? static_cast<int32_t>(read) : none; };
+    auto time = [&](int64_t none) { return mark(LeadingNumber(value, &read)) ? read : none; };
     if (field.IsInkUsedField()) {
-      inkUsed.Set(name, number());
+      // A colour without an amount has no ink cost of its own.
+      if (fits()) inkUsed.Set(name, static_cast<int32_t>(read));
       continue;
     }
-    switch (field.GetFieldId()) {
+    switch (id) {
       case 0: parsed->accountItemId1 = value; break;
       case 1: parsed->jobName = value; break;
       case 2: parsed->completeState = value; break;
       case 3: parsed->mediaTypeName = value; break;
       case 4: parsed->dataSizeName = value; break;
-      case 5: parsed->usedArea = number(); break;
-      case 6: parsed->usedWidth = number(); break;
-      case 7: parsed->usedHeight = number(); break;
+      case 5: parsed->usedArea = number(0); break;
+      case 6: parsed->usedWidth = number(-1); break;
+      case 7: parsed->usedHeight = number(-1); break;
       case 8: parsed->owner = value; break;
-      case 9: parsed->impressions = number(); break;
-      case 10: parsed->dataWidth = number(); break;
-      case 11: parsed->dataHeight = number(); break;
-      case 12: parsed->processingTime = LeadingNumber(value); break;
-      case 29: parsed->completedTime = LeadingNumber(value); break;
+      case 9: parsed->impressions = number(0); break;
+      case 10: parsed->dataWidth = number(0); break;
+      case 11: parsed->dataHeight = number(0); break;
+      case 12: parsed->processingTime = time(0); break;
+      case 29: parsed->completedTime = time(0); break;
       case 30: parsed->printQuality = value; break;
       case kFieldIdInkUsedTotal:
-        parsed->inkUsedTotal = number();
+        parsed->inkUsedTotal = number(0);
         totalPresent = true;
         break;
       case 33: parsed->description = value; break;
@@ -553,35 +572,58 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   const CalcedData& c = job.m_calced;
   const __int128 sum = static_cast<__int128>(c.paperCost) + c.inkCost + c.otherCost;
   FormatField(record->totalCost, sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum));
-  CopyField(record->printerName, job.m_printerName);
-  CopyField(record->accountItemId1, p.accountItemId1);
-  CopyField(record->accountItemId2, p.accountItemId2);
-  CopyField(record->jobName, p.jobName);
-  CopyField(record->completeState, p.completeState);
+  CopyShownText(record->printerName, job.m_printerName);
+  CopyShownText(record->accountItemId1, p.accountItemId1);
+  CopyShownText(record->accountItemId2, p.accountItemId2);
+  CopyShownText(record->jobName, p.jobName);
+  CopyShownText(record->completeState, p.completeState);
   record->reserved = 0;
   record->rollPaper = p.IsRollPaper() ? 1 : 0;
-  CopyField(record->mediaTypeName, p.mediaTypeName);
-  CopyField(record->dataSizeName, p.dataSizeName);
-  FormatField(record->width, p.usedWidth < 0 ? p.dataWidth : p.usedWidth);
-  FormatField(record->height, p.usedHeight < 0 ? p.dataHeight : p.usedHeight);
-  FormatField(record->usedArea, p.usedArea);
-  FormatField(record->inkUsedTotal, p.inkUsedTotal);
-  CopyField(record->owner, p.owner);
+  CopyShownText(record->mediaTypeName, p.mediaTypeName);
+  CopyShownText(record->dataSizeName, p.dataSizeName);
+  const auto missing = [&p](int id) { return (p.missingNumbers >> id & 1u) != 0; };
+  // A number that did not come is shown as none.
+  const auto number = [&](auto& field, int id, int32_t value) {
+    if (missing(id))
+      field[0] = '\0';
+    else
+      FormatField(field, value);
+  };
+  // A size the job did not use is its data's size; neither known, none.
+  const auto size = [&](auto& field, int usedId, int32_t used, int dataId, int32_t data) {
+    if (used >= 0)
+      FormatField(field, used);
+    else if (!(p.givenNumbers >> dataId & 1u) && (missing(usedId) || missing(dataId)))
+      field[0] = '\0';
+    else
+      FormatField(field, data);
+  };
+  size(record->width, 6, p.usedWidth, 10, p.dataWidth);
+  size(record->height, 7, p.usedHeight, 11, p.dataHeight);
+  number(record->usedArea, 5, p.usedArea);
+  number(record->inkUsedTotal, kFieldIdInkUsedTotal, p.inkUsedTotal);
+  CopyShownText(record->owner, p.owner);
   record->processingTimeText[0] = '\0';
-  if (!CTimeUtility::UnixTimeToLocalDate(static_cast<long>(p.processingTime), record->processingTimeText,
-                                         sizeof record->processingTimeText, "%Y/%m/%d %H:%M:%S", 0)) {
+  if (!missing(12) && !CTimeUtility::UnixTimeToLocalDate(static_cast<long>(p.processingTime),
+                                                          record->processingTimeText,
+                                                          sizeof record->processingTimeText, "%Y/%m/%d %H:%M:%S", 0)) {
     record->processingTimeText[0] = '\0';
     CORE_LOG_ERROR(0, ("Failed to convert time into string (ignored). UnixTime:" +
                        corenumber::Format(p.processingTime)).c_str());
   }
   record->processingTime = p.processingTime;
-  record->duration = p.completedTime - p.processingTime;
-  TimeToString(static_cast<long>(record->duration), record->durationText, sizeof record->durationText);
-  FormatField(record->impressions, p.impressions);
-  CopyField(record->printQuality, p.printQuality);
-  CopyField(record->description, p.description);
-  CopyField(record->printPurpose, p.printPurpose);
-  CopyField(record->inputBinLogicalName, p.inputBinLogicalName);
+  // A span from or to a time that did not come is none.
+  const bool span = !missing(12) && !missing(29);
+  record->duration = span ? p.completedTime - p.processingTime : 0;
+  if (span)
+    TimeToString(static_cast<long>(record->duration), record->durationText, sizeof record->durationText);
+  else
+    record->durationText[0] = '\0';
+  number(record->impressions, 9, p.impressions);
+  CopyShownText(record->printQuality, p.printQuality);
+  CopyShownText(record->description, p.description);
+  CopyShownText(record->printPurpose, p.printPurpose);
+  CopyShownText(record->inputBinLogicalName, p.inputBinLogicalName);
   FormatField(record->paperCost, c.paperCost);
   FormatField(record->inkCost, c.inkCost);
   FormatField(record->otherCost, c.otherCost);
@@ -596,7 +638,7 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   record->paperCostFixed = (c.flags & kPaperCostDetermined) ? 1 : 0;
   record->inkCostFixed = (c.flags & kInkCostDetermined) ? 1 : 0;
   record->otherCostFixed = (c.flags & kOtherCostDetermined) ? 1 : 0;
-  FormatField(record->dataWidth, p.dataWidth);
-  FormatField(record->dataHeight, p.dataHeight);
+  number(record->dataWidth, 10, p.dataWidth);
+  number(record->dataHeight, 11, p.dataHeight);
   record->paperCostOverflowed = (c.flags & kPaperCostOverflowed) ? 1 : 0;
 }

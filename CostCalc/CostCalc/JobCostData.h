@@ -40,6 +40,10 @@ struct ParsedData {
   int32_t dataHeight = 0;
   int32_t inkUsedTotal = 0;
   std::map<std::string, int32_t> inkUsed;
+  // Bit i: the number of field id i came as a number (given), or came as none, empty or past its
+  // 32 bits (missing, shown empty and priced as nothing). A column the field set lacks is neither.
+  uint32_t givenNumbers = 0;
+  uint32_t missingNumbers = 0;
 
   bool IsRollPaper() const;
   bool IsUserDefinitionSize() const { return dataSizeName == "UserDefinitionSize"; }

@@ -128,8 +128,9 @@ TEST_F(JobCostCsvOfPrinters, JobOfAPrinterRemovedSinceIsWrittenMaskedAndBlocksNo
   ASSERT_EQ(listed.size(), 2u);
   const std::string& header = listed[0];
   const std::string& row = listed[1];
+  // Nothing of the job is known without its book: no time either, not the start of 1970.
   const std::string masked =
-      "\"***\",\"\",\"\",\"Unknown paper ()\",\"\",\"\",\"\",\"\",\"1970/01/01 00:00:00\",\"00:00:00\",\"\",\"\",\"\",\"\","
+      "\"***\",\"\",\"\",\"Unknown paper ()\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
       "\"***\",\"***\",\"***\",\"***\",\"***\",\"***\"";
   struct Case {
     std::vector<int> indexes;

@@ -344,7 +344,8 @@ TEST_F(PricedRecord, RecordCarriesFormattedValuesAndFallsBackToTheDataWidth) {
   auto row = ReadRow(0);
   const tagCCJOBCOST_DATA_t& r = row->data;
   EXPECT_STREQ(r.jobName, "job");
-  EXPECT_STREQ(ReadRow(1)->data.jobName, "");  // 256 bytes do not fit with the terminator
+  EXPECT_EQ(std::string(ReadRow(1)->data.jobName), std::string(255, 'n'))
+      << "256 bytes are cut to the 255 that fit with the terminator";
   EXPECT_STREQ(r.paperCost, "4971");
   EXPECT_STREQ(r.inkCost, "139");
   EXPECT_STREQ(r.otherCost, "300");
@@ -377,21 +378,50 @@ TEST_F(PricedRecord, InkTotalFieldWinsOverTheSumOfTheColours) {
   EXPECT_EQ(parsed.inkUsedTotal, 0);
 }
 
-TEST_F(PricedRecord, NumberFieldsReadAsAtoiAndAtolReadThem) {
+// Numbers are read as atoi and atol read them, except where that would make one up: a value
+// that holds none, or a count past 32 bits (which atoi wraps into another), is missing.
+TEST_F(PricedRecord, NumberFieldsReadAsAtoiAndAtolReadThemAndNoneWhereTheyHoldNone) {
   auto fieldSet = maker_->FieldSets().FindFieldSet(1);
   ParsedData parsed;
-  for (const std::string text : {"0", "620", "000123", "", "-5", "+9", " 7", "12abc", "2147483648", "4294967297",
-                                 "999999999999999999", "9999999999999999999", "99999999999999999999", "x"}) {
+  const uint32_t counts = 1u << 5 | 1u << 6 | 1u << 10, times = 1u << 12 | 1u << 29;
+  const struct {
+    const char* text;
+    bool count;  // a 32-bit count is read
+    bool time;   // a time is read
+  } cases[] = {{"0", true, true},
+               {"620", true, true},
+               {"000123", true, true},
+               {"-5", true, true},
+               {"+9", true, true},
+               {" 7", true, true},
+               {"12abc", true, true},
+               {"2147483647", true, true},
+               {"-2147483648", true, true},
+               {"2147483648", false, true},
+               {"4294967297", false, true},
+               {"999999999999999999", false, true},
+               {"9999999999999999999", false, true},
+               {"99999999999999999999", false, true},
+               {"", false, false},
+               {"x", false, false},
+               {"-", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     Job job;
-    job.area = job.width = job.start = job.end = job.dataWidth = job.inkC = text;
+    job.area = job.width = job.start = job.end = job.dataWidth = job.inkC = c.text;
     CJobCostData::ParseJobLog(Line(job), fieldSet.get(), &parsed);
-    const int32_t asInt = static_cast<int32_t>(std::atoi(text.c_str()));
-    EXPECT_EQ(parsed.usedArea, asInt) << text;
-    EXPECT_EQ(parsed.usedWidth, asInt) << text;
-    EXPECT_EQ(parsed.dataWidth, asInt) << text;
-    EXPECT_EQ(parsed.inkUsed.at("job_used_ink_C"), asInt) << text;
-    EXPECT_EQ(parsed.processingTime, std::atol(text.c_str())) << text;
-    EXPECT_EQ(parsed.completedTime, std::atol(text.c_str())) << text;
+    const int32_t asInt = static_cast<int32_t>(std::atoi(c.text));
+    EXPECT_EQ(parsed.usedArea, c.count ? asInt : 0);
+    EXPECT_EQ(parsed.usedWidth, c.count ? asInt : -1);
+    EXPECT_EQ(parsed.dataWidth, c.count ? asInt : 0);
+    EXPECT_EQ(parsed.inkUsed.count("job_used_ink_C"), c.count ? 1u : 0u) << "a colour without an amount";
+    if (c.count) {
+      EXPECT_EQ(parsed.inkUsed.at("job_used_ink_C"), asInt);
+    }
+    EXPECT_EQ(parsed.processingTime, c.time ? std::atol(c.text) : 0);
+    EXPECT_EQ(parsed.completedTime, c.time ? std::atol(c.text) : 0);
+    EXPECT_EQ(parsed.missingNumbers & (counts | times), (c.count ? 0 : counts) | (c.time ? 0 : times));
+    EXPECT_EQ(parsed.givenNumbers & (counts | times), (c.count ? counts : 0) | (c.time ? times : 0));
   }
 }
 

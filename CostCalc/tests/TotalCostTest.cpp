@@ -322,7 +322,7 @@ TEST_F(TotalCosts, JobNamesThatStartLikeFormulasAreGuardedInBothExportsNumbersNe
     const std::string csv = ReadFile(folder + file);
     for (const auto& t : FormulaTexts()) {
       SCOPED_TRACE(std::string(file) + " " + t.text);
-      EXPECT_NE(csv.find(",\"" + t.Written() + "\","), std::string::npos) << csv;
+      EXPECT_NE(csv.find(",\"" + t.WrittenByTheCore() + "\","), std::string::npos) << csv;
       if (!t.neutralised) {
         EXPECT_EQ(csv.find("'" + std::string(t.text)), std::string::npos);
       }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ class DetchRun {
     if (status_ < 0 && pid_ > 0) {
       char buffer[4096];
       for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
-      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+      while (wait4(pid_, &status_, 0, &usage_) < 0 && errno == EINTR) {
       }
     }
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
@@ -89,11 +90,15 @@ class DetchRun {
     return -1;
   }
   const std::string& Output() const { return output_; }
+  // After Wait: the most memory the helper held, in KiB (at least what this process held when it
+  // started the helper, which the kernel counts to the child too).
+  long PeakKilobytes() const { return usage_.ru_maxrss; }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
   int status_ = -1;
+  rusage usage_{};
   std::string output_;
 };
 
@@ -158,6 +163,13 @@ class DetchTest : public ::testing::Test {
     ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf",
                                         "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=5000\n"));
   }
+  // Where the protocol library's records (level 'e') of the runs after this call go: its logger
+  // plug-in beside the others, and the file in the run's environment.
+  Env ProtocolLibraryLog(std::string* path) {
+    Copy(plugins, TEST_LOGGER_PLUGIN, "molvinLogger");
+    *path = zarvet::test::Root() + "/comlib.log";
+    return {{"QUORIX_KW_FLEETKIT_COMLIB_LOGGING", "e," + *path}};
+  }
   // The first printer: on kAddress with kMac.
   static SimPrinterConfig Printer(uint32_t jobs) {
     SimPrinterConfig p;
@@ -202,6 +214,7 @@ class DetchTest : public ::testing::Test {
     DetchRun run({argument.empty() ? Argument() : argument}, password, Environment(std::move(extra)));
     const int code = run.Wait();
     lastOutput = run.Output();
+    lastPeakKilobytes = run.PeakKilobytes();
     return code;
   }
 
@@ -278,6 +291,7 @@ class DetchTest : public ::testing::Test {
 
   std::unique_ptr<CPrinterSim> sim;
   std::string plugins, devicePlugin, joblogPlugin, dbFolder, logFile, lastOutput;
+  long lastPeakKilobytes = 0;
   HMODULE db = nullptr;
 };
 

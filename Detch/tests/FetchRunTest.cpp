@@ -156,6 +156,84 @@ TEST_F(FetchRun, OversizedRecordIsStoredCutAndLoggedAndTheRecordsAroundItToo) {
   EXPECT_EQ(LogCount("Oversized record cut to fit."), 1u) << "the next run starts after it";
 }
 
+// A NUL inside a name made the whole job (and its cost) vanish; garbage numbers were stored as
+// numbers they never were. Each job is stored, the faulty value cut at its NUL or left empty, and
+// the protocol library's log names the record.
+TEST_F(FetchRun, FaultyValuesAreStoredCutOrMissingAndLoggedWithTheirRecordNumber) {
+  // The stored columns: the simulator's record less its record number.
+  const std::vector<std::string> columns = {
+      "job_name", "job_owner", "job_description", "job_complete_state", "job_media_type_name",
+      "job_data_size_name", "job_used_size_width", "job_used_size_height", "job_impressions_completed",
+      "job_used_ink_C", "job_used_ink_M", "job_used_ink_Y", "job_used_ink_K", "job_used_ink_total",
+      "job_inputbin_logical_name", "job_used_area", "job_time_at_processing", "job_time_at_completed"};
+  const struct {
+    const char* field;
+    std::string sent;
+    std::string stored;
+    std::string logged;
+  } cases[] = {
+      {"job_name", std::string("\"drawing-1.pdf\0.exe\"", 20), "drawing-1.pdf",
+       "record 1: a value holds a NUL, it is stored cut there."},
+      {"job_impressions_completed", "-5", "", "record 2: job_impressions_completed is out of its range"},
+      {"job_used_ink_C", "18446744073709551616", "", "record 3: job_used_ink_C is out of its range"},
+      {"job_used_size_width", "4294967296", "", "record 4: job_used_size_width is out of its range"},
+      {"job_time_at_completed", "-1", "", "record 5: job_time_at_completed is out of its range"},
+      {"job_time_at_processing", "20261301000000", "", "record 6: job_time_at_processing is out of its range"},
+      {"job_used_area", "2147483647", "2147483647", ""},  // the largest count is one
+  };
+  SimPrinterConfig p = Printer(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    p.jobValues[static_cast<uint32_t>(i + 1)][cases[i].field] = cases[i].sent;
+  StartPrinters({p});
+  std::string comlibLog;
+  ASSERT_EQ(Run(ProtocolLibraryLog(&comlibLog)), 0) << Log();
+  const std::vector<Stored> stored = StoredRecords();
+  ASSERT_EQ(stored.size(), std::size(cases)) << "no job is left out";
+  const std::string log = zarvet::test::ReadFile(comlibLog);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].field);
+    EXPECT_EQ(stored[i].number, i + 1);
+    const std::vector<std::string> values = CStringUtils::SplitCsv(stored[i].text.c_str(), stored[i].text.size());
+    ASSERT_EQ(values.size(), columns.size()) << stored[i].text;
+    const size_t column = std::find(columns.begin(), columns.end(), cases[i].field) - columns.begin();
+    EXPECT_EQ(values[column], cases[i].stored);
+    if (!cases[i].logged.empty()) {
+      EXPECT_NE(log.find(cases[i].logged), std::string::npos) << log;
+    }
+  }
+  EXPECT_EQ(log.find("record 7:"), std::string::npos) << log;
+}
+
+// A printer that answers a record request with small frames without end took the helper to
+// over half a gigabyte: the transport's settings bound what one answer may take, and the answer
+// is refused there, logged, with nothing stored.
+TEST_F(FetchRun, EndlessSmallFramesAreRefusedAtTheTransportsBoundAndTheHelperStaysUnderIt) {
+  constexpr long kBoundKilobytes = 16 * 1024;
+  StartPrinter(3);
+  ASSERT_TRUE(zarvet::test::WriteFile(plugins + "/molvinverudu.conf",
+                                      "Port=" + std::to_string(sim->Port()) + "\nResponseTimeout=5000\n" +
+                                          "MaxAnswerBytes=" + std::to_string(kBoundKilobytes * 1024) + "\n"));
+  ASSERT_EQ(Run(), 0) << Log();
+  const long sound = lastPeakKilobytes;
+  sim->Update(0, [](SimPrinterConfig& c) { c.endlessFrames = true; });
+  sim->AddJobs(0, 3);
+  std::string comlibLog;
+  EXPECT_EQ(Run(ProtocolLibraryLog(&comlibLog)), 2) << Log();
+  const long endless = lastPeakKilobytes;
+  EXPECT_NE(zarvet::test::ReadFile(comlibLog).find("answer exceeds the memory limit of " +
+                                                   std::to_string(kBoundKilobytes * 1024) + " bytes"),
+            std::string::npos);
+#if !defined(__SANITIZE_ADDRESS__)
+  // What the helper holds beside the answer, a sound run shows. (The sanitizers' heap keeps freed
+  // blocks and wide margins around each: its peak tells nothing of this one's.)
+  EXPECT_LT(endless, sound + kBoundKilobytes) << "peak of a sound run: " << sound << " KiB";
+#else
+  (void)sound;
+  (void)endless;
+#endif
+  EXPECT_EQ(StoredNumbers(), Numbers(1, 3));
+}
+
 TEST_F(FetchRun, PrinterWhoseNewJobsAllLackTheirCompletionTimeFailsTheRun) {
   SimPrinterConfig p = Printer(3);
   p.emptyTimestamp = true;

@@ -1,5 +1,6 @@
 #include "CDBControl.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -122,11 +123,29 @@ int AddFieldSets(const std::vector<tagDBFILE_FIELDSET_t>& group, std::vector<std
   return 0;
 }
 
+// A record as the database stores it: its text and one NUL after it, scrambled.
+bool IsStoredRecord(const std::vector<uint8_t>& record) {
+  if (record.empty()) return false;
+  std::vector<uint8_t> plain(record.size());
+  CDBObfuscate::UnObfuscateRecord(record.size(), record.data(), plain.data());
+  return plain.back() == 0 && std::find(plain.begin(), plain.end() - 1, 0) == plain.end() - 1;
+}
+
+// The file carries no check sum; what it does carry must add up: the field sets one block each
+// with their fields numbered from 1, every job log of one of them, its names block with the zero
+// byte between its two names, its record a stored one, and nothing after the last job log. A file
+// that does not is refused whole.
 int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
+                  const std::vector<std::unique_ptr<tagIMPORT_FIELDSET_t>>& fieldSets,
                   std::vector<std::unique_ptr<tagIMPORT_JOBLOG_t>>* out) {
   uint32_t count = 0;
   if (!Get(r, &count)) return r.Failed() ? JOBLOGDB_ERR_FILE : 0;
-  if (count == 0) return 0;
+  const auto atEnd = [&r] {
+    unsigned char extra = 0;
+    if (r.Read(&extra, 1) == 0 && !r.Failed()) return 0;
+    return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (data after the last job log).");
+  };
+  if (count == 0) return atEnd();
   CJobLogProgress progress(callback, static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
   for (uint32_t i = 0; i < count; ++i) {
     auto log = std::make_unique<tagIMPORT_JOBLOG_t>();
@@ -141,7 +160,8 @@ int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
     if (!GetSized(r, &names))
       return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read sectionIdSize error).");
     if (!GetSized(r, &owner)) return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read ownerName error).");
-    if (!Get(r, &log->fieldSetId))
+    const auto isTheLogsSet = [&](const auto& set) { return set->fieldSetId == log->fieldSetId; };
+    if (!Get(r, &log->fieldSetId) || std::none_of(fieldSets.begin(), fieldSets.end(), isTheLogsSet))
       return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read fieldSetId error).");
     uint32_t recordSize = 0;
     if (!Get(r, &recordSize))
@@ -156,15 +176,19 @@ int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
     log->record.resize(recordSize);
     if (recordSize > 0 && !r.ReadExact(log->record.data(), recordSize))
       return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read record error).");
+    if (!IsStoredRecord(log->record))
+      return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read record error).");
     const std::string plainNames = Scramble(names, CDBObfuscate::UnObfuscateSection);
     const size_t zero = plainNames.find('\0');
+    if (zero == std::string::npos)
+      return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read sectionIdSize error).");
     log->section = plainNames.substr(0, zero);
     log->accountId2 = zero == std::string::npos ? "" : std::string(plainNames.c_str() + zero + 1);
     log->owner = Scramble(owner, CDBObfuscate::UnObfuscateOwner);
     out->push_back(std::move(log));
     if (int result = progress.AddCount(); result != 0) return result;
   }
-  return 0;
+  return atEnd();
 }
 
 }  // namespace
@@ -265,10 +289,15 @@ int CDBControl::Import(const std::string& path, const tagJOBLOGDB_CALLBACK_t* ca
         result = AddFieldSets(group, fieldSets);
         group.clear();
       }
+      // A set's fields come in one block, numbered from 1 in column order.
+      const bool seen = std::any_of(fieldSets->begin(), fieldSets->end(),
+                                    [&](const auto& set) { return set->fieldSetId == record.fieldSetId; });
+      if (result == 0 && (seen || record.index != group.size() + 1 || record.name[0] == u'\0'))
+        result = Fail(JOBLOGDB_ERR_FILE, "CDBControl::Import() failed (read field set error).");
       group.push_back(record);
     }
     if (result == 0) result = AddFieldSets(group, fieldSets);
-    if (result == 0) result = ImportJobLogs(r, callback, jobLogs);
+    if (result == 0) result = ImportJobLogs(r, callback, *fieldSets, jobLogs);
   } catch (const std::bad_alloc&) {
     result = Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (allocate recordSize error).");
   }

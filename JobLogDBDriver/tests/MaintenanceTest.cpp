@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CDBControl.h"
+#include "CDBObfuscate.h"
 #include "CJobLogDBIterator.h"
 #include "DBTestSupport.h"
 #include "TestEnvironment.h"
@@ -118,6 +119,115 @@ TEST_F(Maintenance, CancelledOrFailedImportLeavesTheDatabaseAsItWas) {
   zarvet::test::WriteFile(root + "/damaged.bin", damaged);
   EXPECT_EQ(target.ImportJobLog((root + "/damaged.bin").c_str(), nullptr), static_cast<int>(JOBLOGDB_ERR_FILE));
   EXPECT_EQ(CountAll(target), 1);
+}
+
+uint32_t Get32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+// Where the parts of an export file lie, read from the file as it is laid out.
+struct ExportLayout {
+  explicit ExportLayout(const std::string& f) {
+    auto get32 = [&f](size_t at) { return Get32(f, at); };
+    fieldCount = 48;
+    firstField = 52;
+    jobLogCount = firstField + 272 * get32(fieldCount);
+    size_t at = jobLogCount + 4;
+    for (uint32_t i = 0; i < get32(jobLogCount); ++i) {
+      Entry e;
+      e.printerIdSize = at;
+      at += 4 + get32(at);
+      e.time = at;
+      at += 8;
+      e.namesSize = at;
+      e.names = at + 4;
+      at += 4 + get32(at);
+      e.ownerSize = at;
+      at += 4 + get32(at);
+      e.fieldSetId = at;
+      e.recordSize = at + 4;
+      e.record = at + 8;
+      at += 8 + get32(at + 4);
+      entries.push_back(e);
+    }
+    end = at;
+  }
+  struct Entry {
+    size_t printerIdSize, time, namesSize, names, ownerSize, fieldSetId, recordSize, record;
+  };
+  size_t fieldCount, firstField, jobLogCount, end;
+  std::vector<Entry> entries;
+};
+
+// Bits flipped in an export file, on its way or on its disk: where what the file carries no
+// longer adds up, it is refused whole and nothing is added. The format has no check sum, so a
+// flip inside a name or a record's text cannot be told and is not in this table.
+TEST_F(Maintenance, ExportFileWithFlippedBitsIsRefusedWithNothingAdded) {
+  const std::string file = root + "/export.bin";
+  ASSERT_EQ(db->ExportJobLog(file.c_str(), "ALL", &kEverything, nullptr), 0);
+  const std::string bytes = zarvet::test::ReadFile(file);
+  const ExportLayout layout(bytes);
+  ASSERT_EQ(layout.entries.size(), 3u);
+  ASSERT_EQ(layout.end, bytes.size());
+  const ExportLayout::Entry& first = layout.entries.front();
+  const ExportLayout::Entry& last = layout.entries.back();
+  // The scrambled byte that holds a plain one: the one whose flip changes it.
+  const auto holding = [&bytes](size_t at, size_t size, size_t plainAt,
+                                int (*unscramble)(uint64_t, const unsigned char*, unsigned char*)) {
+    std::vector<unsigned char> block(bytes.begin() + at, bytes.begin() + at + size), plain(size), flipped(size);
+    unscramble(size, block.data(), plain.data());
+    for (size_t i = 0; i < size; ++i) {
+      block[i] ^= 1;
+      unscramble(size, block.data(), flipped.data());
+      block[i] ^= 1;
+      if (flipped[plainAt] != plain[plainAt]) return at + i;
+    }
+    return bytes.size();
+  };
+  auto get32 = [&bytes](size_t at) { return Get32(bytes, at); };
+  const uint32_t recordSize = get32(last.recordSize);
+  const struct {
+    const char* what;
+    size_t offset;
+    unsigned char bit;
+  } flips[] = {
+      {"field count one less", layout.fieldCount, 0x01},
+      {"field count one more", layout.fieldCount, 0x02},
+      {"a field's set id", layout.firstField, 0x04},
+      {"a field's number", layout.firstField + 4, 0x01},
+      {"a set's first field without a name", layout.firstField + 8,
+       static_cast<unsigned char>(bytes[layout.firstField + 8])},
+      {"job-log count one less", layout.jobLogCount, 0x01},
+      {"job-log count far more", layout.jobLogCount + 3, 0x80},
+      {"printer id size", first.printerIdSize, 0x02},
+      {"names block size", first.namesSize, 0x01},
+      {"owner name size", first.ownerSize, 0x04},
+      {"job log's field set", first.fieldSetId, 0x08},
+      {"record size one less", first.recordSize, 0x01},
+      {"record size one more", last.recordSize, 0x02},
+      {"the NUL after the record's text",
+       holding(last.record, recordSize, recordSize - 1, CDBObfuscate::UnObfuscateRecord), 0x01},
+  };
+  CJobLogDB target(root + "/target", 0);
+  ASSERT_EQ(Add(target, "Z", 1, Line("z")), 0);
+  ASSERT_EQ(target.Commit(), 0);
+  for (const auto& flip : flips) {
+    SCOPED_TRACE(flip.what);
+    ASSERT_LT(flip.offset, bytes.size());
+    std::string damaged = bytes;
+    damaged[flip.offset] = static_cast<char>(damaged[flip.offset] ^ flip.bit);
+    zarvet::test::WriteFile(root + "/flipped.bin", damaged);
+    EXPECT_EQ(target.ImportJobLog((root + "/flipped.bin").c_str(), nullptr), static_cast<int>(JOBLOGDB_ERR_FILE));
+    EXPECT_EQ(CountAll(target), 1);
+  }
+  zarvet::test::WriteFile(root + "/longer.bin", bytes + std::string(1, '\0'));
+  EXPECT_EQ(target.ImportJobLog((root + "/longer.bin").c_str(), nullptr), static_cast<int>(JOBLOGDB_ERR_FILE))
+      << "a byte after the last job log";
+  EXPECT_EQ(CountAll(target), 1);
+  ASSERT_EQ(target.ImportJobLog(file.c_str(), nullptr), 0) << "the file as written still imports";
+  EXPECT_EQ(CountAll(target), 4);
 }
 
 // An export file with one field and one job log whose printer id and record size the test picks.

@@ -13,6 +13,13 @@ struct FormulaText {
 
   // The text as it stands between the quotes of a CSV cell.
   std::string Written() const { return (neutralised ? "'" : "") + std::string(text); }
+  // The core shows a control character as U+FFFD, which no spreadsheet runs: a text that starts
+  // with one needs no apostrophe in the core's files.
+  bool StartsWithControl() const { return static_cast<unsigned char>(text[0]) < 0x20; }
+  bool NeutralisedByTheCore() const { return neutralised && !StartsWithControl(); }
+  std::string WrittenByTheCore() const {
+    return StartsWithControl() ? "\xEF\xBF\xBD" + std::string(text + 1) : Written();
+  }
 };
 
 inline const std::vector<FormulaText>& FormulaTexts() {

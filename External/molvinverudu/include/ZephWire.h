@@ -19,7 +19,7 @@ constexpr uint32_t kMaxAppDataSize = 64u << 20;
 // in memory (each frame's record and tree counted, see StoredSize), so many tiny frames cannot
 // cost more than a few large ones.
 constexpr uint64_t kMaxAnswerSize = 256ull << 20;    // all frames of one answer together, as received
-constexpr uint64_t kMaxAnswerMemory = 512ull << 20;  // and as held in memory
+constexpr uint64_t kMaxAnswerMemory = 512ull << 20;  // and as held in memory (less: MaxAnswerBytes)
 constexpr uint32_t kMaxDepth = 64;
 constexpr uint32_t kMaxElements = 200000;
 
@@ -46,7 +46,8 @@ bool Parse(const char* xml, size_t size, const char* root, const char* item, std
 void FreeSpecContents(_tagCmdSpec* spec);
 void FreeElements(_tagXmlElemKeyValue* elements, uint32_t count);
 
-// Bytes a parsed tree takes in memory: its record, its element records and their texts.
+// Bytes a parsed tree takes in memory: its record, its element records and their texts, each
+// allocation with what the heap adds to it.
 uint64_t StoredSize(const _tagCmdSpec& spec);
 
 // The text of the first top-level element of that name, or null.

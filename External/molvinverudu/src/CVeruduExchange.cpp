@@ -175,9 +175,10 @@ size_t CVeruduExchange::Write(const char* in, size_t size) {
     const std::string& data = m_reader.Data();
     // Many small frames cost more than their bytes: each one is charged its record and tree too.
     m_stored += zephwire::StoredSize(response) + data.size();
-    if (m_stored > zephwire::kMaxAnswerMemory) {
+    if (m_stored > m_settings.maxAnswerBytes) {
       zephwire::FreeSpecContents(&response);
-      Fail(VERUDU_PROTOCOL_ERROR, "answer exceeds the memory limit");
+      Fail(VERUDU_PROTOCOL_ERROR,
+           "answer exceeds the memory limit of " + std::to_string(m_settings.maxAnswerBytes) + " bytes");
       return 0;
     }
     if (!data.empty()) {

@@ -18,6 +18,9 @@ struct VeruduSettings {
   // receiving; also how long an answer may stay below kFloorBytesPerSecond. An answer that keeps
   // coming fast enough may take as long as it needs (the size caps still hold).
   uint32_t responseTimeoutMs = 30000;
+  // Most memory the answer frames of one command may take; an answer that would take more is
+  // refused.
+  uint64_t maxAnswerBytes = zephwire::kMaxAnswerMemory;
 };
 
 class CVeruduExchange {

@@ -27,8 +27,8 @@ std::mutex g_mutex;
 std::map<uint64_t, Session> g_sessions;
 uint64_t g_nextHandle = 0;
 
-// "molvinverudu.conf" beside the plug-in: Port=<n> and ResponseTimeout=<ms>; unknown lines are
-// ignored, missing ones keep their defaults.
+// "molvinverudu.conf" beside the plug-in: Port=<n>, ResponseTimeout=<ms> and MaxAnswerBytes=<n>
+// (1 MiB up to the built-in limit); unknown lines are ignored, missing ones keep their defaults.
 VeruduSettings ReadSettings() {
   VeruduSettings settings;
   char path[1024] = {};
@@ -40,10 +40,12 @@ VeruduSettings ReadSettings() {
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq);
     char* end = nullptr;
-    unsigned long value = std::strtoul(line.c_str() + eq + 1, &end, 10);
+    unsigned long long value = std::strtoull(line.c_str() + eq + 1, &end, 10);
     if (end == line.c_str() + eq + 1) continue;
     if (key == "Port" && value > 0 && value < 65536) settings.port = static_cast<uint32_t>(value);
     if (key == "ResponseTimeout" && value > 0 && value <= 3600000) settings.responseTimeoutMs = static_cast<uint32_t>(value);
+    if (key == "MaxAnswerBytes" && value >= (1u << 20) && value <= zephwire::kMaxAnswerMemory)
+      settings.maxAnswerBytes = value;
   }
   return settings;
 }

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -303,11 +304,16 @@ CFrameReader::Status CFrameReader::Next() {
 }
 
 namespace {
+// What an allocation of `bytes` takes from the heap: its header, rounded up to the heap's
+// 16-byte steps, 32 bytes at least. Many tiny allocations cost far more than their bytes.
+uint64_t Allocated(uint64_t bytes) { return std::max<uint64_t>(32, (bytes + 8 + 15) & ~uint64_t{15}); }
+
 uint64_t ElementsSize(const _tagXmlElemKeyValue* elements, uint32_t count) {
-  uint64_t size = 0;
-  for (uint32_t i = 0; elements && i < count; ++i) {
+  if (!elements || count == 0) return 0;
+  uint64_t size = Allocated(uint64_t{sizeof *elements} * count);
+  for (uint32_t i = 0; i < count; ++i) {
     const _tagXmlElemKeyValue& e = elements[i];
-    size += sizeof e + (e.name ? std::strlen(e.name) + 1 : 0) + (e.text ? std::strlen(e.text) + 1 : 0);
+    size += (e.name ? Allocated(std::strlen(e.name) + 1) : 0) + (e.text ? Allocated(std::strlen(e.text) + 1) : 0);
     size += ElementsSize(e.children, e.childCount) + ElementsSize(e.attributes, e.attributeCount);
   }
   return size;

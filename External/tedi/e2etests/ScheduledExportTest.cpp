@@ -295,8 +295,8 @@ TEST_F(ScheduledExportOfFormulaNames, NamesThatStartLikeFormulasAreGuardedAndNot
   const std::string csv = ReadFile(ExpectedPath());
   size_t guarded = 0;
   for (const auto& t : FormulaTexts()) {
-    EXPECT_NE(csv.find(",\"" + t.Written() + "\","), std::string::npos) << t.text << "\n" << csv;
-    guarded += t.neutralised;
+    EXPECT_NE(csv.find(",\"" + t.WrittenByTheCore() + "\","), std::string::npos) << t.text << "\n" << csv;
+    guarded += t.NeutralisedByTheCore();
   }
   size_t apostrophes = 0;
   for (size_t at = 0; (at = csv.find("\"'", at)) != std::string::npos; ++at) ++apostrophes;

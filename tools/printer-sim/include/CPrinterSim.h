@@ -36,6 +36,9 @@ struct SimPrinterConfig {
   std::vector<int64_t> jobStartTimes;
   // Job names by record number, in place of "drawing-<number>.pdf" (any bytes; quotes doubled).
   std::map<uint32_t, std::string> jobNames;
+  // Values by record number and field name, in place of the generated ones, as they stand (any
+  // bytes, a NUL too): what a faulty printer sends.
+  std::map<uint32_t, std::map<std::string, std::string>> jobValues;
   uint32_t capacity = 2000;  // records kept; the oldest go first (at least `jobs`)
   uint32_t maxRecordNumber = 9999;  // record numbers run 1 to this and then wrap to 1
   uint32_t firstRecord = 1;  // number of the first record generated
@@ -48,6 +51,7 @@ struct SimPrinterConfig {
   bool dropConnection = false;   // close without answering
   bool garbage = false;          // answer a frame whose XML is broken
   bool cutShort = false;         // close in the middle of the answer frame
+  bool endlessFrames = false;    // a job-log ReceiveData answer goes on with small frames without end
   std::string status = "idle";   // "printing" makes the printer busy
   uint32_t badCheckChunk = 0;    // ReceiveData answer k (from 1) carries a wrong check text
   bool extraRecords = false;     // one record more than asked (a whole log: its first again)
@@ -153,7 +157,7 @@ class CPrinterSim {
   void Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool>> done);
   // Frames of the answer (each already framed) to one request body.
   std::vector<std::string> Answer(size_t printer, const std::string& body, uint32_t* delayMs, bool* drop,
-                                  bool* hold);
+                                  bool* hold, bool* endless);
   // Blocks while the printer's answer is held (until ReleaseHeld or Stop).
   void HoldAnswer(size_t printer);
   bool SleepUnlessStopped(uint32_t ms) const;

@@ -156,13 +156,23 @@ std::string JobRecord(const printer_model::PrinterState& state, uint32_t number,
   const uint64_t area = (static_cast<uint64_t>(width) * length * copies + 50000000) / 100000000;  // cm2
   uint32_t ink[4], total = 0;
   for (int c = 0; c < 4; ++c) total += ink[c] = 2 + (number * (c + 3)) % 9;
-  std::ostringstream line;
-  line << number << ",\"" << name << "\"," << owners[number % 5] << ',' << sections[number % 3]
-       << ",success," << media[number % 2] << ',' << size << ',' << width << ',' << length << ',' << copies;
-  for (uint32_t v : ink) line << ',' << v;
-  line << ',' << total << ',' << (roll ? "roll_1" : "manual_1") << ',' << area << ',' << state.localTimestamp(started)
-       << ',' << (emptyTimestamp ? "" : state.localTimestamp(started + 60 + number % 240));
-  return line.str();
+  std::vector<std::string> values = {std::to_string(number), "\"" + name + "\"", owners[number % 5],
+                                     sections[number % 3], "success", media[number % 2], size,
+                                     std::to_string(width), std::to_string(length), std::to_string(copies)};
+  for (uint32_t v : ink) values.push_back(std::to_string(v));
+  for (std::string value : {std::to_string(total), std::string(roll ? "roll_1" : "manual_1"), std::to_string(area),
+                            state.localTimestamp(started),
+                            emptyTimestamp ? std::string() : state.localTimestamp(started + 60 + number % 240)})
+    values.push_back(std::move(value));
+  // Values the configuration gives go out as they stand, bytes and all.
+  if (auto given = printer.jobValues.find(number); given != printer.jobValues.end()) {
+    const std::vector<printer_model::FieldDefinition> fields = JobLogFields();
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
+      if (auto value = given->second.find(fields[i].name); value != given->second.end()) values[i] = value->second;
+  }
+  std::string line;
+  for (const std::string& value : values) line += (line.empty() ? "" : ",") + value;
+  return line;
 }
 
 }  // namespace
@@ -228,6 +238,7 @@ bool LoadSimConfig(const std::string& path, SimConfig* out, std::string* error) 
     else if (key == "dropConnection") printer->dropConnection = value != "0";
     else if (key == "garbage") printer->garbage = value != "0";
     else if (key == "cutShort") printer->cutShort = value != "0";
+    else if (key == "endlessFrames") printer->endlessFrames = value != "0";
     else if (key == "status") printer->status = value;
     else if (key == "password") printer->password = value;
     else if (key == "badCheckChunk") ok = number_(0, 1000000, &v), printer->badCheckChunk = static_cast<uint32_t>(v);
@@ -513,7 +524,8 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
   uint32_t delayMs = 0;
   bool drop = false;
   bool hold = false;
-  std::vector<std::string> frames = Answer(printer, body, &delayMs, &drop, &hold);
+  bool endless = false;
+  std::vector<std::string> frames = Answer(printer, body, &delayMs, &drop, &hold, &endless);
   if (hold) HoldAnswer(printer);
   if (drop || !SleepUnlessStopped(delayMs)) {
     close(fd);
@@ -534,6 +546,17 @@ void CPrinterSim::Serve(int fd, size_t printer, std::shared_ptr<std::atomic<bool
     char size[32];
     std::snprintf(size, sizeof size, "%zx\r\n", frames[i].size());
     ok = SendAll(fd, size) && SendPaced(fd, frames[i], bytesPerSecond, pacingStart, &paced) && SendAll(fd, "\r\n");
+  }
+  // A peer that never ends its answer: one small frame after the other until the client leaves.
+  if (endless) {
+    std::string chunk;
+    for (int i = 0; i < 64; ++i) {
+      const std::string frame = Frame("joblog", "ReceiveData", Ok());
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", frame.size());
+      chunk += size + frame + "\r\n";
+    }
+    while (ok && !m_stopping) ok = SendAll(fd, chunk);
   }
   if (ok) SendAll(fd, "0\r\n\r\n");
   shutdown(fd, SHUT_WR);
@@ -579,7 +602,7 @@ void CPrinterSim::ReleaseHeld(size_t printer) {
 }
 
 std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& body, uint32_t* delayMs, bool* drop,
-                                             bool* hold) {
+                                             bool* hold, bool* endless) {
   std::lock_guard<std::mutex> guard(*m_printerLocks[index]);
   const SimPrinterConfig& p = m_config.printers[index];
   *delayMs = p.delayMs;
@@ -614,8 +637,11 @@ std::vector<std::string> CPrinterSim::Answer(size_t index, const std::string& bo
   };
 
   *hold = false;
-  if (service == "joblog" && operation == "ReceiveData")
+  *endless = false;
+  if (service == "joblog" && operation == "ReceiveData") {
     *hold = ++m_receiveDataCounts[index] == p.holdReceiveData;
+    *endless = p.endlessFrames;
+  }
   if (std::find(p.services.begin(), p.services.end(), service) == p.services.end() && service != "print" &&
       service != "device" && service != "counter" && service != "maintenance") {
     answer(Ng("NotSupportService"));

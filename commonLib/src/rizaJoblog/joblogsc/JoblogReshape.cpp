@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -33,6 +34,55 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
   const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+int64_t DaysInMonth(int64_t year, int64_t month) {
+  static const int64_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// A count the suite holds as a signed 32-bit number: decimal digits alone (in quotes or not), at
+// most INT32_MAX.
+bool InCountRange(const char* text) {
+  size_t size = std::strlen(text);
+  if (size >= 2 && text[0] == '"' && text[size - 1] == '"') {
+    ++text;
+    size -= 2;
+  }
+  if (size == 0) return false;
+  uint64_t value = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] < '0' || text[i] > '9' || i == 10) return false;
+    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  return value <= INT32_MAX;
+}
+
+// The record's text up to its last byte that is not a NUL. A NUL within it ends its value there:
+// the rest of that value is left out, and a quoted value keeps its closing quote, so that the
+// record keeps its columns instead of being cut short. True when a value was cut.
+bool CutValuesAtNul(const uint8_t* data, size_t size, std::string* text) {
+  while (size > 0 && data[size - 1] == 0) --size;
+  text->clear();
+  text->reserve(size);
+  bool quoted = false, cut = false;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c != '\0') {
+      if (c == '"') quoted = !quoted;
+      text->push_back(c);
+      continue;
+    }
+    cut = true;
+    const bool close = quoted;
+    while (i + 1 < size && (quoted || data[i + 1] != ',')) {
+      if (data[++i] == '"') quoted = !quoted;
+    }
+    quoted = false;
+    if (close) text->push_back('"');
+  }
+  return cut;
 }
 
 // Appends one column, a comma before all but the first (an empty first column counts too);
@@ -92,10 +142,12 @@ int64_t ParseTimestamp(const char* text) {
   int64_t year = number(0, 4), month = number(4, 2), day = number(6, 2);
   int64_t hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
   if (year > 3000) return -1;
-  // Month 0 rolls back into the year before, as the calendar functions do.
-  if (month == 0) {
-    month = 12;
-    --year;
+  // A field out of its range is no time the printer's clock showed: rolled over, it would pass
+  // for another one.
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
+      second > 59) {
+    COMLOG('e', 8, "bad DateTime string(%s)", text);
+    return -1;
   }
   return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
@@ -107,9 +159,11 @@ int ReshapeRecord(tagJOBLOG_RECORD_t* out, const tagJOBLOG_RECORD_t* in, const t
   *out = {};
   *time = 0;
   const size_t n = in->size;
+  std::string plain;
+  const bool cutAtNul = CutValuesAtNul(in->data, n, &plain);
   char* text = static_cast<char*>(std::calloc(n + 1, 1));
   if (!text) return pipico::RIZA_NO_MEMORY;
-  std::memcpy(text, in->data, n);
+  std::memcpy(text, plain.data(), plain.size());
   // CR LF goes before the split, so that it cannot stay inside a column that moves up.
   if (size_t length = std::strlen(text); length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n')
     text[length - 2] = '\0';
@@ -131,6 +185,7 @@ int ReshapeRecord(tagJOBLOG_RECORD_t* out, const tagJOBLOG_RECORD_t* in, const t
   uint32_t number = 0;
   int64_t recordTime = 0;
   int result = 0;
+  std::vector<const char*> missing;  // names of the values stored as missing
   for (uint64_t column : columns) {
     const tagJoblogField_t& field = fields[column];
     const char* value = starts[column];
@@ -151,11 +206,15 @@ int ReshapeRecord(tagJOBLOG_RECORD_t* out, const tagJOBLOG_RECORD_t* in, const t
         break;
       }
       if (seconds < 0) {
-        COMLOG('i', 0, "record contains invalid timestamp string, will be treated as 0.");
-        seconds = 0;
-      } else {
-        seconds -= utcOffset;
+        // Not a time: stored as missing rather than as a time it never was.
+        missing.push_back(field.name);
+        if (!Append(block, n + 1, &length, &appended, "")) {
+          result = pipico::RIZA_FAILURE;
+          break;
+        }
+        continue;
       }
+      seconds -= utcOffset;
       char digits[24];
       auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 1, seconds);
       if (ec != std::errc() || static_cast<size_t>(end - digits) > kMaxNumberText) {
@@ -170,6 +229,11 @@ int ReshapeRecord(tagJOBLOG_RECORD_t* out, const tagJOBLOG_RECORD_t* in, const t
       }
       continue;
     }
+    // A count past its range would be read as another number: it is stored as missing.
+    if (IsNamed(field.type, "uint") && *value && !InCountRange(value)) {
+      missing.push_back(field.name);
+      value = "";
+    }
     if (!Append(block, n + 1, &length, &appended, value)) {
       result = pipico::RIZA_FAILURE;
       break;
@@ -180,6 +244,9 @@ int ReshapeRecord(tagJOBLOG_RECORD_t* out, const tagJOBLOG_RECORD_t* in, const t
     std::free(block);
     return result;
   }
+  if (cutAtNul) COMLOG('e', 0, "record %u: a value holds a NUL, it is stored cut there.", number);
+  for (const char* name : missing)
+    COMLOG('e', 0, "record %u: %s is out of its range, stored as missing.", number, name);
   out->number = number;
   out->size = length + 1;
   out->data = reinterpret_cast<uint8_t*>(block);

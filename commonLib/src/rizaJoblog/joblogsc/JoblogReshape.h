@@ -17,7 +17,7 @@ std::vector<uint64_t> SortedFieldOrder(const tagJoblogField_t* fields, uint64_t 
 uint64_t SplitFields(char* text, uint64_t expected, std::vector<char*>* starts);
 
 // Seconds since the epoch of a 14-digit local time stamp (optionally after one double quote),
-// read as if it were UTC; -1 when the text is none.
+// read as if it were UTC; -1 when the text is none or names no time a clock shows (month 13).
 int64_t ParseTimestamp(const char* text);
 
 // Reshapes one record: `columns` gives the output column order (positions into `fields`).

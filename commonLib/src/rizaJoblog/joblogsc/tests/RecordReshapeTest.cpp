@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 tagJoblogField_t Field(const char* name, uint32_t order, const char* unit = "", uint32_t meta = 0) {
   tagJoblogField_t f{};
   std::strcpy(f.name, name);
@@ -78,8 +80,20 @@ TEST(RecordReshape, RecordsBecomeStoredLines) {
       {"quoted comma stays in its field", "3,\"a,b\",20240131235959,c", "\"a,b\",1706713199,c", 3, 1706713199},
       {"CR LF is stripped", "3,a,20240131235959,9\r\n", "a,1706713199,9", 3, 1706713199},
       {"LF alone is kept", "3,a,20240131235959,9\n", "a,1706713199,9\n", 3, 1706713199},
-      {"13 digits count as time 0", "3,a,2024013123595,9", "a,0,9", 3, 0},
-      {"day 32 rolls into the next month", "3,a,20240132000000,9", "a,1706713200,9", 3, 1706713200},
+      // A time stamp that is no time is stored as none, never as another time.
+      {"13 digits are no time", "3,a,2024013123595,9", "a,,9", 3, 0},
+      {"day 32 is no time", "3,a,20240132000000,9", "a,,9", 3, 0},
+      {"month 13 is no time", "3,a,20241301000000,9", "a,,9", 3, 0},
+      {"month 0 is no time", "3,a,20240001000000,9", "a,,9", 3, 0},
+      {"February 30 is no time", "3,a,20240230000000,9", "a,,9", 3, 0},
+      {"hour 24 is no time", "3,a,20240131240000,9", "a,,9", 3, 0},
+      {"-1 is no time", "3,a,-1,9", "a,,9", 3, 0},
+      {"February 29 of a leap year", "3,a,20240229000000,9", "a,1709132400,9", 3, 1709132400},
+      // A NUL ends its value, not the record.
+      {"NUL cuts its value", "3,po\0ster,20240131235959,9"s, "po,1706713199,9", 3, 1706713199},
+      {"NUL cuts a quoted value before its quote", "3,\"po\0st,\"\"er\",20240131235959,9"s,
+       "\"po\",1706713199,9", 3, 1706713199},
+      {"NUL at the end is the terminator", "3,a,20240131235959,9\0\0"s, "a,1706713199,9", 3, 1706713199},
       {"empty first column keeps its comma", "3,,20240131235959,9", ",1706713199,9", 3, 1706713199},
       {"empty time stamp discards", "3,a,,9", "<discarded>", 0, 0},
       {"too few fields discard", "3,a,20240131235959", "<discarded>", 0, 0},
@@ -96,6 +110,25 @@ TEST(RecordReshape, RecordsBecomeStoredLines) {
     EXPECT_EQ(r.times[0], c.time) << c.name;
     EXPECT_EQ(r.Text(1), "next,1704034800,1") << c.name << ": the next record is still reshaped";
     EXPECT_EQ(r.out[1].number, 5u) << c.name;
+  }
+}
+
+// A count the suite reads as a 32-bit number: one past that range would be read as another.
+TEST(RecordReshape, CountsPastTheirRangeAreStoredAsMissing) {
+  std::vector<tagJoblogField_t> fields = {Field("job_record_number", 0, "", 1), Field("copies", 1),
+                                          Field("job_time_at_processing", 2, "datetime")};
+  std::strcpy(fields[1].type, "uint");
+  const struct {
+    const char* sent;
+    const char* stored;
+  } cases[] = {{"12", "12"},          {"\"12\"", "\"12\""}, {"2147483647", "2147483647"}, {"", ""},
+               {"-5", ""},            {"2147483648", ""},     {"4294967296", ""},
+               {"18446744073709551616", ""}, {"12x", ""},   {"+3", ""}};
+  for (const auto& c : cases) {
+    Reshaped r({"7," + std::string(c.sent) + ",20240131235959"}, fields, 0);
+    ASSERT_EQ(r.result, 0) << c.sent;
+    EXPECT_EQ(r.Text(0), std::string(c.stored) + ",1706745599") << c.sent;
+    EXPECT_EQ(r.out[0].number, 7u) << c.sent << ": the record is kept";
   }
 }
 
