@@ -472,7 +472,7 @@ TEST_P(SquattedChain, AnotherUsersSquatsChangeNothingOfTheRun) {
                         return 0;
                       }),
             0);
-  unsetenv("XDG_RUNTIME_DIR");  // the chain's locks then live in the temporary folder too
+  unsetenv("XDG_RUNTIME_DIR");  // the chain's locks then live in the cache folder
   StartChain(40, 25, 0, {{"TMPDIR", shared}});
   WaitForFirstFetch();
   EXPECT_EQ(Stored(kMacA), Held(0));

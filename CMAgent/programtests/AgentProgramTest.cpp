@@ -187,7 +187,7 @@ std::string SquatTheTemporaryFolder(std::vector<std::pair<std::string, std::stri
   const uid_t other = UnusedUserId();
   if (RunAsUser(other, [&] { return mkdir(squatted.c_str(), 0777); }) != 0) return "the other user cannot squat";
   env->push_back({"TMPDIR", shared});
-  unsetenv("XDG_RUNTIME_DIR");  // the agent's own locks then live in the temporary folder too
+  unsetenv("XDG_RUNTIME_DIR");  // the agent's own locks then live in the cache folder
   return "";
 }
 
