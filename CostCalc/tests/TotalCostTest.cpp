@@ -75,6 +75,14 @@ class TotalCosts : public CsvMakerTestOn<RecordingCoreTree> {
     return {cells->data(), 1};
   }
   CTotalCost& Object() const { return *static_cast<CTotalCost*>(handle_); }
+  // Prices and totals `jobs` jobs of one printer, which records their rows for the tabulation.
+  void RecordJobs(int jobs) {
+    PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000).Ink("C", 1, 2000), "P", "East");
+    AddJobs(jobs);
+    tables_.Title("job_name", "Job").Title("Cost", "Total");
+    const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header = tables_.Header();
+    ASSERT_EQ(Calculate(&header), 0);
+  }
 
   TOTALCOST_HANDLE handle_ = nullptr;
   CsvTables tables_;
@@ -301,11 +309,7 @@ TEST_F(TotalCosts, TabulationFileIsTheMarkTheSummaryRowsAndTheRecordedRows) {
 }
 
 TEST_F(TotalCosts, TabulationNeverWritesThroughALinkOrIntoAnythingButARegularFile) {
-  PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000).Ink("C", 1, 2000), "P", "East");
-  AddJobs(2);
-  tables_.Title("job_name", "Job").Title("Cost", "Total");
-  const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header = tables_.Header();
-  ASSERT_EQ(Calculate(&header), 0);
+  RecordJobs(2);
   std::vector<tagJOBCOST_ELEMENT_t> cells;
   const tagJOBCOST_RECORD_t summary[] = {Summary(&cells, "Total 4.000")};
   ExpectOnlyARegularFileIsReplaced(
@@ -316,11 +320,7 @@ TEST_F(TotalCosts, TabulationNeverWritesThroughALinkOrIntoAnythingButARegularFil
 // is killed: the file at the path is the old one until the whole new one is renamed over it.
 TEST_F(TotalCosts, TabulationKilledAnywhereLeavesTheOldFileAndACompleteOneReplacesItWhole) {
   using Op = StoppingFileLayer::Op;
-  PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000).Ink("C", 1, 2000), "P", "East");
-  AddJobs(200);
-  tables_.Title("job_name", "Job").Title("Cost", "Total");
-  const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header = tables_.Header();
-  ASSERT_EQ(Calculate(&header), 0);
+  RecordJobs(200);
   std::vector<tagJOBCOST_ELEMENT_t> cells;
   const tagJOBCOST_RECORD_t summary[] = {Summary(&cells, "Total 800.000")};
   const std::string folder = MakeDir("tab");
