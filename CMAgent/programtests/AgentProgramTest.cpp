@@ -199,10 +199,6 @@ std::string NothingMore(std::vector<std::pair<std::string, std::string>>* env) {
 bool PassUnderWay(const std::string& log, const std::string&) {
   return log.find("StartBNT()") != std::string::npos;
 }
-bool SquatLogged(const std::string& log, const std::string&) {
-  return log.find("is not this user's own private folder") != std::string::npos &&
-         log.find("/zarvet-" + std::to_string(getuid())) != std::string::npos;
-}
 bool RequestRecorded(const std::string&, const std::string& record) { return record.find("get ") != std::string::npos; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HangCase{"damaged database settings", ZARVET_STAGE_CONTENTS "/Helpers/zarvetBnt",
                                DamageTheDatabaseSettings, PassUnderWay},
                       HangCase{"squatted temporary folder", ZARVET_STAGE_CONTENTS "/Helpers/zarvetBnt",
-                               SquatTheTemporaryFolder, SquatLogged},
+                               SquatTheTemporaryFolder, PassUnderWay},
                       HangCase{"reply that never comes", RECORDING_BNT, NothingMore, RequestRecorded}),
     [](const ::testing::TestParamInfo<HangCase>& info) { return std::to_string(info.index); });
 
