@@ -514,15 +514,18 @@ TEST_P(SquattedChain, AnotherUsersSquatsChangeNothingOfTheRun) {
                         return 0;
                       }),
             0);
-  unsetenv("XDG_RUNTIME_DIR");  // the chain's locks then live in the temporary folder too
+  unsetenv("XDG_RUNTIME_DIR");  // the chain's locks then live in the cache folder
   StartChain(40, 25, 0, {{"TMPDIR", shared}});
   WaitForFirstFetch();
   EXPECT_EQ(Stored(kMacA), Held(0));
   EXPECT_EQ(Stored(kMacB), Held(1));
-  const std::string log = ReadFile(ServiceLogPath());
-  EXPECT_NE(log.find("the temporary folder " + perUser + " is not this user's own private folder"),
-            std::string::npos)
-      << log;
+  // The squats are never used: the chain's locks are in the user's own lock folder, and nothing
+  // of its own went into the shared folder.
+  std::string locks;
+  ASSERT_TRUE(GetLockFolder(&locks));
+  EXPECT_TRUE(fs::exists(locks + "/T5M3XW8QKR.KW.zarvet_DBACCES")) << locks;
+  for (const auto& entry : fs::directory_iterator(shared))
+    EXPECT_NE(std::find(paths.begin(), paths.end(), entry.path().string()), paths.end()) << entry.path();
   ASSERT_TRUE(agent_->Signal(SIGTERM));
   EXPECT_EQ(agent_->WaitExit(5000), 0);
 }

@@ -1,12 +1,12 @@
 #include "CostTabulationCsvData.h"
 
-#include <fcntl.h>
-
+#include <cerrno>
 #include <new>
 
 #include "ActionLogWriter.h"
 #include "CCommonUtility.h"
 #include "CDataExporter.h"
+#include "DestinationFile.h"
 #include "FileLayer.h"
 
 CCostTabulationCsvData::CCostTabulationCsvData(CJobCostMaker* maker)
@@ -76,53 +76,66 @@ int CCostTabulationCsvData::Export(const char* path, const tagJOBCOST_RECORD_t* 
     CORE_LOG_ERROR(-1, "pFilePath is nullpter or m_pTempFileStream.get() is nullptr.");
     return -1;
   }
+  // The summary rows go to a file of our own first; the path itself only ever gets the whole
+  // file, renamed over it.
+  CDestinationFile destination;
+  if (destination.Create(path) != PublishResult::kDone) {
+    const int code = errno ? errno : -1;
+    CORE_LOG_ERROR(code, (std::string("Open() failed.") + path).c_str());
+    return code;
+  }
+  std::string summary;
+  if (!CCommonUtility::GetTempFilePath(&summary, "PG", "", "csv")) {
+    CORE_LOG_ERROR(-1, "GetTempFilePath() failed.");
+    return -1;
+  }
   std::unique_ptr<CDataExporter> exporter(new (std::nothrow) CDataExporter(m_maker->Exporter()));
   if (!exporter) {
     CORE_LOG_ERROR(-1, "pExporter.get() is nullptr.");
-    zfile::Files().Remove(path);
     return -1;
   }
-  int result = exporter->Open(path);
+  int result = exporter->Open(summary.c_str());
   if (result != 0) {
     CORE_LOG_ERROR(result, (std::string("Open() failed.") + path).c_str());
-    zfile::Files().Remove(path);
     return result;
   }
   auto fail = [&](const char* message, int code, bool close) {
     CORE_LOG_ERROR(code, message);
     if (close) exporter->Close();
-    zfile::Files().Remove(path);
+    zfile::Files().Remove(summary.c_str());
     return code;
   };
   if ((result = exporter->WriteBOM()) != 0) return fail("WriteBOM() failed.", result, true);
   for (unsigned i = 0; rows && i < count; ++i)
     if ((result = exporter->Write(rows[i])) != 0) return fail("Write() failed.", result, true);
   if ((result = exporter->Close()) != 0) return fail("Close() failed.", result, false);
-  if (!Join(path, rows && count > 0)) return fail("Join() failed.", -1, false);
+  const bool joined = Join(&destination, summary, rows && count > 0);
+  zfile::Files().Remove(summary.c_str());
+  if (!joined) {
+    CORE_LOG_ERROR(-1, "Join() failed.");
+    return -1;
+  }
   return 0;
 }
 
-bool CCostTabulationCsvData::Join(const char* path, bool addLineFeed) {
-  zfile::FileLayer& files = zfile::Files();
-  const int fd = files.Open(path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
-  if (fd < 0) return false;
+bool CCostTabulationCsvData::Join(CDestinationFile* destination, const std::string& summary, bool addLineFeed) {
+  if (!destination->AppendFile(summary)) return false;
   std::ifstream& in = *m_pTempFileStream;
   in.clear();
   in.seekg(0);
   bool good = in.good();
-  if (good && addLineFeed) good = zfile::WriteAll(fd, "\n", 1);
+  if (good && addLineFeed) good = destination->Append("\n", 1);
   char buffer[64 * 1024];
   while (good) {
     in.read(buffer, sizeof buffer);
     const std::streamsize got = in.gcount();
-    if (got > 0) good = zfile::WriteAll(fd, buffer, static_cast<size_t>(got));
+    if (got > 0) good = destination->Append(buffer, static_cast<size_t>(got));
     if (!in) {
       good = good && in.eof();
       break;
     }
   }
-  if (files.Close(fd) != 0) good = false;
-  return good;
+  return good && destination->Publish() == PublishResult::kDone;
 }
 
 void CCostTabulationCsvData::DeleteTempFile() {

@@ -1,6 +1,6 @@
 // The job rows of a cost tabulation, recorded while the totals are made into a temporary CSV file
 // of the suite's temporary folder, and the final file: byte-order mark, the caller's summary rows,
-// then the recorded rows copied in one piece.
+// then the recorded rows copied in one piece, put at the path whole (a new file renamed over it).
 #pragma once
 
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "JobCostMaker.h"
 
 class CDataExporter;
+class CDestinationFile;
 
 class CCostTabulationCsvData {
  public:
@@ -31,13 +32,15 @@ class CCostTabulationCsvData {
   virtual bool createFieldIndexMap(const tagJOBCOST_RECORD_t& header, unsigned fieldSetId,
                                    CJobCostMaker::FieldIndexMap* map, std::vector<std::string>* keys);
   int EndRecording();
-  // Any number of times after EndRecording; a failure leaves no file at the path.
+  // Any number of times after EndRecording; a failure leaves the path as it was, and a path that
+  // is a link or not a regular file is refused.
   int Export(const char* path, const tagJOBCOST_RECORD_t* rows, unsigned count);
   void DeleteTempFile();
   const std::string& TempFilePath() const { return m_tempFilePath; }
 
  private:
-  bool Join(const char* path, bool addLineFeed);
+  // The summary file, a line feed when there are summary rows, the recorded rows; then published.
+  bool Join(CDestinationFile* destination, const std::string& summary, bool addLineFeed);
 
   CJobCostMaker* m_maker;
   std::string m_tempFilePath;

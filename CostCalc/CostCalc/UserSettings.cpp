@@ -40,6 +40,7 @@ int CUserSettings::ImportFile() {
     KeepDamagedFileAside(path);
     return -1;
   }
+  m_read = true;
   return ReadDocument(&xml, false);
 }
 
@@ -60,7 +61,9 @@ void CUserSettings::KeepDamagedFileAside(const std::string& path) const {
 int CUserSettings::ImportFile(const std::string& path) {
   CXMLWrapper xml;
   if (!Open(&xml, path)) return -1;
-  return ReadDocument(&xml, true);
+  const int result = ReadDocument(&xml, true);
+  if (result == 0) m_read = true;
+  return result;
 }
 
 int CUserSettings::ImportLanguage() {
@@ -140,6 +143,14 @@ void CUserSettings::ReadFilters(CXMLWrapper* xml) {
 int CUserSettings::ExportFile(const std::string& path) {
   if (!m_base || (path.empty() && !m_system)) return -1;
   const std::string target = path.empty() ? m_system->GetUserSettingFilePath() : path;
+  // Settings no file gave are the empty start values, not the user's: written, they would
+  // replace every value of the file that could not be read (a page size of 0 among them).
+  if (!m_read || m_jobsPerPage <= 0) {
+    CORE_LOG_ERROR(0, ((m_read ? "the jobs per page are not set" : "the user settings were never read") +
+                       std::string("; not written. path=") + target)
+                          .c_str());
+    return -1;
+  }
   CXMLWrapper xml;
   if (xml.initialize(m_base->GetXMLParserPath().c_str(), nullptr, kRoot, "1.0", "utf-8") != 0) return -1;
   if (!WriteDocument(&xml, !path.empty())) return -1;

@@ -32,7 +32,8 @@ class CUserSettings {
   // Only "language" of the user's own file: 0 or -1.
   int ImportLanguage();
   // To `path` with the "file_format" mark, or without it to the user's own file when the path is
-  // empty. 0, or -1 with the target untouched.
+  // empty. 0, or -1 with the target untouched; also -1 (logged) before the user's own file or a
+  // chosen file was read, and with a jobs-per-page value below 1.
   int ExportFile(const std::string& path);
 
   int SetDate(const std::string& v) { return Set(&m_date, v); }
@@ -99,6 +100,7 @@ class CUserSettings {
 
   CBaseSettings* m_base;
   CSystemCommonSettings* m_system;
+  bool m_read = false;  // a file gave the settings: only then are they the user's to write back
   std::string m_date;
   std::string m_currency;
   std::string m_separator;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,5 +113,50 @@ struct CsvTables {
 };
 
 inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// An export to a name in a folder another user may write, whatever that user left there: a
+// regular file (or nothing) is replaced by the whole export, anything else is refused with a
+// failure and left as it was, with the file a link points at untouched and nothing left beside.
+inline void ExpectOnlyARegularFileIsReplaced(const std::function<int(const std::string& path)>& exportTo) {
+  namespace fs = std::filesystem;
+  const std::string folder = MakeDir("shared");
+  const std::string victim = MakeDir("victim") + "/precious";
+  ASSERT_TRUE(WriteFile(victim, "precious"));
+  const std::string reference = MakeDir("reference") + "/export.csv";
+  ASSERT_EQ(exportTo(reference), 0);
+  const std::string expected = ReadFile(reference);
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+    bool replaced;
+  } cases[] = {
+      {"nothing", [](const std::string&) {}, true},
+      {"regular file", [](const std::string& d) { WriteFile(d, "old"); }, true},
+      {"link to another file", [&](const std::string& d) { fs::create_symlink(victim, d); }, false},
+      {"link to nothing", [&](const std::string& d) { fs::create_symlink(victim + ".new", d); }, false},
+      {"folder", [](const std::string& d) { fs::create_directory(d); }, false},
+      {"FIFO", [](const std::string& d) { mkfifo(d.c_str(), 0600); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/" + c.what + ".csv";
+    c.plant(path);
+    const int result = exportTo(path);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    if (c.replaced) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_TRUE(ReadFile(path) == expected) << "the whole export";
+    } else {
+      EXPECT_NE(result, 0);
+      EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
+    }
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(Exists(victim + ".new"));
+    fs::remove_all(path);
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing left beside";
+  }
+}
 
 }  // namespace zarvet::test

@@ -353,6 +353,15 @@ TEST_F(JobCostCsv, ExportThatCannotBeCompleteFailsAndLeavesNoFile) {
   EXPECT_EQ(tables.ExportPage(folder + "/missing/x.csv", {0}, {nullptr}, tables.Header()), ENOENT);
 }
 
+TEST_F(JobCostCsv, ExportNeverWritesThroughALinkOrIntoAnythingButARegularFile) {
+  BookBuilder().Push(*maker_, "P");
+  AddJob("P", Job());
+  ASSERT_EQ(BuildPage(), 1);
+  CsvTables tables;
+  ExpectOnlyARegularFileIsReplaced(
+      [&](const std::string& path) { return tables.ExportPage(path, {0}, {nullptr}, tables.Header()); });
+}
+
 TEST_F(JobCostCsv, MissingTableOrTextIsRefused) {
   CsvTables tables;
   const std::string path = MakeDir("csv") + "/x.csv";

@@ -2,11 +2,17 @@
 // tabulation's CSV file of summary rows and recorded job rows.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "CostCalcProgress.h"
 #include "CostCsvTestTree.h"
 #include "FormulaTexts.h"
+#include "StoppingFileLayer.h"
 #include "TotalCost.h"
 
 namespace zarvet::test {
@@ -69,6 +75,14 @@ class TotalCosts : public CsvMakerTestOn<RecordingCoreTree> {
     return {cells->data(), 1};
   }
   CTotalCost& Object() const { return *static_cast<CTotalCost*>(handle_); }
+  // Prices and totals `jobs` jobs of one printer, which records their rows for the tabulation.
+  void RecordJobs(int jobs) {
+    PushBook(BookBuilder().Paper("A4", "plain", 100000, 100000, 1, 1000).Ink("C", 1, 2000), "P", "East");
+    AddJobs(jobs);
+    tables_.Title("job_name", "Job").Title("Cost", "Total");
+    const tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header = tables_.Header();
+    ASSERT_EQ(Calculate(&header), 0);
+  }
 
   TOTALCOST_HANDLE handle_ = nullptr;
   CsvTables tables_;
@@ -292,6 +306,64 @@ TEST_F(TotalCosts, TabulationFileIsTheMarkTheSummaryRowsAndTheRecordedRows) {
   TotalCostDisposeIF(handle_);
   handle_ = nullptr;
   EXPECT_FALSE(Exists(last));
+}
+
+TEST_F(TotalCosts, TabulationNeverWritesThroughALinkOrIntoAnythingButARegularFile) {
+  RecordJobs(2);
+  std::vector<tagJOBCOST_ELEMENT_t> cells;
+  const tagJOBCOST_RECORD_t summary[] = {Summary(&cells, "Total 4.000")};
+  ExpectOnlyARegularFileIsReplaced(
+      [&](const std::string& path) { return ReqJobCostExportIF(handle_, path.c_str(), summary, 1); });
+}
+
+// A copy of this process runs the export and stops for good at one of its file calls, where it
+// is killed: the file at the path is the old one until the whole new one is renamed over it.
+TEST_F(TotalCosts, TabulationKilledAnywhereLeavesTheOldFileAndACompleteOneReplacesItWhole) {
+  using Op = StoppingFileLayer::Op;
+  RecordJobs(200);
+  std::vector<tagJOBCOST_ELEMENT_t> cells;
+  const tagJOBCOST_RECORD_t summary[] = {Summary(&cells, "Total 800.000")};
+  const std::string folder = MakeDir("tab");
+  ASSERT_EQ(ReqJobCostExportIF(handle_, (folder + "/reference.csv").c_str(), summary, 1), 0);
+  const std::string expected = ReadFile(folder + "/reference.csv");
+  const std::string path = folder + "/tabulation.csv";
+  const struct {
+    const char* what;
+    Op op;
+    int n;
+  } stops[] = {
+      {"the file beside made", Op::Open, 1},
+      {"the summary rows copied", Op::Write, 2},
+      {"the job rows being copied", Op::Write, 3},
+      {"every byte written", Op::Sync, 1},
+      {"synced, not yet renamed", Op::Rename, 1},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    ASSERT_TRUE(WriteFile(path, "old"));
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(said[0]);
+      StoppingFileLayer layer(stop.op, stop.n, said[1], stop.what);
+      zfile::SetFileLayerForTesting(&layer);
+      ReqJobCostExportIF(handle_, path.c_str(), summary, 1);
+      StoppingFileLayer::StopHere(said[1], "finished");
+    }
+    close(said[1]);
+    std::string line;
+    char c = 0;
+    pollfd ready{said[0], POLLIN, 0};
+    while (poll(&ready, 1, 60000) == 1 && read(said[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(said[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(line, stop.what);
+    EXPECT_EQ(ReadFile(path), "old");
+  }
+  ASSERT_EQ(ReqJobCostExportIF(handle_, path.c_str(), summary, 1), 0);
+  EXPECT_TRUE(ReadFile(path) == expected) << "the new file, whole";
 }
 
 // Job names come from whoever prints; both of the core's job-cost files must keep a spreadsheet

@@ -10,6 +10,7 @@
 #include "ActionLogWriter.h"
 #include "CoreTestTree.h"
 #include "FileSizeLimit.h"
+#include "ViewSettingManager.h"
 #include "Golden.h"
 #include "zarvetCoreIF.h"
 
@@ -276,6 +277,40 @@ TEST_F(UserSettings, UnreadableOwnFileIsKeptAsideBeforeTheExitWritesANewOne) {
     EXPECT_NE(ReadFile(logPath).find("the user setting file cannot be read; kept aside as " + kept[0]),
               std::string::npos);
     ASSERT_TRUE(CC_InitInstance());
+  }
+}
+
+// Settings that no file gave are the empty start values, not the user's: writing them would put a
+// page size of 0 and empty formats over the file that could not be read.
+TEST_F(UserSettings, SettingsNoFileGaveAreNeverWrittenOverTheUsersFile) {
+  CViewSettingManager& manager = *CViewSettingManager::getInstance();
+  const std::string whole = ReadFile(userFile_);
+  ASSERT_NE(whole.find("<onePageJobNumber>"), std::string::npos);
+  std::string withoutPageSize = whole;
+  withoutPageSize.erase(withoutPageSize.find("<onePageJobNumber>"),
+                        withoutPageSize.find("</onePageJobNumber>") + 19 - withoutPageSize.find("<onePageJobNumber>"));
+  const struct {
+    const char* what;
+    std::string file;
+    bool read;
+    int result;
+  } cases[] = {
+      {"never read", whole, false, -1},
+      {"read, no page size in it", withoutPageSize, true, -1},
+      {"read", whole, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFile(userFile_, c.file));
+    CUserSettings settings(&manager.Base(), &manager.System());
+    if (c.read) {
+      ASSERT_EQ(settings.ImportFile(), 0);
+    }
+    EXPECT_EQ(settings.ExportFile(""), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(ReadFile(userFile_), c.file) << "the file as it was";
+    }
+    EXPECT_EQ(ReadFile(userFile_).find("<onePageJobNumber>0<"), std::string::npos);
   }
 }
 

@@ -89,9 +89,13 @@ bool GetApplicationDataGroupContainerAppSupportPath(std::string* out);
 bool GetCachesPath(std::string* out);
 // Per-user temporary folder: $TMPDIR when only this user can change it; else, in $TMPDIR or
 // /tmp, zarvet-<uid> (0700, ours, not a link). When that name is taken by another user, a link,
-// a FIFO or anything but our own folder, it is logged by path and owner and a fresh private
-// folder (mkdtemp) beside it becomes the process's TMPDIR (and so its children's).
+// a FIFO or anything but our own folder, it is logged by path and owner and the cache folder's
+// zarvet-tmp-<uid> serves instead (and becomes the process's TMPDIR): the same folder for every
+// process of the user, never one of its own. False when that one cannot be had either.
 bool GetTempPath(std::string* out);
+// `name`-<uid> in the user's cache folder, made 0700 when missing: a fixed per-user folder that
+// no other user can make first or replace. Empty unless it is then a real folder of ours.
+std::string PerUserCacheFolder(const std::string& name);
 // Creates `path` 0700 when missing; false unless it is then a real folder (not a link) of ours.
 bool CreatePrivateFolder(const std::string& path);
 // An existing folder of ours that others may enter is made 0700; nothing is created, a link or

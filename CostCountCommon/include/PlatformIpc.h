@@ -40,9 +40,13 @@ bool IsOwnSemaphore(const std::string& semaphoreName);
 
 // ---- lock files ---------------------------------------------------------------------------------
 
-// The lock file of a lock name: in the per-user 0700 folder under $XDG_RUNTIME_DIR, else under
-// the temporary folder (then named with the user id, as that folder may be shared). False with
-// *error set when the name or the folder is unusable.
+// The folder of this user's lock files and sockets, one for every process of the user:
+// $XDG_RUNTIME_DIR/zarvet-locks when $XDG_RUNTIME_DIR is the user's own 0700 folder, else the
+// cache folder's zarvet-locks-<uid> (PerUserCacheFolder). Made 0700 and checked to be ours; false
+// (logged) when it is taken, never a second folder that would split the locks.
+bool GetLockFolder(std::string* folder);
+// The lock file of a lock name in GetLockFolder. False with *error set when the name or the
+// folder is unusable.
 bool LockFilePath(const std::string& name, std::string* path, int* error);
 
 // ---- descriptors --------------------------------------------------------------------------------

@@ -148,9 +148,10 @@ void PrintTo(const SquatCase& c, std::ostream* os) { *os << c.what; }
 
 class SquattedTempFolder : public SecondUser, public ::testing::WithParamInterface<SquatCase> {};
 
-// The victim (the second user here, the squatter is root): every folder in /tmp carries its id, and
-// a taken one is logged by path and owner and replaced by a fresh private folder.
-TEST_P(SquattedTempFolder, IsLoggedAndAFreshPrivateFolderServesInstead) {
+// The victim (the second user here, the squatter is root): every folder in /tmp carries its id,
+// and a taken one is logged by path and owner; the victim's own folder in its cache folder serves
+// instead, the same for every process of the victim, so that their locks stay one set.
+TEST_P(SquattedTempFolder, IsLoggedAndEveryProcessFindsTheSameFolderInItsCache) {
   const SquatCase& c = GetParam();
   const std::string perUser = "/tmp/zarvet-" + std::to_string(other_);
   std::vector<std::string> squats{perUser};
@@ -158,11 +159,17 @@ TEST_P(SquattedTempFolder, IsLoggedAndAFreshPrivateFolderServesInstead) {
   for (const char* name : {"/tmp/Quorix", "/tmp/zarvetDetch", "/tmp/KW.zarvet", "/tmp/zarvet-locks"})
     if (!fs::exists(fs::symlink_status(name))) squats.push_back(name);
   for (const std::string& path : squats) MakeSquat(c.kind, path);
+  const std::string cache = "/tmp/zarvet-cache-of-" + std::to_string(other_);
+  ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
+  ASSERT_EQ(chown(cache.c_str(), other_, other_), 0);
+  const std::string standIn = cache + "/zarvet-tmp-" + std::to_string(other_);
+  const std::string lockFolder = cache + "/zarvet-locks-" + std::to_string(other_);
 
   // Loaded before the switch: the other user may not read the build tree (a clone in /root).
   zarvet::test::LogRecorder log;
-  const int result = RunAsUser(other_, [&] {
+  const auto victim = [&] {
     unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     if (c.tmpdirSet)
       setenv("TMPDIR", "/tmp", 1);
     else
@@ -170,9 +177,9 @@ TEST_P(SquattedTempFolder, IsLoggedAndAFreshPrivateFolderServesInstead) {
     std::string temp, suite;
     if (!GetTempPath(&temp)) return 10;
     struct stat st {};
-    if (temp.rfind(perUser + ".", 0) != 0 || lstat(temp.c_str(), &st) != 0) return 11;
+    if (temp != standIn || lstat(temp.c_str(), &st) != 0) return 11;
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) return 12;
-    if (!log.Contains(perUser) || !log.Contains("owner 0")) return 13;
+    if (!log.Contains(perUser) || !log.Contains("owner 0") || !log.Contains("using " + standIn)) return 13;
     std::string again;
     if (!GetTempPath(&again) || again != temp) return 14;
     if (!CCommonUtility::GetTempFolderPath(&suite) || suite != temp + "/Quorix") return 15;
@@ -180,15 +187,15 @@ TEST_P(SquattedTempFolder, IsLoggedAndAFreshPrivateFolderServesInstead) {
     if (lock.Lock("T5M3XW8QKR.KW.zarvet/SQUAT", 0) != CNamedLock::kLocked) return 16;
     std::string lockFile;
     int error = 0;
-    if (!LockFilePath("T5M3XW8QKR.KW.zarvet/SQUAT", &lockFile, &error) || lockFile.rfind(temp + "/", 0) != 0)
+    if (!LockFilePath("T5M3XW8QKR.KW.zarvet/SQUAT", &lockFile, &error) || lockFile.rfind(lockFolder + "/", 0) != 0)
       return 17;
     return 0;
-  });
-  EXPECT_EQ(result, 0) << c.what;
+  };
+  EXPECT_EQ(RunAsUser(other_, victim), 0) << c.what;
+  EXPECT_EQ(RunAsUser(other_, victim), 0) << c.what << ": a second process of the same user";
 
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/tmp", ec))
-    if (entry.path().string().rfind(perUser + ".", 0) == 0) fs::remove_all(entry.path(), ec);
+  fs::remove_all(cache, ec);
   for (const std::string& path : squats) fs::remove(path, ec);
 }
 
@@ -217,6 +224,69 @@ TEST_F(SecondUser, SharedTmpdirGetsAPerUserFolderAndAPrivateOneIsUsedAsItIs) {
   EXPECT_EQ(result, 0);
   std::error_code ec;
   fs::remove_all(perUser, ec);
+}
+
+// ---- lock folders -------------------------------------------------------------------------------
+
+// Where a user's lock files go: one folder whichever process of the user asks, and none at all
+// (a failed lock, logged) rather than a second one when the fixed folder is taken.
+TEST_F(SecondUser, LockFolderIsTheOwnRuntimeFolderOrTheOwnCacheFolderAndATakenOneIsRefused) {
+  const std::string uid = std::to_string(other_);
+  const std::string base = "/tmp/zarvet-lockfolders-of-" + uid;
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  const auto own = [&](const std::string& name, mode_t mode) {
+    const std::string path = base + "/" + name;
+    mkdir(path.c_str(), mode);
+    chmod(path.c_str(), mode);
+    if (chown(path.c_str(), other_, other_) != 0) ADD_FAILURE() << path;
+    return path;
+  };
+  const std::string cache = own("cache", 0700);
+  const std::string runtime = own("runtime", 0700);
+  const std::string openRuntime = own("open-runtime", 0755);
+  const std::string foreign = base + "/foreign-runtime";
+  ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+  const std::string shared = base + "/shared-cache";
+  ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+  chmod(shared.c_str(), 01777);
+  ASSERT_EQ(mkdir((shared + "/zarvet-locks-" + uid).c_str(), 0777), 0);
+  const struct {
+    const char* what;
+    const char* runtime;  // null: unset
+    std::string cache;
+    std::string folder;  // empty: refused
+  } cases[] = {
+      {"own runtime folder", runtime.c_str(), cache, runtime + "/zarvet-locks"},
+      {"no runtime folder", nullptr, cache, cache + "/zarvet-locks-" + uid},
+      {"another user's runtime folder", foreign.c_str(), cache, cache + "/zarvet-locks-" + uid},
+      {"runtime folder others may enter", openRuntime.c_str(), cache, cache + "/zarvet-locks-" + uid},
+      {"taken in a shared cache folder", nullptr, shared, ""},
+  };
+  zarvet::test::LogRecorder log;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    const auto victim = [&] {
+      if (c.runtime)
+        setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+      else
+        unsetenv("XDG_RUNTIME_DIR");
+      setenv("XDG_CACHE_HOME", c.cache.c_str(), 1);
+      std::string folder;
+      if (GetLockFolder(&folder) != !c.folder.empty() || folder != c.folder) return 1;
+      CNamedLock lock;
+      const int locked = lock.Lock("T5M3XW8QKR.KW.zarvet/FOLDER", 0);
+      if (locked != (c.folder.empty() ? CNamedLock::kError : CNamedLock::kLocked)) return 2;
+      if (c.folder.empty() && !log.Contains("the lock folder cannot be made or is not this user's own")) return 3;
+      struct stat st {};
+      if (!c.folder.empty() && (lstat(folder.c_str(), &st) != 0 || (st.st_mode & 077) != 0)) return 4;
+      return 0;
+    };
+    EXPECT_EQ(RunAsUser(other_, victim), 0);
+    EXPECT_EQ(RunAsUser(other_, victim), 0) << "a second process of the same user";
+  }
+  std::error_code ec;
+  fs::remove_all(base, ec);
 }
 
 // ---- stop requests ------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "CCsvWriter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <new>
 
 #include "CCMLibLogger.h"
+#include "FileLayer.h"
 #include "CTimeUtility.h"
 
 namespace {
@@ -54,7 +57,7 @@ void AppendTimeSpan(std::string* out, long long seconds) {
 
 CCsvWriter::~CCsvWriter() { Close(); }
 
-FILE* CCsvWriter::OpenFile(const char* path) { return std::fopen(path, "w"); }
+FILE* CCsvWriter::OpenStream(int descriptor) { return fdopen(descriptor, "w"); }
 
 void CCsvWriter::AppendEscaped(std::string* out, const char* text) {
   if (!text) return;
@@ -73,12 +76,20 @@ std::string CCsvWriter::EscapeValue(const char* text) {
 
 int CCsvWriter::Open(const char* path) {
   if (m_file) Close();
-  m_path = path ? path : "";
   m_rows = 0;
   errno = 0;
-  m_file = path ? OpenFile(path) : nullptr;
+  if (path && m_destination.Create(path) == PublishResult::kDone) {
+    const int descriptor = m_destination.ReleaseDescriptor();
+    m_file = OpenStream(descriptor);
+    if (!m_file) {
+      const int error = errno;
+      close(descriptor);
+      errno = error;
+    }
+  }
   if (!m_file) {
     int error = errno ? errno : EINVAL;
+    m_destination.Discard();
     m_failed = true;
     CMLOG('e', error, "CCsvWriter::Open() failed.");
     return error;
@@ -170,6 +181,10 @@ int CCsvWriter::Close() {
       CMLOG('e', flushError, "CCsvWriter::Close() failed (fflush error).");
     }
   }
+  if (!m_failed && flushError == 0 && zfile::Files().Sync(fileno(m_file)) != 0) {
+    flushError = errno ? errno : EIO;
+    CMLOG('e', flushError, "CCsvWriter::Close() failed (fsync error).");
+  }
   errno = 0;
   int closeError = 0;
   if (std::fclose(m_file) != 0) {
@@ -183,6 +198,13 @@ int CCsvWriter::Close() {
     m_failed = true;
     CMLOG('e', result, "CCsvWriter::Close() failed.");
   }
-  if (m_failed) std::remove(m_path.c_str());
+  if (m_failed) {
+    m_destination.Discard();
+  } else if (m_destination.Publish() != PublishResult::kDone) {
+    // Logged where it failed.
+    result = errno ? errno : EIO;
+    m_failed = true;
+    CMLOG('e', result, "CCsvWriter::Close() failed.");
+  }
   return result;
 }

@@ -1,11 +1,15 @@
-// Writes one CSV file through a fully buffered stream; the first failure latches the writer and
-// the partly written file is removed at the close.
+// Writes one CSV file through a fully buffered stream into a new file beside the path, which the
+// close syncs and renames over it: the path holds the old file or the whole new one, and a link or
+// anything but a regular file at the path is refused. The first failure latches the writer, and
+// the close then removes the partly written file, leaving the path as it was.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "DestinationFile.h"
 
 class CCsvWriter {
  public:
@@ -26,8 +30,8 @@ class CCsvWriter {
   static std::string EscapeValue(const char* text);
 
  protected:
-  // Test seam: the stream for the path ("w": created or truncated); null with errno set.
-  virtual FILE* OpenFile(const char* path);
+  // Test seam: the stream over the new file's descriptor, which it then owns; null with errno set.
+  virtual FILE* OpenStream(int descriptor);
 
  private:
   // Writes the bytes whole; otherwise latches and returns the error number (EIO when a short
@@ -37,7 +41,7 @@ class CCsvWriter {
   void AppendValue(std::string* out, const char* value, const char* type) const;
   static void AppendEscaped(std::string* out, const char* text);
 
-  std::string m_path;
+  CDestinationFile m_destination;
   FILE* m_file = nullptr;
   uint64_t m_rows = 0;
   bool m_failed = false;

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "CCsvWriter.h"
+#include "ChildProcess.h"
 #include "LogRecorder.h"
 #include "TestEnvironment.h"
 
@@ -18,8 +21,10 @@ ssize_t SwallowNothing(void*, const char*, size_t) {
 
 class SilentlyShortWriter : public CCsvWriter {
  protected:
-  FILE* OpenFile(const char* path) override {
-    if (!zarvet::test::WriteFile(path, "partial")) return nullptr;
+  FILE* OpenStream(int descriptor) override {
+    const bool written = write(descriptor, "partial", 7) == 7;
+    close(descriptor);
+    if (!written) return nullptr;
     cookie_io_functions_t io{};
     io.write = SwallowNothing;
     return fopencookie(nullptr, "w", io);
@@ -27,13 +32,44 @@ class SilentlyShortWriter : public CCsvWriter {
 };
 
 TEST(CsvWriter, ShortWriteWithoutAnErrorNumberIsAFailureAndRemovesTheFile) {
-  const std::string path = zarvet::test::MakeDir("short") + "/out.csv";
+  const std::string folder = zarvet::test::MakeDir("short");
+  const std::string path = folder + "/out.csv";
   SilentlyShortWriter writer;
   ASSERT_EQ(writer.Open(path.c_str()), 0);
   const char* values[] = {"a"};
   ASSERT_EQ(writer.WriteValues(1, values, nullptr, nullptr), 0);
   EXPECT_EQ(writer.Close(), EIO);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "neither the path nor the file beside it";
+}
+
+// The writer's file is renamed over the path only once it is whole: a writer killed anywhere
+// before leaves the old file, byte for byte.
+TEST(CsvWriter, KilledWriterLeavesTheOldFileAndACompleteOneReplacesItWhole) {
+  const std::string folder = zarvet::test::MakeDir("killed");
+  const std::string helper = std::string(TEST_HELPERS_DIR) + "/csvexport";
+  const std::string rows = "150000";
+  const std::string fresh = folder + "/fresh.csv";
+  {
+    zarvet::test::Child whole(helper, {fresh, rows, "none"});
+    ASSERT_EQ(whole.ReadLine(), "closed 0");
+    ASSERT_EQ(whole.Wait(), 0);
+  }
+  const std::string expected = zarvet::test::ReadFile(fresh);
+  ASSERT_GT(expected.size(), CCsvWriter::BufferSize()) << "the stream must have written to the file";
+  const std::string path = folder + "/jobs.csv";
+  for (const char* stop : {"half", "written", "rename"}) {
+    SCOPED_TRACE(stop);
+    ASSERT_TRUE(zarvet::test::WriteFile(path, "\"old\",\"file\""));
+    zarvet::test::Child writer(helper, {path, rows, stop});
+    ASSERT_EQ(writer.ReadLine(), stop);
+    writer.Kill();
+    writer.Wait();
+    EXPECT_EQ(zarvet::test::ReadFile(path), "\"old\",\"file\"");
+  }
+  zarvet::test::Child complete(helper, {path, rows, "none"});
+  ASSERT_EQ(complete.ReadLine(), "closed 0");
+  EXPECT_EQ(complete.Wait(), 0);
+  EXPECT_TRUE(zarvet::test::ReadFile(path) == expected) << "the new file, whole";
 }
 
 TEST(CsvWriter, FailuresAndUnconvertibleTimesAreLogged) {

@@ -167,9 +167,11 @@ TEST_F(DataExporter, FailedWriteLatchesTheWriterAndCloseRemovesThePart) {
   EXPECT_EQ(written, EFBIG);
   EXPECT_EQ(Write({{"later"}, {}}), -1);
   EXPECT_EQ(bom(handle), -1);
-  EXPECT_TRUE(fs::exists(path));
+  const fs::path folder = fs::path(path).parent_path();
+  EXPECT_FALSE(fs::exists(path)) << "the part is written beside the path";
+  EXPECT_FALSE(fs::is_empty(folder));
   EXPECT_EQ(close(handle), 0) << "already reported";
-  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(DataExporter, FailedOpenReturnsTheErrorAndRemovesNothing) {

@@ -3,28 +3,9 @@
 #include <QDir>
 #include <QLocalSocket>
 
-#include <unistd.h>
-
 #include <string>
 
-#include "MacUtility.h"
-
-namespace {
-
-// The folder of the suite's lock files, private to the user.
-QString LockFolder() {
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  std::string folder;
-  if (runtime.startsWith('/')) {
-    folder = runtime.toStdString() + "/zarvet-locks";
-  } else if (std::string base; GetTempPath(&base)) {
-    folder = base + "/zarvet-locks-" + std::to_string(getuid());
-  }
-  if (folder.empty() || !CreatePrivateFolder(folder)) return {};
-  return QString::fromStdString(folder);
-}
-
-}  // namespace
+#include "PlatformIpc.h"
 
 CMSingleInstance::CMSingleInstance(const QString& name, QObject* parent)
     : QObject(parent), m_name(name), m_server(this) {
@@ -40,8 +21,9 @@ CMSingleInstance::CMSingleInstance(const QString& name, QObject* parent)
 }
 
 QString CMSingleInstance::socketPath() const {
-  const QString folder = LockFolder();
-  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_name + QStringLiteral(".sock");
+  std::string folder;
+  if (!GetLockFolder(&folder)) return {};
+  return QString::fromStdString(folder) + QLatin1Char('/') + m_name + QStringLiteral(".sock");
 }
 
 bool CMSingleInstance::start() {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <signal.h>
 #include <string.h>
 
@@ -213,6 +214,7 @@ TEST(SingleCopy, AKilledFirstCopyDoesNotBlockTheNext) {
 }  // namespace zarvet::test
 
 #include "AgentTestSupport.h"
+#include "CCommonUtility.h"
 
 namespace zarvet::test {
 namespace {
@@ -263,6 +265,46 @@ TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
     ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
     EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
   }
+}
+
+// True once the process has a handler of its own for `signal`, so that the signal takes its quit
+// path rather than ending it.
+bool Catches(qint64 pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// A database setting file that cannot be read stops the core's settings before the user's are
+// read; the quit must then leave the user's file as it was, not write the empty start values.
+TEST(Startup, QuitAfterADamagedDatabaseSettingKeepsTheUserSettings) {
+  ProgramCopy copy;
+  QFile::remove(CMUserDefaults::StorePath());
+  std::string own, shared;
+  ASSERT_TRUE(CCommonUtility::GetDataFolderBase(2, &own));
+  ASSERT_TRUE(CCommonUtility::GetDataFolderBase(0, &shared));
+  const std::string settings = own + "/CMUserSetting.cfg";
+  std::string text =
+      ReadFile(ZARVET_STAGE_CONTENTS "/PlugIns/zarvetCore.plugin/Contents/Resources/xmls/CMUserSetting.cfg");
+  text = std::regex_replace(text, std::regex("<onePageJobNumber>[^<]*</onePageJobNumber>"),
+                            "<onePageJobNumber>2500</onePageJobNumber>");
+  ASSERT_NE(text.find("<onePageJobNumber>2500</onePageJobNumber>"), std::string::npos);
+  ASSERT_TRUE(WriteFile(settings, text));
+  ASSERT_TRUE(WriteFile(shared + "/db_settings", "<?xml version=\"1.0\"?><zeph:db_settings><broken"));
+
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(program.processId(), SIGTERM); }, 30000))
+      << program.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000)) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile store(CMUserDefaults::StorePath());
+  ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit path did not run";
+  EXPECT_EQ(ReadFile(settings), text) << "the user settings were written over";
 }
 
 }  // namespace

@@ -301,6 +301,14 @@ bool IsOwnedAndNotWritableByOthers(const std::string& path) {
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+std::string PerUserCacheFolder(const std::string& name) {
+  std::string caches;
+  if (!GetCachesPath(&caches)) return {};
+  CreateFolder(caches.c_str());
+  const std::string path = caches + "/" + name + "-" + std::to_string(getuid());
+  return CreatePrivateFolder(path) ? path : std::string();
+}
+
 namespace {
 
 // A folder that only this user can change: a place where names need no user id.
@@ -316,10 +324,8 @@ const char* KindOf(const struct stat& st) {
   return "special file";
 }
 
-// The folder that stands in for a taken per-user folder of a shared place, for the life of the
-// process. It becomes the process's TMPDIR, so that the plug-ins (each with its own copy of this
-// layer) and the programs started from here use it too and share our lock files. Logged once the
-// log is up, since the first caller may come before it.
+// What stands in for a taken per-user folder of a shared place: logged once the log is up, since
+// the first caller may come before it.
 struct TempReplacement {
   std::mutex mutex;
   std::string base;
@@ -336,40 +342,41 @@ TempReplacement& Replacement() {
 void LogReplacementOnce(TempReplacement& r) {
   if (r.logged || r.notice.empty() || !CCMLibLogger::getInstance()->IsInitialized()) return;
   r.logged = true;
-  CMLOG('w', 0, "%s", r.notice.c_str());
+  CMLOG(r.folder.empty() ? 'e' : 'w', 0, "%s", r.notice.c_str());
 }
 
-// `base`/zarvet-<uid>, or a fresh private folder beside it when that name is taken by someone
-// else or is not a folder of ours.
+// `base`/zarvet-<uid>, or, when that name is taken by someone else or is not a folder of ours, the
+// user's own per-user folder in the cache folder. That one is the same for every process of the
+// user, so the locks built on the temporary folder stay shared; it also becomes the process's
+// TMPDIR, so that its children need not find the squatted name again.
 std::string PerUserFolderIn(const std::string& base) {
   const std::string path = base + "/zarvet-" + std::to_string(getuid());
   TempReplacement& r = Replacement();
   std::lock_guard lock(r.mutex);
-  if (r.base == base && !r.folder.empty()) {
+  if (r.base == base && !r.notice.empty()) {
     LogReplacementOnce(r);
     return r.folder;
   }
   if (CreatePrivateFolder(path)) return path;
   struct stat st {};
-  const bool exists = lstat(path.c_str(), &st) == 0;
-  std::string fresh = path + ".XXXXXX";
-  if (!exists || !mkdtemp(fresh.data())) {
+  if (lstat(path.c_str(), &st) != 0) {
     CMLOG('e', errno, "the temporary folder %s cannot be made.", path.c_str());
     return {};
   }
+  const std::string standIn = PerUserCacheFolder("zarvet-tmp");
   char notice[1400];
   std::snprintf(notice, sizeof notice,
-                "the temporary folder %s is not this user's own private folder (a %s of owner %u, mode %04o); "
-                "using %s instead.",
+                "the temporary folder %s is not this user's own private folder (a %s of owner %u, mode %04o); %s%s.",
                 path.c_str(), KindOf(st), static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777),
-                fresh.c_str());
+                standIn.empty() ? "no folder of this user's cache folder can serve instead" : "using ",
+                standIn.c_str());
   r.base = base;
-  r.folder = fresh;
+  r.folder = standIn;
   r.notice = notice;
   r.logged = false;
-  setenv("TMPDIR", fresh.c_str(), 1);
+  if (!standIn.empty()) setenv("TMPDIR", standIn.c_str(), 1);
   LogReplacementOnce(r);
-  return fresh;
+  return standIn;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "CCMLibLogger.h"
 #include "MacUtility.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,17 +64,10 @@ int WithinStopGrace(int remaining) {
   return remaining < 0 ? stop : std::min(remaining, stop);
 }
 
-bool LockFolder(std::string* folder) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string base;
-  if (runtime && *runtime == '/') {
-    *folder = std::string(runtime) + "/zarvet-locks";
-  } else if (GetTempPath(&base)) {
-    *folder = base + "/zarvet-locks-" + std::to_string(getuid());
-  } else {
-    return false;
-  }
-  return CreatePrivateFolder(*folder);
+// A folder that only this user may enter and change.
+bool IsOwnPrivateFolder(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
 bool IsOurFifo(const struct stat& st) { return S_ISFIFO(st.st_mode) && st.st_uid == getuid(); }
@@ -155,6 +149,19 @@ bool IsOwnSemaphore(const std::string& semaphoreName) {
   return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
 }
 
+bool GetLockFolder(std::string* folder) {
+  if (!folder) return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const bool ownRuntime = runtime && *runtime == '/' && IsOwnPrivateFolder(runtime);
+  *folder = ownRuntime ? std::string(runtime) + "/zarvet-locks" : PerUserCacheFolder("zarvet-locks");
+  if (!folder->empty() && (!ownRuntime || CreatePrivateFolder(*folder))) return true;
+  // Logged at every try: a lock that cannot be had is itself a failure worth a record.
+  CMLOG('e', errno, "the lock folder cannot be made or is not this user's own. XDG_RUNTIME_DIR=%s",
+        runtime ? runtime : "");
+  folder->clear();
+  return false;
+}
+
 bool LockFilePath(const std::string& name, std::string* path, int* error) {
   std::string file = EncodeIpcName(name);
   std::string folder;
@@ -163,7 +170,7 @@ bool LockFilePath(const std::string& name, std::string* path, int* error) {
     return false;
   }
   errno = 0;
-  if (!LockFolder(&folder)) {
+  if (!GetLockFolder(&folder)) {
     *error = errno ? errno : EACCES;
     return false;
   }
