@@ -3,7 +3,8 @@
 // that the commit creates (they had no state before it), so a repair can remove them, the files
 // the commit appends to with their lengths before it, so a repair can cut them back, and the
 // bytes of the small files it writes in place, so a repair can write them back. Nothing is written
-// before the flag is complete and synced, so a flag cut short by a crash names no change.
+// before the flag is complete and synced, so a flag cut short by a crash names no change that was
+// made.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ class CDBCommitFlag {
 
   static std::string Path(const std::string& folder);
   static bool Exists(const std::string& folder);
-  // Written whole (temporary file, sync, rename), so it is either absent or complete.
+  // Written and synced with its folder before it returns; its last line checks the others. A
+  // flag a crash cut short reads as the entries it holds whole, or as none when its check fails.
   static bool Create(const std::string& folder, const std::vector<std::string>& createdNames,
                      const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {});
   static bool Remove(const std::string& folder);

@@ -86,8 +86,9 @@ bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes) {
   const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT, kFileMode);
   if (fd < 0) return false;
   bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
-            zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-            (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
+            zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  if (ok && CDBFileWriter::DeferSync(fd)) return true;
+  ok = ok && zfile::Files().DataSync(fd) == 0;
   const int saved = errno;
   if (zfile::Files().Close(fd) != 0 && ok) return false;
   errno = saved;
