@@ -2,7 +2,7 @@
 // then counted and paged by printer and time span and walked whole (as the core does), on the
 // job-log database and on SQLite (one table, an index on printer and time, WAL, one transaction
 // per batch). Then batches of 10 records committed into a printer that already holds 10 000,
-// 100 000 or 200 000 records: with the database kept open (a fetch helper writing all day), and
+// 100 000 or 1 000 000 records: with the database kept open (a fetch helper writing all day), and
 // opened afresh for every batch.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -16,6 +16,7 @@
 #include "CJobLogDB.h"
 #include "CJobLogDBIterator.h"
 #include "JoblogFieldRecord.h"
+#include "PrivateHome.h"
 
 namespace fs = std::filesystem;
 
@@ -428,9 +429,9 @@ BENCHMARK(BM_JobLogDB_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobLogDB_IterateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_IterateAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JobLogDB_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
-BENCHMARK(BM_SQLite_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
+BENCHMARK(BM_JobLogDB_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_SQLite_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_JobLogDB_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_SQLite_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
 
-BENCHMARK_MAIN();
+ZARVET_BENCH_MAIN_IN_PRIVATE_HOME("zarvet-bench-joblogdb-XXXXXX")
