@@ -87,6 +87,14 @@ CDBFileWriter::CDBFileWriter(std::string path) : m_path(std::move(path)) {}
 
 CDBFileWriter::~CDBFileWriter() { Abandon(); }
 
+bool CDBFileWriter::Fail(int error) {
+  Abandon();
+  m_failed = true;
+  m_error = error;
+  errno = error;
+  return false;
+}
+
 void CDBFileWriter::Abandon() {
   if (m_fd >= 0) zfile::Files().Close(m_fd);
   if (!m_temp.empty()) zfile::Files().Remove(m_temp.c_str());
@@ -155,14 +163,7 @@ bool CDBFileWriter::Finish() {
   if (deferred) {
     // The scope syncs and closes the descriptor; the rename goes first, as a rename of an open
     // file may.
-    if (zfile::Files().Rename(m_temp.c_str(), m_path.c_str()) != 0) {
-      const int saved = errno;
-      Abandon();
-      m_failed = true;
-      m_error = saved;
-      errno = saved;
-      return false;
-    }
+    if (zfile::Files().Rename(m_temp.c_str(), m_path.c_str()) != 0) return Fail(errno);
     m_temp.clear();
     std::lock_guard<std::mutex> lock(g_deferralsMutex);
     if (Deferral* d = CurrentDeferral()) {
@@ -185,13 +186,7 @@ bool CDBFileWriter::Finish() {
     ok = false;
     saved = errno;
   }
-  if (!ok) {
-    Abandon();
-    m_failed = true;
-    m_error = saved;
-    errno = saved;
-    return false;
-  }
+  if (!ok) return Fail(saved);
   m_temp.clear();
   zfile::SyncFolder(CDBFile::FolderOf(m_path));
   return true;

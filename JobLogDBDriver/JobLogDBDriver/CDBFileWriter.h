@@ -46,6 +46,8 @@ class CDBFileWriter {
 
  private:
   void Abandon();
+  // Abandons the file and fails every later call with `error`; false.
+  bool Fail(int error);
 
   std::string m_path;
   std::string m_temp;
