@@ -1,6 +1,7 @@
 #include "CJobLogFileSummary.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,9 @@ void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  if (done != bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ::ftruncate(fd, 0);
+  struct stat st;
+  if (done != bytes.size() || ::fstat(fd, &st) != 0 ||
+      (st.st_size != static_cast<off_t>(bytes.size()) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0))
+    ::ftruncate(fd, 0);
   ::close(fd);
 }
