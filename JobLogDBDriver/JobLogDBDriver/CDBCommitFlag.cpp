@@ -73,7 +73,8 @@ std::string CDBCommitFlag::Path(const std::string& folder) { return CDBFile::Joi
 bool CDBCommitFlag::Exists(const std::string& folder) { return CDBFile::Exists(Path(folder)); }
 
 bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                           const std::vector<Appended>& appended, const std::vector<Undo>& undo) {
+                           const std::vector<Appended>& appended, const std::vector<Undo>& undo,
+                           CDBSyncGroup* syncs) {
   std::string text;
   for (const auto& name : createdNames) text += name + "\n";
   for (const auto& [name, length] : appended) text += name + "\t" + std::to_string(length) + "\n";
@@ -87,7 +88,8 @@ bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::str
   if (fd < 0) return false;
   bool ok = zfile::WriteAll(fd, text.data(), text.size());
   if (ok) {
-    CDBSyncGroup group;
+    CDBSyncGroup own;
+    CDBSyncGroup& group = syncs ? *syncs : own;
     group.AddFile(fd);
     group.AddFolder(folder);
     ok = group.Run();

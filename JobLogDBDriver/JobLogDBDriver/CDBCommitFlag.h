@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class CDBSyncGroup;
+
 class CDBCommitFlag {
  public:
   CDBCommitFlag() = delete;
@@ -32,8 +34,10 @@ class CDBCommitFlag {
   static bool Exists(const std::string& folder);
   // Written and synced with its folder before it returns; its last line checks the others. A
   // flag a crash cut short reads as the entries it holds whole, or as none when its check fails.
+  // `syncs` runs the syncs (a group of its own when null).
   static bool Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                     const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {});
+                     const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {},
+                     CDBSyncGroup* syncs = nullptr);
   static bool Remove(const std::string& folder);
   // What the flag lists; entries that are not plain file names are dropped. False when the flag
   // exists but cannot be read.

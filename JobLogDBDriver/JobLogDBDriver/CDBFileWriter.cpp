@@ -55,13 +55,12 @@ CDBFileWriter::DeferSyncs::~DeferSyncs() {
   for (int fd : left) zfile::Files().Close(fd);
 }
 
-bool CDBFileWriter::DeferSyncs::SyncAll(const std::string* folder) {
+bool CDBFileWriter::DeferSyncs::SyncAll(const std::string* folder, CDBSyncGroup& group) {
   std::vector<int> fds;
   {
     std::lock_guard<std::mutex> lock(g_deferralsMutex);
     if (Deferral* d = CurrentDeferral()) fds.swap(d->fds);
   }
-  CDBSyncGroup group;
   for (int fd : fds) group.AddFile(fd);
   if (folder) group.AddFolder(*folder);
   bool ok = group.Run();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class CDBSyncGroup;
+
 class CDBFileWriter {
  public:
   explicit CDBFileWriter(std::string path);
@@ -34,9 +36,9 @@ class CDBFileWriter {
     ~DeferSyncs();
     DeferSyncs(const DeferSyncs&) = delete;
     DeferSyncs& operator=(const DeferSyncs&) = delete;
-    // Syncs every file written in the scope and, at the same time, `folder` when it is not null;
-    // then closes the files. False with errno set when a sync or a close fails.
-    bool SyncAll(const std::string* folder);
+    // Syncs every file written in the scope and, at the same time, `folder` when it is not null,
+    // through `syncs`; then closes the files. False with errno set when a sync or a close fails.
+    bool SyncAll(const std::string* folder, CDBSyncGroup& syncs);
     // True when a file of the scope was renamed into place (the folder changed).
     bool Renamed() const;
   };

@@ -1,38 +1,82 @@
 #include "CDBSyncGroup.h"
 
 #include <cerrno>
-#include <functional>
 #include <system_error>
-#include <thread>
 
 #include "FileLayer.h"
 
-bool CDBSyncGroup::Run() const {
-  std::vector<std::function<int()>> syncs;
-  for (int fd : m_files)
-    syncs.emplace_back([fd] { return zfile::Files().DataSync(fd) == 0 ? 0 : (errno ? errno : EIO); });
-  for (const auto& folder : m_folders)
-    syncs.emplace_back([&folder] { return zfile::SyncFolder(folder) ? 0 : (errno ? errno : EIO); });
-  if (syncs.empty()) return true;
-  std::vector<int> errors(syncs.size(), 0);
-  std::vector<std::thread> threads;
-  // The first sync runs here; a thread that cannot be started leaves its sync to this one.
-  size_t inline_from = syncs.size();
-  for (size_t i = 1; i < syncs.size(); ++i) {
+CDBSyncGroup::~CDBSyncGroup() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  for (auto& t : m_threads) t.join();
+}
+
+void CDBSyncGroup::AddFile(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_syncs.push_back({fd, {}, 0});
+}
+
+void CDBSyncGroup::AddFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_syncs.push_back({-1, folder, 0});
+}
+
+int CDBSyncGroup::Perform(const Sync& sync) {
+  const bool ok = sync.fd >= 0 ? zfile::Files().DataSync(sync.fd) == 0 : zfile::SyncFolder(sync.folder);
+  return ok ? 0 : (errno ? errno : EIO);
+}
+
+void CDBSyncGroup::Drain(std::unique_lock<std::mutex>& lock) {
+  while (m_next < m_syncs.size()) {
+    Sync& sync = m_syncs[m_next++];
+    ++m_running;
+    lock.unlock();
+    const int error = Perform(sync);
+    lock.lock();
+    sync.error = error;
+    if (--m_running == 0 && m_next == m_syncs.size()) m_done.notify_all();
+  }
+}
+
+void CDBSyncGroup::Work() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_wake.wait(lock, [&] { return m_stop || (m_round && m_next < m_syncs.size()); });
+    if (m_stop) return;
+    Drain(lock);
+  }
+}
+
+bool CDBSyncGroup::Run() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_syncs.empty()) return true;
+  const size_t wanted = m_syncs.size() - 1;
+  lock.unlock();
+  // One thread for each sync beside the one this thread runs; a thread that cannot be started
+  // leaves its share to the others.
+  while (m_threads.size() < wanted) {
     try {
-      threads.emplace_back([&, i] { errors[i] = syncs[i](); });
+      m_threads.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      inline_from = i;
       break;
     }
   }
-  errors[0] = syncs[0]();
-  for (size_t i = inline_from; i < syncs.size(); ++i) errors[i] = syncs[i]();
-  for (auto& t : threads) t.join();
-  for (int error : errors)
-    if (error != 0) {
-      errno = error;
-      return false;
-    }
-  return true;
+  lock.lock();
+  m_next = 0;
+  m_round = true;
+  m_wake.notify_all();
+  Drain(lock);
+  m_done.wait(lock, [&] { return m_running == 0 && m_next == m_syncs.size(); });
+  int error = 0;
+  for (const auto& sync : m_syncs)
+    if (sync.error != 0 && error == 0) error = sync.error;
+  m_syncs.clear();
+  m_next = 0;
+  m_round = false;
+  lock.unlock();
+  errno = error;
+  return error == 0;
 }

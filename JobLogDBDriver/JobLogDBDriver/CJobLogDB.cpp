@@ -342,7 +342,7 @@ int CJobLogDB::OnCommit() {
   m_ownerList->GetUndo(&undo);
   m_fieldSetList->GetUndo(&undo);
   m_jobLogDbVer->GetUndo(&undo);
-  if (!CDBCommitFlag::Create(m_folder, created, appended, undo)) {
+  if (!CDBCommitFlag::Create(m_folder, created, appended, undo, &m_syncs)) {
     for (const auto& step : steps) step.post(false);
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
     dropBackups();
@@ -357,7 +357,7 @@ int CJobLogDB::OnCommit() {
     // Every written byte is durable before the flag's removal can be, and every new file's name
     // (files written in place and appended to keep theirs).
     const bool names = syncs.Renamed() || !created.empty();
-    if (ok && !syncs.SyncAll(names ? &m_folder : nullptr)) ok = false;
+    if (ok && !syncs.SyncAll(names ? &m_folder : nullptr, m_syncs)) ok = false;
   }
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
