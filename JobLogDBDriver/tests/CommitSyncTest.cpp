@@ -1,8 +1,11 @@
 // Which syncs a commit makes and in what order, seen through a file layer that records every call:
 // the flag is durable before any store file is touched, every written file is durable before the
-// flag goes, the flag's removal is durable before the commit returns, and nothing is synced twice.
+// flag goes, the flag's removal is durable before the commit returns, nothing is synced twice, and
+// the syncs of each of these points run side by side.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -36,6 +39,8 @@ class RecordingLayer : public zfile::FileLayer {
     const int fd = FileLayer::Open(p, f, m);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (fd >= 0) m_names[fd] = NameOf(p);
+    // The flag's creation starts the first point.
+    if (fd >= 0 && (f & O_CREAT) && NameOf(p) == CDBCommitFlag::kFileName && m_point == 0) m_point = 1;
     return fd;
   }
   ssize_t Write(int fd, const void* b, size_t c) override {
@@ -49,11 +54,13 @@ class RecordingLayer : public zfile::FileLayer {
     return r;
   }
   int Sync(int fd) override {
+    Meet();
     const int r = FileLayer::Sync(fd);
     Note(Kind::Sync, fd);
     return r;
   }
   int DataSync(int fd) override {
+    Meet();
     const int r = FileLayer::DataSync(fd);
     Note(Kind::Sync, fd);
     return r;
@@ -66,7 +73,16 @@ class RecordingLayer : public zfile::FileLayer {
   int Remove(const char* p) override {
     const int r = FileLayer::Remove(p);
     Add({Kind::Remove, NameOf(p)});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (NameOf(p) == CDBCommitFlag::kFileName) m_point = 3;
     return r;
+  }
+
+  // Whether the first sync of each point before the flag goes (the flag's, then the stores')
+  // met a second one while it was under way.
+  std::vector<bool> Met() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_met;
   }
 
   std::vector<Event> Events() const {
@@ -87,7 +103,24 @@ class RecordingLayer : public zfile::FileLayer {
   void Note(Kind kind, int fd) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_names.find(fd);
-    m_events.push_back({kind, it == m_names.end() ? "?" : it->second});
+    const std::string name = it == m_names.end() ? "?" : it->second;
+    m_events.push_back({kind, name});
+    // The stores' writes start the second point.
+    if (kind == Kind::Write && name != CDBCommitFlag::kFileName && m_point == 1) {
+      m_point = 2;
+      m_entered = 0;
+    }
+  }
+  // The first sync of a point waits (up to a deadline met only when syncs run one by one) for a
+  // second one to start, and notes whether it did.
+  void Meet() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_point == 0 || m_point > 2) return;
+    ++m_entered;
+    m_arrived.notify_all();
+    if (m_entered != 1) return;
+    const bool met = m_arrived.wait_for(lock, std::chrono::seconds(10), [&] { return m_entered >= 2; });
+    m_met.push_back(met);
   }
   void Add(Event e) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -98,6 +131,10 @@ class RecordingLayer : public zfile::FileLayer {
   mutable std::mutex m_mutex;
   std::map<int, std::string> m_names;
   std::vector<Event> m_events;
+  std::condition_variable m_arrived;
+  int m_point = 0;  // 0 before the flag, 1 its syncs, 2 the stores', 3 after the flag went
+  int m_entered = 0;
+  std::vector<bool> m_met;
 };
 
 struct SyncCase {
@@ -158,6 +195,8 @@ TEST_P(CommitSyncs, FlagThenWrittenFilesThenRemovalAreEachDurableOnceAndInOrder)
   // The flag, the folder with it, each written file, the folder when a name changed, and the
   // folder after the flag went.
   EXPECT_LE(syncs, static_cast<int>(written.size()) + 4);
+  // And those of each point run side by side: the commit waits for three flushes, not one each.
+  EXPECT_EQ(layer.Met(), (std::vector<bool>{true, true})) << "the syncs of a point run one after another";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommitSyncs,
