@@ -4,10 +4,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "CDBFile.h"
+#include "CDBSyncGroup.h"
+#include "CDistributedLock.h"
 #include "FileLayer.h"
 
 namespace {
@@ -37,6 +41,16 @@ bool IsUuidText(const std::string& s) {
   return true;
 }
 
+// The last line of a flag: a check of the bytes before it. A line that starts with a tab names no
+// file, so a reader that does not know it passes over it.
+constexpr const char* kSumPrefix = "\tsum ";
+
+std::string SumLine(const std::string& text) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(CDistributedLock::StableHash(text)));
+  return std::string(kSumPrefix) + hex + "\n";
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -59,12 +73,36 @@ std::string CDBCommitFlag::Path(const std::string& folder) { return CDBFile::Joi
 bool CDBCommitFlag::Exists(const std::string& folder) { return CDBFile::Exists(Path(folder)); }
 
 bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                           const std::vector<Appended>& appended, const std::vector<Undo>& undo) {
+                           const std::vector<Appended>& appended, const std::vector<Undo>& undo,
+                           CDBSyncGroup* syncs) {
   std::string text;
   for (const auto& name : createdNames) text += name + "\n";
   for (const auto& [name, length] : appended) text += name + "\t" + std::to_string(length) + "\n";
   for (const auto& [name, bytes] : undo) text += name + "\t=" + std::to_string(bytes.size()) + "\n" + bytes + "\n";
-  return zfile::WriteFileAtomically(Path(folder), text, CDBFile::kFileMode);
+  text += SumLine(text);
+  // Written under its own name, and its bytes and its name synced at once: the commit writes
+  // nothing else before both are durable, so a flag that a crash cut short (or left without its
+  // bytes) stands for files that are still as they were.
+  const std::string path = Path(folder);
+  const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, CDBFile::kFileMode);
+  if (fd < 0) return false;
+  bool ok = zfile::WriteAll(fd, text.data(), text.size());
+  if (ok) {
+    CDBSyncGroup own;
+    CDBSyncGroup& group = syncs ? *syncs : own;
+    group.AddFile(fd);
+    group.AddFolder(folder);
+    ok = group.Run();
+  }
+  int saved = errno;
+  if (zfile::Files().Close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  // Nothing was written under it: without it the next commit may go on.
+  if (!ok) CDBFile::Remove(path);
+  errno = saved;
+  return ok;
 }
 
 bool CDBCommitFlag::Remove(const std::string& folder) {
@@ -86,6 +124,12 @@ bool CDBCommitFlag::Read(const std::string& folder, Entries* entries) {
     if (end == std::string::npos) break;  // a last line cut short
     const std::string line = text.substr(at, end - at);
     at = end + 1;
+    if (line.compare(0, std::strlen(kSumPrefix), kSumPrefix) == 0) {
+      // The flag's end. Entries before a sum that does not match them are those of a flag whose
+      // bytes did not all reach the disk, which a crash leaves only before any file was written.
+      if (SumLine(text.substr(0, end - line.size())) != line + "\n") *entries = {};
+      return true;
+    }
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) {
       if (PlainName(line)) entries->created.push_back(line);

@@ -3,13 +3,16 @@
 // that the commit creates (they had no state before it), so a repair can remove them, the files
 // the commit appends to with their lengths before it, so a repair can cut them back, and the
 // bytes of the small files it writes in place, so a repair can write them back. Nothing is written
-// before the flag is complete and synced, so a flag cut short by a crash names no change.
+// before the flag is complete and synced, so a flag cut short by a crash names no change that was
+// made.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CDBSyncGroup;
 
 class CDBCommitFlag {
  public:
@@ -29,9 +32,12 @@ class CDBCommitFlag {
 
   static std::string Path(const std::string& folder);
   static bool Exists(const std::string& folder);
-  // Written whole (temporary file, sync, rename), so it is either absent or complete.
+  // Written and synced with its folder before it returns; its last line checks the others. A
+  // flag a crash cut short reads as the entries it holds whole, or as none when its check fails.
+  // `syncs` runs the syncs (a group of its own when null).
   static bool Create(const std::string& folder, const std::vector<std::string>& createdNames,
-                     const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {});
+                     const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {},
+                     CDBSyncGroup* syncs = nullptr);
   static bool Remove(const std::string& folder);
   // What the flag lists; entries that are not plain file names are dropped. False when the flag
   // exists but cannot be read.

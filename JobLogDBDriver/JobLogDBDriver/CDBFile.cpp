@@ -82,12 +82,13 @@ bool CDBFile::TruncateTo(const std::string& path, uint64_t length) {
   return ok;
 }
 
-bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes) {
+bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes, uint64_t knownLength) {
   const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT, kFileMode);
   if (fd < 0) return false;
   bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
-            zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-            (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
+            (knownLength <= bytes.size() || zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0);
+  if (ok && CDBFileWriter::DeferSync(fd)) return true;
+  ok = ok && zfile::Files().DataSync(fd) == 0;
   const int saved = errno;
   if (zfile::Files().Close(fd) != 0 && ok) return false;
   errno = saved;

@@ -37,9 +37,10 @@ class CDBFile {
   // Cuts the file back to `length` bytes and syncs it; a missing file has nothing to cut. False
   // with errno set.
   static bool TruncateTo(const std::string& path, uint64_t length);
-  // Writes `bytes` over the file in place (creating it when missing) and cuts it to their length;
-  // the sync is left to a DeferSyncs scope of CDBFileWriter when one is alive. False with errno set.
-  static bool WriteInPlace(const std::string& path, const std::string& bytes);
+  // Writes `bytes` over the file in place (creating it when missing) and cuts it to their length,
+  // unless the file is known to hold no more than `knownLength` bytes, which they cover; the sync
+  // is left to a DeferSyncs scope of CDBFileWriter when one is alive. False with errno set.
+  static bool WriteInPlace(const std::string& path, const std::string& bytes, uint64_t knownLength = UINT64_MAX);
   // Copies a file that was read only in part to "<path>.damaged-<Unix time>" before anything
   // writes over it, and logs where it went. False with errno set.
   static bool KeepDamagedAside(const std::string& path);

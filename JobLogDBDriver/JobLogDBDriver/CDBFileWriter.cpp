@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CDBFile.h"
+#include "CDBSyncGroup.h"
 #include "FileLayer.h"
 #include "MacUtility.h"
 
@@ -17,7 +18,7 @@ namespace {
 // LeakSanitizer's exit check crash in the fetch helpers.
 struct Deferral {
   int depth = 0;
-  std::vector<std::string> paths;
+  std::vector<int> fds;
   bool renamed = false;
 };
 
@@ -43,42 +44,55 @@ bool CDBFileWriter::DeferSyncs::Renamed() const {
 }
 
 CDBFileWriter::DeferSyncs::~DeferSyncs() {
-  std::lock_guard<std::mutex> lock(g_deferralsMutex);
-  auto it = g_deferrals.find(std::this_thread::get_id());
-  if (it != g_deferrals.end() && --it->second.depth == 0) g_deferrals.erase(it);
-}
-
-bool CDBFileWriter::DeferSyncs::SyncAll() {
-  std::vector<std::string> paths;
+  std::vector<int> left;
   {
     std::lock_guard<std::mutex> lock(g_deferralsMutex);
-    if (Deferral* d = CurrentDeferral()) paths.swap(d->paths);
+    auto it = g_deferrals.find(std::this_thread::get_id());
+    if (it == g_deferrals.end() || --it->second.depth > 0) return;
+    left.swap(it->second.fds);
+    g_deferrals.erase(it);
   }
-  bool ok = true;
-  int error = 0;
-  for (const auto& path : paths) {
-    const int fd = zfile::Files().Open(path.c_str(), O_RDONLY, 0);
-    if (fd < 0 || zfile::Files().DataSync(fd) != 0) {
+  for (int fd : left) zfile::Files().Close(fd);
+}
+
+bool CDBFileWriter::DeferSyncs::SyncAll(const std::string* folder, CDBSyncGroup& group) {
+  std::vector<int> fds;
+  {
+    std::lock_guard<std::mutex> lock(g_deferralsMutex);
+    if (Deferral* d = CurrentDeferral()) fds.swap(d->fds);
+  }
+  for (int fd : fds) group.AddFile(fd);
+  if (folder) group.AddFolder(*folder);
+  bool ok = group.Run();
+  int error = errno;
+  for (int fd : fds)
+    if (zfile::Files().Close(fd) != 0 && ok) {
       ok = false;
       error = errno;
     }
-    if (fd >= 0) zfile::Files().Close(fd);
-  }
   errno = error;
   return ok;
 }
 
-bool CDBFileWriter::DeferSync(const std::string& path) {
+bool CDBFileWriter::DeferSync(int fd) {
   std::lock_guard<std::mutex> lock(g_deferralsMutex);
   Deferral* d = CurrentDeferral();
   if (!d) return false;
-  d->paths.push_back(path);
+  d->fds.push_back(fd);
   return true;
 }
 
 CDBFileWriter::CDBFileWriter(std::string path) : m_path(std::move(path)) {}
 
 CDBFileWriter::~CDBFileWriter() { Abandon(); }
+
+bool CDBFileWriter::Fail(int error) {
+  Abandon();
+  m_failed = true;
+  m_error = error;
+  errno = error;
+  return false;
+}
 
 void CDBFileWriter::Abandon() {
   if (m_fd >= 0) zfile::Files().Close(m_fd);
@@ -145,7 +159,22 @@ bool CDBFileWriter::Finish() {
     std::lock_guard<std::mutex> lock(g_deferralsMutex);
     deferred = CurrentDeferral() != nullptr;
   }
-  bool ok = deferred || zfile::Files().DataSync(m_fd) == 0;
+  if (deferred) {
+    // The scope syncs and closes the descriptor; the rename goes first, as a rename of an open
+    // file may.
+    if (zfile::Files().Rename(m_temp.c_str(), m_path.c_str()) != 0) return Fail(errno);
+    m_temp.clear();
+    std::lock_guard<std::mutex> lock(g_deferralsMutex);
+    if (Deferral* d = CurrentDeferral()) {
+      d->fds.push_back(m_fd);
+      d->renamed = true;
+    } else {
+      zfile::Files().Close(m_fd);
+    }
+    m_fd = -1;
+    return true;
+  }
+  bool ok = zfile::Files().DataSync(m_fd) == 0;
   int saved = errno;
   if (zfile::Files().Close(m_fd) != 0 && ok) {
     ok = false;
@@ -156,22 +185,8 @@ bool CDBFileWriter::Finish() {
     ok = false;
     saved = errno;
   }
-  if (!ok) {
-    Abandon();
-    m_failed = true;
-    m_error = saved;
-    errno = saved;
-    return false;
-  }
+  if (!ok) return Fail(saved);
   m_temp.clear();
-  if (deferred) {
-    std::lock_guard<std::mutex> lock(g_deferralsMutex);
-    if (Deferral* d = CurrentDeferral()) {
-      d->paths.push_back(m_path);
-      d->renamed = true;
-    }
-  }
-  else
-    zfile::SyncFolder(CDBFile::FolderOf(m_path));
+  zfile::SyncFolder(CDBFile::FolderOf(m_path));
   return true;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class CDBSyncGroup;
+
 class CDBFileWriter {
  public:
   explicit CDBFileWriter(std::string path);
@@ -24,25 +26,30 @@ class CDBFileWriter {
   bool Finish();
 
   // While a scope is alive on this thread (a commit, under its flag file), Finish renames without
-  // syncing: the files are synced together by SyncAll before the flag goes, which on a journalling
-  // file system costs one journal commit for all of them rather than one each. The folder's sync
-  // is left to the owner as well.
+  // syncing and hands its descriptor to the scope: the files are synced together by SyncAll before
+  // the flag goes, all at once, and none is opened again for it. The folder's sync is left to the
+  // owner as well.
   class DeferSyncs {
    public:
     DeferSyncs();
+    // Closes the descriptors that SyncAll did not.
     ~DeferSyncs();
     DeferSyncs(const DeferSyncs&) = delete;
     DeferSyncs& operator=(const DeferSyncs&) = delete;
-    // Syncs every file written in the scope; false with errno set when one fails.
-    bool SyncAll();
+    // Syncs every file written in the scope and, at the same time, `folder` when it is not null,
+    // through `syncs`; then closes the files. False with errno set when a sync or a close fails.
+    bool SyncAll(const std::string* folder, CDBSyncGroup& syncs);
     // True when a file of the scope was renamed into place (the folder changed).
     bool Renamed() const;
   };
-  // True (and the path noted for SyncAll) when a DeferSyncs scope is alive on this thread.
-  static bool DeferSync(const std::string& path);
+  // True when a DeferSyncs scope is alive on this thread: it then owns the written file's `fd`
+  // and syncs and closes it; otherwise the caller keeps it.
+  static bool DeferSync(int fd);
 
  private:
   void Abandon();
+  // Abandons the file and fails every later call with `error`; false.
+  bool Fail(int error);
 
   std::string m_path;
   std::string m_temp;

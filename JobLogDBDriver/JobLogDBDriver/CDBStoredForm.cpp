@@ -54,7 +54,8 @@ void CDBStoredForm::GetUndo(const std::string& name, std::vector<std::pair<std::
 
 int CDBStoredForm::Commit(const std::string& path) const {
   if (!m_pending) return 0;
-  if (m_inPlace) return CDBFile::WriteInPlace(path, m_bytes) ? 0 : -1;
+  // The file holds the old bytes, read whole before the flag was written.
+  if (m_inPlace) return CDBFile::WriteInPlace(path, m_bytes, m_old.size()) ? 0 : -1;
   CDBFileWriter writer(path);
   return writer.Open() && writer.Write(m_bytes.data(), m_bytes.size()) && writer.Finish() ? 0 : -1;
 }

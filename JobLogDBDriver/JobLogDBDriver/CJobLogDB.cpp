@@ -313,8 +313,19 @@ int CJobLogDB::OnCommit() {
     }
   }
 
-  // The backups' names become durable with the flag file's: its creation syncs the folder that
-  // holds them all.
+  // The order of the syncs, and what the repair finds after a power loss at each point:
+  // 1. Backups are made (hard links of untouched files) and the flag is written; its bytes and the
+  //    folder (its name and the backups' names) are synced together. Until both syncs return, no
+  //    data file has been touched, so whatever part of the flag survives (none, a head of whole
+  //    entries, or entries whose sum fails and count as none) names only restores that leave each
+  //    file as it is: the state before.
+  // 2. The stores are written (appends, writes in place, new files renamed into place), then every
+  //    written file and, when a name changed, the folder are synced together. A loss meanwhile
+  //    finds the durable flag, whose entries put back the state before.
+  // 3. Only then is the flag removed and the folder synced: once that sync returns the commit
+  //    stands whatever follows (the caller may record that it stored the records); a loss before
+  //    it returns finds either the flag (state before) or no flag over complete files (after).
+  // Each point waits for one flush of the disk however many files it syncs, three per commit.
 
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
@@ -331,7 +342,7 @@ int CJobLogDB::OnCommit() {
   m_ownerList->GetUndo(&undo);
   m_fieldSetList->GetUndo(&undo);
   m_jobLogDbVer->GetUndo(&undo);
-  if (!CDBCommitFlag::Create(m_folder, created, appended, undo)) {
+  if (!CDBCommitFlag::Create(m_folder, created, appended, undo, &m_syncs)) {
     for (const auto& step : steps) step.post(false);
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
     dropBackups();
@@ -345,8 +356,8 @@ int CJobLogDB::OnCommit() {
       if (step.commit() != 0) ok = false;
     // Every written byte is durable before the flag's removal can be, and every new file's name
     // (files written in place and appended to keep theirs).
-    if (ok && !syncs.SyncAll()) ok = false;
-    if (ok && (syncs.Renamed() || !created.empty()) && !zfile::SyncFolder(m_folder)) ok = false;
+    const bool names = syncs.Renamed() || !created.empty();
+    if (ok && !syncs.SyncAll(names ? &m_folder : nullptr, m_syncs)) ok = false;
   }
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the

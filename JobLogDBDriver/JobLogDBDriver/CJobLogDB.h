@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CDBSyncGroup.h"
 #include "CFieldSetList.h"
 #include "CJobLogDbVer.h"
 #include "CJobLogList.h"
@@ -110,4 +111,6 @@ class CJobLogDB final {
   // The volume's free space and the folder's existence are asked once between commits.
   mutable std::optional<std::pair<bool, uint64_t>> m_capacity;
   bool m_folderReady = false;
+  // The commit's syncs, whose threads stay for the next commit.
+  CDBSyncGroup m_syncs;
 };

@@ -1,6 +1,7 @@
 #include "CJobLogFileSummary.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,20 +91,25 @@ bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, 
 void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
   const std::string where = EntryPath(path);
   FileIdentity now;
-  if (where.empty() || !GetFileIdentity(path.c_str(), &now) || !CreateFolder(where.substr(0, where.rfind('/')).c_str()))
-    return;
+  if (where.empty() || !GetFileIdentity(path.c_str(), &now)) return;
   const std::string bytes = Encode(path, now, entry);
-  // No sync: an entry lost or torn by a crash fails its checksum or its identity.
-  const std::string temporary = where + ".tmp-" + std::to_string(getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Written over the old entry in place, with no sync and no rename: an entry that a crash or a
+  // reader catches half written fails its checksum or its identity, which only costs a walk.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(where.c_str(), flags, 0600);
+  if (fd < 0 && errno == ENOENT && CreateFolder(where.substr(0, where.rfind('/')).c_str()))
+    fd = ::open(where.c_str(), flags, 0600);
   if (fd < 0) return;
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0 || done != bytes.size() || ::rename(temporary.c_str(), where.c_str()) != 0)
-    ::unlink(temporary.c_str());
+  struct stat st;
+  if (done != bytes.size() || ::fstat(fd, &st) != 0 ||
+      (st.st_size != static_cast<off_t>(bytes.size()) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0))
+    ::ftruncate(fd, 0);
+  ::close(fd);
 }

@@ -696,7 +696,9 @@ int CJobLogPrinter::Commit() const {
     return true;
   });
   ok = ok && zfile::Files().Seek(fd, static_cast<off_t>(m_fileLength), SEEK_SET) == static_cast<off_t>(m_fileLength) &&
-       zfile::WriteAll(fd, bytes.data(), bytes.size()) && (CDBFileWriter::DeferSync(path) || zfile::Files().DataSync(fd) == 0);
+       zfile::WriteAll(fd, bytes.data(), bytes.size());
+  if (ok && CDBFileWriter::DeferSync(fd)) return 0;
+  ok = ok && zfile::Files().DataSync(fd) == 0;
   if (zfile::Files().Close(fd) != 0) ok = false;
   return ok ? 0 : -1;
 }

@@ -188,6 +188,28 @@ TEST(StartupRepair, FlagFileRestoresBackupsAndRemovesCreatedFiles) {
   EXPECT_EQ(zarvet::test::ReadFile(folder + "/../outside"), "keep") << "the flag names files of the folder only";
 }
 
+// A flag written whole is followed; one whose bytes differ from those its check line was made of
+// (a crash caught it before it reached the disk, when no file had been written yet) names nothing.
+TEST(StartupRepair, FlagWhoseCheckFailsNamesNoChangeAndAWholeOneIsFollowed) {
+  struct Case {
+    const char* name;
+    bool altered;
+    const char* after;
+  };
+  for (const Case c : {Case{"whole", false, "old"}, Case{"altered", true, "old+new"}}) {
+    const std::string folder = zarvet::test::MakeDir(c.name);
+    zarvet::test::WriteFile(folder + "/A.jld", "old+new");
+    ASSERT_TRUE(CDBCommitFlag::Create(folder, {}, {{"A.jld", 3}}));
+    const std::string flag = folder + "/" + CDBCommitFlag::kFileName;
+    std::string text = zarvet::test::ReadFile(flag);
+    ASSERT_NE(text.find("A.jld\t3\n"), std::string::npos);
+    if (c.altered) text.replace(text.find("A.jld\t3\n"), 8, "A.jld\t2\n");
+    zarvet::test::WriteFile(flag, text);
+    ASSERT_EQ(CheckJobLogDB(folder, kShortLockWait), 0) << c.name;
+    EXPECT_EQ(dbtest::Take(folder), (Snapshot{{"A.jld", c.after}})) << c.name;
+  }
+}
+
 TEST(StartupRepair, WithoutFlagFileStaleBackupsGo) {
   const std::string folder = zarvet::test::MakeDir("stale");
   zarvet::test::WriteFile(folder + "/ownerList", "new");

@@ -14,6 +14,7 @@
 #include "CPrinterSim.h"
 #include "PDDiscovery.h"
 #include "SnmpSearch.h"
+#include "PrivateHome.h"
 #include "admbase.h"
 
 extern "C" uint32_t PDSearchPrinter(const _tagPDSearchInfo*, PDNotifyCallback, PDQueryCancelCallback, void*);
@@ -41,8 +42,8 @@ struct Fleet {
     sim = std::make_unique<CPrinterSim>(config);
     std::string error;
     if (!sim->Start(&error)) throw std::runtime_error(error);
-    char pattern[] = "/tmp/discovery-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "discovery-bench-XXXXXX").string();
+    std::string dir = mkdtemp(pattern.data());
     setenv("XDG_CACHE_HOME", dir.c_str(), 1);  // net-snmp's persistent folder stays out of the home
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, dir.c_str());
@@ -119,4 +120,4 @@ void BM_OneByOneSynchronousGets(benchmark::State& state) {
 
 BENCHMARK(BM_TypeZeroSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_OneByOneSynchronousGets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_MAIN();
+ZARVET_BENCH_MAIN_IN_PRIVATE_HOME("zarvet-bench-discovery-XXXXXX")

@@ -21,6 +21,7 @@
 #include "JobCostMaker.h"
 #include "JobSortReference.h"
 #include "JoblogFieldRecord.h"
+#include "PrivateHome.h"
 
 namespace fs = std::filesystem;
 
@@ -191,4 +192,4 @@ BENCHMARK(BM_SplitLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DirectFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_FirstPage)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZARVET_BENCH_MAIN_IN_PRIVATE_HOME("zarvet-bench-jobcost-XXXXXX")

@@ -16,6 +16,7 @@
 #include "../jobcost/BenchJobLogDB.h"
 #include "JobCostMaker.h"
 #include "TotalCost.h"
+#include "PrivateHome.h"
 
 namespace fs = std::filesystem;
 
@@ -170,4 +171,4 @@ BENCHMARK_CAPTURE(BM_PlainWrite, page_bytes, "zarvet-bench-page.csv")->Unit(benc
 BENCHMARK(BM_TabulationRecordAndExport)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainWrite, tabulation_bytes, "zarvet-bench-tabulation.csv")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZARVET_BENCH_MAIN_IN_PRIVATE_HOME("zarvet-bench-jobcostcsv-XXXXXX")

@@ -2,11 +2,12 @@
 // then counted and paged by printer and time span and walked whole (as the core does), on the
 // job-log database and on SQLite (one table, an index on printer and time, WAL, one transaction
 // per batch). Then batches of 10 records committed into a printer that already holds 10 000,
-// 100 000 or 200 000 records: with the database kept open (a fetch helper writing all day), and
-// opened afresh for every batch.
+// 100 000 or 1 000 000 records, one into each store in turns: with both kept open (a fetch helper
+// writing all day), and opened afresh for every batch.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "CJobLogDB.h"
 #include "CJobLogDBIterator.h"
 #include "JoblogFieldRecord.h"
+#include "PrivateHome.h"
 
 namespace fs = std::filesystem;
 
@@ -333,38 +335,6 @@ std::string BigJobLogDB(int64_t records) {
   return folder;
 }
 
-void BM_JobLogDB_TenRecordBatchOpen(benchmark::State& state) {
-  const int64_t held = state.range(0);
-  const std::string folder = BigJobLogDB(held);
-  CJobLogDB db(folder, 0);
-  int64_t next = held;
-  // The first change loads the printer; the batches after it are what is measured.
-  AddBig(db, next, kSmallBatch);
-  next += kSmallBatch;
-  if (db.Commit() != 0) std::abort();
-  for (auto _ : state) {
-    AddBig(db, next, kSmallBatch);
-    next += kSmallBatch;
-    if (db.Commit() != 0) std::abort();
-  }
-  state.SetItemsProcessed(state.iterations() * kSmallBatch);
-  fs::remove_all(folder);
-}
-
-void BM_JobLogDB_TenRecordBatchFreshOpen(benchmark::State& state) {
-  const int64_t held = state.range(0);
-  const std::string folder = BigJobLogDB(held);
-  int64_t next = held;
-  for (auto _ : state) {
-    CJobLogDB db(folder, 0);
-    AddBig(db, next, kSmallBatch);
-    next += kSmallBatch;
-    if (db.Commit() != 0) std::abort();
-  }
-  state.SetItemsProcessed(state.iterations() * kSmallBatch);
-  fs::remove_all(folder);
-}
-
 void InsertBig(sqlite3* db, sqlite3_stmt* insert, int64_t first, int64_t count) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (int64_t n = first; n < first + count; ++n) {
@@ -396,27 +366,68 @@ std::string BigSqlite(int64_t records) {
   return file;
 }
 
-void SqliteTenRecordBatches(benchmark::State& state, bool freshOpen) {
+// One 10-record commit into each store per iteration, in turns (the order alternates), so that
+// both meet the same load of the disk; the iteration's time is the job-log database's, and
+// "sqlite_ms" and "ratio" give SQLite's mean and the ratio of the two sums. Argument 1: 0 keeps
+// both open, 1 opens both afresh for every commit.
+void BM_TenRecordBatchSideBySide(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const int64_t held = state.range(0);
+  const bool fresh = state.range(1) != 0;
+  const std::string folder = BigJobLogDB(held);
   const std::string file = BigSqlite(held);
-  int64_t next = held;
-  sqlite3* db = freshOpen ? nullptr : OpenSqlite(file);
-  for (auto _ : state) {
-    if (freshOpen) db = OpenSqlite(file);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO joblog VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    InsertBig(db, insert, next, kSmallBatch);
-    next += kSmallBatch;
-    sqlite3_finalize(insert);
-    if (freshOpen) sqlite3_close(db);
+  std::unique_ptr<CJobLogDB> db;
+  sqlite3* lite = nullptr;
+  if (!fresh) {
+    db = std::make_unique<CJobLogDB>(folder, 0);
+    // The first change loads the printer; the commits after it are what is measured.
+    AddBig(*db, held, kSmallBatch);
+    if (db->Commit() != 0) std::abort();
+    lite = OpenSqlite(file);
   }
-  if (!freshOpen) sqlite3_close(db);
+  int64_t next = held + kSmallBatch;
+  const auto ours = [&] {
+    if (fresh) db = std::make_unique<CJobLogDB>(folder, 0);
+    AddBig(*db, next, kSmallBatch);
+    if (db->Commit() != 0) std::abort();
+    if (fresh) db.reset();
+  };
+  const auto theirs = [&] {
+    if (fresh) lite = OpenSqlite(file);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(lite, "INSERT INTO joblog VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    InsertBig(lite, insert, next, kSmallBatch);
+    sqlite3_finalize(insert);
+    if (fresh) {
+      sqlite3_close(lite);
+      lite = nullptr;
+    }
+  };
+  double oursTotal = 0, theirsTotal = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (oursFirst) ours(); else theirs();
+    const auto t1 = Clock::now();
+    if (oursFirst) theirs(); else ours();
+    const auto t2 = Clock::now();
+    const double first = std::chrono::duration<double>(t1 - t0).count();
+    const double second = std::chrono::duration<double>(t2 - t1).count();
+    const double mine = oursFirst ? first : second;
+    oursTotal += mine;
+    theirsTotal += oursFirst ? second : first;
+    state.SetIterationTime(mine);
+    next += kSmallBatch;
+    oursFirst = !oursFirst;
+  }
+  if (lite) sqlite3_close(lite);
+  db.reset();
+  state.counters["sqlite_ms"] = benchmark::Counter(theirsTotal * 1000 / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = benchmark::Counter(theirsTotal > 0 ? oursTotal / theirsTotal : 0);
   state.SetItemsProcessed(state.iterations() * kSmallBatch);
+  fs::remove_all(folder);
   fs::remove_all(fs::path(file).parent_path());
 }
-
-void BM_SQLite_TenRecordBatchOpen(benchmark::State& state) { SqliteTenRecordBatches(state, false); }
-void BM_SQLite_TenRecordBatchFreshOpen(benchmark::State& state) { SqliteTenRecordBatches(state, true); }
 
 }  // namespace
 
@@ -428,9 +439,10 @@ BENCHMARK(BM_JobLogDB_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_PageByPrinterAndSpan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobLogDB_IterateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_IterateAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JobLogDB_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
-BENCHMARK(BM_SQLite_TenRecordBatchOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(200000);
-BENCHMARK(BM_JobLogDB_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_SQLite_TenRecordBatchFreshOpen)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_TenRecordBatchSideBySide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"records", "fresh"});
 
-BENCHMARK_MAIN();
+ZARVET_BENCH_MAIN_IN_PRIVATE_HOME("zarvet-bench-joblogdb-XXXXXX")

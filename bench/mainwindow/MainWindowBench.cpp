@@ -30,6 +30,7 @@
 #include "CMMainView.h"
 #include "CMTableView.h"
 #include "FakeMainFacade.h"
+#include "PrivateHome.h"
 
 namespace fs = std::filesystem;
 
@@ -219,10 +220,9 @@ BENCHMARK_CAPTURE(BM_JobCostTable, page10000_unsorted, 10000, false)->Unit(bench
 BENCHMARK_CAPTURE(BM_JobCostTable, page10000_by_cost, 10000, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+  benchhome::PrivateHome home("zarvet-bench-mainwindow-XXXXXX");
+  if (!home.Made()) return 1;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchhome::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <mutex>
 #include <set>
 
 #include "FileLayer.h"
@@ -17,8 +18,14 @@ class FaultyFileLayer : public zfile::FileLayer {
   FaultyFileLayer(std::set<Op> counted, int n, int error = EIO, bool sticky = false)
       : counted_(std::move(counted)), n_(n), error_(error), sticky_(sticky) {}
 
-  bool Fired() const { return fired_; }
-  int Calls() const { return calls_; }
+  bool Fired() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fired_;
+  }
+  int Calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
 
   int Open(const char* p, int f, mode_t m) override { return Fail(Op::Open) ? -1 : FileLayer::Open(p, f, m); }
   ssize_t Read(int fd, void* b, size_t c) override { return Fail(Op::Read) ? -1 : FileLayer::Read(fd, b, c); }
@@ -48,8 +55,10 @@ class FaultyFileLayer : public zfile::FileLayer {
   struct dirent* ReadDir(DIR* d) override { return Fail(Op::ReadDir) ? nullptr : FileLayer::ReadDir(d); }
 
  private:
+  // Syncs of one commit point run side by side, so the count is shared between threads.
   bool Fail(Op op) {
     if (!counted_.count(op)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
     ++calls_;
     if (calls_ == n_ || (sticky_ && calls_ > n_)) {
       fired_ = true;
@@ -63,6 +72,7 @@ class FaultyFileLayer : public zfile::FileLayer {
   int n_;
   int error_;
   bool sticky_;
+  mutable std::mutex mutex_;
   int calls_ = 0;
   bool fired_ = false;
 };

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr const char* kFlagPrefix = "flgbkfile.tmp.tmp-";
+// The flag file, created under its own name.
+constexpr const char* kFlagPrefix = "flgbkfile.tmp";
 
 long Setting(const char* name) {
   const char* text = std::getenv(name);

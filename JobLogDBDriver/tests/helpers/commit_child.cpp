@@ -3,6 +3,7 @@
 // commit succeeded.
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -31,7 +32,8 @@ class KillingLayer : public zfile::FileLayer {
     if (++m_calls == m_at) raise(SIGKILL);
   }
   long m_at;
-  long m_calls = 0;
+  // Syncs of one commit point run side by side.
+  std::atomic<long> m_calls{0};
 };
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Syncs several files and folders of the database at once. Each sync waits for the disk to take
+// the bytes, and the disk takes the syncs that are pending together in one flush, so syncs that
+// the commit needs at the same point cost about one wait instead of one each. Every sync still
+// goes through the file layer, and Run() returns only when all of them have. The threads that run
+// them beside the caller's are kept for the next Run() and ended with the group.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDBSyncGroup {
+ public:
+  CDBSyncGroup() = default;
+  ~CDBSyncGroup();
+  CDBSyncGroup(const CDBSyncGroup&) = delete;
+  CDBSyncGroup& operator=(const CDBSyncGroup&) = delete;
+
+  // The descriptor stays the caller's.
+  void AddFile(int fd);
+  void AddFolder(const std::string& folder);
+  // Runs every sync added since the last Run and waits for all; false with errno set when one
+  // failed.
+  bool Run();
+
+ private:
+  struct Sync {
+    int fd;              // a file, or -1 for the folder
+    std::string folder;
+    int error;
+  };
+  static int Perform(const Sync& sync);
+  // Takes and performs syncs of the running round until none is left; caller holds `lock`.
+  void Drain(std::unique_lock<std::mutex>& lock);
+  void Work();
+
+  std::vector<Sync> m_syncs;
+  std::vector<std::thread> m_threads;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_done;
+  bool m_round = false;  // Run is under way: the syncs may be taken
+  size_t m_next = 0;     // the next sync of the round to take
+  size_t m_running = 0;  // syncs taken and not yet finished
+  bool m_stop = false;
+};
