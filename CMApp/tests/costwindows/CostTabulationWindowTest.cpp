@@ -245,6 +245,16 @@ TEST_F(TabulationWindow, ProgressIsAWholePercentInSixtyFourBitsAndNothingWithout
   PrgressForwardGlobal(1);
 }
 
+TEST_F(TabulationWindow, AnExportNamedWithoutTheCsvSuffixIsWrittenWithIt) {
+  ScriptTotals();
+  Open();
+  controller_->tabulate();
+  ASSERT_TRUE(controller_->model().canExport());
+  files_.path = "/exchange/result";
+  controller_->exportResults();
+  EXPECT_EQ(fake_.CallsOf("ReqJobCostExportIF("), std::vector<std::string>{"ReqJobCostExportIF(h,/exchange/result.csv,2)"});
+}
+
 TEST_F(TabulationWindow, ExportIsCountedAlwaysOffersOnlyCsvAndHandsTheCoreLabelsThenValues) {
   ScriptTotals();
   Open();
