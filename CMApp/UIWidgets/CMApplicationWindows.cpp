@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "CMAboutPanel.h"
 #include "CMAppMainWindowController.h"
 #include "CMCostTabulationWindow.h"
 #include "CMCostTabulationWindowController.h"
@@ -81,8 +82,9 @@ QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& 
 
 CMApplicationWindows::CMApplicationWindows() {
   attachWindow(QStringLiteral("About"), [](QObject* mainWindow, const QVariant&) {
-    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
-                      CMLocalizedString("IDC_APP_NAME_LABEL"));
+    QObject* box = MessageBox(mainWindow, QMessageBox::Information, CMAboutPanelName(), CMAboutPanelText());
+    box->setObjectName(QStringLiteral("AboutPanel"));
+    return box;
   });
   attachWindow(QStringLiteral("Disclaimer"), [](QObject* mainWindow, const QVariant&) {
     return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDD_CMAPP_DIALOG_CAPTION"),
