@@ -11,6 +11,7 @@
 #include "CMPrinterManagementWindow.h"
 #include "CMSpecifiedUnitCostWindow.h"
 #include "CMUnitCostSettingWindow.h"
+#include "CMWindowParts.h"
 #include "ConfigAdapter.h"
 #include "FacadeAdapter.h"
 #include "PrinterFacadeAdapter.h"
@@ -75,6 +76,7 @@ IPrinterInformationFacade& Information() {
 QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& title, const QString& text) {
   auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, ParentWidget(mainWindow));
   box->addButton(CMLocalizedString("IDS_BUTTON_OK_M"), QMessageBox::AcceptRole);
+  CMFitWindowTitle(box);
   return box;
 }
 
