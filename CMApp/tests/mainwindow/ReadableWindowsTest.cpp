@@ -11,7 +11,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -75,6 +77,8 @@ struct Window {
   const char* name;
   std::function<void(QWidget* parent)> open;
   std::vector<Window> sheets = {};
+  // What else the user reads there.
+  std::function<void(QWidget* window)> read = {};
 };
 
 // The cut titles of the window, every tab of its tab views looked at in turn.
@@ -131,9 +135,18 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
       printers->selectionModel()->select(printers->model()->index(row, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
   };
-  const auto chooseJobs = [&] {
-    jobs->selectionModel()->select(jobs->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    jobs->selectionModel()->select(jobs->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const auto chooseJobs = [&](std::initializer_list<int> rows) {
+    jobs->clearSelection();
+    for (int row : rows)
+      jobs->selectionModel()->select(jobs->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  // A job's properties read without a doubled blank, and a value the jobs do not share shows no unit.
+  const auto readProperties = [](QWidget* w) {
+    const QString text = w->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText();
+    EXPECT_FALSE(text.contains("  ")) << "a doubled blank in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(" : \\[[^]]*\\]$", QRegularExpression::MultilineOption)))
+        << "a unit after no value in\n" << text.toStdString();
   };
   const auto click = [](QWidget* window, const char* view, const char* button) {
     QWidget* in = *view ? window->findChild<QWidget*>(view) : window;
@@ -183,11 +196,20 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
       {"JobLogManagement", [&](QWidget*) { controller.showJobLogManagement(); }},
       {"JobLogAcquisitionStatus", [&](QWidget*) { controller.showJobLogAcquisitionStatus(); }},
       {"ResidentService", [&](QWidget*) { controller.showResidentService(); }},
+      {"JobPropertyOfOneJob",
+       [&](QWidget*) {
+         chooseJobs({0});
+         controller.showJobProperty();
+       },
+       {},
+       readProperties},
       {"JobProperty",
        [&](QWidget*) {
-         chooseJobs();
+         chooseJobs({0, 1});
          controller.showJobProperty();
-       }},
+       },
+       {},
+       readProperties},
   };
   std::function<void(const Window&, QWidget*)> visit = [&](const Window& w, QWidget* parent) {
     SCOPED_TRACE(w.name);
@@ -196,6 +218,7 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(CutTitlesOfEveryTab(window).join('\n').toStdString(), "") << window->objectName().toStdString();
     GrabWidget(window, QStringLiteral("Readable%1").arg(w.name));
+    if (w.read) w.read(window);
     for (const Window& sheet : w.sheets) visit(sheet, window);
     Close(window);
     QApplication::processEvents();
