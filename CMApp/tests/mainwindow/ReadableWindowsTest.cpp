@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -37,14 +38,6 @@
 namespace zarvet::test {
 namespace {
 
-using ReadableWindows = ApplicationFixture;
-
-SimConfig TwoPrinters() {
-  SimConfig config;
-  config.printers = {SimulatedPrinter("127.0.0.2", "00:1B:A9:00:40:01", "RDW0000001", "Ab3-first!", 8),
-                     SimulatedPrinter("127.0.0.3", "00:1B:A9:00:40:02", "RDW0000002", "Cd5-second?", 6)};
-  return config;
-}
 
 // The windows shown now, but the main window.
 std::set<QWidget*> ShownWindows(const QWidget* main) {
@@ -107,23 +100,52 @@ void Close(QWidget* window) {
       << window->objectName().toStdString() << " stayed open";
 }
 
-TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
-  if (!InApplication()) {
-    UsePrinters(TwoPrinters());
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
+
+// The program's main window in a copy of the suite with two simulated printers set up as the
+// demo does.
+class ReadableWindows : public ApplicationFixture {
+ protected:
+  // False in the test process, which has run the test in the copy.
+  bool InCopyWithTwoPrinters() {
+    if (InApplication()) {
+      const bool ready = demo::Setup({{"127.0.0.2", "Ab3-first!"}, {"127.0.0.3", "Cd5-second?"}}) == 0;
+      EXPECT_TRUE(ready) << "the printers were not set up";
+      return ready;
+    }
+    SimConfig config;
+    config.printers = {SimulatedPrinter("127.0.0.2", "00:1B:A9:00:40:01", "RDW0000001", "Ab3-first!", 8),
+                       SimulatedPrinter("127.0.0.3", "00:1B:A9:00:40:02", "RDW0000002", "Cd5-second?", 6)};
+    UsePrinters(config);
+    RunInApplication({{"LANG", "en_US.UTF-8"}});
+    return false;
   }
-  ASSERT_EQ(demo::Setup({{"127.0.0.2", "Ab3-first!"}, {"127.0.0.3", "Cd5-second?"}}), 0);
-  MainFacadeAdapter facade;
-  ProgramWindowStack program(facade);
-  CMAppMainWindow& main = *program.window;
-  CMAppMainWindowController& controller = program.controller;
-  // The first start's disclaimer comes over the main window.
-  QWidget* disclaimer = Opened(&main, [&] { main.show(); });
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  ASSERT_NE(disclaimer, nullptr);
-  EXPECT_EQ(CutTitles(disclaimer).join('\n').toStdString(), "") << "the disclaimer";
-  Close(disclaimer);
-  QApplication::processEvents();
+  // Shows the main window; the first start's disclaimer over it is checked (its cut titles, if
+  // any, in `cut`) and closed.
+  CMAppMainWindow& ShowMainWindow(QStringList* cut) {
+    facade_ = std::make_unique<MainFacadeAdapter>();
+    program_ = std::make_unique<ProgramWindowStack>(*facade_);
+    CMAppMainWindow& main = *program_->window;
+    QWidget* disclaimer = Opened(&main, [&] { main.show(); });
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_NE(disclaimer, nullptr) << "no disclaimer at the first start";
+    if (disclaimer) {
+      *cut = CutTitles(disclaimer);
+      Close(disclaimer);
+    }
+    QApplication::processEvents();
+    return main;
+  }
+  // The program's window goes before its facade.
+  std::unique_ptr<MainFacadeAdapter> facade_;
+  std::unique_ptr<ProgramWindowStack> program_;
+};
+
+TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
+  if (!InCopyWithTwoPrinters()) return;
+  QStringList disclaimerCut;
+  CMAppMainWindow& main = ShowMainWindow(&disclaimerCut);
+  CMAppMainWindowController& controller = program_->controller;
+  EXPECT_EQ(disclaimerCut.join('\n').toStdString(), "") << "the disclaimer";
   EXPECT_EQ(CutTitles(&main).join('\n').toStdString(), "") << "the main window";
   GrabWidget(&main, "ReadableMainWindow");
 
@@ -227,19 +249,9 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
 }
 
 TEST_F(ReadableWindows, TheGrownMainWindowGivesTheJobNameTheRoomAndTheSortedColumnShowsItsOrder) {
-  if (!InApplication()) {
-    UsePrinters(TwoPrinters());
-    return RunInApplication({{"LANG", "en_US.UTF-8"}});
-  }
-  ASSERT_EQ(demo::Setup({{"127.0.0.2", "Ab3-first!"}, {"127.0.0.3", "Cd5-second?"}}), 0);
-  MainFacadeAdapter facade;
-  ProgramWindowStack program(facade);
-  CMAppMainWindow& main = *program.window;
-  QWidget* disclaimer = Opened(&main, [&] { main.show(); });
-  ASSERT_NE(disclaimer, nullptr);
-  Close(disclaimer);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  QApplication::processEvents();
+  if (!InCopyWithTwoPrinters()) return;
+  QStringList disclaimerCut;
+  CMAppMainWindow& main = ShowMainWindow(&disclaimerCut);
   QHeaderView* header = main.mainView()->jobCostTableView()->horizontalHeader();
   const QAbstractItemModel& jobs = *header->model();
   int name = -1;
