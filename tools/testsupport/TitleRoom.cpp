@@ -43,7 +43,8 @@ void CheckWindowTitle(QStringList* cut, const QWidget* window) {
   const int margin = window->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, window);
   QFont bold = window->font();
   bold.setBold(true);
-  Check(cut, Where(window) + " title", window->windowTitle(), QFontMetrics(bold).horizontalAdvance(window->windowTitle()),
+  const QString& title = window->windowTitle();
+  Check(cut, Where(window) + " title", title, QFontMetrics(bold).horizontalAdvance(title),
         window->frameGeometry().width() - 2 * (buttons + margin));
 }
 

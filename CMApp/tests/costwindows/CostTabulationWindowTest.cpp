@@ -254,7 +254,8 @@ TEST_F(TabulationWindow, AnExportNamedWithoutTheCsvSuffixIsWrittenWithIt) {
   ASSERT_TRUE(controller_->model().canExport());
   files_.path = "/exchange/result";
   controller_->exportResults();
-  EXPECT_EQ(fake_.CallsOf("ReqJobCostExportIF("), std::vector<std::string>{"ReqJobCostExportIF(h,/exchange/result.csv,2)"});
+  EXPECT_EQ(fake_.CallsOf("ReqJobCostExportIF("),
+            std::vector<std::string>{"ReqJobCostExportIF(h,/exchange/result.csv,2)"});
 }
 
 TEST_F(TabulationWindow, ExportIsCountedAlwaysOffersOnlyCsvAndHandsTheCoreLabelsThenValues) {

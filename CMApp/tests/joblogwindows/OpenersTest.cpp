@@ -225,7 +225,8 @@ TEST(Openers, ExportWithoutASelectedJobWritesNothingAndAFailedOneAlerts) {
 TEST(Openers, AJobCostExportNamedWithoutTheCsvSuffixIsWrittenWithIt) {
   const struct {
     const char *typed, *written;
-  } cases[] = {{"/tmp/costs", "/tmp/costs.csv"}, {"/tmp/costs.csv", "/tmp/costs.csv"}, {"/tmp/Costs.CSV", "/tmp/Costs.CSV"}};
+  } cases[] = {
+      {"/tmp/costs", "/tmp/costs.csv"}, {"/tmp/costs.csv", "/tmp/costs.csv"}, {"/tmp/Costs.CSV", "/tmp/Costs.CSV"}};
   for (const auto& c : cases) {
     Opener o;
     o.files.path = c.typed;

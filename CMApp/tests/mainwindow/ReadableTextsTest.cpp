@@ -37,7 +37,8 @@ TEST(ReadableTexts, SaveFirstQuestionsReadAsOneSentenceWithoutADoubledArticle) {
   for (const char* changed : {"ID_CONFIG_TITLE", "IDS_CM213", "IDS_CM212"}) {
     const QString question = QString::fromStdString(
         FormatOrLog(CMLocalizedString("IDS_MSG_CM052").toStdString(), {CMLocalizedString(changed).toStdString()}, ""));
-    EXPECT_FALSE(question.contains(QRegularExpression("\\b(the|a|an) (the|a|an)\\b", QRegularExpression::CaseInsensitiveOption)))
+    const QRegularExpression doubled("\\b(the|a|an) (the|a|an)\\b", QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(question.contains(doubled))
         << changed << ": " << question.toStdString();
     EXPECT_FALSE(question.contains('%')) << changed << ": " << question.toStdString();
     EXPECT_TRUE(question.front().isUpper()) << changed << ": " << question.toStdString();
