@@ -18,6 +18,8 @@ CString CCostCalculateManager::GetDateCString(CString text, CString separator) c
     if (!last) result += separator.str();
     start = end + 1;
   }
-  if (date.size() > 10) result += " " + date.substr(10);
+  // The rest after the date keeps one blank before it, also when it brings its own ("YYYY/MM/DD hh:mm:ss").
+  const size_t rest = date.find_first_not_of(' ', 10);
+  if (rest != std::string::npos) result += " " + date.substr(rest);
   return result.c_str();
 }

@@ -5,6 +5,7 @@
 
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
+#include "CMWindowParts.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ long CMAlertWithTwoButtons(CMAlertStyle style, const QString& message, const QSt
   box.setObjectName("CMAlert");
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowTitle(CMLocalizedString(CMAppDialogCaptionKey));
+  CMFitWindowTitle(&box);
   box.setIcon(IconOf(style));
   box.setText(message);
   QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);

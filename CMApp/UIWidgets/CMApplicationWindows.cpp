@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "CMAboutPanel.h"
 #include "CMAppMainWindowController.h"
 #include "CMCostTabulationWindow.h"
 #include "CMCostTabulationWindowController.h"
@@ -10,6 +11,7 @@
 #include "CMPrinterManagementWindow.h"
 #include "CMSpecifiedUnitCostWindow.h"
 #include "CMUnitCostSettingWindow.h"
+#include "CMWindowParts.h"
 #include "ConfigAdapter.h"
 #include "FacadeAdapter.h"
 #include "PrinterFacadeAdapter.h"
@@ -74,6 +76,7 @@ IPrinterInformationFacade& Information() {
 QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& title, const QString& text) {
   auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, ParentWidget(mainWindow));
   box->addButton(CMLocalizedString("IDS_BUTTON_OK_M"), QMessageBox::AcceptRole);
+  CMFitWindowTitle(box);
   return box;
 }
 
@@ -81,8 +84,9 @@ QObject* MessageBox(QObject* mainWindow, QMessageBox::Icon icon, const QString& 
 
 CMApplicationWindows::CMApplicationWindows() {
   attachWindow(QStringLiteral("About"), [](QObject* mainWindow, const QVariant&) {
-    return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDC_APP_NAME_LABEL"),
-                      CMLocalizedString("IDC_APP_NAME_LABEL"));
+    QObject* box = MessageBox(mainWindow, QMessageBox::Information, CMAboutPanelName(), CMAboutPanelText());
+    box->setObjectName(QStringLiteral("AboutPanel"));
+    return box;
   });
   attachWindow(QStringLiteral("Disclaimer"), [](QObject* mainWindow, const QVariant&) {
     return MessageBox(mainWindow, QMessageBox::Information, CMLocalizedString("IDD_CMAPP_DIALOG_CAPTION"),

@@ -1,9 +1,11 @@
 #include "CMCostTabulationWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@
 #include "CMProgressWindow.h"
 #include "CMUnspecifiedUnitCostWindow.h"
 #include "CMUnspecifiedUnitCostWindowController.h"
+#include "CMWindowPlacement.h"
 
 CMCostTabulationWindow::CMCostTabulationWindow(CMCostTabulationWindowController* controller, QWidget* parent)
     : QDialog(parent), m_controller(controller) {
@@ -65,11 +68,21 @@ CMCostTabulationWindow::CMCostTabulationWindow(CMCostTabulationWindowController*
     auto* window = new CMUnspecifiedUnitCostWindow(logic, this);
     logic->setParent(window);
     m_unspecified = window;
+    PlaceOverThis(window);
     window->show();
     window->raise();
     window->activateWindow();
     return logic;
   });
+}
+
+void CMCostTabulationWindow::PlaceOverThis(QWidget* window) const {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  // A window not yet shown has no frame: it will have one like this window's.
+  const QSize frame = window->isVisible() ? window->frameGeometry().size()
+                                          : window->size() + frameGeometry().size() - size();
+  const QPoint corner = CMCenteredOver(frameGeometry(), frame, screen ? screen->availableGeometry() : QRect());
+  window->move(corner);
 }
 
 CMCostTabulationWindow::~CMCostTabulationWindow() {

@@ -1,6 +1,7 @@
 // The cost tabulation window over a CMCostTabulationWindowController: the three filter lists, the
 // result, and Export (enabled while an export is possible), Unspecified, Tabulate and Close. It
-// shows the run's progress window and opens the missing-prices tool window over itself; before
+// shows the run's progress window and opens the missing-prices tool window over itself (inside the
+// screen); before
 // it goes, that window moves to this window's parent, still shown. It ends through finished(0);
 // Esc and the close box close it too.
 #pragma once
@@ -30,6 +31,8 @@ class CMCostTabulationWindow : public QDialog {
 
  private:
   void HandOverUnspecifiedWindow();
+  // Moves `window` over this one, inside the screen.
+  void PlaceOverThis(QWidget* window) const;
 
   CMCostTabulationWindowController* m_controller;
   QPlainTextEdit* m_result;

@@ -1,5 +1,7 @@
 #include "CMMainView.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "CMLocalizedString.h"
 #include "CMMainViewController.h"
 #include "CMTableView.h"
+#include "CMWindowParts.h"
 
 CMMainView::CMMainView(CMMainViewController& controller, QWidget* parent)
     : QWidget(parent),
@@ -72,9 +75,22 @@ CMMainView::CMMainView(CMMainViewController& controller, QWidget* parent)
   fill(m_jobCostMenu, CMMainViewController::jobCostContextItems());
 
   CMJobCostListDataSource& jobs = controller.jobCostListDataSource();
-  connect(&jobs, &QAbstractItemModel::columnsInserted, this, [this, &jobs](const QModelIndex&, int first, int last) {
-    for (int c = first; c <= last; ++c)
-      m_jobCostTable->setColumnWidth(c, static_cast<int>(jobs.columns()[c].width));
+  QHeaderView* header = m_jobCostTable->horizontalHeader();
+  // Every title keeps the room of the sort indicator, which any column may come to show.
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  auto* filler = new CMColumnFiller(m_jobCostTable, [&jobs] { return jobs.mainTextColumn(); });
+  connect(&jobs, &QAbstractItemModel::columnsInserted, this,
+          [this, &jobs, header, filler](const QModelIndex&, int first, int last) {
+            // A stored width never cuts its column's title.
+            for (int c = first; c <= last; ++c)
+              m_jobCostTable->setColumnWidth(c, std::max(static_cast<int>(jobs.columns()[c].width),
+                                                         header->sectionSizeHint(c)));
+            filler->refill();
+          });
+  // The sorted column shows the order; the header's own flip on a click is overruled by the page's.
+  connect(&jobs, &QAbstractItemModel::modelReset, this, [header, &jobs] {
+    header->setSortIndicator(jobs.sortedColumn(), jobs.isAcending() ? Qt::AscendingOrder : Qt::DescendingOrder);
   });
   connect(m_jobCostTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { m_controller.jobCostColumnClicked(column); });

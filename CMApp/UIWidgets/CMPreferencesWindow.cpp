@@ -1,5 +1,7 @@
 #include "CMPreferencesWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -62,6 +65,9 @@ CMPreferencesWindow::CMPreferencesWindow(CMPreferencesWindowController* controll
   m_categories->setObjectName("categoryTable");
   m_categories->setHeaderLabels({t("categoryTitle")});
   m_categories->setRootIsDecorated(false);
+  // Wide enough for its title beside a scroll bar.
+  m_categories->setMinimumWidth(m_categories->header()->sectionSizeHint(0) + 2 * m_categories->frameWidth() +
+                                m_categories->verticalScrollBar()->sizeHint().width());
   m_up = CMNamedButton(view, "upOne", t("upOneButtonTitle"));
   m_down = CMNamedButton(view, "downOne", t("downOneButtonTitle"));
   auto* moves = new QHBoxLayout;
@@ -201,13 +207,15 @@ void CMPreferencesWindow::Show() {
   }
   if (QTreeWidgetItem* item = m_categories->topLevelItem(m_controller->selectedCategory()))
     m_categories->setCurrentItem(item);
-  if (const double width = m_controller->fixedFirstColumnWidth(); width > 0) {
+  if (const double fixed = m_controller->fixedFirstColumnWidth(); fixed > 0) {
     QHeaderView* header = m_categories->header();
-    header->setMinimumSectionSize(static_cast<int>(width));
-    header->setMaximumSectionSize(static_cast<int>(width));
+    // Wide enough for the column names and for its own title.
+    const int width = std::max(static_cast<int>(fixed), header->sectionSizeHint(0));
+    header->setMinimumSectionSize(width);
+    header->setMaximumSectionSize(width);
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, static_cast<int>(width));
+    header->resizeSection(0, width);
   }
   m_showing = false;
 }

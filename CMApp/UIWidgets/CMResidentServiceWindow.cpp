@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 #include "CMResidentServiceWindowController.h"
+#include "CMWindowParts.h"
 
 CMResidentServiceWindow::CMResidentServiceWindow(CMResidentServiceWindowController* controller, QWidget* parent)
     : QDialog(parent), m_controller(controller) {
   setObjectName(QStringLiteral("CMResidentServiceWindow"));
   controller->windowDidLoad();
   setWindowTitle(controller->windowTitle);
+  CMFitWindowTitle(this);
   auto* layout = new QVBoxLayout(this);
   auto* status = new QLabel(this);
   status->setObjectName(QStringLiteral("statusDescription"));

@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 
 #include "CMUnregisterPrinterWindowController.h"
+#include "CMWindowParts.h"
 
 CMUnregisterPrinterWindow::CMUnregisterPrinterWindow(QWidget* parent)
     : QDialog(parent), m_controller(new CMUnregisterPrinterWindowController(this)) {
   setObjectName("CMUnregisterPrinterWindow");
   setWindowTitle(m_controller->windowTitle());
+  CMFitWindowTitle(this);
   auto* description = new QLabel(m_controller->unregisterPrinterDescription(), this);
   description->setObjectName("unregisterPrinterDescription");
   auto* keep = new QCheckBox(m_controller->keepPrinterListButtonTitle(), this);

@@ -11,6 +11,7 @@
 
 #include "CMLocalizeDefine.h"
 #include "CMLocalizedString.h"
+#include "CMWindowParts.h"
 
 CSearchOptionCtrl::CSearchOptionCtrl(QWidget* parent) : QDialog(parent) {
   setObjectName("SearchOption");
@@ -41,6 +42,7 @@ CSearchOptionCtrl::CSearchOptionCtrl(QWidget* parent) : QDialog(parent) {
   layout->addWidget(m_CustomCommunityName);
   layout->addLayout(buttons);
   setWindowTitle(CMLocalizedString(CSearchOptionTitleKey));
+  CMFitWindowTitle(this);
   label->setText(CMLocalizedString(CSearchOptionLabelKey));
   m_default->setText(CMLocalizedString(CSearchOptionDefaultKey));
   m_specified->setText(CMLocalizedString(CSearchOptionCustomKey));

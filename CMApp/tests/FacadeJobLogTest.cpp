@@ -31,7 +31,9 @@ TEST_F(Facade, DatesAreShownInTheConfiguredOrder) {
     const char *format, *date, *separator, *expected;
   };
   for (const Case& c : {Case{"DD/MM/YYYY", "2024/01/31", "/", "31/01/2024"},
-                        Case{"DD/MM/YYYY", "2024/01/31 10:20:30", "/", "31/01/2024  10:20:30"},
+                        Case{"DD/MM/YYYY", "2024/01/31 10:20:30", "/", "31/01/2024 10:20:30"},
+                        Case{"MM/DD/YYYY", "2024/01/3110:20", "/", "01/31/2024 10:20"},
+                        Case{"DD/MM/YYYY", "2024/01/31 ", "/", "31/01/2024"},
                         Case{"DD/MM/YYYY", "2024/01/31", "-", "2024/01/31"},
                         Case{"MM/DD/YYYY", "2024/01/31", "/", "01/31/2024"},
                         Case{"YYYY/MM/DD", "2024/01/31", "/", "2024/01/31"},

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CMLocalizedString.h"
+#include "CMSavePanel.h"
 #include "CMUnspecifiedUnitCostWindowController.h"
 #include "CheckedFormat.h"
 #include "IAlerts.h"
@@ -182,7 +183,7 @@ void CMCostTabulationWindowController::tabulate() {
 void CMCostTabulationWindowController::exportResults() {
   m_costCalculateManager.ALM_CountUp(QStringLiteral("ExportCostAccumulation"));
   if (!m_model.canExport()) return;
-  const QString path = m_files.saveFileName(exportButtonTitle, QString(), QStringLiteral("CSV (*.csv)"));
+  const QString path = CMSaveFileNameOfType(m_files, exportButtonTitle, QString(), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   if (!m_model.exportPath(path)) m_alerts.CMAlert(CMLocalizedString("IDS_MSG_CM067"));
 }

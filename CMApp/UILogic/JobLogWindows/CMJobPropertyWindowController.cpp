@@ -44,6 +44,20 @@ QString FillFormat(const QString& format, const QStringList& values) {
   return out + format.mid(from);
 }
 
+// The property text: each line of `format` takes the next of `values` for its "%s"; a line whose
+// value is empty (what several jobs do not share) shows its label alone, without a unit.
+QString FillPropertyLines(const QString& format, const QStringList& values) {
+  QStringList lines = format.split(QLatin1Char('\n'));
+  int next = 0;
+  for (QString& line : lines) {
+    const int at = line.indexOf(QLatin1String("%s"));
+    if (at < 0) continue;
+    const QString value = values.value(next++);
+    line = value.isEmpty() ? line.left(at) : line.left(at) + value + line.mid(at + 2);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 CMJobPropertyWindowController::CMJobPropertyWindowController(IJobPropertyFacade& facade, QObject* parent)
@@ -231,7 +245,7 @@ void CMJobPropertyWindowController::windowDidLoad() {
     size = FillFormat(sizeFormat, {QString(w0).replace(QLatin1Char('.'), mark), QString(h0).replace(QLatin1Char('.'), mark)});
   }
   const QString date = m_facade.GetDateCString(FromC(combined.processingTime), QStringLiteral("/"));
-  m_jobCostProperties = FillFormat(
+  m_jobCostProperties = FillPropertyLines(
       format, {FromC(combined.jobName), FromC(combined.printerName), FromC(combined.completeState),
                FromC(combined.owner), FromC(combined.accountItemId1), FromC(combined.accountItemId2), date,
                FromC(combined.completedTime), FromC(combined.impressions), FromC(combined.printQuality), size, cost,

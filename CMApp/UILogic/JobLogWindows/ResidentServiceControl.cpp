@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
@@ -13,6 +17,9 @@
 namespace {
 
 constexpr char kAgentName[] = "zarvetAgent";
+
+// A descriptor that turns readable when the process ends; -1 where the kernel has none.
+int ProcessDescriptor(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 std::string StagedServicePath() {
   MainBundleInfo bundle;
@@ -36,16 +43,22 @@ bool ResidentServiceControl::serviceIsAlreadyRunning() const {
   return false;
 }
 
-void ResidentServiceControl::startService() {
+std::vector<int> ResidentServiceControl::startService() {
   CMAddLoginItemWithApplicationPath(m_servicePath, false);
-  if (serviceIsAlreadyRunning()) return;
+  if (serviceIsAlreadyRunning()) return {};
+  // Both children hold the write end, closed on exec: its reader sees the end of the pipe once
+  // the agent runs its program (or failed to).
+  int started[2] = {-1, -1};
+  if (pipe2(started, O_CLOEXEC) != 0) started[0] = started[1] = -1;
   // Started from a child that leaves at once: the agent, in a session of its own, outlives the
   // application and its terminal, and init reaps it.
   const std::string program = executablePath();
   const pid_t child = fork();
   if (child < 0) {
     CMWindowLog::error(QStringLiteral("starting the agent failed"));
-    return;
+    for (int fd : started)
+      if (fd >= 0) close(fd);
+    return {};
   }
   if (child == 0) {
     setsid();
@@ -55,18 +68,37 @@ void ResidentServiceControl::startService() {
     }
     _exit(0);
   }
+  if (started[1] >= 0) close(started[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (started[0] < 0) return {};
+  return {started[0]};
 }
 
-void ResidentServiceControl::stopService() {
+std::vector<int> ResidentServiceControl::stopService() {
   CMRemoveAllLoginItemsWithApplicationName(kAgentName);
   // Only this user's processes running the staged agent; a program that merely bears its name
-  // is left alone.
+  // is left alone. The process is held before it is checked, so its id cannot be another's by
+  // the time the signal goes.
   const std::string program = executablePath();
-  for (pid_t pid : FindUserProcesses(kAgentName))
-    if (IsUserProcessOfProgram(pid, program)) kill(pid, SIGTERM);
+  std::vector<int> ended;
+  for (pid_t pid : FindUserProcesses(kAgentName)) {
+    const int held = ProcessDescriptor(pid);
+    if (!IsUserProcessOfProgram(pid, program)) {
+      if (held >= 0) close(held);
+      continue;
+    }
+    if (held < 0) {
+      kill(pid, SIGTERM);
+      continue;
+    }
+    if (syscall(SYS_pidfd_send_signal, held, SIGTERM, nullptr, 0) == 0)
+      ended.push_back(held);
+    else
+      close(held);
+  }
+  return ended;
 }
 
 QString ResidentServiceControl::GetResourceString(const char* id) const {

@@ -5,6 +5,7 @@
 #include "CMJobLogFilteringWindowControllerBase.h"
 #include "CMLocalizedString.h"
 #include "IAlerts.h"
+#include "CMSavePanel.h"
 #include "IFileDialogs.h"
 #include "IMainFacade.h"
 
@@ -198,8 +199,8 @@ void CMAppMainWindowController::showJobLogAcquisitionStatus() {
 void CMAppMainWindowController::exportCostInformation() {
   m_facade.ALM_CountUp(QStringLiteral("OpenExportJobCost"));
   if (!m_fileDialogs) return;
-  const QString path = m_fileDialogs->saveFileName(CMLocalizedString("STRINGTABLE_ID_MENU_COST_EXPORT"),
-                                                   QStringLiteral("JobCostList.csv"), QStringLiteral("*.csv"));
+  const QString path = CMSaveFileNameOfType(*m_fileDialogs, CMLocalizedString("STRINGTABLE_ID_MENU_COST_EXPORT"),
+                                            QStringLiteral("JobCostList.csv"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   const auto indexes = m_mainViewController.jobCostListDataSource().selectedJobCostIndexes();
   if (!indexes || indexes->empty()) return;

@@ -137,3 +137,16 @@ std::optional<std::set<qint64>> CMJobCostListDataSource::selectedJobCostIndexes(
   }
   return indexes;
 }
+
+int CMJobCostListDataSource::sortedColumn() const {
+  if (m_identifierSortKey == QLatin1String("NONE")) return -1;
+  for (int column = 0; column < m_columns.size(); ++column)
+    if (m_columns[column].identifier == m_identifierSortKey) return column;
+  return -1;
+}
+
+int CMJobCostListDataSource::mainTextColumn() const {
+  for (int column = 0; column < m_columns.size(); ++column)
+    if (m_columns[column].identifier == QLatin1String("job_name")) return column;
+  return static_cast<int>(m_columns.size()) - 1;
+}

@@ -42,6 +42,11 @@ class CMJobCostListDataSource : public QAbstractTableModel {
   void addColumn(const Column& column);
   void removeAllColumns();
   const QList<Column>& columns() const { return m_columns; }
+  // The column the page is sorted by, -1 in the core's own order (or when none has the key).
+  int sortedColumn() const;
+  // The column of the job's name, the one that takes the room a wider table has; the last one
+  // when the job name is not shown; -1 without columns.
+  int mainTextColumn() const;
 
   // ---- page -------------------------------------------------------------------------------------
   // The row's record; nothing past the last row or while the row is not loaded.

@@ -167,18 +167,13 @@ void CMUnitCostSettingMediaViewController::sheetDidEnd(int returnCode) {
   if (!m_currentController) return;
   const std::unique_ptr<CMUnitCostSettingMediaAddWindowController> sheet = std::move(m_currentController);
   if (returnCode != 1) return;
-  QSet<int64_t> before;
-  for (const CMPaperUnitPrice& row : m_rows) before.insert(row.id());
+  const QSet<int64_t> before = shownRowIds();
   if (sheet->mode() != CMUnitCostSettingMediaAddWindowController::kAddMode)
     m_model->updatePaperDispDataByChildDlgEdit(sheet->paperUnitPrice());
   else
     m_model->updatePaperDispDataByChildDlgAdd(sheet->paperUnitPrice());
   setContent();
   // An inserted row is the one selected.
-  for (const CMPaperUnitPrice& row : m_rows)
-    if (!before.contains(row.id())) {
-      selectRow(arrangedRowOfId(row.id()));
-      break;
-    }
+  selectRowInsertedSince(before);
   m_model->setIsChange(true);
 }

@@ -122,9 +122,12 @@ void CMUnitCostSettingOtherViewController::sheetDidEnd(int returnCode, const CMU
 }
 
 void CMUnitCostSettingOtherViewController::updateOtherModel(const CMUnitCostSettingOtherModel& row, int mode) {
+  const QSet<int64_t> before = shownRowIds();
   if (mode != kAddMode) m_model->updateEtcEditResult(row);
   else m_model->updateEtcDispDataByChildDlg(row);
   setContent();
+  // An inserted row is the one selected, as in the media tab.
+  selectRowInsertedSince(before);
 }
 
 void CMUnitCostSettingOtherViewController::updateOther() {

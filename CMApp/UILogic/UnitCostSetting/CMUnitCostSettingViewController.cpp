@@ -52,6 +52,20 @@ void CMUnitCostSettingViewController::selectRow(int arrangedRow) {
   m_selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+QSet<int64_t> CMUnitCostSettingViewController::shownRowIds() const {
+  QSet<int64_t> ids;
+  for (int row = 0; row < m_table.rowCount(); ++row) ids.insert(rowId(row));
+  return ids;
+}
+
+void CMUnitCostSettingViewController::selectRowInsertedSince(const QSet<int64_t>& before) {
+  for (int row = 0; row < m_table.rowCount(); ++row)
+    if (!before.contains(rowId(row))) {
+      selectRow(arrangedRowOfSource(row));
+      return;
+    }
+}
+
 void CMUnitCostSettingViewController::sortDescriptorsDidChange(int column, Qt::SortOrder order) {
   m_arranged.sort(column, order);
   emit rowsReloaded();

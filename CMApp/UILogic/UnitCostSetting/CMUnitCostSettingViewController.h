@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
 
@@ -52,6 +53,10 @@ class CMUnitCostSettingViewController : public QObject {
   int selectedRow() const;
   // Selects exactly that arranged row (nothing for a row that is not shown).
   void selectRow(int arrangedRow);
+  // The row ids shown now; and selecting the first row shown whose id was not among `before` (a
+  // row an add inserted), nothing when there is none.
+  QSet<int64_t> shownRowIds() const;
+  void selectRowInsertedSince(const QSet<int64_t>& before);
   // The table's sort descriptor changed: the rows are arranged by that column.
   void sortDescriptorsDidChange(int column, Qt::SortOrder order);
 

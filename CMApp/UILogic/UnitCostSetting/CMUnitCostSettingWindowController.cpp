@@ -88,9 +88,10 @@ void CMUnitCostSettingWindowController::windowDidLoad() {
   m_other->setContent();
 
   // The title is filled once and used as it stands: a printer name is never read as a format.
-  QString names;
-  for (const CMPrinter& printer : m_model->printerList()) names += printer.name() + ' ';
-  m_model->setTitle(Formatted(CMUnitCostSettingWindowTitleKey, {names.toStdString()}));
+  // The names one blank apart, with none after the last: a title ends where its text does.
+  QStringList names;
+  for (const CMPrinter& printer : m_model->printerList()) names << printer.name();
+  m_model->setTitle(Formatted(CMUnitCostSettingWindowTitleKey, {names.join(QLatin1Char(' ')).toStdString()}));
 
   m_closeCode = 0;
   if (m_model->printerList().size() > 1) m_isEnableExport = false;

@@ -1,4 +1,5 @@
 #include "CMUnitCostSettingOtherAddWindow.h"
+#include "CMWindowParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,6 +30,7 @@ CMUnitCostSettingOtherAddWindow::CMUnitCostSettingOtherAddWindow(IUnitCostFacade
   setWindowModality(Qt::WindowModal);
   m_controller.windowDidLoad();
   setWindowTitle(m_controller.windowTitle());
+  CMFitWindowTitle(this);
   const CMUnitCostSettingOtherAddWindowModel& model = m_controller.model();
 
   m_itemName->setObjectName(QStringLiteral("itemName"));

@@ -10,6 +10,7 @@
 #include "CMUnitCostSettingCellDelegate.h"
 #include "CMUnitCostSettingViewController.h"
 #include "CMUnitCostSettingViewModel.h"
+#include "CMWindowParts.h"
 
 CMUnitCostSettingTabView::CMUnitCostSettingTabView(const QString& objectName,
                                                    CMUnitCostSettingViewController& controller, EditEnded edited,
@@ -33,6 +34,7 @@ CMUnitCostSettingTabView::CMUnitCostSettingTabView(const QString& objectName,
   m_table->horizontalHeader()->setSectionsClickable(true);
   connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, &controller,
           [&controller](int column, Qt::SortOrder order) { controller.sortDescriptorsDidChange(column, order); });
+  CMFitColumnTitles(m_table->horizontalHeader());
   m_delegate = new CMUnitCostSettingCellDelegate(
       std::move(edited), [&controller](int column) { return controller.fieldKindOfColumn(column); }, m_table);
   m_table->setItemDelegate(m_delegate);

@@ -3,6 +3,8 @@
 // missing prices.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -270,6 +272,17 @@ TEST_F(TabulationWindow, TheProgressWindowShowsThePercentOfTheMaximumReportedWit
   }
 }
 
+TEST_F(TabulationWindow, AnExportNamedWithoutTheCsvSuffixIsWrittenWithIt) {
+  ScriptTotals();
+  Open();
+  controller_->tabulate();
+  ASSERT_TRUE(controller_->model().canExport());
+  files_.path = "/exchange/result";
+  controller_->exportResults();
+  EXPECT_EQ(fake_.CallsOf("ReqJobCostExportIF("),
+            std::vector<std::string>{"ReqJobCostExportIF(h,/exchange/result.csv,2)"});
+}
+
 TEST_F(TabulationWindow, ExportIsCountedAlwaysOffersOnlyCsvAndHandsTheCoreLabelsThenValues) {
   ScriptTotals();
   Open();
@@ -370,53 +383,76 @@ TEST_F(TabulationWindow, CopyJoinsTheSelectedRowsAsTabbedLines) {
 
 // ---- the widgets ------------------------------------------------------------------------------
 
+// However the tabulation dialog ends (its Close, Esc, or the program's window factory letting it
+// go), the list stays shown, over the main window, inside the screen.
 TEST_F(TabulationWindow, TheMissingPricesWindowTakesClicksWhileTheTabulationIsModalAndOutlivesIt) {
-  ScriptTotals();
-  fake_.AddUnpriced(0, "PRN-1", "P1", "MBK");
-  fake_.AddUnpriced(1, "PRN-2", "P2", "plain", "iso_a4_210x297mm");
-  QWidget mainWindow;
-  mainWindow.show();
-  Open();
-  QPointer<CMUnspecifiedUnitCostWindow> tool;
-  {
-    CMCostTabulationWindow dialog(controller_.get(), &mainWindow);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* exportButton = dialog.findChild<QPushButton*>("exportButton");
-    EXPECT_FALSE(exportButton->isEnabled());
-    dialog.findChild<QPushButton*>("tabulationButton")->click();
-    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("resultTextField")->toPlainText().split('\n').front().toStdString(),
-              "Total(EUR) ***\tJobs 12")
-        << "its first label, masked for the missing ink price";
-    EXPECT_TRUE(exportButton->isEnabled());
-    GrabWidget(&dialog, "CMCostTabulationWindow");
+  const struct {
+    const char* ending;
+    std::function<void(CMCostTabulationWindow&)> end;
+  } endings[] = {
+      {"Close", [](CMCostTabulationWindow& d) { d.findChild<QPushButton*>("closeButton")->click(); }},
+      {"Esc", [](CMCostTabulationWindow& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"the factory's end", [](CMCostTabulationWindow& d) { d.done(0); }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.ending);
+    fake_.Reset();
+    Units();
+    ScriptTotals();
+    fake_.AddUnpriced(0, "PRN-1", "P1", "MBK");
+    fake_.AddUnpriced(1, "PRN-2", "P2", "plain", "iso_a4_210x297mm");
+    QWidget mainWindow;
+    mainWindow.resize(900, 500);
+    mainWindow.show();
+    Open();
+    QPointer<CMUnspecifiedUnitCostWindow> tool;
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    {
+      CMCostTabulationWindow dialog(controller_.get(), &mainWindow);
+      dialog.setWindowModality(Qt::ApplicationModal);
+      // Near the screen's right edge: the list must still open inside it.
+      dialog.move(screen.right() - 200, screen.top() + 40);
+      dialog.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      auto* exportButton = dialog.findChild<QPushButton*>("exportButton");
+      EXPECT_FALSE(exportButton->isEnabled());
+      dialog.findChild<QPushButton*>("tabulationButton")->click();
+      EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("resultTextField")->toPlainText().split('\n').front().toStdString(),
+                "Total(EUR) ***\tJobs 12")
+          << "its first label, masked for the missing ink price";
+      EXPECT_TRUE(exportButton->isEnabled());
+      GrabWidget(&dialog, "CMCostTabulationWindow");
 
-    dialog.findChild<QPushButton*>("unspecifiedUnitCostButton")->click();
-    tool = dialog.unspecifiedUnitCostWindow();
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
-    EXPECT_EQ(tool->objectName(), "CMUnspecifiedUnitCostWindow");
-    auto* table = tool->findChild<QTableWidget*>("unitCostTable");
-    ASSERT_EQ(table->rowCount(), 2);
-    // A click at window level on the second row selects it although the dialog is modal.
-    const QRect cell = table->visualItemRect(table->item(1, 0));
-    const QPoint at = table->viewport()->mapTo(tool, cell.center());
-    QTest::mouseClick(tool->windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(Controller::unspecifiedUnitCostWindowController()->selectionIndexes(), QList<int>{1});
-    GrabWidget(tool, "CMUnspecifiedUnitCostWindow");
-    dialog.findChild<QPushButton*>("closeButton")->click();
-    EXPECT_FALSE(dialog.isVisible());
+      dialog.findChild<QPushButton*>("unspecifiedUnitCostButton")->click();
+      tool = dialog.unspecifiedUnitCostWindow();
+      ASSERT_NE(tool, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+      EXPECT_EQ(tool->objectName(), "CMUnspecifiedUnitCostWindow");
+      EXPECT_TRUE(screen.contains(tool->frameGeometry())) << "outside the screen";
+      EXPECT_TRUE(tool->frameGeometry().intersects(dialog.frameGeometry())) << "not over the tabulation window";
+      auto* table = tool->findChild<QTableWidget*>("unitCostTable");
+      ASSERT_EQ(table->rowCount(), 2);
+      // A click at window level on the second row selects it although the dialog is modal.
+      const QRect cell = table->visualItemRect(table->item(1, 0));
+      const QPoint at = table->viewport()->mapTo(tool, cell.center());
+      QTest::mouseClick(tool->windowHandle(), Qt::LeftButton, {}, at);
+      EXPECT_EQ(Controller::unspecifiedUnitCostWindowController()->selectionIndexes(), QList<int>{1});
+      GrabWidget(tool, "CMUnspecifiedUnitCostWindow");
+      e.end(dialog);
+      EXPECT_FALSE(dialog.isVisible());
+    }
+    ASSERT_NE(tool, nullptr) << "the list outlives the tabulation window";
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->parentWidget(), &mainWindow);
+    EXPECT_TRUE(tool->isWindow());
+    EXPECT_TRUE(screen.contains(tool->frameGeometry())) << "moved outside the screen";
+    EXPECT_NE(Controller::unspecifiedUnitCostWindowController(), nullptr);
+    tool->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tool, nullptr);
+    EXPECT_EQ(Controller::unspecifiedUnitCostWindowController(), nullptr) << "closing drops the shared reference";
   }
-  ASSERT_NE(tool, nullptr) << "the list outlives the tabulation window";
-  EXPECT_TRUE(tool->isVisible());
-  EXPECT_EQ(tool->parentWidget(), &mainWindow);
-  EXPECT_NE(Controller::unspecifiedUnitCostWindowController(), nullptr);
-  tool->close();
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(tool, nullptr);
-  EXPECT_EQ(Controller::unspecifiedUnitCostWindowController(), nullptr) << "closing drops the shared reference";
 }
 
 }  // namespace

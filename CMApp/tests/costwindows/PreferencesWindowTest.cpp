@@ -1,6 +1,8 @@
 // The preferences window over the fake core: its close codes against what the core was told, the
 // private copy that undoes an import, and its controls.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -396,10 +398,12 @@ TEST_F(PreferencesWindow, LoadingTheWidgetMarksNothingChanged) {
   EXPECT_FALSE(controller.isChange());
   auto* table = window.findChild<QTreeWidget*>("categoryTable");
   ASSERT_GE(table->topLevelItemCount(), 3);
-  // The widest header plus 35 is above the table's own minimum: the first column is fixed at it.
+  // The widest header plus 35 is above the table's own minimum: the first column is fixed at it,
+  // or wider when its title needs more.
   ASSERT_GT(controller.windowModel().columnWidth(), QHeaderView(Qt::Horizontal).minimumSectionSize());
   EXPECT_EQ(table->header()->sectionResizeMode(0), QHeaderView::Fixed);
-  EXPECT_EQ(table->header()->sectionSize(0), static_cast<int>(controller.windowModel().columnWidth()));
+  EXPECT_EQ(table->header()->sectionSize(0), std::max(static_cast<int>(controller.windowModel().columnWidth()),
+                                                      table->header()->sectionSizeHint(0)));
   ASSERT_EQ(table->topLevelItem(2)->text(0).toStdString().find("Cost"), 0u);
   table->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
   EXPECT_TRUE(controller.isChange());

@@ -247,6 +247,8 @@ TEST(JobProperty, TheTextOfTwoJobsMatchesItsReference) {
   facade.papers = {Detail("plain", 3000, true, false, 1248)};
   const std::vector<std::shared_ptr<JobRow>> jobs{Job(0, "report.pdf", "success", "624", "1200"),
                                                   Job(1, "report.pdf", "success", "624", "1300")};
+  // A width they do not share shows its label alone, not a unit after nothing.
+  jobs[1]->usedWidth = "200.000";
   CMJobPropertyWindowController window(facade);
   window.SetChooseList(&jobs);
   CMJobPropertyWindow widget(&window);

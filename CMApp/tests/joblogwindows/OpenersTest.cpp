@@ -221,6 +221,21 @@ TEST(Openers, ExportWithoutASelectedJobWritesNothingAndAFailedOneAlerts) {
   }
 }
 
+// The panel allows only CSV files: a name typed without ".csv" is written with it.
+TEST(Openers, AJobCostExportNamedWithoutTheCsvSuffixIsWrittenWithIt) {
+  const struct {
+    const char *typed, *written;
+  } cases[] = {
+      {"/tmp/costs", "/tmp/costs.csv"}, {"/tmp/costs.csv", "/tmp/costs.csv"}, {"/tmp/Costs.CSV", "/tmp/Costs.CSV"}};
+  for (const auto& c : cases) {
+    Opener o;
+    o.files.path = c.typed;
+    o.selectJob(1);
+    o.controller.exportCostInformation();
+    EXPECT_EQ(o.facade.exported, QStringList{QString(c.written) + ":1"}) << c.typed;
+  }
+}
+
 TEST(Openers, AcquisitionStatusClosingClearsTheErrorMark) {
   Opener o;
   o.controller.statusBarViewController().updateShowsError(true, QString("P1 failed"));

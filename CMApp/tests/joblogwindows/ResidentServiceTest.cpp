@@ -1,9 +1,13 @@
-// The resident service window: its texts, the stop question's answers and the 2-second refresh
-// over a fake agent, and Start and Stop of the staged agent in a copy of the suite.
+// The resident service window: its texts, the stop question's answers, the 2-second refresh and
+// its own commands shown once they take effect over a fake agent, and Start and Stop of the
+// staged agent in a copy of the suite.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,18 +26,43 @@
 namespace zarvet::test {
 namespace {
 
+// Start and stop take effect when the test says so (takeEffect), or at once when it holds no
+// completions (holdCompletions false).
 class FakeService final : public IResidentServiceControl {
  public:
   bool running = false;
   QStringList calls;
   QStringList missingTexts;
   mutable int checks = 0;
+  bool holdCompletions = false;
+  std::vector<int> writeEnds;
 
+  ~FakeService() override { takeEffect(); }
   bool serviceIsAlreadyRunning() const override { return ++checks, running; }
-  void startService() override { calls << "start"; }
-  void stopService() override { calls << "stop", running = false; }
+  std::vector<int> startService() override {
+    calls << "start";
+    return Completion();
+  }
+  std::vector<int> stopService() override {
+    calls << "stop";
+    if (!holdCompletions) running = false;
+    return Completion();
+  }
+  // The commands given so far have taken effect.
+  void takeEffect() {
+    for (int fd : writeEnds) close(fd);
+    writeEnds.clear();
+  }
   QString GetResourceString(const char* id) const override {
     return missingTexts.contains(id) ? QString() : CMLocalizedString(id);
+  }
+
+ private:
+  std::vector<int> Completion() {
+    int ends[2];
+    if (!holdCompletions || pipe(ends) != 0) return {};
+    writeEnds.push_back(ends[1]);
+    return {ends[0]};
   }
 };
 
@@ -80,6 +109,50 @@ TEST(ResidentService, TheStopQuestionsAnswers) {
     EXPECT_EQ(service.calls, c.calls) << c.answer;
     EXPECT_EQ(log.lines, c.logged) << c.answer;
     EXPECT_EQ(controller.stopServiceButtonEnabled, c.answer != 1000) << c.answer;
+  }
+}
+
+// With the 2-second look stopped, only the command's own effect can show the new state: at once
+// when the system already shows it, else within the moment it takes to.
+TEST(ResidentService, OwnStartAndStopShowTheNewStateOnceTheyTakeEffectNotAtTheNextLook) {
+  const struct {
+    bool start;
+    bool shownLater;  // the system shows the new state only after the command took effect
+  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start ? "start" : "stop") + (c.shownLater ? ", shown later" : ""));
+    FakeService service;
+    service.running = !c.start;
+    service.holdCompletions = true;
+    RecordingAlerts alerts;
+    alerts.answers = {1000};
+    CMResidentServiceWindowController controller(service, alerts);
+    CMResidentServiceWindow window(&controller);
+    window.open();
+    EXPECT_EQ(controller.monitoringInterval(), 2000);
+    controller.stopMonitoringRunning();
+    const char* newState = c.start ? "IDC_SERVICE_LABEL_RUN" : "IDC_SERVICE_LABEL_STOP";
+    auto* status = window.findChild<QLabel*>("statusDescription");
+    if (c.start)
+      window.findChild<QPushButton*>("startServiceButton")->click();
+    else
+      window.findChild<QPushButton*>("stopServiceButton")->click();
+    ASSERT_EQ(service.calls, QStringList{c.start ? "start" : "stop"});
+    EXPECT_EQ(controller.pendingCommands(), 1);
+    EXPECT_NE(status->text(), CMLocalizedString(newState)) << "shown before it took effect";
+    if (!c.shownLater) service.running = c.start;
+    const int looked = service.checks;
+    service.takeEffect();
+    if (c.shownLater) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return service.checks > looked; }, 10000)) << "its effect was not looked at";
+      EXPECT_EQ(status->text(), controller.statusDescription);
+      service.running = c.start;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == CMLocalizedString(newState); }, 10000))
+        << "the new state waited for the next look";
+    EXPECT_EQ(window.findChild<QPushButton*>("startServiceButton")->isEnabled(), !c.start);
+    EXPECT_EQ(window.findChild<QPushButton*>("stopServiceButton")->isEnabled(), c.start);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.pendingCommands() == 0; }, 10000));
   }
 }
 
@@ -148,10 +221,12 @@ TEST_F(StagedAgent, StartRunsTheStagedAgentInASessionOfItsOwnAndStopEndsOnlyIt) 
   controller.windowDidLoad();
   EXPECT_EQ(controller.statusDescription, CMLocalizedString("IDC_SERVICE_LABEL_STOP"))
       << "a program that merely bears the agent's name counts as running";
+  // Without the 2-second look, the window shows what its own commands did once they took effect.
+  controller.stopMonitoringRunning();
   controller.startService();
   EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 1);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_RUN"); }, 2500));
+      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_RUN"); }, 10000));
   EXPECT_FALSE(controller.startServiceButtonEnabled);
   EXPECT_TRUE(controller.stopServiceButtonEnabled);
   EXPECT_TRUE(AgentRuns());
@@ -163,10 +238,10 @@ TEST_F(StagedAgent, StartRunsTheStagedAgentInASessionOfItsOwnAndStopEndsOnlyIt) 
   alerts.answers = {1000};
   controller.stopService();
   EXPECT_EQ(CMGetLoginItemCountWithApplicationName("zarvetAgent"), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !AgentRuns(); }, 10000)) << "SIGTERM did not end the agent";
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_STOP"); }, 2500));
-  QTest::qWait(200);
+      [&] { return controller.statusDescription == CMLocalizedString("IDC_SERVICE_LABEL_STOP"); }, 10000))
+      << "the ended agent was not shown";
+  EXPECT_FALSE(AgentRuns());
   EXPECT_TRUE(Alive(other.Pid())) << "the same-named program from elsewhere was ended";
   controller.windowWillClose();
 }

@@ -267,15 +267,6 @@ TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
   }
 }
 
-// True once the process has a handler of its own for `signal`, so that the signal takes its quit
-// path rather than ending it.
-bool Catches(qint64 pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-  return false;
-}
-
 // A database setting file that cannot be read stops the core's settings before the user's are
 // read; the quit must then leave the user's file as it was, not write the empty start values.
 TEST(Startup, QuitAfterADamagedDatabaseSettingKeepsTheUserSettings) {
@@ -296,7 +287,7 @@ TEST(Startup, QuitAfterADamagedDatabaseSettingKeepsTheUserSettings) {
   QProcess program;
   program.start(copy.program(), {});
   ASSERT_TRUE(program.waitForStarted(5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(program.processId(), SIGTERM); }, 30000))
+  ASSERT_TRUE(WaitUntilCatches(static_cast<pid_t>(program.processId()), SIGTERM))
       << program.readAllStandardError().toStdString();
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000)) << program.readAllStandardError().toStdString();

@@ -151,6 +151,33 @@ TEST_F(OtherCostTab, EventSequencesChangeTheMergedRowsAndMarkTheTabChanged) {
   }
 }
 
+// As in the media tab: the row an add inserted is the one selected, where the table's order puts it.
+TEST_F(OtherCostTab, TheRowAnAddInsertedIsTheSelectedOne) {
+  const struct {
+    const char *what, *name, *selected;
+    bool sorted;
+  } cases[] = {
+      {"a new item", "Mount", "Mount", false},
+      {"a new item in a table sorted by name, descending", "Mount", "Mount", true},
+      {"an existing name inserts no row to select", "Binding", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCore();
+    Give("P1", {Item("Binding", 1500), Item("Trim", 2700), Item("Wash", 3900, "0")});
+    Open();
+    if (c.sorted) tab_->sortDescriptorsDidChange(0, Qt::DescendingOrder);
+    tab_->selectRow(tab_->arrangedRowOfSource(RowOf("Wash")));
+    tab_->addUnitCost();
+    EndSheet(c.name, "1.000", 1);
+    const QModelIndexList selected = tab_->selectionModel().selectedRows();
+    ASSERT_EQ(selected.size(), c.selected ? 1 : 0);
+    if (c.selected) {
+      EXPECT_EQ(selected[0].data().toString(), c.selected);
+    }
+  }
+}
+
 TEST_F(OtherCostTab, AnItemThePrintersAddUpDifferentlyShowsNoChoice) {
   Give("P1", {Item("Binding", 500, "1")});
   Give("P2", {Item("Binding", 500, "0")});

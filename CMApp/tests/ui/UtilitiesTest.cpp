@@ -9,15 +9,44 @@
 #include "CLocale.h"
 #include "CMLocalizedString.h"
 #include "CMAddPrinterWindowController.h"
+#include "CMSavePanel.h"
 #include "CMUserDefaults.h"
 #include "ConfigAdapter.h"
 #include "DateExtends.h"
+#include "IFileDialogs.h"
 #include "FacadeTree.h"
 #include "StringExtends.h"
 #include "TestEnvironment.h"
 
 namespace zarvet::test {
 namespace {
+
+// A save panel that answers the name typed and keeps the filter it offered.
+class TypedName final : public IFileDialogs {
+ public:
+  QString typed, filter;
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString& offered) override {
+    filter = offered;
+    return typed;
+  }
+  QString existingDirectory(const QString&, const QString&) override { return {}; }
+};
+
+TEST(SavePanel, ACsvOnlyPanelAddsTheSuffixANameWasTypedWithout) {
+  const struct {
+    const char *typed, *chosen;
+  } cases[] = {
+      {"/x/costs", "/x/costs.csv"},       {"/x/costs.csv", "/x/costs.csv"}, {"/x/COSTS.CSV", "/x/COSTS.CSV"},
+      {"/x/costs.txt", "/x/costs.txt.csv"}, {"/x/a.csv.bak", "/x/a.csv.bak.csv"}, {"", ""},  // cancelled
+  };
+  for (const auto& c : cases) {
+    TypedName panel;
+    panel.typed = c.typed;
+    EXPECT_EQ(CMSaveFileNameOfType(panel, "Export", "", "csv"), QString(c.chosen)) << c.typed;
+    EXPECT_EQ(panel.filter, "CSV (*.csv)");
+  }
+}
 
 TEST(TextRepair, CutSequencesBecomeTheReplacementCharacterAndStrayBytesFail) {
   using StringExtends::stringByRepairingUTF8String;

@@ -17,17 +17,17 @@ int Column(CMUnitCostSettingViewController& tab, const char* identifier) {
   return tab.tableModel().columnOf(identifier);
 }
 
-TEST_F(UnitCostWindow, ExportIsOnlyForOnePrinterAndTheTitleNamesEachPrinterOnceAsTyped) {
+TEST_F(UnitCostWindow, ExportIsOnlyForOnePrinterAndTheTitleNamesEachPrinterOnceAsTypedWithNoTrailingBlank) {
   struct Case {
     std::initializer_list<const char*> printers;
     bool exportEnabled;
     const char* title;
   };
   const Case cases[] = {
-      {{"A"}, true, "Unit costs: A "},
-      {{"A", "B"}, false, "Unit costs: A B "},
+      {{"A"}, true, "Unit costs: A"},
+      {{"A", "B"}, false, "Unit costs: A B"},
       // A name that looks like a format is shown as typed, never read as one.
-      {{"50%s"}, true, "Unit costs: 50%s "},
+      {{"50%s"}, true, "Unit costs: 50%s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

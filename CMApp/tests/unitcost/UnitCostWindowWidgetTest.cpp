@@ -55,7 +55,7 @@ TEST_F(UnitCostWindowWidget, NamesTabLabelsColumnTitlesAndExportForTwoPrinters) 
   Ink("ID-B", "K", 100, 5000);
   auto window = Show({"A", "B"});
   EXPECT_EQ(window->objectName(), "CMUnitCostSettingWindow");
-  EXPECT_EQ(window->windowTitle(), "Unit costs: A B ");
+  EXPECT_EQ(window->windowTitle(), "Unit costs: A B") << "no blank after the last name";
   QTabWidget* tabs = window->findChild<QTabWidget*>("unitCostTabView");
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->count(), 3);
