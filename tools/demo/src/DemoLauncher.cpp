@@ -237,11 +237,15 @@ int Run(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGCHLD}) sigaddset(&g_waited, sig);
   sigprocmask(SIG_BLOCK, &g_waited, nullptr);
 
+  // The demo's processes keep their locks where the suite's own rule puts them with the cache
+  // folder set below; another tree's task or agent sharing that folder would share the locks.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string lockFolder = LockFolderFor(runtime ? runtime : "", g_folder + "/cache", "");
   for (const char* program : {"zarvetBnt", "zarvetAgent"}) {
-    const std::vector<ProcessInfo> foreign = ForeignProcesses(program, g_folder);
+    const std::vector<ProcessInfo> foreign = ForeignProcesses(program, g_folder, lockFolder);
     if (!foreign.empty()) {
       std::fprintf(stderr,
-                   "demo: this user's %s runs from %s (pid %d) with the same XDG_RUNTIME_DIR; stop it first: the demo's would share its locks\n",
+                   "demo: this user's %s runs from %s (pid %d) with the same lock folder; stop it first: the demo's would share its locks\n",
                    program, foreign.front().exe.c_str(), static_cast<int>(foreign.front().pid));
       return 1;
     }

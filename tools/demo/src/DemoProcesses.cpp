@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,12 +78,19 @@ std::string ProgramOf(pid_t pid) {
   return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
 }
 
-// A process's XDG_RUNTIME_DIR, where the suite keeps its named locks ("" when unset).
-std::string RuntimeFolderOf(pid_t pid) {
+// The value of `variable` in a process's environment ("" when unset).
+std::string EnvironmentOf(pid_t pid, const std::string& variable) {
   std::istringstream in(ReadProcFile(pid, "environ"));
+  const std::string prefix = variable + "=";
   for (std::string entry; std::getline(in, entry, '\0');)
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) return entry.substr(16);
+    if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
   return "";
+}
+
+bool IsOwnPrivateFolderPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace
@@ -118,16 +126,24 @@ std::vector<ProcessInfo> Descendants(pid_t root) {
   return out;
 }
 
-std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder) {
+std::string LockFolderFor(const std::string& runtime, const std::string& cache, const std::string& home) {
+  if (!runtime.empty() && runtime[0] == '/' && IsOwnPrivateFolderPath(runtime)) return runtime + "/zarvet-locks";
+  const std::string caches = !cache.empty() && cache[0] == '/' ? cache : home.empty() ? "" : home + "/.cache";
+  return caches.empty() ? "" : caches + "/zarvet-locks-" + std::to_string(getuid());
+}
+
+std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder,
+                                          const std::string& lockFolder) {
   std::vector<ProcessInfo> out;
   const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  const char* ours = std::getenv("XDG_RUNTIME_DIR");
   for (pid_t pid : FindUserProcesses(name)) {
     ProcessInfo p;
     p.pid = pid;
     p.exe = ProgramOf(pid);
     p.name = name;
-    if (p.exe.rfind(prefix, 0) != 0 && RuntimeFolderOf(pid) == (ours ? ours : "")) out.push_back(p);
+    const std::string theirs = LockFolderFor(EnvironmentOf(pid, "XDG_RUNTIME_DIR"), EnvironmentOf(pid, "XDG_CACHE_HOME"),
+                                             EnvironmentOf(pid, "HOME"));
+    if (p.exe.rfind(prefix, 0) != 0 && theirs == lockFolder) out.push_back(p);
   }
   return out;
 }

@@ -22,7 +22,12 @@ struct ProcessInfo {
 
 // The processes below `root` in the parent tree, deepest last.
 std::vector<ProcessInfo> Descendants(pid_t root);
-// This user's processes named `name` whose program file does not lie under `folder`.
-std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder);
+// The folder of the suite's named locks for a process of this user with these XDG_RUNTIME_DIR,
+// XDG_CACHE_HOME and HOME values: its own private runtime folder, else its cache folder.
+std::string LockFolderFor(const std::string& runtime, const std::string& cache, const std::string& home);
+// This user's processes named `name` whose program file does not lie under `folder` and whose
+// named locks are those of `lockFolder`.
+std::vector<ProcessInfo> ForeignProcesses(const std::string& name, const std::string& folder,
+                                          const std::string& lockFolder);
 
 }  // namespace demo
