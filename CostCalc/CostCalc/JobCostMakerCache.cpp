@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -34,6 +35,13 @@ int CJobCostMaker::DefaultPricingThreads() {
   // its reader; one worker beside them would price no faster than the build's thread alone.
   const unsigned cores = std::thread::hardware_concurrency();
   return cores >= 4 ? static_cast<int>(std::min<unsigned>(cores - 2, kMostPricingThreads)) : 0;
+}
+
+bool CJobCostMaker::SortValueNeedsCosts(const char* sortKey) {
+  if (!sortKey) return true;
+  for (const char* key : {"Cost", "PaperCost", "InkCostTotal", "InkCostTotalEtc"})
+    if (std::strcmp(sortKey, key) == 0) return true;
+  return strncasecmp(sortKey, kInkCostDetailPrefix, std::strlen(kInkCostDetailPrefix)) == 0;
 }
 
 int CJobCostMaker::Compare(const char* a, const char* b, bool numeric) {
@@ -170,6 +178,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
                                    std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
                                    int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
+  const bool costs = callback && SortValueNeedsCosts(sortKey);
   char value[kSortValueSize];
   // Each job is priced for its value alone; only the value is kept.
   const TakeValue takeValue = [&](int position, const tagJOBLOGDB_VIEWDATA_t& view, const tagCCJOBCOST_DATA_t& record,
@@ -184,7 +193,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   };
   if (callback && !whole && m_pricingThreads > 0 && block >= m_spreadPricingFrom) {
     bool started = false;
-    const bool done = ReadSortValuesSpread(n, block, language, views, takeValue, read, &started);
+    const bool done = ReadSortValuesSpread(n, block, language, costs, views, takeValue, read, &started);
     if (started) return done;
   }
   CJobRecordBuffer records;
@@ -205,7 +214,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
     for (int i = 0; callback && i < c; ++i) {
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       FindJobParts(m + i, view, language, &found, &priced);
-      const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records);
+      const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records, costs);
       takeValue(m + i, view, record, &job.GetParsedData().unrecognisedData);
     }
     m += c;
@@ -253,7 +262,7 @@ struct ReadBlock {
 
 }  // namespace
 
-bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
+bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, bool costs,
                                          std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
                                          bool* started) {
   // The next block is read, and its field sets and books found, on a reader thread while this one
@@ -334,7 +343,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
   int m = 0;
   {
     Join join{&reader, &mutex, &changed, &stop};
-    CJobPricingPool pool(m_pricingThreads, m_pricingChunk);
+    CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
     for (size_t b = 0;; ++b) {
       ReadBlock& rb = blocks[b % 2];
       {
