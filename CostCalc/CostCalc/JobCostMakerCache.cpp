@@ -99,8 +99,8 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
   // block at a time, each job kept only as its sort value, and the page's jobs are taken from the
   // few kept meanwhile or read again once the order is known: the memory of a build does not grow
   // with the jobs' lines.
-  const int block = std::min(n, m_pageReadBlock);
-  const bool whole = n <= block;
+  const bool whole = n <= m_pageReadBlock;
+  const int block = whole ? n : std::min(m_pageReadBlock, kManyJobsReadBlock);
   std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(block));
   int m = n;
   std::vector<uint32_t> positions;
@@ -211,6 +211,25 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       return false;
     }
     c = std::clamp(c, 0, wantedCount);
+    if (callback && whole && m_pricingThreads > 0 && c >= m_spreadPricingFrom) {
+      // One read: its jobs priced on workers, their values taken here in order, with what finding
+      // each job's parts logged written before what its pricing logs.
+      std::vector<CJobPricingPool::Job> jobs(static_cast<size_t>(c));
+      deferredlog::List logs;
+      deferredlog::List* heldLogs = deferredlog::Set(&logs);
+      for (size_t i = 0; i < jobs.size(); ++i) {
+        FindJobParts(static_cast<int>(i), (*views)[i], language, &found, &jobs[i]);
+        jobs[i].logEnd = logs.size();
+      }
+      deferredlog::Set(heldLogs);
+      CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
+      pool.Run(jobs, logs, [&](size_t i, const tagCCJOBCOST_DATA_t& record,
+                               const CJobPricingPool::Unrecognised* unrecognised) {
+        takeValue(static_cast<int>(i), (*views)[i], record, unrecognised);
+      });
+      m = c;
+      break;
+    }
     for (int i = 0; callback && i < c; ++i) {
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       FindJobParts(m + i, view, language, &found, &priced);

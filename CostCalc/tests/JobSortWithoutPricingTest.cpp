@@ -148,7 +148,8 @@ TEST_F(UnpricedSortValues, ARawKeysValuesAndPageAreThoseOfTheFullyPricedJobsAndA
   const struct Path {
     const char* name;
     int block, threads;
-  } paths[] = {{"one read", 0, 0}, {"blocks on this thread", 32, 0}, {"blocks on workers", 32, 3}};
+  } paths[] = {{"one read", 0, 0}, {"one read on workers", 0, 3}, {"blocks on this thread", 32, 0},
+               {"blocks on workers", 32, 3}};
   for (const Key& key : kKeys) {
     EXPECT_EQ(CJobCostMaker::SortValueNeedsCosts(key.key), key.cost) << key.key;
     std::vector<std::string> values;
