@@ -11,6 +11,7 @@
 #include <cstring>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -182,62 +183,61 @@ void BM_DirectFirstPage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPage);
 }
 
+// A SQLite file of every job, made once by `schema` and an insert statement bound by `bind` for
+// each job r.
+std::string FillSqlite(const char* name, const char* schema, const char* insertSql,
+                       const std::function<void(sqlite3_stmt*, int)>& bind) {
+  const std::string f = (fs::temp_directory_path() / name).string();
+  fs::remove(f);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) std::abort();
+  sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr);
+  for (int r = 0; r < kRecords; ++r) {
+    bind(insert, r);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return f;
+}
+
 const std::string& Sqlite() {
-  static const std::string file = [] {
-    const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost.sqlite").string();
-    fs::remove(f);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE joblog(printer TEXT, time INTEGER, fieldset INTEGER, data BLOB);"
-                 "CREATE INDEX joblog_printer_time ON joblog(printer, time); BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO joblog VALUES(?,?,1,?)", -1, &insert, nullptr);
-    for (int r = 0; r < kRecords; ++r) {
-      const std::string printer = PrinterId(r % kPrinters), line = Line(r);
-      sqlite3_bind_text(insert, 1, printer.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(insert, 2, 1700000000 + r);
-      sqlite3_bind_blob(insert, 3, line.c_str(), static_cast<int>(line.size() + 1), SQLITE_TRANSIENT);
-      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return f;
-  }();
+  static const std::string file = FillSqlite(
+      "zarvet-bench-jobcost.sqlite",
+      "PRAGMA journal_mode=WAL; CREATE TABLE joblog(printer TEXT, time INTEGER, fieldset INTEGER, data BLOB);"
+      "CREATE INDEX joblog_printer_time ON joblog(printer, time);",
+      "INSERT INTO joblog VALUES(?,?,1,?)", [](sqlite3_stmt* insert, int r) {
+        const std::string printer = PrinterId(r % kPrinters), line = Line(r);
+        sqlite3_bind_text(insert, 1, printer.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, 1700000000 + r);
+        sqlite3_bind_blob(insert, 3, line.c_str(), static_cast<int>(line.size() + 1), SQLITE_TRANSIENT);
+      });
   return file;
 }
 
 // The same jobs as a table of their columns, without an index.
 const std::string& SqliteColumns() {
-  static const std::string file = [] {
-    const std::string f = (fs::temp_directory_path() / "zarvet-bench-jobcost-columns.sqlite").string();
-    fs::remove(f);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE jobs(printer TEXT, time INTEGER, name TEXT, media TEXT,"
-                 " size TEXT, area INTEGER, ink_c INTEGER, ink_m INTEGER, start INTEGER, owner TEXT); BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO jobs VALUES(?,?,?,'plain','A4',?,?,?,?,?)", -1, &insert, nullptr);
-    for (int r = 0; r < kRecords; ++r) {
-      const std::string printer = PrinterId(r % kPrinters), name = JobName(r), owner = "owner" + std::to_string(r % 37);
-      sqlite3_bind_text(insert, 1, printer.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(insert, 2, 1700000000 + r);
-      sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(insert, 4, 600 + r % 40);
-      sqlite3_bind_int(insert, 5, r % 2000);
-      sqlite3_bind_int(insert, 6, r % 1700);
-      sqlite3_bind_int64(insert, 7, 1700000000 + r);
-      sqlite3_bind_text(insert, 8, owner.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return f;
-  }();
+  static const std::string file = FillSqlite(
+      "zarvet-bench-jobcost-columns.sqlite",
+      "PRAGMA journal_mode=WAL; CREATE TABLE jobs(printer TEXT, time INTEGER, name TEXT, media TEXT, size TEXT,"
+      " area INTEGER, ink_c INTEGER, ink_m INTEGER, start INTEGER, owner TEXT);",
+      "INSERT INTO jobs VALUES(?,?,?,'plain','A4',?,?,?,?,?)", [](sqlite3_stmt* insert, int r) {
+        const std::string printer = PrinterId(r % kPrinters), name = JobName(r);
+        const std::string owner = "owner" + std::to_string(r % 37);
+        sqlite3_bind_text(insert, 1, printer.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, 1700000000 + r);
+        sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 4, 600 + r % 40);
+        sqlite3_bind_int(insert, 5, r % 2000);
+        sqlite3_bind_int(insert, 6, r % 1700);
+        sqlite3_bind_int64(insert, 7, 1700000000 + r);
+        sqlite3_bind_text(insert, 8, owner.c_str(), -1, SQLITE_TRANSIENT);
+      });
   return file;
 }
 
