@@ -160,7 +160,7 @@ unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
   return std::strtoull(text, nullptr, 10);
 }
 
-CJobSortKeys::CJobSortKeys(size_t count) {
+CJobSortKeys::CJobSortKeys(size_t count) : m_expected(count) {
   m_offsets.reserve(count + 1);
   m_offsets.push_back(0);
 }
@@ -168,6 +168,10 @@ CJobSortKeys::CJobSortKeys(size_t count) {
 void CJobSortKeys::Add(const char* value) {
   if (value) m_text.append(value, strnlen(value, kValueLength));
   m_offsets.push_back(static_cast<uint32_t>(m_text.size()));
+  // Sized once by the first values, with a quarter to spare, rather than doubled: a doubling holds
+  // the old text and one twice its size at once.
+  if (m_offsets.size() == kSampled + 1 && m_expected > kSampled)
+    m_text.reserve(m_text.size() / kSampled * m_expected / 4 * 5 + kValueLength);
 }
 
 std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric) const {
