@@ -129,6 +129,9 @@ class MapRefill {
   std::vector<Iterator> m_more;
 };
 
+// One record for priced and unpriced jobs alike.
+void LogUnfitDetailKey() { CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed."); }
+
 tagCCMapPair_t* MakePairs(size_t count, PairAllocator allocator, void* context) {
   auto* pairs = allocator ? allocator(count, context)
                           : static_cast<tagCCMapPair_t*>(std::calloc(count, sizeof(tagCCMapPair_t)));
@@ -146,11 +149,29 @@ void FillDetails(const std::map<std::string, Number>& entries, tagINK_COST_DETAI
   size_t i = 0;
   for (const auto& [key, number] : entries) {
     tagCCMapPair_t* pair = &pairs[i++];
-    if (!CopyField(pair->key, key)) CORE_LOG_ERROR(0, "U_STRCPY_S(pCostAndVal->key) failed.");
+    if (!CopyField(pair->key, key)) LogUnfitDetailKey();
     FormatField(pair->value, static_cast<int64_t>(number));
   }
   details->pairs = pairs;
   details->count = static_cast<uint32_t>(i);
+}
+
+// What filling the ink cost details of a priced job logs of their keys: one per colour whose key
+// does not fit.
+void LogUnfitCostDetailKeys(const ParsedData& parsed) {
+  constexpr size_t kKeySize = sizeof tagCCMapPair_t{}.key;
+  const size_t prefix = std::strlen(kInkCostDetailPrefix);
+  std::vector<std::string_view> logged;
+  for (const auto& [name, amount] : parsed.inkUsed) {
+    const std::string_view color = name.size() > kInkUsedPrefixLength
+                                       ? std::string_view(name).substr(kInkUsedPrefixLength)
+                                       : std::string_view();
+    if (prefix + color.size() < kKeySize) continue;
+    // Names of one colour share one cost detail.
+    if (std::find(logged.begin(), logged.end(), color) != logged.end()) continue;
+    logged.push_back(color);
+    LogUnfitDetailKey();
+  }
 }
 
 }  // namespace
@@ -216,6 +237,18 @@ void CJobCostData::GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pai
     MakeJobCostData(*this, record, pairs, context);
   else
     std::memset(record, 0, sizeof *record);
+}
+
+void CJobCostData::GetUnpricedJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs, void* context) {
+  if (!record) return;
+  if (!m_book) {
+    std::memset(record, 0, sizeof *record);
+    return;
+  }
+  // Parsed again, and priced then, by the next GetJobCostData: the line stays pending.
+  if (m_pending && !m_isParsed)
+    ParseJobLog(m_pending->text, m_pending->fieldSet.get(), &m_parsed, m_keepBuffers ? &m_values : nullptr);
+  MakeJobCostData(*this, record, pairs, context, false);
 }
 
 std::map<std::string, std::string> CJobCostData::GetUnKnownDataMap() {
@@ -566,12 +599,12 @@ void CJobCostData::MakeInkUsedDetail(const ParsedData& parsed, tagCCJOBCOST_DATA
 }
 
 void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs,
-                                   void* context) {
+                                   void* context, bool priced) {
   if (!record) return;
   const ParsedData& p = job.m_parsed;
   const CalcedData& c = job.m_calced;
   const __int128 sum = static_cast<__int128>(c.paperCost) + c.inkCost + c.otherCost;
-  FormatField(record->totalCost, sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum));
+  if (priced) FormatField(record->totalCost, sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum));
   CopyShownText(record->printerName, job.m_printerName);
   CopyShownText(record->accountItemId1, p.accountItemId1);
   CopyShownText(record->accountItemId2, p.accountItemId2);
@@ -624,21 +657,27 @@ void CJobCostData::MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t*
   CopyShownText(record->description, p.description);
   CopyShownText(record->printPurpose, p.printPurpose);
   CopyShownText(record->inputBinLogicalName, p.inputBinLogicalName);
-  FormatField(record->paperCost, c.paperCost);
-  FormatField(record->inkCost, c.inkCost);
-  FormatField(record->otherCost, c.otherCost);
   std::string usedList, costList;
-  MakeInkCostDetailStrings(job.m_book.get(), p, c, &usedList, &costList);
-  MakeInkCostDetail(c, record, pairs, context);
-  CopyField(record->inkCostList, costList);
+  if (priced) {
+    FormatField(record->paperCost, c.paperCost);
+    FormatField(record->inkCost, c.inkCost);
+    FormatField(record->otherCost, c.otherCost);
+    MakeInkCostDetailStrings(job.m_book.get(), p, c, &usedList, &costList);
+    MakeInkCostDetail(c, record, pairs, context);
+    CopyField(record->inkCostList, costList);
+  } else {
+    LogUnfitCostDetailKeys(p);
+  }
   MakeInkUsedDetail(p, record, pairs, context);
-  CopyField(record->inkUsedList, usedList);
+  if (priced) CopyField(record->inkUsedList, usedList);
   record->index = job.m_index;
   CopyField(record->printerId, job.m_printerId);
-  record->paperCostFixed = (c.flags & kPaperCostDetermined) ? 1 : 0;
-  record->inkCostFixed = (c.flags & kInkCostDetermined) ? 1 : 0;
-  record->otherCostFixed = (c.flags & kOtherCostDetermined) ? 1 : 0;
+  if (priced) {
+    record->paperCostFixed = (c.flags & kPaperCostDetermined) ? 1 : 0;
+    record->inkCostFixed = (c.flags & kInkCostDetermined) ? 1 : 0;
+    record->otherCostFixed = (c.flags & kOtherCostDetermined) ? 1 : 0;
+  }
   number(record->dataWidth, 10, p.dataWidth);
   number(record->dataHeight, 11, p.dataHeight);
-  record->paperCostOverflowed = (c.flags & kPaperCostOverflowed) ? 1 : 0;
+  if (priced) record->paperCostOverflowed = (c.flags & kPaperCostOverflowed) ? 1 : 0;
 }

@@ -86,6 +86,10 @@ class CJobCostData {
   void ParseJobLogIfNeeds();
   // All zeros without a book.
   void GetJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr, void* context = nullptr);
+  // The record as GetJobCostData fills it, but with no costs: the line is parsed, not priced, and
+  // nothing is looked up in the book. The costs, their flags and their lists stay zero, and the job
+  // is priced on its next GetJobCostData.
+  void GetUnpricedJobCostData(tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr, void* context = nullptr);
   std::map<std::string, std::string> GetUnKnownDataMap();
   int GetUnKnownDataCount();
   virtual CCostSet GetCostSet() const;
@@ -123,8 +127,9 @@ class CJobCostData {
   static int64_t CalcInkCostSingleDetail(CPrinterCostData* book, const std::map<std::string, int32_t>& inkUsed,
                                          std::map<std::string, int64_t>* details, bool* undetermined,
                                          MissingInkList* missing, bool refill = false);
+  // Without `priced` the record's costs, their flags and lists are left as the caller set them.
   static void MakeJobCostData(const CJobCostData& job, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,
-                              void* context = nullptr);
+                              void* context = nullptr, bool priced = true);
   static void MakeInkCostDetailStrings(CPrinterCostData* book, const ParsedData& parsed, const CalcedData& calced,
                                        std::string* usedList, std::string* costList);
   static void MakeInkCostDetail(const CalcedData& calced, tagCCJOBCOST_DATA_t* record, PairAllocator pairs = nullptr,

@@ -174,18 +174,25 @@ class CJobCostMaker {
   const std::vector<std::string>& GetInkUsedVec() const { return m_inkUsedNames; }
   const std::vector<std::string>& GetInkCostVec() const { return m_inkCostNames; }
   static int Compare(const char* a, const char* b, bool numeric);
-  // A page build over more passing jobs than this reads them this many at a time, keeping the jobs
+  // Whether the application's sort value for the key is read from the job's costs: the cost
+  // columns and the ink cost details. The value of any other key comes from what the line holds
+  // (the fields, what is derived from them, the printer), so a build sorted by it parses every job
+  // and prices only the page's.
+  static bool SortValueNeedsCosts(const char* sortKey);
+  // A page build over more passing jobs than this reads them this many at a time (at most
+  // kManyJobsReadBlock: two blocks of views are held at once, 272 bytes each), keeping the jobs
   // that can still land on a page ending within kMostPageCandidates jobs while the values are read,
   // and reading the page's jobs again otherwise; tests make both small.
   static constexpr int kPageReadBlock = 100000;
+  static constexpr int kManyJobsReadBlock = 16384;
   static constexpr size_t kMostPageCandidates = 100000;
   void SetPageReadBlockForTesting(int views, size_t mostCandidates = kMostPageCandidates) {
     m_pageReadBlock = views > 0 ? views : kPageReadBlock;
     m_mostPageCandidates = mostCandidates;
   }
-  // A sorted build over more jobs than one read block, of at least kSpreadPricingFrom jobs, reads
-  // ahead on a thread of its own and prices on this many worker threads, kPricingChunk jobs at a
-  // time; tests set all three.
+  // A sorted build of at least kSpreadPricingFrom jobs prices on this many worker threads,
+  // kPricingChunk jobs at a time; over more jobs than one read, it also reads ahead on a thread of
+  // its own. Tests set all three.
   static constexpr int kMostPricingThreads = 6;
   static constexpr int kSpreadPricingFrom = 4096;
   static constexpr size_t kPricingChunk = 32;
@@ -297,8 +304,9 @@ class CJobCostMaker {
                                        const CJobPricingPool::Unrecognised* unrecognised)>;
   // ReadSortValues with reading ahead and pricing on worker threads; *started false: nothing was
   // read, the caller reads the jobs itself.
-  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, std::vector<tagJOBLOGDB_VIEWDATA_t>* views,
-                            const TakeValue& take, int* read, bool* started);
+  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, bool costs,
+                            std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
+                            bool* started);
   // The parts last found: jobs come a printer and field set at a time, and a found field set or
   // book is found again, unchanged and unlogged, for the next job that has it.
   struct FoundParts {

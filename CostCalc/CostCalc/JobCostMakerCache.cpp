@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -34,6 +35,13 @@ int CJobCostMaker::DefaultPricingThreads() {
   // its reader; one worker beside them would price no faster than the build's thread alone.
   const unsigned cores = std::thread::hardware_concurrency();
   return cores >= 4 ? static_cast<int>(std::min<unsigned>(cores - 2, kMostPricingThreads)) : 0;
+}
+
+bool CJobCostMaker::SortValueNeedsCosts(const char* sortKey) {
+  if (!sortKey) return true;
+  for (const char* key : {"Cost", "PaperCost", "InkCostTotal", "InkCostTotalEtc"})
+    if (std::strcmp(sortKey, key) == 0) return true;
+  return strncasecmp(sortKey, kInkCostDetailPrefix, std::strlen(kInkCostDetailPrefix)) == 0;
 }
 
 int CJobCostMaker::Compare(const char* a, const char* b, bool numeric) {
@@ -91,8 +99,8 @@ int CJobCostMaker::CreateCache(int start, int pageSize, int* count, LANG_NUM lan
   // block at a time, each job kept only as its sort value, and the page's jobs are taken from the
   // few kept meanwhile or read again once the order is known: the memory of a build does not grow
   // with the jobs' lines.
-  const int block = std::min(n, m_pageReadBlock);
-  const bool whole = n <= block;
+  const bool whole = n <= m_pageReadBlock;
+  const int block = whole ? n : std::min(m_pageReadBlock, kManyJobsReadBlock);
   std::vector<tagJOBLOGDB_VIEWDATA_t> views(static_cast<size_t>(block));
   int m = n;
   std::vector<uint32_t> positions;
@@ -170,6 +178,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
                                    std::vector<tagJOBLOGDB_VIEWDATA_t>* views, CJobSortKeys* keys, bool* numeric,
                                    int* read, CPageCandidates* candidates) {
   const bool whole = n <= block;
+  const bool costs = callback && SortValueNeedsCosts(sortKey);
   char value[kSortValueSize];
   // Each job is priced for its value alone; only the value is kept.
   const TakeValue takeValue = [&](int position, const tagJOBLOGDB_VIEWDATA_t& view, const tagCCJOBCOST_DATA_t& record,
@@ -184,7 +193,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   };
   if (callback && !whole && m_pricingThreads > 0 && block >= m_spreadPricingFrom) {
     bool started = false;
-    const bool done = ReadSortValuesSpread(n, block, language, views, takeValue, read, &started);
+    const bool done = ReadSortValuesSpread(n, block, language, costs, views, takeValue, read, &started);
     if (started) return done;
   }
   CJobRecordBuffer records;
@@ -202,10 +211,29 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       return false;
     }
     c = std::clamp(c, 0, wantedCount);
+    if (callback && whole && m_pricingThreads > 0 && c >= m_spreadPricingFrom) {
+      // One read: its jobs priced on workers, their values taken here in order, with what finding
+      // each job's parts logged written before what its pricing logs.
+      std::vector<CJobPricingPool::Job> jobs(static_cast<size_t>(c));
+      deferredlog::List logs;
+      deferredlog::List* heldLogs = deferredlog::Set(&logs);
+      for (size_t i = 0; i < jobs.size(); ++i) {
+        FindJobParts(static_cast<int>(i), (*views)[i], language, &found, &jobs[i]);
+        jobs[i].logEnd = logs.size();
+      }
+      deferredlog::Set(heldLogs);
+      CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
+      pool.Run(jobs, logs, [&](size_t i, const tagCCJOBCOST_DATA_t& record,
+                               const CJobPricingPool::Unrecognised* unrecognised) {
+        takeValue(static_cast<int>(i), (*views)[i], record, unrecognised);
+      });
+      m = c;
+      break;
+    }
     for (int i = 0; callback && i < c; ++i) {
       const tagJOBLOGDB_VIEWDATA_t& view = (*views)[static_cast<size_t>(i)];
       FindJobParts(m + i, view, language, &found, &priced);
-      const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records);
+      const tagCCJOBCOST_DATA_t& record = *CJobPricingPool::Price(priced, &job, &records, costs);
       takeValue(m + i, view, record, &job.GetParsedData().unrecognisedData);
     }
     m += c;
@@ -253,7 +281,7 @@ struct ReadBlock {
 
 }  // namespace
 
-bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
+bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, bool costs,
                                          std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
                                          bool* started) {
   // The next block is read, and its field sets and books found, on a reader thread while this one
@@ -334,7 +362,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language,
   int m = 0;
   {
     Join join{&reader, &mutex, &changed, &stop};
-    CJobPricingPool pool(m_pricingThreads, m_pricingChunk);
+    CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
     for (size_t b = 0;; ++b) {
       ReadBlock& rb = blocks[b % 2];
       {

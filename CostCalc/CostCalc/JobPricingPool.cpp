@@ -60,8 +60,8 @@ struct CJobPricingPool::Slot {
   std::exception_ptr error;
 };
 
-CJobPricingPool::CJobPricingPool(int threads, size_t chunk)
-    : m_threads(std::max(threads, 1)), m_chunk(std::max<size_t>(chunk, 1)) {
+CJobPricingPool::CJobPricingPool(int threads, size_t chunk, bool priced)
+    : m_threads(std::max(threads, 1)), m_chunk(std::max<size_t>(chunk, 1)), m_priced(priced) {
   // Two slots a worker, its own: one being priced, one waiting to be taken. A worker's records
   // stay in its core's cache from job to job.
   for (int s = 0; s < 2 * m_threads; ++s) {
@@ -83,7 +83,8 @@ CJobPricingPool::~CJobPricingPool() {
   for (std::thread& worker : m_workers) worker.join();
 }
 
-tagCCJOBCOST_DATA_t* CJobPricingPool::Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records) {
+tagCCJOBCOST_DATA_t* CJobPricingPool::Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records,
+                                             bool priced) {
   // One job's data reused for many: set up anew with a book, its parse and prices are made afresh;
   // without one it must read as a fresh job does.
   if (job.book)
@@ -91,7 +92,10 @@ tagCCJOBCOST_DATA_t* CJobPricingPool::Price(const Job& job, CJobCostData* data, 
   else
     data->Reset();
   tagCCJOBCOST_DATA_t* record = records->Fresh();
-  data->GetJobCostData(record, CJobRecordBuffer::Pairs, records);
+  if (priced)
+    data->GetJobCostData(record, CJobRecordBuffer::Pairs, records);
+  else
+    data->GetUnpricedJobCostData(record, CJobRecordBuffer::Pairs, records);
   return record;
 }
 
@@ -130,7 +134,7 @@ void CJobPricingPool::PriceChunk(size_t chunk, const std::shared_ptr<void>& owne
           own.book = copy;
         }
       }
-      slot->priced[j] = Price(own, &slot->data[j], &slot->records[j]);
+      slot->priced[j] = Price(own, &slot->data[j], &slot->records[j], m_priced);
       slot->unrecognised[j] = &slot->data[j].GetParsedData().unrecognisedData;
       slot->logEnds[j] = slot->logs.size();
     }
@@ -197,7 +201,7 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
     size_t found = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
       for (; found < jobs[i].logEnd; ++found) foundLogs[found]();
-      const tagCCJOBCOST_DATA_t& record = *Price(jobs[i], &data, &m_slots[0]->records[0]);
+      const tagCCJOBCOST_DATA_t& record = *Price(jobs[i], &data, &m_slots[0]->records[0], m_priced);
       take(i, record, &data.GetParsedData().unrecognisedData);
     }
     return;

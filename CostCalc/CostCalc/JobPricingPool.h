@@ -40,8 +40,8 @@ class CJobPricingPool {
   using Take = std::function<void(size_t i, const tagCCJOBCOST_DATA_t& record, const Unrecognised* unrecognised)>;
 
   // Up to `threads` workers, started by the first run and ended with the pool; `chunk` jobs
-  // priced at a time by one worker.
-  CJobPricingPool(int threads, size_t chunk);
+  // priced at a time by one worker. Without `priced` the jobs are only parsed (see Price).
+  CJobPricingPool(int threads, size_t chunk, bool priced = true);
   ~CJobPricingPool();
   CJobPricingPool(const CJobPricingPool&) = delete;
   CJobPricingPool& operator=(const CJobPricingPool&) = delete;
@@ -51,8 +51,10 @@ class CJobPricingPool {
   // exception of a worker's pricing or of `take` leaves here once every worker has stopped pricing.
   void Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take);
 
-  // One job priced as the page build prices it for its value, into a fresh record of `records`.
-  static tagCCJOBCOST_DATA_t* Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records);
+  // One job priced as the page build prices it for its value, into a fresh record of `records`;
+  // without `priced` its record is filled but for the costs, for a value that reads none of them.
+  static tagCCJOBCOST_DATA_t* Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records,
+                                    bool priced = true);
 
  private:
   struct Slot;
@@ -65,6 +67,7 @@ class CJobPricingPool {
 
   int m_threads;
   size_t m_chunk;
+  bool m_priced;
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::vector<std::thread> m_workers;
   size_t m_started = 0;  // workers running; fixed once the first run has started them

@@ -100,6 +100,37 @@ bool TakeFirstUntied(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, size_
   return true;
 }
 
+// TakeFirstUntied for a page's end far below the count, without an entry for every value: the
+// first `end` + 1 entries in sort order are kept in a heap as the values are walked, so the build
+// holds a page's entries instead of 16 bytes a job. False when they tie (or `end` does not qualify),
+// with *first unspecified.
+template <typename MakeEntry, typename Compare>
+bool TakeFirstUntiedOfFew(size_t count, JOBLOG_SORT_ORDER order, size_t end, MakeEntry make, Compare compare,
+                          std::vector<Entry>* first) {
+  if (order == 0 || end == 0 || end >= count / 8) return false;
+  const auto before = [&](const Entry& a, const Entry& b) { return order * compare(a, b) < 0; };
+  auto& top = *first;
+  top.clear();
+  top.reserve(end + 1);
+  // The heap's front is the latest of the kept entries in sort order.
+  for (uint32_t i = 0; i < count; ++i) {
+    const Entry entry = make(i);
+    if (top.size() <= end) {
+      top.push_back(entry);
+      std::push_heap(top.begin(), top.end(), before);
+    } else if (before(entry, top.front())) {
+      std::pop_heap(top.begin(), top.end(), before);
+      top.back() = entry;
+      std::push_heap(top.begin(), top.end(), before);
+    }
+  }
+  std::sort_heap(top.begin(), top.end(), before);
+  for (size_t k = 0; k < end; ++k)
+    if (compare(top[k], top[k + 1]) == 0) return false;
+  top.resize(end);
+  return true;
+}
+
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The first 8 bytes, big-endian, zero-padded: ordered as the texts' first 8 bytes are, a shorter
@@ -129,7 +160,7 @@ unsigned long long CJobSortKeys::NumberOf(std::string_view value) {
   return std::strtoull(text, nullptr, 10);
 }
 
-CJobSortKeys::CJobSortKeys(size_t count) {
+CJobSortKeys::CJobSortKeys(size_t count) : m_expected(count) {
   m_offsets.reserve(count + 1);
   m_offsets.push_back(0);
 }
@@ -137,6 +168,10 @@ CJobSortKeys::CJobSortKeys(size_t count) {
 void CJobSortKeys::Add(const char* value) {
   if (value) m_text.append(value, strnlen(value, kValueLength));
   m_offsets.push_back(static_cast<uint32_t>(m_text.size()));
+  // Sized once by the first values, with a quarter to spare, rather than doubled: a doubling holds
+  // the old text and one twice its size at once.
+  if (m_offsets.size() == kSampled + 1 && m_expected > kSampled)
+    m_text.reserve(m_text.size() / kSampled * m_expected / 4 * 5 + kValueLength);
 }
 
 std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric) const {
@@ -147,12 +182,12 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric,
   auto text = [this](uint32_t i) {
     return std::string_view(m_text.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
   };
-  std::vector<Entry> entries(Count());
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    entries[i].position = i;
-    entries[i].lead = numeric ? NumberOf(text(i)) : Lead(text(i));
-  }
+  const auto make = [&](uint32_t i) { return Entry{numeric ? NumberOf(text(i)) : Lead(text(i)), i}; };
+  std::vector<Entry> entries;
   const auto sort = [&](auto compare) {
+    if (TakeFirstUntiedOfFew(Count(), order, end, make, compare, &entries)) return;
+    entries.assign(Count(), Entry{});
+    for (uint32_t i = 0; i < entries.size(); ++i) entries[i] = make(i);
     if (TakeFirstUntied(&entries, order, end, compare)) return;
     SortLikeTheShellSort(&entries, order, compare);
   };

@@ -35,6 +35,8 @@ class CJobSortKeys {
   static unsigned long long NumberOf(std::string_view value);
 
  private:
+  static constexpr size_t kSampled = 4096;
+  size_t m_expected;
   std::string m_text;              // every value back to back
   std::vector<uint32_t> m_offsets;  // value i is m_text[m_offsets[i], m_offsets[i + 1])
 };

@@ -55,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto book = Book();
   CJobCostData job;
   job.SetUp(0, line.c_str(), 1, fields, book);
+  // Parsed for a sort value first, as a page build does, then priced.
+  tagCCJOBCOST_DATA_t unpriced{};
+  job.GetUnpricedJobCostData(&unpriced);
+  std::free(unpriced.inkUsedDetails.pairs);
   tagCCJOBCOST_DATA_t record{};
   job.GetJobCostData(&record);
   std::free(record.inkCostDetails.pairs);

@@ -1,4 +1,4 @@
-// A sorted page build over more jobs than one read, priced on worker threads while the next block
+// A sorted page build priced on worker threads, over more jobs than one read while the next block
 // is read ahead, against the same build on the calling thread alone: the callback sees the same
 // jobs in the same order on the calling thread, and the page, the books' entries and the log come
 // out the same.
@@ -88,7 +88,7 @@ class SpreadPricing : public FakeMakerTest {
       for (const auto& p : book->InkPrices()) out.push_back(p->color + (p->unset ? " unset" : ""));
     return out;
   }
-  Build Run(int threads, int block, int start, int size, JOBLOG_SORT_ORDER order) {
+  Build Run(int threads, int block, int start, int size, JOBLOG_SORT_ORDER order, const char* key) {
     PushBooks();
     maker_->SetPageReadBlockForTesting(block);
     // Chunks of 3 jobs: blocks end inside chunks, and several chunks are in flight at once.
@@ -102,7 +102,7 @@ class SpreadPricing : public FakeMakerTest {
     Fake().ranges.clear();
     Fake().logReads = true;
     Build build;
-    build.result = maker_->CreateCache(start, size, &build.count, 1041, "job_name", order, NoteAndName);
+    build.result = maker_->CreateCache(start, size, &build.count, 1041, key, order, NoteAndName);
     Fake().logReads = false;
     build.calls = g_seen.calls;
     build.otherThread = g_seen.otherThread;
@@ -126,31 +126,37 @@ class SpreadPricing : public FakeMakerTest {
 
 TEST_F(SpreadPricing, WorkersAndTheReaderGiveTheCallbackThePageTheBooksAndTheLogOfOneThread) {
   AddJobs(700);
-  // A block of 53 starts at a job whose pricing logs: the read's record comes before it.
+  // A block of 53 starts at a job whose pricing logs: the read's record comes before it. A block
+  // of 700 reads every job at once, on the calling thread, and prices them on the workers.
   const struct Case {
     int block, start, size;
     JOBLOG_SORT_ORDER order;
-  } cases[] = {{64, 0, 50, 1}, {64, 600, 200, -1}, {100, 10, 5, 1}, {699, 0, 700, -1}, {53, 0, 1, 1}};
-  for (const Case& c : cases) {
-    const std::string where = "block " + std::to_string(c.block) + " start " + std::to_string(c.start);
-    const Build one = Run(0, c.block, c.start, c.size, c.order);
-    ASSERT_EQ(one.result, 0) << where;
-    ASSERT_EQ(one.calls.size(), 700u) << where;
-    ASSERT_FALSE(one.log.empty()) << "the fixture's jobs log nothing: " << where;
-    ASSERT_FALSE(one.readAhead) << where;
-    for (const int threads : {1, 3}) {
-      const Build spread = Run(threads, c.block, c.start, c.size, c.order);
-      const std::string here = where + " threads " + std::to_string(threads);
-      EXPECT_EQ(spread.result, one.result) << here;
-      EXPECT_EQ(spread.count, one.count) << here;
-      EXPECT_TRUE(spread.readAhead) << "built on the calling thread alone: " << here;
-      EXPECT_FALSE(spread.otherThread) << "the callback ran on a worker: " << here;
-      EXPECT_EQ(spread.calls, one.calls) << here;
-      EXPECT_EQ(spread.page, one.page) << here;
-      EXPECT_EQ(spread.papers, one.papers) << "unset entries added otherwise: " << here;
-      EXPECT_EQ(spread.inks, one.inks) << "unset entries added otherwise: " << here;
-      EXPECT_EQ(spread.log, one.log) << here;
-      EXPECT_EQ(spread.outstandingLines, 0) << here;
+  } cases[] = {{64, 0, 50, 1},   {64, 600, 200, -1}, {100, 10, 5, 1},
+               {699, 0, 700, -1}, {53, 0, 1, 1},     {700, 20, 30, 1}};
+  // Sorted by a cost, every job is priced (and its look-ups add unset entries); by a name, parsed.
+  for (const char* key : {"job_name", "Cost"}) {
+    for (const Case& c : cases) {
+      const std::string where =
+          std::string(key) + " block " + std::to_string(c.block) + " start " + std::to_string(c.start);
+      const Build one = Run(0, c.block, c.start, c.size, c.order, key);
+      ASSERT_EQ(one.result, 0) << where;
+      ASSERT_EQ(one.calls.size(), 700u) << where;
+      ASSERT_FALSE(one.log.empty()) << "the fixture's jobs log nothing: " << where;
+      ASSERT_FALSE(one.readAhead) << where;
+      for (const int threads : {1, 3}) {
+        const Build spread = Run(threads, c.block, c.start, c.size, c.order, key);
+        const std::string here = where + " threads " + std::to_string(threads);
+        EXPECT_EQ(spread.result, one.result) << here;
+        EXPECT_EQ(spread.count, one.count) << here;
+        EXPECT_EQ(spread.readAhead, c.block < 700) << "read ahead or not as the blocks need: " << here;
+        EXPECT_FALSE(spread.otherThread) << "the callback ran on a worker: " << here;
+        EXPECT_EQ(spread.calls, one.calls) << here;
+        EXPECT_EQ(spread.page, one.page) << here;
+        EXPECT_EQ(spread.papers, one.papers) << "unset entries added otherwise: " << here;
+        EXPECT_EQ(spread.inks, one.inks) << "unset entries added otherwise: " << here;
+        EXPECT_EQ(spread.log, one.log) << here;
+        EXPECT_EQ(spread.outstandingLines, 0) << here;
+      }
     }
   }
 }
