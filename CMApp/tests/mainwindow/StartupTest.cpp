@@ -267,6 +267,25 @@ TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
   }
 }
 
+// A start that stops at an alert (here the refusal of a system without a support list) waits for
+// the user; a quit signal then must still end the program, not wait in the pipe behind the alert.
+TEST(Startup, QuitSignalDuringALaunchAlertEndsTheProgram) {
+  ProgramCopy copy;
+  std::filesystem::remove(copy.stage.Contents() + "/Resources/Support.plist");
+  const QString socket = CMSingleInstance().socketPath();
+  QFile::remove(socket);
+  QProcess program;
+  program.start(copy.program(), {});
+  ASSERT_TRUE(program.waitForStarted(60000));
+  const auto pid = static_cast<pid_t>(program.processId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 60000));
+  ASSERT_TRUE(WaitUntilCatches(pid, SIGTERM)) << "the program sets no handler of its own";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the alert held the program after SIGTERM";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+  EXPECT_EQ(program.exitCode(), 1) << "the refused start";
+}
+
 // A database setting file that cannot be read stops the core's settings before the user's are
 // read; the quit must then leave the user's file as it was, not write the empty start values.
 TEST(Startup, QuitAfterADamagedDatabaseSettingKeepsTheUserSettings) {
