@@ -53,9 +53,28 @@ bool CatchQuitSignals() {
 
 int main(int argc, char** argv) {
   const bool catchingQuitSignals = CatchQuitSignals();
+  CMAppDelegate* quitPath = nullptr;  // set once the quit path can close the main window
+  bool quitDuringStart = false;
   QApplication application(argc, argv);
   QApplication::setApplicationName("zarvet");
   QApplication::setQuitOnLastWindowClosed(false);
+  // Read from here on: a signal during a launch alert would otherwise wait in the pipe while the
+  // alert waits for the user. Before the quit path is in place it ends the alert's loop, and the
+  // start, if it goes on, quits as soon as the main loop runs.
+  if (catchingQuitSignals) {
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&quitPath, &quitDuringStart] {
+      char byte;
+      while (read(g_quitPipe[0], &byte, 1) > 0) {
+      }
+      if (quitPath) {
+        quitPath->applicationShouldTerminate();
+        return;
+      }
+      quitDuringStart = true;
+      QApplication::exit(0);
+    });
+  }
   CMRegisterValueTransformers();
 
   // Launch checks: a second copy hands over silently; an unsupported system is refused.
@@ -89,15 +108,11 @@ int main(int argc, char** argv) {
     window.raise();
     window.activateWindow();
   });
-  if (catchingQuitSignals) {
-    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
-      char byte;
-      while (read(g_quitPipe[0], &byte, 1) > 0) {
-      }
-      delegate.applicationShouldTerminate();
-    });
-  }
+  quitPath = &delegate;
+  if (quitDuringStart)
+    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationShouldTerminate(); }, Qt::QueuedConnection);
   window.show();
-  return application.exec();
+  const int status = application.exec();
+  quitPath = nullptr;
+  return status;
 }

@@ -163,7 +163,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   pid_t Pid() const { return pid_; }
-  bool Signal(int signal) const { return !reaped_ && kill(pid_, signal) == 0; }
+  // Never with a pid that a failed fork left: kill(-1) signals every process of the user.
+  bool Signal(int signal) const { return pid_ > 0 && !reaped_ && kill(pid_, signal) == 0; }
   // The exit status, or -1 when it has not ended within `ms` (or ended by a signal).
   int WaitExit(long ms) {
     int status = 0;

@@ -194,7 +194,7 @@ TEST_F(TotalCosts, WrapPastTheLimitSetsItsFlagsKeepsTheValueAndTheNextCalculatio
   EXPECT_TRUE(t.paperOverflowed);
   EXPECT_TRUE(t.anyOverflowed);
   EXPECT_FALSE(t.inkOverflowed);
-  EXPECT_EQ(t.paper, 20000000000000000000ull - 18446744073709551615ull - 1);
+  EXPECT_EQ(t.paper, 5 * 4000000000000000000ull);  // the sum wrapped as unsigned arithmetic wraps
   EXPECT_EQ(t.total, t.paper);
   Fake().jobs.resize(1);
   ASSERT_EQ(Calculate(nullptr), 0);
@@ -344,6 +344,8 @@ TEST_F(TotalCosts, TabulationKilledAnywhereLeavesTheOldFileAndACompleteOneReplac
     int said[2];
     ASSERT_EQ(pipe(said), 0);
     const pid_t pid = fork();
+    // A failed fork must not reach the kill below: kill(-1) signals every process of the user.
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(said[0]);
       StoppingFileLayer layer(stop.op, stop.n, said[1], stop.what);

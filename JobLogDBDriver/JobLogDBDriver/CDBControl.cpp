@@ -113,6 +113,14 @@ int Fail(int code, const char* message) {
   return code;
 }
 
+// A count the file ends before may be left out, but a file that ends inside one was cut.
+enum class Count { kRead, kAbsent, kCut };
+Count GetCount(CDBFileReader& r, uint32_t* value) {
+  const size_t got = r.Read(value, sizeof *value);
+  if (got == sizeof *value) return Count::kRead;
+  return got == 0 && !r.Failed() ? Count::kAbsent : Count::kCut;
+}
+
 int AddFieldSets(const std::vector<tagDBFILE_FIELDSET_t>& group, std::vector<std::unique_ptr<tagIMPORT_FIELDSET_t>>* out) {
   if (group.empty()) return 0;
   auto set = std::make_unique<tagIMPORT_FIELDSET_t>();
@@ -139,7 +147,11 @@ int ImportJobLogs(CDBFileReader& r, const tagJOBLOGDB_CALLBACK_t* callback,
                   const std::vector<std::unique_ptr<tagIMPORT_FIELDSET_t>>& fieldSets,
                   std::vector<std::unique_ptr<tagIMPORT_JOBLOG_t>>* out) {
   uint32_t count = 0;
-  if (!Get(r, &count)) return r.Failed() ? JOBLOGDB_ERR_FILE : 0;
+  // Every writer puts this count after the field sets: without it, a file with sets was cut.
+  if (const Count got = GetCount(r, &count); got != Count::kRead) {
+    if (got == Count::kAbsent && fieldSets.empty()) return 0;
+    return Fail(JOBLOGDB_ERR_FILE, "CDBControl::ImportJobLog() failed (read job log count error).");
+  }
   const auto atEnd = [&r] {
     unsigned char extra = 0;
     if (r.Read(&extra, 1) == 0 && !r.Failed()) return 0;
@@ -274,7 +286,9 @@ int CDBControl::Import(const std::string& path, const tagJOBLOGDB_CALLBACK_t* ca
   if (headerSize > 4 && !r.Skip(headerSize - 4))
     return Fail(JOBLOGDB_ERR_FILE, "CDBControl::Import() failed (read header error).");
   uint32_t fieldCount = 0;
-  if (!Get(r, &fieldCount)) return r.Failed() ? JOBLOGDB_ERR_FILE : 0;
+  if (const Count got = GetCount(r, &fieldCount); got != Count::kRead)
+    return got == Count::kAbsent ? 0
+                                 : Fail(JOBLOGDB_ERR_FILE, "CDBControl::Import() failed (read field count error).");
 
   int result = 0;
   try {

@@ -230,6 +230,34 @@ TEST_F(Maintenance, ExportFileWithFlippedBitsIsRefusedWithNothingAdded) {
   EXPECT_EQ(CountAll(target), 4);
 }
 
+// An export file cut short, as a copy that stopped: one cut inside a count or before the job logs'
+// count, which every written file has after its field sets, is refused, never taken for a file
+// with fewer job logs.
+TEST_F(Maintenance, ExportFileCutAtACountIsRefusedNotImportedAsShorter) {
+  const std::string file = root + "/export.bin";
+  ASSERT_EQ(db->ExportJobLog(file.c_str(), "ALL", &kEverything, nullptr), 0);
+  const std::string bytes = zarvet::test::ReadFile(file);
+  const ExportLayout layout(bytes);
+  ASSERT_GT(Get32(bytes, layout.fieldCount), 0u);
+  const struct {
+    const char* what;
+    size_t length;
+  } cuts[] = {
+      {"inside the field count", layout.fieldCount + 2},
+      {"before the job-log count", layout.jobLogCount},
+      {"inside the job-log count", layout.jobLogCount + 3},
+  };
+  CJobLogDB target(root + "/target", 0);
+  ASSERT_EQ(Add(target, "Z", 1, Line("z")), 0);
+  ASSERT_EQ(target.Commit(), 0);
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    zarvet::test::WriteFile(root + "/cut.bin", bytes.substr(0, cut.length));
+    EXPECT_EQ(target.ImportJobLog((root + "/cut.bin").c_str(), nullptr), static_cast<int>(JOBLOGDB_ERR_FILE));
+    EXPECT_EQ(CountAll(target), 1);
+  }
+}
+
 // An export file with one field and one job log whose printer id and record size the test picks.
 std::string ExportFile(const std::u16string& printerId, uint32_t recordSize) {
   std::string f(reinterpret_cast<const char*>(CDBControl::kJobLogFileGUID), 16);

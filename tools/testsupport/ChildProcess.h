@@ -98,7 +98,10 @@ class Child {
     reaped_ = true;
     return true;
   }
-  void Kill() { kill(pid_, SIGKILL); }
+  // Never with a pid that a failed fork left: kill(-1) signals every process of the user.
+  void Kill() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+  }
 
  private:
   pid_t pid_ = -1;

@@ -357,7 +357,9 @@ TEST_F(PreferencesWindow, TheWidgetsStartMenuIsEmptyAndOffForADailyPeriodAndOnWi
     period->setCurrentIndex(c.period);
     EXPECT_EQ(start->count(), c.rows) << "period " << c.period;
     EXPECT_EQ(start->isEnabled(), c.rows > 0) << "period " << c.period;
-    if (c.rows > 0) EXPECT_EQ(start->currentIndex(), 0) << "period " << c.period;
+    if (c.rows > 0) {
+      EXPECT_EQ(start->currentIndex(), 0) << "period " << c.period;
+    }
   }
 }
 

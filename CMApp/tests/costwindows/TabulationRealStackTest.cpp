@@ -320,7 +320,6 @@ TEST_F(TabulationRealStack, MenuWindowsOverTheRealStackListTheUnpricedMediumAndR
   MainFacadeAdapter facade;
   ASSERT_FALSE(facade.isCriticalError());
   ProgramWindowStack program(facade);
-  CMAppMainWindowController& controller = program.controller;
   CMAppMainWindow& main = *program.window;
   main.resize(1400, 800);
   main.show();

@@ -225,6 +225,14 @@ struct ProgramCopy {
     std::filesystem::copy_file(ZARVET_STAGE_CONTENTS "/MacOS/zarvet", stage.Contents() + "/MacOS/zarvet");
   }
   QString program() const { return QString::fromStdString(stage.Contents() + "/MacOS/zarvet"); }
+  // Starts the copy in `process`; its pid once its copy socket listens, else 0.
+  pid_t StartListening(QProcess& process) const {
+    const QString socket = CMSingleInstance().socketPath();
+    QFile::remove(socket);
+    process.start(program(), {});
+    if (!process.waitForStarted(60000) || !QTest::qWaitFor([&] { return QFile::exists(socket); }, 60000)) return 0;
+    return static_cast<pid_t>(process.processId());
+  }
   agent::StageCopy stage;
 };
 
@@ -248,13 +256,9 @@ TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
     SCOPED_TRACE(strsignal(signal));
     ProgramCopy copy;
     QFile::remove(CMUserDefaults::StorePath());
-    const QString socket = CMSingleInstance().socketPath();
-    QFile::remove(socket);
     QProcess program;
-    program.start(copy.program(), {});
-    ASSERT_TRUE(program.waitForStarted(60000));
-    const auto pid = static_cast<pid_t>(program.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 60000));
+    const pid_t pid = copy.StartListening(program);
+    ASSERT_GT(pid, 0);
     EXPECT_TRUE(CatchesSignal(pid, signal)) << "a signal now would end the program without its quit path";
     ASSERT_TRUE(WaitUntilCatches(pid, signal)) << "the program sets no handler of its own";
     ::kill(pid, signal);
@@ -265,6 +269,21 @@ TEST(Startup, QuitSignalsQuitTheProgramThroughTheQuitPathFromTheStartOn) {
     ASSERT_TRUE(store.open(QIODevice::ReadOnly)) << "the quit did not save the window's state";
     EXPECT_TRUE(store.readAll().contains("CMFirstLaunch=NO"));
   }
+}
+
+// A start that stops at an alert (here the refusal of a system without a support list) waits for
+// the user; a quit signal then must still end the program, not wait in the pipe behind the alert.
+TEST(Startup, QuitSignalDuringALaunchAlertEndsTheProgram) {
+  ProgramCopy copy;
+  std::filesystem::remove(copy.stage.Contents() + "/Resources/Support.plist");
+  QProcess program;
+  const pid_t pid = copy.StartListening(program);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitUntilCatches(pid, SIGTERM)) << "the program sets no handler of its own";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the alert held the program after SIGTERM";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+  EXPECT_EQ(program.exitCode(), 1) << "the refused start";
 }
 
 // A database setting file that cannot be read stops the core's settings before the user's are

@@ -97,7 +97,9 @@ TEST_F(OtherCostAddWindow, OkChecksTheNameBeforeTheCostAndCutsSurplusDecimalsAft
     sheet->findChild<QPushButton*>("okButton")->click();
     EXPECT_EQ(alerts.shown.join('|').toStdString(), c.shown.join('|').toStdString());
     ASSERT_EQ(finished.size(), c.closes ? 1 : 0);
-    if (c.closes) EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    if (c.closes) {
+      EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    }
     EXPECT_EQ(sheet->findChild<QLineEdit*>("unitCost")->text().toStdString(), c.costAfter);
   }
 }

@@ -117,7 +117,9 @@ TEST_F(UnitCostCopyWindow, ConfirmationsComeInOrderAndDecliningEitherKeepsTheShe
     EXPECT_EQ(commits.size(), c.copied ? 1u : 0u);
     EXPECT_EQ(sheet->isVisible(), !c.copied);
     ASSERT_EQ(finished.size(), c.copied ? 1 : 0);
-    if (c.copied) EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    if (c.copied) {
+      EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    }
   }
 }
 
