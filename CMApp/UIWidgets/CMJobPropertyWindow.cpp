@@ -1,5 +1,6 @@
 #include "CMJobPropertyWindow.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +23,10 @@ CMJobPropertyWindow::CMJobPropertyWindow(CMJobPropertyWindowController* controll
   auto* title = new QLabel(controller->jobCostConsumptionDetailsTitle, this);
   title->setObjectName(QStringLiteral("jobCostConsumptionDetailsTitle"));
   layout->addWidget(title);
-  layout->addWidget(CMSortableTableView(controller, QStringLiteral("detailTableView"), this), 2);
+  QTableView* details = CMSortableTableView(controller, QStringLiteral("detailTableView"), this);
+  // An item names an ink or paper with its unit; the figures beside it need far less room.
+  details->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  layout->addWidget(details, 2);
   QPushButton* close =
       CMAddButtonRow(layout, {{QStringLiteral("closeButton"), controller->closeButtonTitle}}, this).front();
   resize(560, 640);

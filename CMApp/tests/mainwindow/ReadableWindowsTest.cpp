@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -169,6 +170,14 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
     EXPECT_FALSE(text.contains("  ")) << "a doubled blank in\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression(" : \\[[^]]*\\]$", QRegularExpression::MultilineOption)))
         << "a unit after no value in\n" << text.toStdString();
+    // The consumption items ("Glossy Photo Paper Amount[m²]") are read whole, not cut or wrapped.
+    auto* details = w->findChild<QTableView*>("detailTableView");
+    ASSERT_NE(details, nullptr);
+    for (int row = 0; row < details->model()->rowCount(); ++row) {
+      const QString item = details->model()->index(row, 0).data().toString();
+      EXPECT_GE(details->columnWidth(0), details->fontMetrics().horizontalAdvance(item) + 8)
+          << "cut: " << item.toStdString();
+    }
   };
   const auto click = [](QWidget* window, const char* view, const char* button) {
     QWidget* in = *view ? window->findChild<QWidget*>(view) : window;
