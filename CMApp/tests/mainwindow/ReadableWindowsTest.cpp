@@ -223,7 +223,16 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
         {"AdvancedSettingsPrinter", [&](QWidget* w) { click(w, "", "settingButton"); }},
         {"AddPrinter",
          [&](QWidget* w) { click(w, "", "addPrinterButton"); },
-         {{"SearchOption", [&](QWidget* w) { click(w, "", "searchOptionButton"); }}}}}},
+         {{"SearchOption", [&](QWidget* w) { click(w, "", "searchOptionButton"); }}}}},
+       [](QWidget* w) {
+         const QAbstractItemModel* rows = w->findChild<QAbstractItemView*>("printerListTableView")->model();
+         for (int row = 0; row < rows->rowCount(); ++row)
+           for (int column = 0; column < rows->columnCount(); ++column) {
+             const QString shown = rows->index(row, column).data().toString();
+             EXPECT_NE(shown, "true") << "a raw flag in column " << column;
+             EXPECT_NE(shown, "false") << "a raw flag in column " << column;
+           }
+       }},
       {"JobLogManagement", [&](QWidget*) { controller.showJobLogManagement(); }},
       {"JobLogAcquisitionStatus", [&](QWidget*) { controller.showJobLogAcquisitionStatus(); }},
       {"ResidentService", [&](QWidget*) { controller.showResidentService(); }},
