@@ -1,6 +1,5 @@
 #include "CMJobPropertyWindow.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,8 +23,7 @@ CMJobPropertyWindow::CMJobPropertyWindow(CMJobPropertyWindowController* controll
   title->setObjectName(QStringLiteral("jobCostConsumptionDetailsTitle"));
   layout->addWidget(title);
   QTableView* details = CMSortableTableView(controller, QStringLiteral("detailTableView"), this);
-  // An item names an ink or paper with its unit; the figures beside it need far less room.
-  details->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  CMFitItemColumn(details);
   layout->addWidget(details, 2);
   QPushButton* close =
       CMAddButtonRow(layout, {{QStringLiteral("closeButton"), controller->closeButtonTitle}}, this).front();
