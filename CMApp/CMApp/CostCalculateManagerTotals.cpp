@@ -124,6 +124,8 @@ void CCostCalculateManager::SetRecord(tagJOBCOST_EXPORT_LOCALIZED_FIELD_t& heade
     case 21: formatId = "IDS_CM022"; break;
     default: break;
   }
+  // The file's cost titles name the currency as the window's columns do, never "Cost ()".
+  if (columnId != 7) argument = config->GetCurrencyWrap().str();
   if (formatId) {
     const std::string format = CConfigManager::GetResourceString(formatId).str();
     // A translation that does not take the one argument keeps the column's own title.

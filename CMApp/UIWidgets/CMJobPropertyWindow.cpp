@@ -22,7 +22,9 @@ CMJobPropertyWindow::CMJobPropertyWindow(CMJobPropertyWindowController* controll
   auto* title = new QLabel(controller->jobCostConsumptionDetailsTitle, this);
   title->setObjectName(QStringLiteral("jobCostConsumptionDetailsTitle"));
   layout->addWidget(title);
-  layout->addWidget(CMSortableTableView(controller, QStringLiteral("detailTableView"), this), 2);
+  QTableView* details = CMSortableTableView(controller, QStringLiteral("detailTableView"), this);
+  CMFitItemColumn(details);
+  layout->addWidget(details, 2);
   QPushButton* close =
       CMAddButtonRow(layout, {{QStringLiteral("closeButton"), controller->closeButtonTitle}}, this).front();
   resize(560, 640);

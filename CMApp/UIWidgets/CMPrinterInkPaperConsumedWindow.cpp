@@ -26,6 +26,7 @@ CMPrinterInkPaperConsumedWindow::CMPrinterInkPaperConsumedWindow(CMPrinterInkPap
   description->setObjectName(QStringLiteral("inkPaperConsumedDescription"));
   layout->addWidget(description);
   m_table = CMSortableTableView(controller, QStringLiteral("inkPaperConsumedTableView"), this);
+  CMFitItemColumn(m_table);
   layout->addWidget(m_table);
   auto* copyAction = new QAction(this);
   copyAction->setShortcut(QKeySequence::Copy);

@@ -30,6 +30,10 @@ QTableView* CMSortableTableView(QAbstractItemModel* model, const QString& object
   return table;
 }
 
+void CMFitItemColumn(QTableView* table) {
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
 QList<QPushButton*> CMAddButtonRow(QBoxLayout* layout, const QList<QPair<QString, QString>>& buttons, QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);

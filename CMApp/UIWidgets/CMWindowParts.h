@@ -18,6 +18,9 @@ class QWidget;
 
 // Over `model` through a sort proxy (unsorted at first), whole rows selected.
 QTableView* CMSortableTableView(QAbstractItemModel* model, const QString& objectName, QWidget* parent);
+// Keeps the first column of `table` as wide as its widest item: an item names an ink or paper with
+// its unit, the figures beside it need far less room.
+void CMFitItemColumn(QTableView* table);
 // Right-aligned buttons (objectName, title) added to `layout`, in order.
 QList<QPushButton*> CMAddButtonRow(QBoxLayout* layout, const QList<QPair<QString, QString>>& buttons, QWidget* parent);
 

@@ -1,5 +1,6 @@
 // The program's main window as its main() puts it together: the window factory with every window
-// attached, the controller, the window, and the alerts and file panels its commands use.
+// attached, the controller, the window, and the alerts and file panels its commands use, showing
+// their values through the named transformers main() registers.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "CMAppMainWindow.h"
 #include "CMAppMainWindowController.h"
 #include "CMApplicationWindows.h"
+#include "CMValueTransformer.h"
 #include "FileDialogsAdapter.h"
 #include "MainFacadeAdapter.h"
 
@@ -16,6 +18,7 @@ namespace zarvet::test {
 
 struct ProgramWindowStack {
   explicit ProgramWindowStack(MainFacadeAdapter& facade) : delegate(facade), controller(facade, &windows) {
+    CMRegisterValueTransformers();
     delegate.setLaunching(false);
     windows.attachWindows(controller, facade);
     delegate.openMainWindow(controller);

@@ -57,6 +57,24 @@ TEST_F(Tabulation, HeaderWithoutInkFieldsHasTheJobLogAndCostColumnsThenZeroEleme
   EXPECT_EQ(fake_.CallsOf("ReleaseJobCostRecordIF(").size(), 2u);
 }
 
+TEST_F(Tabulation, CostTitlesOfTheHeaderLoseTheCurrencyTheWindowsColumnsShow) {
+  fake_.Text("CC_GetCurrencyIF", "EUR");
+  tagJOBCOST_EXPORT_LOCALIZED_FIELD_t header{};
+  manager_->InitJoblogDataHeader(header);
+  ASSERT_NE(header.elements, nullptr);
+  const struct {
+    int element;
+    const char* key;
+    const char* title;
+  } cases[] = {{0, "Cost", "Cost (EUR)"},
+               {18, "PaperCost", "Paper (EUR) per EUR"}};  // two arguments: the column's own title
+  for (const auto& c : cases) {
+    EXPECT_STREQ(header.elements[c.element].key, c.key);
+    EXPECT_STREQ(header.elements[c.element].value, c.title) << c.key;
+  }
+  std::free(header.elements);
+}
+
 TEST_F(Tabulation, InkFieldsFollowTheirGroupWithTheInksDisplayName) {
   fake_.AddMergedField(false, "job_used_ink_B");
   fake_.AddMergedField(false, "job_used_ink_Q");

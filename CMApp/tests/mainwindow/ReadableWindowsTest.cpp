@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -163,12 +164,23 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
       jobs->selectionModel()->select(jobs->model()->index(row, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
   };
+  // The items of a consumption table ("Glossy Photo Paper Amount[m²]") are read whole, not cut or wrapped.
+  const auto itemsFit = [](QWidget* w, const char* name) {
+    auto* items = w->findChild<QTableView*>(name);
+    ASSERT_NE(items, nullptr) << name;
+    for (int row = 0; row < items->model()->rowCount(); ++row) {
+      const QString item = items->model()->index(row, 0).data().toString();
+      EXPECT_GE(items->columnWidth(0), items->fontMetrics().horizontalAdvance(item) + 8)
+          << "cut: " << item.toStdString();
+    }
+  };
   // A job's properties read without a doubled blank, and a value the jobs do not share shows no unit.
-  const auto readProperties = [](QWidget* w) {
+  const auto readProperties = [&](QWidget* w) {
     const QString text = w->findChild<QPlainTextEdit*>("jobCostProperties")->toPlainText();
     EXPECT_FALSE(text.contains("  ")) << "a doubled blank in\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression(" : \\[[^]]*\\]$", QRegularExpression::MultilineOption)))
         << "a unit after no value in\n" << text.toStdString();
+    itemsFit(w, "detailTableView");
   };
   const auto click = [](QWidget* window, const char* view, const char* button) {
     QWidget* in = *view ? window->findChild<QWidget*>(view) : window;
@@ -201,7 +213,9 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
        [&](QWidget*) {
          choosePrinters({1});
          controller.showInkPaperConsumed();
-       }},
+       },
+       {},
+       [&](QWidget* w) { itemsFit(w, "inkPaperConsumedTableView"); }},
       {"PrinterManagement",
        [&](QWidget*) { controller.showPrinterManagement(); },
        {{"UnregisterPrinter",
@@ -214,7 +228,16 @@ TEST_F(ReadableWindows, NoTitleIsCutAtTheDefaultSizeOfAnyWindow) {
         {"AdvancedSettingsPrinter", [&](QWidget* w) { click(w, "", "settingButton"); }},
         {"AddPrinter",
          [&](QWidget* w) { click(w, "", "addPrinterButton"); },
-         {{"SearchOption", [&](QWidget* w) { click(w, "", "searchOptionButton"); }}}}}},
+         {{"SearchOption", [&](QWidget* w) { click(w, "", "searchOptionButton"); }}}}},
+       [](QWidget* w) {
+         const QAbstractItemModel* rows = w->findChild<QAbstractItemView*>("printerListTableView")->model();
+         for (int row = 0; row < rows->rowCount(); ++row)
+           for (int column = 0; column < rows->columnCount(); ++column) {
+             const QString shown = rows->index(row, column).data().toString();
+             EXPECT_NE(shown, "true") << "a raw flag in column " << column;
+             EXPECT_NE(shown, "false") << "a raw flag in column " << column;
+           }
+       }},
       {"JobLogManagement", [&](QWidget*) { controller.showJobLogManagement(); }},
       {"JobLogAcquisitionStatus", [&](QWidget*) { controller.showJobLogAcquisitionStatus(); }},
       {"ResidentService", [&](QWidget*) { controller.showResidentService(); }},
