@@ -229,7 +229,7 @@ class ScheduledExports : public Workers {
   }
   std::vector<COMMONXMLPXD_SCHEDULED_EXPORT_LOG> LogEntries() { return ScheduledExportLog(xml_, logPath_); }
   bool LoggedRuns(size_t n) {
-    return Eventually([&] { return LogEntries().size() >= n; }, 8000) && LogEntries().size() == n;
+    return Eventually([&] { return LogEntries().size() >= n; }) && LogEntries().size() == n;
   }
 
   CCommonXmlPxd xml_;
