@@ -161,7 +161,7 @@ TEST_F(UnpricedSortValues, ARawKeysValuesAndPageAreThoseOfTheFullyPricedJobsAndA
         PushBooks();
         maker_->SetPageReadBlockForTesting(path.block);
         maker_->SetPricingThreadsForTesting(path.threads, 1, 3);
-        g_seen = Seen{&key};
+        g_seen = Seen{&key, {}, {}};
         tagJOBLOGDB_FILTER_t filter = AllFilter();
         ASSERT_EQ(maker_->SetCurrentJobLogFilter(&filter), 0);
         int count = 0;
