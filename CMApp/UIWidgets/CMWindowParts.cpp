@@ -74,8 +74,8 @@ void CMFitColumnTitles(QHeaderView* header) {
 }
 
 CMColumnFiller::CMColumnFiller(QTableView* table, std::function<int()> column)
-    : QObject(table), m_table(table), m_column(std::move(column)) {
-  table->viewport()->installEventFilter(this);
+    : QObject(table), m_table(table), m_viewport(table->viewport()), m_column(std::move(column)) {
+  m_viewport->installEventFilter(this);
   connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (m_filling) return;
     if (section == m_filled) m_ownWidth = size;
@@ -89,7 +89,7 @@ void CMColumnFiller::refill() {
 }
 
 bool CMColumnFiller::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_table->viewport() && event->type() == QEvent::Resize) Fill();
+  if (watched == m_viewport && event->type() == QEvent::Resize) Fill();
   return QObject::eventFilter(watched, event);
 }
 
@@ -106,6 +106,6 @@ void CMColumnFiller::Fill() {
   }
   const int others = header->length() - header->sectionSize(column);
   m_filling = true;
-  header->resizeSection(column, std::max(m_ownWidth, m_table->viewport()->width() - others));
+  header->resizeSection(column, std::max(m_ownWidth, m_viewport->width() - others));
   m_filling = false;
 }

@@ -49,6 +49,9 @@ class CMColumnFiller : public QObject {
   void Fill();
 
   QTableView* m_table;
+  // Kept apart: the viewport's events also come while the table is being destroyed, when the
+  // table can no longer be asked for it.
+  QWidget* m_viewport;
   std::function<int()> m_column;
   int m_filled = -1, m_ownWidth = 0;
   bool m_filling = false;
