@@ -12,20 +12,37 @@ CDBSyncGroup::~CDBSyncGroup() {
   }
   m_wake.notify_all();
   for (auto& t : m_threads) t.join();
+  for (int fd : m_closes) zfile::Files().Close(fd);
 }
 
 void CDBSyncGroup::AddFile(int fd) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_syncs.push_back({fd, {}, 0});
+  m_syncs.push_back({Kind::Data, fd, {}, 0});
 }
 
 void CDBSyncGroup::AddFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_syncs.push_back({-1, folder, 0});
+  m_syncs.push_back({Kind::Folder, -1, folder, 0});
+}
+
+void CDBSyncGroup::AddFolder(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_syncs.push_back({Kind::FolderFd, fd, {}, 0});
+}
+
+void CDBSyncGroup::CloseLater(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_closes.push_back(fd);
 }
 
 int CDBSyncGroup::Perform(const Sync& sync) {
-  const bool ok = sync.fd >= 0 ? zfile::Files().DataSync(sync.fd) == 0 : zfile::SyncFolder(sync.folder);
+  bool ok = true;
+  switch (sync.kind) {
+    case Kind::Data: ok = zfile::Files().DataSync(sync.fd) == 0; break;
+    case Kind::Folder: ok = zfile::SyncFolder(sync.folder); break;
+    case Kind::FolderFd: ok = zfile::Files().Sync(sync.fd) == 0; break;
+    case Kind::Close: zfile::Files().Close(sync.fd); return 0;  // nothing waits for its result
+  }
   return ok ? 0 : (errno ? errno : EIO);
 }
 
@@ -53,6 +70,9 @@ void CDBSyncGroup::Work() {
 bool CDBSyncGroup::Run() {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_syncs.empty()) return true;
+  // Closes go last, so that the syncs are taken first.
+  for (int fd : m_closes) m_syncs.push_back({Kind::Close, fd, {}, 0});
+  m_closes.clear();
   const size_t wanted = m_syncs.size() - 1;
   lock.unlock();
   // One thread for each sync beside the one this thread runs; a thread that cannot be started

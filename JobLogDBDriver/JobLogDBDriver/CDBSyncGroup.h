@@ -22,13 +22,20 @@ class CDBSyncGroup {
   // The descriptor stays the caller's.
   void AddFile(int fd);
   void AddFolder(const std::string& folder);
+  // A folder opened by the caller, synced as a whole (its entries).
+  void AddFolder(int fd);
+  // Closes `fd` in the next Run beside its syncs, or with the group. For a file whose last name is
+  // gone: closing it frees its blocks, which some file systems wait for, so the caller does not.
+  void CloseLater(int fd);
   // Runs every sync added since the last Run and waits for all; false with errno set when one
   // failed.
   bool Run();
 
  private:
+  enum class Kind { Data, Folder, FolderFd, Close };
   struct Sync {
-    int fd;              // a file, or -1 for the folder
+    Kind kind;
+    int fd;
     std::string folder;
     int error;
   };
@@ -38,6 +45,7 @@ class CDBSyncGroup {
   void Work();
 
   std::vector<Sync> m_syncs;
+  std::vector<int> m_closes;
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
   std::condition_variable m_wake, m_done;
