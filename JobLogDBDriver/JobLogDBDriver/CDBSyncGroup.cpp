@@ -41,7 +41,7 @@ int CDBSyncGroup::Perform(const Sync& sync) {
     case Kind::Data: ok = zfile::Files().DataSync(sync.fd) == 0; break;
     case Kind::Folder: ok = zfile::SyncFolder(sync.folder); break;
     case Kind::FolderFd: ok = zfile::Files().Sync(sync.fd) == 0; break;
-    case Kind::Close: zfile::Files().Close(sync.fd); return 0;  // nothing waits for its result
+    case Kind::Close: zfile::Files().Close(sync.fd); return 0;  // a failed close changes nothing
   }
   return ok ? 0 : (errno ? errno : EIO);
 }
