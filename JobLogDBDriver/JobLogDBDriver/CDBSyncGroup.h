@@ -24,15 +24,20 @@ class CDBSyncGroup {
   void AddFolder(const std::string& folder);
   // A folder opened by the caller, synced as a whole (its entries).
   void AddFolder(int fd);
-  // Closes `fd` in the next Run beside its syncs, or with the group. For a file whose last name is
-  // gone: closing it frees its blocks, which some file systems wait for, so the caller does not.
+  // Keeps `fd` to be closed by CloseNow, or with the group. For a file whose last name is gone:
+  // closing it frees its blocks, which some file systems wait for, so the caller does not.
   void CloseLater(int fd);
-  // Runs every sync added since the last Run and waits for all; false with errno set when one
-  // failed.
+  // Hands the descriptors kept by CloseLater to a thread of the group, which closes them while
+  // the caller goes on (the caller closes them when the group has no thread yet).
+  void CloseNow();
+  // Returns once the closes handed out are done.
+  void WaitForCloses();
+  // Runs every sync added since the last Run and waits for all, and for the closes handed out;
+  // false with errno set when a sync failed.
   bool Run();
 
  private:
-  enum class Kind { Data, Folder, FolderFd, Close };
+  enum class Kind { Data, Folder, FolderFd };
   struct Sync {
     Kind kind;
     int fd;
@@ -45,12 +50,14 @@ class CDBSyncGroup {
   void Work();
 
   std::vector<Sync> m_syncs;
-  std::vector<int> m_closes;
+  std::vector<int> m_closes;   // kept by CloseLater
+  std::vector<int> m_closing;  // for the threads to close
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
   std::condition_variable m_wake, m_done;
   bool m_round = false;  // Run is under way: the syncs may be taken
   size_t m_next = 0;     // the next sync of the round to take
   size_t m_running = 0;  // syncs taken and not yet finished
+  size_t m_closesRunning = 0;
   bool m_stop = false;
 };

@@ -265,6 +265,13 @@ int CJobLogDB::RefuseWrites(const char* what) const {
 
 int CJobLogDB::OnCommit() {
   if (!AllManagers()) return JOBLOGDB_ERR_PARAM;
+  // The last commit's flag goes from the disk while this one prepares (and is gone when it ends,
+  // also when it ends early).
+  m_syncs.CloseNow();
+  struct CloseWait {
+    CDBSyncGroup& syncs;
+    ~CloseWait() { syncs.WaitForCloses(); }
+  } closeWait{m_syncs};
   m_usedBytes.reset();
   m_capacity.reset();
   m_folderReady = false;
@@ -354,21 +361,19 @@ int CJobLogDB::OnCommit() {
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
   std::vector<std::string> created;
-  m_jobLogList->GetCreated(&created);
-  m_sectionList->GetCreated(&created);
-  m_accountId2List->GetCreated(&created);
-  m_ownerList->GetCreated(&created);
-  m_fieldSetList->GetCreated(&created);
-  m_jobLogDbVer->GetCreated(&created);
   std::vector<CDBCommitFlag::Appended> appended;
   m_jobLogList->GetAppends(&appended);
   std::vector<CDBCommitFlag::Undo> undo;
-  m_jobLogList->GetUndo(&undo);
-  m_sectionList->GetUndo(&undo);
-  m_accountId2List->GetUndo(&undo);
-  m_ownerList->GetUndo(&undo);
-  m_fieldSetList->GetUndo(&undo);
-  m_jobLogDbVer->GetUndo(&undo);
+  const auto note = [&](const auto& store) {
+    store.GetCreated(&created);
+    store.GetUndo(&undo);
+  };
+  note(*m_jobLogList);
+  note(*m_sectionList);
+  note(*m_accountId2List);
+  note(*m_ownerList);
+  note(*m_fieldSetList);
+  note(*m_jobLogDbVer);
   int flagFd = -1;
   if (!CDBCommitFlag::Create(m_folder, created, appended, undo, &m_syncs, folderFd, &flagFd)) {
     for (const auto& step : steps) step.post(false);
@@ -396,8 +401,8 @@ int CJobLogDB::OnCommit() {
   for (const auto& step : steps)
     if (step.post(ok) != 0) postOk = false;
   if (!ok && postOk && !CDBCommitFlag::Remove(m_folder, folderFd)) postOk = false;
-  // The flag's last name is gone (or stays for the repair); its descriptor is closed beside the
-  // next commit's first syncs.
+  // The flag's last name is gone (or stays for the repair); its descriptor is closed when the next
+  // commit starts, or with the database.
   m_syncs.CloseLater(flagFd);
   if (ok && postOk && FolderStateOf(folderFd, &folderNow)) m_cleanFolder = folderNow;
   closeFolder();
