@@ -188,7 +188,7 @@ class CJobCostMaker {
   // that can still land on a page ending within kMostPageCandidates jobs while the values are read,
   // and reading the page's jobs again otherwise; tests make both small.
   static constexpr int kPageReadBlock = 100000;
-  static constexpr int kManyJobsReadBlock = 16384;
+  static constexpr int kManyJobsReadBlock = 8192;
   static constexpr size_t kMostPageCandidates = 100000;
   void SetPageReadBlockForTesting(int views, size_t mostCandidates = kMostPageCandidates) {
     m_pageReadBlock = views > 0 ? views : kPageReadBlock;
