@@ -197,7 +197,7 @@ class CJobCostMaker {
   // A sorted build of at least kSpreadPricingFrom jobs prices on this many worker threads,
   // kPricingChunk jobs at a time; over more jobs than one read, it also reads ahead on a thread of
   // its own. Tests set all three.
-  static constexpr int kMostPricingThreads = 6;
+  static constexpr int kMostPricingThreads = 8;
   static constexpr int kSpreadPricingFrom = 4096;
   static constexpr size_t kPricingChunk = 32;
   static int DefaultPricingThreads();
