@@ -182,6 +182,7 @@ const tagPRINTER_INFO_t* CCostCalculateManager::CachedPrinter(const char* printe
 
 CCostCalculateManager::SortValueSource CCostCalculateManager::SortValueSourceOf(const std::string& key) {
   using S = SortValueSource;
+  // No named key begins with a detail's prefix, so the names are tried first.
   static const std::pair<const char*, S> kNamed[] = {
       {"Cost", S::Cost},
       {"job_used_area", S::UsedArea},
@@ -194,13 +195,6 @@ CCostCalculateManager::SortValueSource CCostCalculateManager::SortValueSourceOf(
       {"PaperCost", S::PaperCost},
       {"InkCostTotal", S::InkCost},
       {"InkCostTotalEtc", S::OtherCost},
-  };
-  for (const auto& [name, source] : kNamed)
-    if (key == name) return source;
-  // A key shorter than its prefix is compared whole, so it never matches a detail.
-  if (strncasecmp(key.c_str(), "InkCostDetail_", 14) == 0) return S::InkCostDetail;
-  if (strncasecmp(key.c_str(), "job_used_ink_", 13) == 0) return S::InkUsedDetail;
-  static const std::pair<const char*, S> kTexts[] = {
       {"PrinterName", S::PrinterName},
       {"job_account_item_id1", S::AccountItemId1},
       {"job_account_item_id2", S::AccountItemId2},
@@ -214,8 +208,11 @@ CCostCalculateManager::SortValueSource CCostCalculateManager::SortValueSourceOf(
       {"job_printpurpose", S::PrintPurpose},
       {"job_inputbin_logical_name", S::InputBinLogicalName},
   };
-  for (const auto& [name, source] : kTexts)
+  for (const auto& [name, source] : kNamed)
     if (key == name) return source;
+  // A key shorter than its prefix is compared whole, so it never matches a detail.
+  if (strncasecmp(key.c_str(), "InkCostDetail_", 14) == 0) return S::InkCostDetail;
+  if (strncasecmp(key.c_str(), "job_used_ink_", 13) == 0) return S::InkUsedDetail;
   return S::Unrecognised;
 }
 

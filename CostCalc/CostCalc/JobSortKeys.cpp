@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "CoreNumberText.h"
 
