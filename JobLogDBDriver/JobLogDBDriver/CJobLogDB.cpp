@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string_view>
 
 #include "CCMLibLogger.h"
 #include "CCommonUtility.h"
@@ -131,21 +132,32 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   sectionName->clear();
   accountId2Name->clear();
   ownerName->clear();
+  // Every record of a batch asks this of the same fields: their names are compared where they
+  // lie, and the line is cut into views of itself (or of the reused texts when it holds quotes),
+  // with no allocation per field.
+  enum Column { kNone, kSection, kAccountId2, kOwner };
+  const auto columnOf = [](const tagJoblogField_t& field) {
+    const std::string_view name(field.name, strnlen(field.name, sizeof field.name));
+    if (name == "job_account_item_id1") return kSection;
+    if (name == "job_account_item_id2") return kAccountId2;
+    if (name == "job_owner") return kOwner;
+    return kNone;
+  };
   // Only the values up to the last of the three name columns are needed.
   size_t needed = 0;
-  for (size_t i = 0; i < fieldCount; ++i) {
-    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
-    if (name == "job_account_item_id1" || name == "job_account_item_id2" || name == "job_owner") needed = i + 1;
-  }
-  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length, needed);
-  for (size_t i = 0; i < values.size() && i < fieldCount; ++i) {
-    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
-    if (name == "job_account_item_id1")
-      *sectionName = values[i];
-    else if (name == "job_account_item_id2")
-      *accountId2Name = values[i];
-    else if (name == "job_owner")
-      *ownerName = values[i];
+  for (size_t i = 0; i < fieldCount; ++i)
+    if (columnOf(fields[i]) != kNone) needed = i + 1;
+  if (needed == 0) return true;
+  thread_local std::vector<std::string_view> values;
+  thread_local std::vector<std::string> texts;
+  CStringUtils::SplitCsvViews(record, length, &values, &texts);
+  for (size_t i = 0; i < values.size() && i < needed; ++i) {
+    switch (columnOf(fields[i])) {
+      case kSection: sectionName->assign(values[i]); break;
+      case kAccountId2: accountId2Name->assign(values[i]); break;
+      case kOwner: ownerName->assign(values[i]); break;
+      case kNone: break;
+    }
     if (!sectionName->empty() && !accountId2Name->empty() && !ownerName->empty()) break;
   }
   return true;
