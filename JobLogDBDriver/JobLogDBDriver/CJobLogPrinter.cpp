@@ -298,8 +298,12 @@ void CJobLogPrinter::AppendedToIndex(const std::string& path) {
     }
     m_indexedFile = now;
   }
-  m_records.clear();
-  m_byTime.clear();
+  // Freeing a batch of records is no work for the database lock: they leave memory with the
+  // printer, which the driver takes down after letting the lock go, or at the next append.
+  m_appendedRecords.clear();
+  m_appendedByTime.clear();
+  m_appendedRecords.swap(m_records);
+  m_appendedByTime.swap(m_byTime);
   m_committedCount = 0;
 }
 

@@ -151,6 +151,9 @@ class CJobLogPrinter {
   std::deque<std::unique_ptr<CJobLog>> m_records;
   // The records by time, for the duplicate check of every added record.
   std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
+  // The records the last commit appended to the file, no longer the printer's (AppendedToIndex).
+  std::deque<std::unique_ptr<CJobLog>> m_appendedRecords;
+  std::unordered_multimap<int64_t, const CJobLog*> m_appendedByTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
 
