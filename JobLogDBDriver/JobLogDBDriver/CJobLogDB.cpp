@@ -133,8 +133,8 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   accountId2Name->clear();
   ownerName->clear();
   // Every record of a batch asks this of the same fields: their names are compared where they
-  // lie, and the line is cut into views of itself (or of the reused texts when it holds quotes),
-  // with no allocation per field.
+  // lie, and a line whose needed values hold no quote is cut at its commas, as the split would
+  // cut it, with no allocation per field.
   enum Column { kNone, kSection, kAccountId2, kOwner };
   const auto columnOf = [](const tagJoblogField_t& field) {
     const std::string_view name(field.name, strnlen(field.name, sizeof field.name));
@@ -149,8 +149,23 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
     if (columnOf(fields[i]) != kNone) needed = i + 1;
   if (needed == 0) return true;
   thread_local std::vector<std::string_view> values;
-  thread_local std::vector<std::string> texts;
-  CStringUtils::SplitCsvViews(record, length, &values, &texts);
+  values.clear();
+  for (size_t from = 0; values.size() < needed;) {
+    const char* end = static_cast<const char*>(std::memchr(record + from, ',', length - from));
+    const size_t comma = end ? static_cast<size_t>(end - record) : length;
+    if (std::memchr(record + from, '"', comma - from)) {
+      values.clear();
+      break;
+    }
+    values.emplace_back(record + from, comma - from);
+    if (!end) break;
+    from = comma + 1;
+  }
+  std::vector<std::string> quoted;
+  if (values.empty()) {
+    quoted = CStringUtils::SplitCsv(record, length, needed);
+    values.assign(quoted.begin(), quoted.end());
+  }
   for (size_t i = 0; i < values.size() && i < needed; ++i) {
     switch (columnOf(fields[i])) {
       case kSection: sectionName->assign(values[i]); break;
