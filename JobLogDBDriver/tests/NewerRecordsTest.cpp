@@ -169,6 +169,16 @@ void Flip(const std::string& path, size_t at) {
   ASSERT_TRUE(zarvet::test::WriteFile(path, bytes));
 }
 
+// The file put in its place by another of the same size and last record, its first record ("a100")
+// at the time 900.
+void ReplaceByFirstRecordAt900(const std::string& folder) {
+  std::string bytes = zarvet::test::ReadFile(RecordFile(folder));
+  const int64_t time = 900;
+  bytes.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
+  ASSERT_TRUE(zarvet::test::WriteFile(RecordFile(folder) + ".new", bytes));
+  fs::rename(RecordFile(folder) + ".new", RecordFile(folder));
+}
+
 struct FallbackCase {
   const char* name;
   void (*spoil)(const std::string& folder);
@@ -206,13 +216,7 @@ TEST(NewerRecords, UnusableSummaryFallsBackToTheWalk) {
        {{900, "z"}, {901, "n"}}, {kDuplicate, 0}},
       // Same size and same last record: only the identity tells the files apart.
       {"of another file of the same size and last record put in its place",
-       [](const std::string& f) {
-         std::string bytes = zarvet::test::ReadFile(RecordFile(f));
-         const int64_t time = 900;
-         bytes.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
-         ASSERT_TRUE(zarvet::test::WriteFile(RecordFile(f) + ".new", bytes));
-         fs::rename(RecordFile(f) + ".new", RecordFile(f));
-       },
+       ReplaceByFirstRecordAt900,
        {{900, "a100"}}, {kDuplicate}},
       {"of the file before its tail was damaged",
        [](const std::string& f) { std::ofstream(RecordFile(f), std::ios::app | std::ios::binary) << "xyz"; },
@@ -267,13 +271,7 @@ TEST(NewerRecords, NextSessionOverTheSameFileUsesTheIndexOfTheLastOne) {
       {"file unchanged", [](const std::string&) {}, {{120, "a120"}, {130, "new"}}, {kDuplicate, 0}, false},
       {"record the last session added again", [](const std::string&) {}, {{110, "first"}}, {kDuplicate}, false},
       {"file replaced by another of other records",
-       [](const std::string& f) {
-         std::string bytes = zarvet::test::ReadFile(RecordFile(f));
-         const int64_t time = 900;
-         bytes.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
-         ASSERT_TRUE(zarvet::test::WriteFile(RecordFile(f) + ".new", bytes));
-         fs::rename(RecordFile(f) + ".new", RecordFile(f));
-       },
+       ReplaceByFirstRecordAt900,
        {{900, "a100"}, {100, "a100"}}, {kDuplicate, 0}, true},
       {"record appended by another process", [](const std::string& f) { AppendFirstRecordAt(f, 140); },
        {{140, "a100"}, {120, "a120"}}, {kDuplicate, kDuplicate}, true},
