@@ -200,9 +200,10 @@ int CJobLogDB::AddJobLog(const tagJOBLOGDB_DATA_t* data, const char* encoding, c
     CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
     return JOBLOGDB_ERR_PARAM;
   }
-  std::vector<unsigned char> scrambled;
+  // Every record of a batch is scrambled into the same buffer; the printer keeps its own copy.
+  thread_local std::vector<unsigned char> scrambled;
   try {
-    scrambled.assign(size, 0);
+    scrambled.resize(size);
   } catch (const std::bad_alloc&) {
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "CJobLogDB::AddJobLog() Failed.");
     return JOBLOGDB_ERR_MEMORY;
