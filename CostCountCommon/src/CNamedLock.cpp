@@ -16,6 +16,8 @@ namespace {
 
 enum class Attempt { kTaken, kBusy, kFailed };
 
+constexpr unsigned kPollMs = 1;
+
 Attempt TryOnce(CDistributedLock& lock, int* error) {
   if (lock.TryLock()) return Attempt::kTaken;
   *error = errno;
@@ -100,7 +102,9 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     if (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0) break;
     if (!waiting) waiting = std::make_unique<WaiterMark>(lock->Path());
     waiting->Renew();
-    Sleep(10);
+    // Short: the lock goes from one holder to the next as soon as a waiter looks again, and the
+    // database's holders keep it for a few milliseconds at a time.
+    Sleep(kPollMs);
   }
   CMLOG('e', EAGAIN, "lock failed: timeout occured.");
   return kTimeout;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "CCMLibLogger.h"
@@ -42,6 +43,58 @@ CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint3
   } else {
     CMLOG('e', JOBLOGDB_ERR_PARAM, "printer id [%s] cannot name a record file.", printerId.c_str());
   }
+}
+
+struct CJobLogPrinter::KeptIndex {
+  std::mutex mutex;
+  std::string path;
+  FileIdentity file;
+  std::vector<IndexEntry> index;
+  int64_t maxTime = INT64_MIN;
+  std::unordered_multimap<int64_t, size_t> byTime;
+};
+
+CJobLogPrinter::KeptIndex& CJobLogPrinter::Kept() {
+  // Never destroyed: a database still open at the exit takes its printers down after it.
+  static KeptIndex* kept = new KeptIndex;
+  return *kept;
+}
+
+CJobLogPrinter::~CJobLogPrinter() { KeepIndex(); }
+
+void CJobLogPrinter::KeepIndex() {
+  // Only an index that served the duplicate check: one kept for reads alone would hold memory
+  // for a session that may never come.
+  std::string path;
+  if (!m_indexValid || !m_indexByTimeValid || !GetDBPath(&path)) return;
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.mutex);
+  kept.path = std::move(path);
+  kept.file = m_indexedFile;
+  kept.index = std::move(m_index);
+  kept.maxTime = m_indexMaxTime;
+  kept.byTime = std::move(m_indexByTime);
+  m_indexValid = false;
+}
+
+bool CJobLogPrinter::TakeKeptIndex(const std::string& path, const FileIdentity& now) const {
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.mutex);
+  if (kept.path.empty()) return false;
+  const bool same = kept.path == path && kept.file == now;
+  if (same) {
+    m_index = std::move(kept.index);
+    m_indexMaxTime = kept.maxTime;
+    m_indexByTime = std::move(kept.byTime);
+    m_indexByTimeValid = true;
+    m_indexedFile = now;
+    m_indexValid = true;
+  }
+  // Taken or stale, it is no one's any more.
+  kept.path.clear();
+  kept.index = {};
+  kept.byTime = {};
+  return same;
 }
 
 bool CJobLogPrinter::GetFileName(std::string* name) const {
@@ -95,7 +148,7 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
     m_indexValid = false;
     return true;
   }
-  if (!m_indexValid || !(now == m_indexedFile)) {
+  if ((!m_indexValid || !(now == m_indexedFile)) && !TakeKeptIndex(path, now)) {
     m_index.clear();
     m_indexValid = false;
     m_indexByTimeValid = false;
@@ -298,8 +351,12 @@ void CJobLogPrinter::AppendedToIndex(const std::string& path) {
     }
     m_indexedFile = now;
   }
-  m_records.clear();
-  m_byTime.clear();
+  // Freeing a batch of records is no work for the database lock: they leave memory with the
+  // printer, which the driver takes down after letting the lock go, or at the next append.
+  m_appendedRecords.clear();
+  m_appendedByTime.clear();
+  m_appendedRecords.swap(m_records);
+  m_appendedByTime.swap(m_byTime);
   m_committedCount = 0;
 }
 
