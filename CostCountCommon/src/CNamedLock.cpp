@@ -16,7 +16,10 @@ namespace {
 
 enum class Attempt { kTaken, kBusy, kFailed };
 
-constexpr unsigned kPollMs = 1;
+// A young wait looks again every millisecond: the database's holders keep the lock a few
+// milliseconds at a time, and the next one should take it without an idle gap. A wait that has
+// lasted a second is for a long holder, and looks every 10 ms so as not to wake the machine for it.
+constexpr unsigned kPromptPollMs = 1, kPollMs = 10, kPromptWaitMs = 1000;
 
 Attempt TryOnce(CDistributedLock& lock, int* error) {
   if (lock.TryLock()) return Attempt::kTaken;
@@ -102,9 +105,7 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     if (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0) break;
     if (!waiting) waiting = std::make_unique<WaiterMark>(lock->Path());
     waiting->Renew();
-    // Short: the lock goes from one holder to the next as soon as a waiter looks again, and the
-    // database's holders keep it for a few milliseconds at a time.
-    Sleep(kPollMs);
+    Sleep(elapsed.count() < kPromptWaitMs ? kPromptPollMs : kPollMs);
   }
   CMLOG('e', EAGAIN, "lock failed: timeout occured.");
   return kTimeout;
