@@ -323,6 +323,9 @@ TEST_P(KilledBetweenBatches, NextRequestStoresEveryRecordOnceWithThePrintersTime
   // commits whatever the machine's speed.
   CNamedLock database;
   ASSERT_EQ(database.Lock(kJobLogDBAccessLockName, 30000), CNamedLock::kLocked);
+  // The helper names its last commit in the resume file once it has let the lock go, and only
+  // then waits for the lock again.
+  ASSERT_TRUE(Eventually([] { return CNamedLock::HasWaiters(kJobLogDBAccessLockName); }, 60000));
   const uint32_t committed = ResumeNumber(kMacA);
   const std::string program = GetParam() == Victim::Helper ? stage_.Detch() : stage_.Bnt();
   const std::vector<pid_t> victims = Running(program);

@@ -777,7 +777,15 @@ class CCostCalculateManager {
 
   // Job-log key (lower case) -> display text.
   std::map<std::string, std::string> m_printerResults, m_printerPurposes, m_logicalNames;
-  std::string SortValueOf(const tagCCJOBCOST_DATA_t& job, const std::string& key,
+  // Where the value of a sort key comes from; the numbers first, as the values are made.
+  enum class SortValueSource : uint8_t {
+    Cost, UsedArea, UsedWidth, UsedHeight, InkUsedTotal, ProcessingTime, Duration, Impressions, PaperCost,
+    InkCost, OtherCost, InkCostDetail, InkUsedDetail,
+    PrinterName, AccountItemId1, AccountItemId2, JobName, CompleteState, MediaTypeName, DataSizeName, Owner,
+    PrintQuality, Description, PrintPurpose, InputBinLogicalName, Unrecognised,
+  };
+  static SortValueSource SortValueSourceOf(const std::string& key);
+  std::string SortValueOf(const tagCCJOBCOST_DATA_t& job, const std::string& key, SortValueSource source,
                           const std::map<std::string, std::string>* unrecognisedData, bool* numeric) const;
   const tagPRINTER_INFO_t* CachedPrinter(const char* printerId) const;
   void CompleteWidthAndHeight(tagCCJOBCOST_DATA_t* job) const;

@@ -180,7 +180,44 @@ const tagPRINTER_INFO_t* CCostCalculateManager::CachedPrinter(const char* printe
   return nullptr;
 }
 
+CCostCalculateManager::SortValueSource CCostCalculateManager::SortValueSourceOf(const std::string& key) {
+  using S = SortValueSource;
+  // No named key begins with a detail's prefix, so the names are tried first.
+  static const std::pair<const char*, S> kNamed[] = {
+      {"Cost", S::Cost},
+      {"job_used_area", S::UsedArea},
+      {"job_used_size_width", S::UsedWidth},
+      {"job_used_size_height", S::UsedHeight},
+      {"job_used_ink_total", S::InkUsedTotal},
+      {"job_time_at_processing", S::ProcessingTime},
+      {"job_time_at_completed", S::Duration},
+      {"job_impressions_completed", S::Impressions},
+      {"PaperCost", S::PaperCost},
+      {"InkCostTotal", S::InkCost},
+      {"InkCostTotalEtc", S::OtherCost},
+      {"PrinterName", S::PrinterName},
+      {"job_account_item_id1", S::AccountItemId1},
+      {"job_account_item_id2", S::AccountItemId2},
+      {"job_name", S::JobName},
+      {"job_complete_state", S::CompleteState},
+      {"job_media_type_name", S::MediaTypeName},
+      {"job_data_size_name", S::DataSizeName},
+      {"job_owner", S::Owner},
+      {"job_printquality", S::PrintQuality},
+      {"job_description", S::Description},
+      {"job_printpurpose", S::PrintPurpose},
+      {"job_inputbin_logical_name", S::InputBinLogicalName},
+  };
+  for (const auto& [name, source] : kNamed)
+    if (key == name) return source;
+  // A key shorter than its prefix is compared whole, so it never matches a detail.
+  if (strncasecmp(key.c_str(), "InkCostDetail_", 14) == 0) return S::InkCostDetail;
+  if (strncasecmp(key.c_str(), "job_used_ink_", 13) == 0) return S::InkUsedDetail;
+  return S::Unrecognised;
+}
+
 std::string CCostCalculateManager::SortValueOf(const tagCCJOBCOST_DATA_t& job, const std::string& key,
+                                               SortValueSource source,
                                                const std::map<std::string, std::string>* unrecognisedData,
                                                bool* numeric) const {
   auto converted = [this](const char* text, void (CCostCalculateManager::*change)(char*, unsigned long) const) {
@@ -203,36 +240,41 @@ std::string CCostCalculateManager::SortValueOf(const tagCCJOBCOST_DATA_t& job, c
     return std::string(width ? job.dataWidth : job.dataHeight);
   };
   const bool paperSet = job.paperCostFixed != 0, inkSet = job.inkCostFixed != 0;
-  if (key == "Cost") return GetCostSortValue(job.totalCost, paperSet && inkSet, job.paperCostOverflowed != 0).str();
-  if (key == "job_used_area") return job.usedArea;
-  if (key == "job_used_size_width") return size(job.width, true);
-  if (key == "job_used_size_height") return size(job.height, false);
-  if (key == "job_used_ink_total") return job.inkUsedTotal;
-  if (key == "job_time_at_processing") return std::to_string(job.processingTime);
-  if (key == "job_time_at_completed") return std::to_string(job.duration);
-  if (key == "job_impressions_completed") return job.impressions;
-  if (key == "PaperCost") return GetCostSortValue(job.paperCost, paperSet, job.paperCostOverflowed != 0).str();
-  if (key == "InkCostTotal") return GetCostSortValue(job.inkCost, inkSet, false).str();
-  if (key == "InkCostTotalEtc") return GetCostSortValue(job.otherCost, job.otherCostFixed != 0, false).str();
-  // A key shorter than its prefix is compared whole, so it never matches a detail.
-  if (strncasecmp(key.c_str(), "InkCostDetail_", 14) == 0) return DetailValue(job.inkCostDetails, key.c_str());
-  if (strncasecmp(key.c_str(), "job_used_ink_", 13) == 0) return DetailValue(job.inkUsedDetails, key.c_str());
+  using S = SortValueSource;
+  switch (source) {
+    case S::Cost: return GetCostSortValue(job.totalCost, paperSet && inkSet, job.paperCostOverflowed != 0).str();
+    case S::UsedArea: return job.usedArea;
+    case S::UsedWidth: return size(job.width, true);
+    case S::UsedHeight: return size(job.height, false);
+    case S::InkUsedTotal: return job.inkUsedTotal;
+    case S::ProcessingTime: return std::to_string(job.processingTime);
+    case S::Duration: return std::to_string(job.duration);
+    case S::Impressions: return job.impressions;
+    case S::PaperCost: return GetCostSortValue(job.paperCost, paperSet, job.paperCostOverflowed != 0).str();
+    case S::InkCost: return GetCostSortValue(job.inkCost, inkSet, false).str();
+    case S::OtherCost: return GetCostSortValue(job.otherCost, job.otherCostFixed != 0, false).str();
+    case S::InkCostDetail: return DetailValue(job.inkCostDetails, key.c_str());
+    case S::InkUsedDetail: return DetailValue(job.inkUsedDetails, key.c_str());
+    default: break;
+  }
 
   *numeric = false;
-  if (key == "PrinterName") return job.printerName;
-  if (key == "job_account_item_id1") return job.accountItemId1;
-  if (key == "job_account_item_id2") return job.accountItemId2;
-  if (key == "job_name") return job.jobName;
-  if (key == "job_complete_state") return converted(job.completeState, &CCostCalculateManager::ChangePrinterResult);
-  if (key == "job_media_type_name")
-    return job.printerId[0] ? GetCapsPaperTypeName(job.printerId, job.mediaTypeName) : job.mediaTypeName;
-  if (key == "job_data_size_name") return GetPaperSizeShownName(job.dataSizeName).str();
-  if (key == "job_owner") return job.owner;
-  if (key == "job_printquality") return job.printQuality;
-  if (key == "job_description") return job.description;
-  if (key == "job_printpurpose") return converted(job.printPurpose, &CCostCalculateManager::ChangePrinterPurpose);
-  if (key == "job_inputbin_logical_name")
-    return converted(job.inputBinLogicalName, &CCostCalculateManager::ChangeLogicalName);
+  switch (source) {
+    case S::PrinterName: return job.printerName;
+    case S::AccountItemId1: return job.accountItemId1;
+    case S::AccountItemId2: return job.accountItemId2;
+    case S::JobName: return job.jobName;
+    case S::CompleteState: return converted(job.completeState, &CCostCalculateManager::ChangePrinterResult);
+    case S::MediaTypeName:
+      return job.printerId[0] ? GetCapsPaperTypeName(job.printerId, job.mediaTypeName) : job.mediaTypeName;
+    case S::DataSizeName: return GetPaperSizeShownName(job.dataSizeName).str();
+    case S::Owner: return job.owner;
+    case S::PrintQuality: return job.printQuality;
+    case S::Description: return job.description;
+    case S::PrintPurpose: return converted(job.printPurpose, &CCostCalculateManager::ChangePrinterPurpose);
+    case S::InputBinLogicalName: return converted(job.inputBinLogicalName, &CCostCalculateManager::ChangeLogicalName);
+    default: break;
+  }
   // A printer that does not disclose its other fields sorts them all as the mask, so the order
   // tells nothing of their values.
   const tagPRINTER_INFO_t* printer = CachedPrinter(job.printerId);
@@ -252,15 +294,30 @@ bool CCostCalculateManager::CreateCacheCallback(const tagCCJOBCOST_DATA_t& job, 
     return false;
   }
   *pIsNumeric = true;
-  const std::string value = self->SortValueOf(job, pSortKey, unrecognisedData, pIsNumeric);
-  const int written = size ? std::snprintf(pCriterionSort, size, "%s", value.c_str()) : -1;
-  if (written < 0 || static_cast<unsigned long>(written) >= size) {
-    if (size) pCriterionSort[0] = '\0';
+  // The key is looked up once for all the jobs of a build, not for each.
+  thread_local std::string lastKey;
+  thread_local SortValueSource lastSource = SortValueSourceOf(lastKey);
+  if (lastKey != pSortKey) {
+    lastKey = pSortKey;
+    lastSource = SortValueSourceOf(lastKey);
+  }
+  const std::string value = self->SortValueOf(job, lastKey, lastSource, unrecognisedData, pIsNumeric);
+  // The buffer as snprintf("%s") leaves it, copied rather than formatted: this runs for every job
+  // of a sorted page build.
+  const size_t length = strnlen(value.c_str(), value.size());
+  if (length >= size) {
+    if (size) {
+      std::memcpy(pCriterionSort, value.data(), size - 1);
+      pCriterionSort[size - 1] = '\0';
+      pCriterionSort[0] = '\0';
+    }
     CString message;
     message.Format("U_SPRINTF_S() failed. bufsize[%lu] sortValue[%s]", size, value.c_str());
     self->Log(__LINE__, 8, message);
     return false;
   }
+  std::memcpy(pCriterionSort, value.c_str(), length);
+  pCriterionSort[length] = '\0';
   return true;
 }
 

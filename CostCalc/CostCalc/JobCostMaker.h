@@ -179,12 +179,16 @@ class CJobCostMaker {
   // (the fields, what is derived from them, the printer), so a build sorted by it parses every job
   // and prices only the page's.
   static bool SortValueNeedsCosts(const char* sortKey);
+  // Where in the record the application's value for the key lies (the members it reads first),
+  // for the build to fetch them ahead of the callback; none known: empty. Only a hint: a member
+  // missed costs time, not a result.
+  static std::vector<size_t> SortValueMembers(const char* sortKey);
   // A page build over more passing jobs than this reads them this many at a time (at most
   // kManyJobsReadBlock: two blocks of views are held at once, 272 bytes each), keeping the jobs
   // that can still land on a page ending within kMostPageCandidates jobs while the values are read,
   // and reading the page's jobs again otherwise; tests make both small.
   static constexpr int kPageReadBlock = 100000;
-  static constexpr int kManyJobsReadBlock = 16384;
+  static constexpr int kManyJobsReadBlock = 8192;
   static constexpr size_t kMostPageCandidates = 100000;
   void SetPageReadBlockForTesting(int views, size_t mostCandidates = kMostPageCandidates) {
     m_pageReadBlock = views > 0 ? views : kPageReadBlock;
@@ -193,7 +197,7 @@ class CJobCostMaker {
   // A sorted build of at least kSpreadPricingFrom jobs prices on this many worker threads,
   // kPricingChunk jobs at a time; over more jobs than one read, it also reads ahead on a thread of
   // its own. Tests set all three.
-  static constexpr int kMostPricingThreads = 6;
+  static constexpr int kMostPricingThreads = 8;
   static constexpr int kSpreadPricingFrom = 4096;
   static constexpr size_t kPricingChunk = 32;
   static int DefaultPricingThreads();
@@ -304,7 +308,7 @@ class CJobCostMaker {
                                        const CJobPricingPool::Unrecognised* unrecognised)>;
   // ReadSortValues with reading ahead and pricing on worker threads; *started false: nothing was
   // read, the caller reads the jobs itself.
-  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, bool costs,
+  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, const char* sortKey, bool costs,
                             std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
                             bool* started);
   // The parts last found: jobs come a printer and field set at a time, and a found field set or

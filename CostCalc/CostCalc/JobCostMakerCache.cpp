@@ -1,5 +1,6 @@
 // The job-cost maker's page: one page of set-up jobs of the current filter, priced on first read.
 #include <algorithm>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <string_view>
 #include <thread>
 
 #include "ActionLogWriter.h"
@@ -42,6 +44,50 @@ bool CJobCostMaker::SortValueNeedsCosts(const char* sortKey) {
   for (const char* key : {"Cost", "PaperCost", "InkCostTotal", "InkCostTotalEtc"})
     if (std::strcmp(sortKey, key) == 0) return true;
   return strncasecmp(sortKey, kInkCostDetailPrefix, std::strlen(kInkCostDetailPrefix)) == 0;
+}
+
+std::vector<size_t> CJobCostMaker::SortValueMembers(const char* sortKey) {
+  using R = tagCCJOBCOST_DATA_t;
+  if (!sortKey) return {};
+  const std::string_view key(sortKey);
+  const auto costFlags = {offsetof(R, paperCostFixed), offsetof(R, paperCostOverflowed)};
+  auto with = [](std::initializer_list<size_t> first, std::initializer_list<size_t> more) {
+    std::vector<size_t> all(first);
+    all.insert(all.end(), more);
+    return all;
+  };
+  if (key == "Cost") return with({offsetof(R, totalCost)}, costFlags);
+  if (key == "PaperCost") return with({offsetof(R, paperCost)}, costFlags);
+  if (key == "InkCostTotal") return with({offsetof(R, inkCost)}, costFlags);
+  if (key == "InkCostTotalEtc") return with({offsetof(R, otherCost)}, costFlags);
+  if (strncasecmp(sortKey, kInkCostDetailPrefix, std::strlen(kInkCostDetailPrefix)) == 0)
+    return {offsetof(R, inkCostDetails)};
+  if (strncasecmp(sortKey, "job_used_ink_", 13) == 0 && key != "job_used_ink_total") return {offsetof(R, inkUsedDetails)};
+  static const std::pair<std::string_view, size_t> kMembers[] = {
+      {"job_used_area", offsetof(R, usedArea)},
+      {"job_used_size_width", offsetof(R, width)},
+      {"job_used_size_height", offsetof(R, height)},
+      {"job_used_ink_total", offsetof(R, inkUsedTotal)},
+      {"job_time_at_processing", offsetof(R, processingTime)},
+      {"job_time_at_completed", offsetof(R, duration)},
+      {"job_impressions_completed", offsetof(R, impressions)},
+      {"PrinterName", offsetof(R, printerName)},
+      {"job_account_item_id1", offsetof(R, accountItemId1)},
+      {"job_account_item_id2", offsetof(R, accountItemId2)},
+      {"job_name", offsetof(R, jobName)},
+      {"job_complete_state", offsetof(R, completeState)},
+      {"job_data_size_name", offsetof(R, dataSizeName)},
+      {"job_owner", offsetof(R, owner)},
+      {"job_printquality", offsetof(R, printQuality)},
+      {"job_description", offsetof(R, description)},
+      {"job_printpurpose", offsetof(R, printPurpose)},
+      {"job_inputbin_logical_name", offsetof(R, inputBinLogicalName)},
+  };
+  if (key == "job_media_type_name") return {offsetof(R, mediaTypeName), offsetof(R, printerId)};
+  for (const auto& [name, offset] : kMembers)
+    if (key == name) return {offset};
+  // Any other key: the job's unrecognised field, or the mask by its printer.
+  return {offsetof(R, printerId)};
 }
 
 int CJobCostMaker::Compare(const char* a, const char* b, bool numeric) {
@@ -193,7 +239,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   };
   if (callback && !whole && m_pricingThreads > 0 && block >= m_spreadPricingFrom) {
     bool started = false;
-    const bool done = ReadSortValuesSpread(n, block, language, costs, views, takeValue, read, &started);
+    const bool done = ReadSortValuesSpread(n, block, language, sortKey, costs, views, takeValue, read, &started);
     if (started) return done;
   }
   CJobRecordBuffer records;
@@ -223,6 +269,7 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
       }
       deferredlog::Set(heldLogs);
       CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
+      pool.ReadAhead(SortValueMembers(sortKey));
       pool.Run(jobs, logs, [&](size_t i, const tagCCJOBCOST_DATA_t& record,
                                const CJobPricingPool::Unrecognised* unrecognised) {
         takeValue(static_cast<int>(i), (*views)[i], record, unrecognised);
@@ -253,9 +300,13 @@ void CJobCostMaker::FindJobParts(int position, const tagJOBLOGDB_VIEWDATA_t& vie
     found->fieldSet = m_fieldSets.FindFieldSet(view.fieldSetId);
     found->fieldSetId = view.fieldSetId;
   }
-  const std::string_view printerId(view.printerId, strnlen(view.printerId, sizeof view.printerId));
-  if (!found->book || found->printerId != printerId) {
-    found->printerId.assign(printerId);
+  // Jobs come a printer at a time: the id last found, with its terminator, matches nearly always,
+  // without measuring the view's 256 bytes.
+  const std::string& last = found->printerId;
+  const bool same = found->book && last.size() < sizeof view.printerId &&
+                    std::memcmp(view.printerId, last.c_str(), last.size() + 1) == 0;
+  if (!same) {
+    found->printerId.assign(view.printerId, strnlen(view.printerId, sizeof view.printerId));
     found->book = m_priceBooks.FindPrinterCostData(found->printerId, language);
   }
   // A job reused from the block before often holds these already: no count to move then.
@@ -281,7 +332,7 @@ struct ReadBlock {
 
 }  // namespace
 
-bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, bool costs,
+bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, const char* sortKey, bool costs,
                                          std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
                                          bool* started) {
   // The next block is read, and its field sets and books found, on a reader thread while this one
@@ -363,6 +414,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, bo
   {
     Join join{&reader, &mutex, &changed, &stop};
     CJobPricingPool pool(m_pricingThreads, m_pricingChunk, costs);
+    pool.ReadAhead(SortValueMembers(sortKey));
     for (size_t b = 0;; ++b) {
       ReadBlock& rb = blocks[b % 2];
       {

@@ -11,6 +11,9 @@ namespace {
 // saves.
 constexpr int kSpinsBeforeSleep = 4000;
 
+// How far ahead of the job handed on the calling thread fetches the next records' members.
+constexpr size_t kReadAheadJobs = 6;
+
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -97,6 +100,11 @@ tagCCJOBCOST_DATA_t* CJobPricingPool::Price(const Job& job, CJobCostData* data, 
   else
     data->GetUnpricedJobCostData(record, CJobRecordBuffer::Pairs, records);
   return record;
+}
+
+void CJobPricingPool::ReadAheadOf(const tagCCJOBCOST_DATA_t* record) const {
+  const char* bytes = reinterpret_cast<const char*>(record);
+  for (const size_t member : m_readAhead) __builtin_prefetch(bytes + member, 0, 3);
 }
 
 CJobPricingPool::Slot& CJobPricingPool::SlotOf(size_t chunk) const {
@@ -235,7 +243,9 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
     slot.WaitFor([chunk](uint32_t filled) { return filled == chunk + 1; });
     const size_t first = chunk * m_chunk;
     size_t log = 0;
+    for (size_t j = 0; j < std::min(kReadAheadJobs, slot.done); ++j) ReadAheadOf(slot.priced[j]);
     for (size_t j = 0; j < slot.done; ++j) {
+      if (j + kReadAheadJobs < slot.done) ReadAheadOf(slot.priced[j + kReadAheadJobs]);
       for (; found < jobs[first + j].logEnd; ++found) foundLogs[found]();
       for (; log < slot.logEnds[j]; ++log) slot.logs[log]();
       take(first + j, *slot.priced[j], slot.unrecognised[j]);

@@ -50,6 +50,9 @@ class CJobPricingPool {
   // job's logEnd. Where no worker could be started the jobs are priced on the calling thread. An
   // exception of a worker's pricing or of `take` leaves here once every worker has stopped pricing.
   void Run(const std::vector<Job>& jobs, deferredlog::List& foundLogs, const Take& take);
+  // The records' members `take` reads first (offsets into tagCCJOBCOST_DATA_t): a worker wrote
+  // them, so the calling thread fetches them a few jobs ahead instead of waiting at each job.
+  void ReadAhead(std::vector<size_t> members) { m_readAhead = std::move(members); }
 
   // One job priced as the page build prices it for its value, into a fresh record of `records`;
   // without `priced` its record is filled but for the costs, for a value that reads none of them.
@@ -62,11 +65,13 @@ class CJobPricingPool {
   bool Start();
   void Work(size_t worker);
   Slot& SlotOf(size_t chunk) const;
+  void ReadAheadOf(const tagCCJOBCOST_DATA_t* record) const;
   void PriceChunk(size_t chunk, const std::shared_ptr<void>& owner, BookCopies* copies, Slot* slot);
   void StopRun();
 
   int m_threads;
   size_t m_chunk;
+  std::vector<size_t> m_readAhead;
   bool m_priced;
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::vector<std::thread> m_workers;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "CoreNumberText.h"
 
@@ -39,83 +39,70 @@ void ShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare com
   }
 }
 
-// Ascending by lead: a byte at a time from the lowest, skipping bytes every lead shares.
-void SortByLead(std::vector<Entry>* entries) {
-  const size_t n = entries->size();
-  if (n < 2) return;
-  std::vector<Entry> other(n);
-  for (unsigned shift = 0; shift < 64; shift += 8) {
-    size_t at[256] = {};
-    for (const Entry& entry : *entries) ++at[(entry.lead >> shift) & 0xff];
-    if (std::find(std::begin(at), std::end(at), n) != std::end(at)) continue;
-    size_t sum = 0;
-    for (size_t& a : at) sum += std::exchange(a, sum);
-    for (const Entry& entry : *entries) other[at[(entry.lead >> shift) & 0xff]++] = entry;
-    entries->swap(other);
-  }
-}
-
-// Where no two values compare equal there is one sorted order, so any sort gives the shell
-// sort's; only ties need the shell sort itself, which places them as it moves them.
-// `compare` orders by the leads first (entries of unequal leads compare as their leads do).
-template <typename Compare>
-void SortLikeTheShellSort(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, Compare compare) {
-  if (order == 0) return;  // nothing compares before anything: the shell sort moves nothing
-  auto& e = *entries;
-  SortByLead(entries);
-  // Entries of one lead in the order of the rest of their values.
-  for (size_t first = 0; first < e.size();) {
-    size_t end = first + 1;
-    while (end < e.size() && e[end].lead == e[first].lead) ++end;
-    if (end - first > 1)
-      std::sort(e.begin() + static_cast<std::ptrdiff_t>(first), e.begin() + static_cast<std::ptrdiff_t>(end),
-                [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
-    first = end;
-  }
-  for (size_t i = 1; i < e.size(); ++i) {
-    if (compare(e[i - 1], e[i]) == 0) {
-      // Back to the order read (entries are made at their positions) for the shell sort.
-      std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
-      ShellSort(entries, order, compare);
-      return;
+// Each gapped pass of the shell sort is an insertion sort of every chain of entries a gap apart,
+// moving an entry only past ones that sort strictly after it: a stable sort of each chain. So the
+// entries sorting after a page's last one (the "rest") only ever make room: in each chain the
+// others take its first places, in their stable order, wherever the rest goes. Tracing only those
+// few through the passes gives their places, and the page, as the sort over every entry does.
+//
+// `first`: the entries sorting no later than the page's last, in position order; `count`: all
+// entries. Returns them in sort order.
+template <typename Before>
+std::vector<Entry> TraceThroughThePasses(std::vector<Entry> first, size_t count, Before before) {
+  struct Placed {
+    uint32_t place;
+    Entry entry;
+  };
+  std::vector<Placed> placed(first.size());
+  for (size_t i = 0; i < first.size(); ++i) placed[i] = Placed{first[i].position, first[i]};
+  size_t h = 0;
+  while (h < count) h = static_cast<size_t>(static_cast<double>(h) * 2.25 + 1);
+  while (h > 1) {
+    h = static_cast<size_t>(static_cast<double>(h) / 2.25);
+    if (h >= count) continue;
+    // By chain, and along it.
+    std::sort(placed.begin(), placed.end(), [h](const Placed& a, const Placed& b) {
+      const size_t ca = a.place % h, cb = b.place % h;
+      return ca != cb ? ca < cb : a.place < b.place;
+    });
+    for (size_t at = 0; at < placed.size();) {
+      const size_t chain = placed[at].place % h;
+      size_t end = at + 1;
+      while (end < placed.size() && placed[end].place % h == chain) ++end;
+      const auto from = placed.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto to = placed.begin() + static_cast<std::ptrdiff_t>(end);
+      std::stable_sort(from, to, [&](const Placed& a, const Placed& b) { return before(a.entry, b.entry); });
+      for (size_t k = at; k < end; ++k) placed[k].place = static_cast<uint32_t>(chain + (k - at) * h);
+      at = end;
     }
   }
-  if (order < 0) std::reverse(e.begin(), e.end());
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+  std::vector<Entry> sorted(placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) sorted[i] = placed[i].entry;
+  return sorted;
 }
 
-// The first `end` entries in sort order, when no value among them, nor the next one, ties another:
-// each of those values is then unique and sits where any sort puts it, the shell sort's included.
-// False, with the entries reordered, otherwise.
-template <typename Compare>
-bool TakeFirstUntied(std::vector<Entry>* entries, JOBLOG_SORT_ORDER order, size_t end, Compare compare) {
-  auto& e = *entries;
-  if (order == 0 || end == 0 || end >= e.size()) return false;
-  const auto before = [&](const Entry& a, const Entry& b) { return order * compare(a, b) < 0; };
-  const auto cut = e.begin() + static_cast<std::ptrdiff_t>(end);
-  std::nth_element(e.begin(), cut, e.end(), before);
-  std::sort(e.begin(), cut, before);
-  // *cut is the least of the rest.
-  for (auto it = e.begin(); it != cut; ++it)
-    if (compare(*it, *(it + 1)) == 0) return false;
-  return true;
-}
-
-// TakeFirstUntied for a page's end far below the count, without an entry for every value: the
-// first `end` + 1 entries in sort order are kept in a heap as the values are walked, so the build
-// holds a page's entries instead of 16 bytes a job. False when they tie (or `end` does not qualify),
-// with *first unspecified.
+// The entries of positions 0..count-1 up to the page's `end` in the shell sort's order, holding
+// only the page's entries while the values are walked, and all of them only when nearly every
+// one ties the page's last.
 template <typename MakeEntry, typename Compare>
-bool TakeFirstUntiedOfFew(size_t count, JOBLOG_SORT_ORDER order, size_t end, MakeEntry make, Compare compare,
-                          std::vector<Entry>* first) {
-  if (order == 0 || end == 0 || end >= count / 8) return false;
+std::vector<Entry> FirstInSortOrder(size_t count, JOBLOG_SORT_ORDER order, size_t end, MakeEntry make,
+                                    Compare compare) {
+  end = std::min(end, count);
+  std::vector<Entry> first;
+  if (end == 0) return first;
+  if (order == 0) {
+    // Nothing sorts before anything: the shell sort moves nothing.
+    for (uint32_t i = 0; i < end; ++i) first.push_back(make(i));
+    return first;
+  }
   const auto before = [&](const Entry& a, const Entry& b) { return order * compare(a, b) < 0; };
-  auto& top = *first;
-  top.clear();
-  top.reserve(end + 1);
-  // The heap's front is the latest of the kept entries in sort order.
+  // The page's last entry in sort order: the front of a heap of the `end` first seen so far.
+  std::vector<Entry> top;
+  top.reserve(end);
   for (uint32_t i = 0; i < count; ++i) {
     const Entry entry = make(i);
-    if (top.size() <= end) {
+    if (top.size() < end) {
       top.push_back(entry);
       std::push_heap(top.begin(), top.end(), before);
     } else if (before(entry, top.front())) {
@@ -124,11 +111,45 @@ bool TakeFirstUntiedOfFew(size_t count, JOBLOG_SORT_ORDER order, size_t end, Mak
       std::push_heap(top.begin(), top.end(), before);
     }
   }
-  std::sort_heap(top.begin(), top.end(), before);
-  for (size_t k = 0; k < end; ++k)
-    if (compare(top[k], top[k + 1]) == 0) return false;
-  top.resize(end);
-  return true;
+  const Entry last = top.front();
+  if (end == count) {
+    first = std::move(top);
+    std::sort(first.begin(), first.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+  } else {
+    // Every entry the last one does not sort before: the page's and those tying its last.
+    top = {};
+    for (uint32_t i = 0; i < count; ++i) {
+      const Entry entry = make(i);
+      if (!before(last, entry)) first.push_back(entry);
+    }
+  }
+  std::vector<Entry> sorted = first;
+  std::sort(sorted.begin(), sorted.end(), before);
+  bool ties = false;
+  for (size_t i = 1; !ties && i < sorted.size(); ++i) ties = compare(sorted[i - 1], sorted[i]) == 0;
+  // No two alike: there is one sorted order, whichever sort gives it.
+  if (ties) {
+    sorted = {};
+    if (first.size() * 16 < count) {
+      sorted = TraceThroughThePasses(std::move(first), count, before);
+    } else {
+      // Too many to trace one by one: the shell sort itself, with the rest held as entries that
+      // sort after all of these and tie each other.
+      constexpr uint32_t kRest = UINT32_MAX;
+      std::vector<Entry> all(count, Entry{0, kRest});
+      for (const Entry& entry : first) all[entry.position] = entry;
+      first = {};
+      ShellSort(&all, order, [&](const Entry& a, const Entry& b) {
+        if (a.position == kRest || b.position == kRest)
+          return a.position == b.position ? 0 : (a.position == kRest ? order : -order);
+        return compare(a, b);
+      });
+      all.resize(end);
+      return all;
+    }
+  }
+  sorted.resize(end);
+  return sorted;
 }
 
 int CompareNumbers(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
@@ -184,22 +205,16 @@ std::vector<uint32_t> CJobSortKeys::Order(JOBLOG_SORT_ORDER order, bool numeric,
   };
   const auto make = [&](uint32_t i) { return Entry{numeric ? NumberOf(text(i)) : Lead(text(i)), i}; };
   std::vector<Entry> entries;
-  const auto sort = [&](auto compare) {
-    if (TakeFirstUntiedOfFew(Count(), order, end, make, compare, &entries)) return;
-    entries.assign(Count(), Entry{});
-    for (uint32_t i = 0; i < entries.size(); ++i) entries[i] = make(i);
-    if (TakeFirstUntied(&entries, order, end, compare)) return;
-    SortLikeTheShellSort(&entries, order, compare);
-  };
   if (numeric) {
-    sort([](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
+    entries = FirstInSortOrder(Count(), order, end, make,
+                               [](const Entry& a, const Entry& b) { return CompareNumbers(a.lead, b.lead); });
   } else {
     // What strncmp gives for these values.
-    sort([&](const Entry& a, const Entry& b) {
+    entries = FirstInSortOrder(Count(), order, end, make, [&](const Entry& a, const Entry& b) {
       return a.lead != b.lead ? CompareNumbers(a.lead, b.lead) : CompareTexts(text(a.position), text(b.position));
     });
   }
-  std::vector<uint32_t> positions(std::min(end, entries.size()));
+  std::vector<uint32_t> positions(entries.size());
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = entries[i].position;
   return positions;
 }

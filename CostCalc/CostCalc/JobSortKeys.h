@@ -26,7 +26,8 @@ class CJobSortKeys {
   // The job positions 0..Count()-1 in page order; `numeric` compares the values as unsigned
   // decimal numbers, else as texts byte by byte.
   std::vector<uint32_t> Order(JOBLOG_SORT_ORDER order, bool numeric) const;
-  // The first `end` of those positions (all of them past Count()), as Order gives them.
+  // The first `end` of those positions (all of them past Count()), as Order gives them; what it
+  // holds meanwhile is the page's jobs and those tying its last, not an entry for every job.
   std::vector<uint32_t> Order(JOBLOG_SORT_ORDER order, bool numeric, size_t end) const;
 
   // How the sort compares two values: as texts byte by byte (unsigned, a prefix first), or as

@@ -33,6 +33,10 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKeyWholeOrUpTo
   // Many equal keys, so that the unstable sort's placing of ties shows.
   std::vector<std::string> manyEqual;
   for (int i = 0; i < 300; ++i) manyEqual.push_back(std::to_string(i % 7));
+  // A page's last value tied by a few dozen jobs among many, and by half the jobs.
+  std::vector<std::string> fewTies, halfTied;
+  for (int i = 0; i < 40000; ++i) fewTies.push_back(std::to_string(static_cast<long>(i) * 7919 % 1000));
+  for (int i = 0; i < 6000; ++i) halfTied.push_back(i % 2 ? "5" : std::to_string(static_cast<long>(i) * 7919 % 6007));
   std::vector<std::string> leadingZeros;  // "007" and "7" are the same number, not the same text
   for (int i = 0; i < 120; ++i) leadingZeros.push_back(std::string(static_cast<size_t>(i % 3), '0') + std::to_string(i % 5));
   // No two alike: there is one sorted order, whichever sort gives it.
@@ -56,6 +60,8 @@ TEST(PageSortOrder, EqualsTheSpecifiedSortWithItsTiesOnEveryKindOfKeyWholeOrUpTo
       {"texts alike in their first 8 bytes or more",
        {"abcdefgh", "abcdefghi", "abcdefgh", "abcdefgg", "abcdefghz", "abcdefgha", "abcdefg", "abcdefgh\xff", "b"}},
       {"many distinct numbers", distinctNumbers},
+      {"many numbers forty times each", fewTies},
+      {"every other value the same", halfTied},
       {"many distinct texts alike in their first 8 bytes", distinctTexts},
       {"longest values cut alike", {std::string(300, 'z'), std::string(255, 'z') + "a", std::string(255, 'z')}},
   };

@@ -17,7 +17,7 @@ class CNamedLock {
   CNamedLock(const CNamedLock&) = delete;
   CNamedLock& operator=(const CNamedLock&) = delete;
 
-  // 0 locked, 1 time-out, 2 error. Tries every 10 ms; 0 tries once, 0xFFFFFFFF waits without limit.
+  // 0 locked, 1 time-out, 2 error. Tries every 1 ms, after a second every 10 ms; 0 tries once, 0xFFFFFFFF waits without limit.
   int Lock(const char* name, unsigned timeoutMs);
   void Unlock();
   // True when someone holds the lock at this moment; the probe leaves it as it was.

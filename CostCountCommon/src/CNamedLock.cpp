@@ -16,6 +16,11 @@ namespace {
 
 enum class Attempt { kTaken, kBusy, kFailed };
 
+// A young wait looks again every millisecond: the database's holders keep the lock a few
+// milliseconds at a time, and the next one should take it without an idle gap. A wait that has
+// lasted a second is for a long holder, and looks every 10 ms so as not to wake the machine for it.
+constexpr unsigned kPromptPollMs = 1, kPollMs = 10, kPromptWaitMs = 1000;
+
 Attempt TryOnce(CDistributedLock& lock, int* error) {
   if (lock.TryLock()) return Attempt::kTaken;
   *error = errno;
@@ -100,7 +105,7 @@ int CNamedLock::Lock(const char* name, unsigned timeoutMs) {
     if (IsProcessStopRequested() && StopBoundedWaitMs(kIpcInfinite) == 0) break;
     if (!waiting) waiting = std::make_unique<WaiterMark>(lock->Path());
     waiting->Renew();
-    Sleep(10);
+    Sleep(elapsed.count() < kPromptWaitMs ? kPromptPollMs : kPollMs);
   }
   CMLOG('e', EAGAIN, "lock failed: timeout occured.");
   return kTimeout;

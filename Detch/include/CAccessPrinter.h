@@ -47,7 +47,10 @@ class CAccessPrinter {
                          bool registeredWhole = false);
   int GetJobLogRange(uint32_t first, uint32_t last);
   int RegisterJobLog(const CJoblogRecords& records, uint32_t from, uint32_t to);
+  // Adds and commits the registered records [from, to) with the database open.
   int AddDBInternal(unsigned long from, unsigned long to);
+  // Names the registered record to - 1, of a committed batch, in the resume file.
+  int WriteResumePoint(unsigned long to);
   void GiveWayToWaitingUsers();
   void FillFieldSet();
   const char* Id() const { return m_printerId.c_str(); }

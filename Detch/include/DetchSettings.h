@@ -8,5 +8,6 @@ constexpr unsigned kPrinterLockWaitMs = 600000;   // ZARVET_DETCH_LOCK_WAIT_MS
 constexpr unsigned kStoreTimeLimitMs = 600000;    // ZARVET_DETCH_STORE_LIMIT_MS
 constexpr unsigned kStoreRetryPauseMs = 5000;     // ZARVET_DETCH_RETRY_PAUSE_MS
 constexpr unsigned kBatchPauseMs = 500;     // longest pause between batches, only while others wait
-constexpr unsigned kWaiterCheckMs = 10;
+// As often as a waiter for the lock looks again: the pause ends as soon as one of them holds it.
+constexpr unsigned kWaiterCheckMs = 1;
 constexpr unsigned kBatchSize = 1000;

@@ -363,8 +363,11 @@ int CAccessPrinter::AddDB() {
     }
     const int connected = m_db->ConnectDB();
     if (connected == 0) {
-      const int stored = AddDBInternal(a, b);
+      int stored = AddDBInternal(a, b);
       const int closed = m_db->DisconnectDB();
+      // The resume point still follows the batch's commit, but with the database closed: the syncs
+      // of its file need not hold up the other helpers waiting for the lock.
+      if (stored == 0) stored = WriteResumePoint(b);
       if (stored != 0 || closed != 0) {
         if (stored != 0) DETCHLOG(m_log, Id(), 4102, 'e', "Connect JobLogDB Error.");
         if (closed != 0) DETCHLOG(m_log, Id(), kDetchFailure, 'w', "Disconnect DB Error.");
@@ -419,6 +422,10 @@ int CAccessPrinter::AddDBInternal(unsigned long from, unsigned long to) {
     DETCHLOG(m_log, Id(), 4102, 'e', "Commit Error.");
     return kDetchFailure;
   }
+  return 0;
+}
+
+int CAccessPrinter::WriteResumePoint(unsigned long to) {
   // The resume point keeps the hints of the fetch its record came from: only those decrypt it.
   const uint32_t number = m_registered.NumberAt(to - 1);
   const CJoblogRecords* source = &m_records;

@@ -71,7 +71,8 @@ TEST_F(Backlog, ResumedBacklogOfSeveralBatchesGoesOnAfterItsResumePointWithAResu
   ASSERT_EQ(Run(Traced()), 0) << Log();
   EXPECT_EQ(LogCount("Check Error. Lost by JobLog."), 0u) << Log();
   EXPECT_EQ(Calls().CommittedBatches(), (std::vector<size_t>{1000, 1000, 500}));
-  EXPECT_EQ(Calls().ResumePoints(), (std::vector<uint32_t>{1010, 2010, 2510}));
+  EXPECT_EQ(Calls().ResumePoints(), (std::vector<uint32_t>{10, 1010, 2010}));
+  EXPECT_EQ(ResumeNumber(), 2510u);
   EXPECT_EQ(StoredNumbers(), Numbers(1, 2510));
 }
 

@@ -18,7 +18,8 @@ TEST_F(Crash, KilledAnywhereInABatchLosesAndDoublesNothing) {
       {"before opening", "ZARVET_TESTDB_KILL_BEFORE", 1},   {"before the field set", "ZARVET_TESTDB_KILL_BEFORE", 2},
       {"at the first record", "ZARVET_TESTDB_KILL_BEFORE", 3}, {"inside the batch", "ZARVET_TESTDB_KILL_AFTER", 12},
       {"before the commit", "ZARVET_TESTDB_KILL_BEFORE", 23}, {"after the commit", "ZARVET_TESTDB_KILL_AFTER", 23},
-      {"after the resume file", "ZARVET_TESTDB_KILL_BEFORE", 24}, {"after closing", "ZARVET_TESTDB_KILL_AFTER", 24},
+      {"before closing", "ZARVET_TESTDB_KILL_BEFORE", 24},
+      {"after closing, before the resume file", "ZARVET_TESTDB_KILL_AFTER", 24},
   };
   StartPrinter(20);
   for (const KillPoint& k : points) {

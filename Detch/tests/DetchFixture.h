@@ -102,7 +102,7 @@ class DetchRun {
   std::string output_;
 };
 
-// The calls the forwarding driver saw, one name a line, with "resume=<n>" at each EndJobLogDB and
+// The calls the forwarding driver saw, one name a line, with "resume=<n>" at each StartJobLogDB and
 // "load" at each load of the driver.
 struct Trace {
   explicit Trace(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string_view>
 
 #include "CCMLibLogger.h"
 #include "CCommonUtility.h"
@@ -142,21 +143,47 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   sectionName->clear();
   accountId2Name->clear();
   ownerName->clear();
+  // Every record of a batch asks this of the same fields: their names are compared where they
+  // lie, and a line whose needed values hold no quote is cut at its commas, as the split would
+  // cut it, with no allocation per field.
+  enum Column { kNone, kSection, kAccountId2, kOwner };
+  const auto columnOf = [](const tagJoblogField_t& field) {
+    const std::string_view name(field.name, strnlen(field.name, sizeof field.name));
+    if (name == "job_account_item_id1") return kSection;
+    if (name == "job_account_item_id2") return kAccountId2;
+    if (name == "job_owner") return kOwner;
+    return kNone;
+  };
   // Only the values up to the last of the three name columns are needed.
   size_t needed = 0;
-  for (size_t i = 0; i < fieldCount; ++i) {
-    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
-    if (name == "job_account_item_id1" || name == "job_account_item_id2" || name == "job_owner") needed = i + 1;
+  for (size_t i = 0; i < fieldCount; ++i)
+    if (columnOf(fields[i]) != kNone) needed = i + 1;
+  if (needed == 0) return true;
+  thread_local std::vector<std::string_view> values;
+  values.clear();
+  for (size_t from = 0; values.size() < needed;) {
+    const char* end = static_cast<const char*>(std::memchr(record + from, ',', length - from));
+    const size_t comma = end ? static_cast<size_t>(end - record) : length;
+    if (std::memchr(record + from, '"', comma - from)) {
+      values.clear();
+      break;
+    }
+    values.emplace_back(record + from, comma - from);
+    if (!end) break;
+    from = comma + 1;
   }
-  const std::vector<std::string> values = CStringUtils::SplitCsv(record, length, needed);
-  for (size_t i = 0; i < values.size() && i < fieldCount; ++i) {
-    const std::string name(fields[i].name, strnlen(fields[i].name, sizeof fields[i].name));
-    if (name == "job_account_item_id1")
-      *sectionName = values[i];
-    else if (name == "job_account_item_id2")
-      *accountId2Name = values[i];
-    else if (name == "job_owner")
-      *ownerName = values[i];
+  std::vector<std::string> quoted;
+  if (values.empty()) {
+    quoted = CStringUtils::SplitCsv(record, length, needed);
+    values.assign(quoted.begin(), quoted.end());
+  }
+  for (size_t i = 0; i < values.size() && i < needed; ++i) {
+    switch (columnOf(fields[i])) {
+      case kSection: sectionName->assign(values[i]); break;
+      case kAccountId2: accountId2Name->assign(values[i]); break;
+      case kOwner: ownerName->assign(values[i]); break;
+      case kNone: break;
+    }
     if (!sectionName->empty() && !accountId2Name->empty() && !ownerName->empty()) break;
   }
   return true;
@@ -184,9 +211,10 @@ int CJobLogDB::AddJobLog(const tagJOBLOGDB_DATA_t* data, const char* encoding, c
     CMLOG('e', JOBLOGDB_ERR_PARAM, "CJobLogDB::AddJobLog() Failed.");
     return JOBLOGDB_ERR_PARAM;
   }
-  std::vector<unsigned char> scrambled;
+  // Every record of a batch is scrambled into the same buffer; the printer keeps its own copy.
+  thread_local std::vector<unsigned char> scrambled;
   try {
-    scrambled.assign(size, 0);
+    scrambled.resize(size);
   } catch (const std::bad_alloc&) {
     CMLOG('e', JOBLOGDB_ERR_MEMORY, "CJobLogDB::AddJobLog() Failed.");
     return JOBLOGDB_ERR_MEMORY;

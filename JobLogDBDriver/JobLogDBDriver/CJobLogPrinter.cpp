@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "CCMLibLogger.h"
@@ -57,7 +58,60 @@ CJobLogPrinter::CJobLogPrinter(const std::string& printerId, bool managed, uint3
   }
 }
 
-CJobLogPrinter::~CJobLogPrinter() { WriteSummary(); }
+struct CJobLogPrinter::KeptIndex {
+  std::mutex mutex;
+  std::string path;
+  FileIdentity file;
+  std::vector<IndexEntry> index;
+  int64_t maxTime = INT64_MIN;
+  std::unordered_multimap<int64_t, size_t> byTime;
+};
+
+CJobLogPrinter::KeptIndex& CJobLogPrinter::Kept() {
+  // Never destroyed: a database still open at the exit takes its printers down after it.
+  static KeptIndex* kept = new KeptIndex;
+  return *kept;
+}
+
+CJobLogPrinter::~CJobLogPrinter() {
+  WriteSummary();
+  KeepIndex();
+}
+
+void CJobLogPrinter::KeepIndex() {
+  // Only an index that served the duplicate check: one kept for reads alone would hold memory
+  // for a session that may never come.
+  std::string path;
+  if (!m_indexValid || !m_indexByTimeValid || !GetDBPath(&path)) return;
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.mutex);
+  kept.path = std::move(path);
+  kept.file = m_indexedFile;
+  kept.index = std::move(m_index);
+  kept.maxTime = m_indexMaxTime;
+  kept.byTime = std::move(m_indexByTime);
+  m_indexValid = false;
+}
+
+bool CJobLogPrinter::TakeKeptIndex(const std::string& path, const FileIdentity& now) const {
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.mutex);
+  if (kept.path.empty()) return false;
+  const bool same = kept.path == path && kept.file == now;
+  if (same) {
+    m_index = std::move(kept.index);
+    m_indexMaxTime = kept.maxTime;
+    m_indexByTime = std::move(kept.byTime);
+    m_indexByTimeValid = true;
+    m_indexedFile = now;
+    m_indexValid = true;
+  }
+  // Taken or stale, it is no one's any more.
+  kept.path.clear();
+  kept.index = {};
+  kept.byTime = {};
+  return same;
+}
 
 void CJobLogPrinter::WriteSummary() {
   std::string path;
@@ -116,7 +170,7 @@ bool CJobLogPrinter::FileIndex(const std::vector<IndexEntry>** entries) const {
     m_indexValid = false;
     return true;
   }
-  if (!m_indexValid || !(now == m_indexedFile)) {
+  if ((!m_indexValid || !(now == m_indexedFile)) && !TakeKeptIndex(path, now)) {
     m_index.clear();
     m_indexValid = false;
     m_indexByTimeValid = false;
@@ -321,8 +375,12 @@ void CJobLogPrinter::AppendedToIndex(const std::string& path, const FileIdentity
     }
     m_indexedFile = now;
   }
-  m_records.clear();
-  m_byTime.clear();
+  // Freeing a batch of records is no work for the database lock: they leave memory with the
+  // printer, which the driver takes down after letting the lock go, or at the next append.
+  m_appendedRecords.clear();
+  m_appendedByTime.clear();
+  m_appendedRecords.swap(m_records);
+  m_appendedByTime.swap(m_byTime);
   m_committedCount = 0;
 }
 

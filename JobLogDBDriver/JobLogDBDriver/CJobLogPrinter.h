@@ -158,6 +158,9 @@ class CJobLogPrinter {
   std::deque<std::unique_ptr<CJobLog>> m_records;
   // The records by time, for the duplicate check of every added record.
   std::unordered_multimap<int64_t, const CJobLog*> m_byTime;
+  // The records the last commit appended to the file, no longer the printer's (AppendedToIndex).
+  std::deque<std::unique_ptr<CJobLog>> m_appendedRecords;
+  std::unordered_multimap<int64_t, const CJobLog*> m_appendedByTime;
   bool m_loaded = false;
   std::string m_fileName;  // empty when the id cannot name a file
 
@@ -196,6 +199,14 @@ class CJobLogPrinter {
   // The index's positions by time, made when a record is not newer than every record of the file.
   mutable std::unordered_multimap<int64_t, size_t> m_indexByTime;
   mutable bool m_indexByTimeValid = false;
+  // The index a session checked added records against outlives it, for the next session of the
+  // process over the same file: the fetch helper opens the database once a batch, and a batch of
+  // records not newer than the file's would otherwise walk the whole file again.
+  struct KeptIndex;
+  static KeptIndex& Kept();
+  void KeepIndex();
+  // True when the kept index is that of `path` as it is now (`now`); it is then this printer's.
+  bool TakeKeptIndex(const std::string& path, const FileIdentity& now) const;
   bool m_appending = false;
 
   // While valid, the file holds whole records only, none newer than m_boundTime (INT64_MIN: none

@@ -51,8 +51,11 @@ ZARVET_EXPORT int StartJobLogDB(const char* folder, unsigned long long volume) {
 }
 
 ZARVET_EXPORT int EndJobLogDB() {
-  g_pJobLogDB.reset();
+  // The database's files are settled by now: taking its objects down touches none of them, so
+  // the next user need not wait for that.
+  std::unique_ptr<CJobLogDB> closed = std::move(g_pJobLogDB);
   g_lock.reset();
+  closed.reset();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -168,6 +169,16 @@ void Flip(const std::string& path, size_t at) {
   ASSERT_TRUE(zarvet::test::WriteFile(path, bytes));
 }
 
+// The file put in its place by another of the same size and last record, its first record ("a100")
+// at the time 900.
+void ReplaceByFirstRecordAt900(const std::string& folder) {
+  std::string bytes = zarvet::test::ReadFile(RecordFile(folder));
+  const int64_t time = 900;
+  bytes.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
+  ASSERT_TRUE(zarvet::test::WriteFile(RecordFile(folder) + ".new", bytes));
+  fs::rename(RecordFile(folder) + ".new", RecordFile(folder));
+}
+
 struct FallbackCase {
   const char* name;
   void (*spoil)(const std::string& folder);
@@ -205,13 +216,7 @@ TEST(NewerRecords, UnusableSummaryFallsBackToTheWalk) {
        {{900, "z"}, {901, "n"}}, {kDuplicate, 0}},
       // Same size and same last record: only the identity tells the files apart.
       {"of another file of the same size and last record put in its place",
-       [](const std::string& f) {
-         std::string bytes = zarvet::test::ReadFile(RecordFile(f));
-         const int64_t time = 900;
-         bytes.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
-         ASSERT_TRUE(zarvet::test::WriteFile(RecordFile(f) + ".new", bytes));
-         fs::rename(RecordFile(f) + ".new", RecordFile(f));
-       },
+       ReplaceByFirstRecordAt900,
        {{900, "a100"}}, {kDuplicate}},
       {"of the file before its tail was damaged",
        [](const std::string& f) { std::ofstream(RecordFile(f), std::ios::app | std::ios::binary) << "xyz"; },
@@ -235,6 +240,62 @@ TEST(NewerRecords, UnusableSummaryFallsBackToTheWalk) {
     const Outcome next = Session(folder, {{{1000, "later"}}});
     EXPECT_EQ(next.adds, std::vector<std::vector<int>>{{0}}) << c.name;
     EXPECT_FALSE(next.walked) << c.name << ": the walk left no summary";
+  }
+}
+
+struct NextSessionCase {
+  const char* name;
+  void (*between)(const std::string& folder);  // what another writer does to the file meanwhile
+  Batch batch;
+  std::vector<int> adds;
+  bool walks;
+};
+
+// A copy of the file's first record ("a100") at another time, as another process's commit would
+// append it.
+void AppendFirstRecordAt(const std::string& folder, int64_t time) {
+  std::string bytes = zarvet::test::ReadFile(RecordFile(folder));
+  tagJOBLOG_DATA_HEADER_t header{};
+  ASSERT_GE(bytes.size(), sizeof header);
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::string record = bytes.substr(0, sizeof header + header.size);
+  record.replace(0, sizeof time, reinterpret_cast<const char*>(&time), sizeof time);
+  std::ofstream(RecordFile(folder), std::ios::app | std::ios::binary) << record;
+}
+
+// A session that checked records against the file leaves its index to the next session of the
+// process (the fetch helper's next batch): that one is not walked again while the file is the
+// one indexed, and is, with the file's records deciding, once another writer changed it.
+TEST(NewerRecords, NextSessionOverTheSameFileUsesTheIndexOfTheLastOne) {
+  const std::vector<NextSessionCase> cases = {
+      {"file unchanged", [](const std::string&) {}, {{120, "a120"}, {130, "new"}}, {kDuplicate, 0}, false},
+      {"record the last session added again", [](const std::string&) {}, {{110, "first"}}, {kDuplicate}, false},
+      {"file replaced by another of other records",
+       ReplaceByFirstRecordAt900,
+       {{900, "a100"}, {100, "a100"}}, {kDuplicate, 0}, true},
+      {"record appended by another process", [](const std::string& f) { AppendFirstRecordAt(f, 140); },
+       {{140, "a100"}, {120, "a120"}}, {kDuplicate, kDuplicate}, true},
+  };
+  const Batch first = {{110, "first"}, {120, "a120"}};
+  for (const NextSessionCase& c : cases) {
+    // The twin goes through the same, each of its sessions walking the file.
+    const std::string twin = StoredDatabase("next-twin");
+    ASSERT_EQ(Session(twin, {first}).commits, std::vector<int>{0}) << c.name;
+    c.between(twin);
+    fs::remove(SummaryOf(twin));
+    const std::string folder = StoredDatabase("next");
+    const Outcome before = Session(folder, {first});
+    EXPECT_EQ(before.adds, (std::vector<std::vector<int>>{{0, kDuplicate}})) << c.name;
+    EXPECT_TRUE(before.walked) << c.name;
+    c.between(folder);
+
+    const Outcome next = Session(folder, {c.batch});
+    const Outcome walked = Session(twin, {c.batch});
+    EXPECT_EQ(next.adds, std::vector<std::vector<int>>{c.adds}) << c.name;
+    EXPECT_EQ(walked.adds, next.adds) << c.name;
+    EXPECT_TRUE(walked.walked) << c.name;
+    EXPECT_EQ(next.walked, c.walks) << c.name;
+    EXPECT_EQ(TextsOfA(folder), TextsOfA(twin)) << c.name;
   }
 }
 

@@ -69,6 +69,8 @@ void BM_HelperBacklog(benchmark::State& state) {
     std::string base;  // the resume files' folder, as the task leaves it
     CCommonUtility::GetDataFolderBase(6, &base);
     fs::remove_all(base + "/logs/join", ec);
+    // A repetition stores into an empty database, as its first run did.
+    fs::remove_all(dir + "/db", ec);
     fs::create_directories(base + "/logs", ec);
     fs::create_directories(plugins, ec);
     for (const char* plugin : {"molvinverudu", "molvinDevice", "molvinJoblog"})

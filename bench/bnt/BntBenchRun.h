@@ -70,6 +70,8 @@ struct Run {
     fs::remove_all(base + "/logs/join", ec);
     fs::create_directories(base + "/logs", ec);
     const std::string dir = root + "/run" + std::to_string(n);
+    // A repetition of a case starts with an empty database, as its first run did.
+    fs::remove_all(dir + "/db", ec);
     const std::string plugins = dir + "/PlugIns";
     fs::create_directories(plugins, ec);
     for (const char* plugin : {"molvinverudu", "molvinDevice", "molvinJoblog"})

@@ -72,16 +72,30 @@ std::unique_ptr<CJobCostMaker> MakeMaker(bool allNamesAndPeriods, int records = 
   return MakeBenchJobCostMaker(Folder(records), printers, allNamesAndPeriods);
 }
 
-// The application's values of these keys: the job name as a text; the total cost as a number,
-// past every priced job where a price is missing.
-bool ByKey(const tagCCJOBCOST_DATA_t& job, const char* key, const std::map<std::string, std::string>*, char* value,
-           unsigned long size, bool* numeric) {
-  if (std::strcmp(key, "Cost") == 0) {
-    std::snprintf(value, size, "%s", job.paperCostFixed && job.inkCostFixed ? job.totalCost : "18446744073709551614");
-    return true;
+// The application's values of these keys, made as its callback makes them for every job: the key
+// compared with the one of the job before, the value as a string copied into the buffer with its
+// length checked. The job name as a text; the total cost as a number, past every priced job where
+// a price is missing.
+bool ByKey(const tagCCJOBCOST_DATA_t& job, const char* sortKey, const std::map<std::string, std::string>*,
+           char* buffer, unsigned long size, bool* numeric) {
+  *numeric = true;
+  thread_local std::string lastKey;
+  thread_local bool byCost = false;
+  if (lastKey != sortKey) {
+    lastKey = sortKey;
+    byCost = lastKey == "Cost";
   }
-  *numeric = false;
-  std::snprintf(value, size, "%s", job.jobName);
+  std::string value;
+  if (byCost) {
+    value = job.paperCostFixed && job.inkCostFixed ? job.totalCost : "18446744073709551614";
+  } else {
+    *numeric = false;
+    value = job.jobName;
+  }
+  const size_t length = strnlen(value.c_str(), value.size());
+  if (length >= size) return false;
+  std::memcpy(buffer, value.c_str(), length);
+  buffer[length] = '\0';
   return true;
 }
 

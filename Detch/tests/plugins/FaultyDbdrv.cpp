@@ -4,8 +4,8 @@
 //   ZARVET_TESTDB_TIMEOUT_FROM_START=N  the N-th and every later StartJobLogDB answers 5101
 //   ZARVET_TESTDB_KILL_BEFORE=N         SIGKILL before the N-th forwarded call of any export
 //   ZARVET_TESTDB_KILL_AFTER=N          SIGKILL after the N-th forwarded call returned
-// With ZARVET_TESTDB_TRACE set, every call appends its name to that file, and EndJobLogDB also
-// the record number the resume file ZARVET_TESTDB_RESUME names at that moment.
+// With ZARVET_TESTDB_TRACE set, every call appends its name to that file, and StartJobLogDB also
+// the record number the resume file ZARVET_TESTDB_RESUME names at that moment (0 without one).
 // Every load of this driver also appends "load"; the counts live in the environment, so that they
 // would hold across loads.
 #include <dlfcn.h>
@@ -60,6 +60,14 @@ void Trace(const std::string& line) {
 
 __attribute__((constructor)) void TraceLoad() { Trace("load"); }
 
+void TraceResumePoint() {
+  const char* path = std::getenv("ZARVET_TESTDB_RESUME");
+  if (!path) return;
+  uint32_t number = 0;
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(&number), sizeof number);
+  Trace("resume=" + std::to_string(number));
+}
+
 // Brackets every forwarded call with the kill points.
 struct Call {
   explicit Call(const char* name) : n(Count("ZARVET_TESTDB_CALLS")) {
@@ -76,6 +84,7 @@ struct Call {
 
 extern "C" __attribute__((visibility("default"))) int StartJobLogDB(const char* folder, unsigned long long volume) {
   Call call("StartJobLogDB");
+  TraceResumePoint();
   const long from = Setting("ZARVET_TESTDB_TIMEOUT_FROM_START");
   if (Count("ZARVET_TESTDB_STARTS") >= from && from > 0) return static_cast<int>(JOBLOGDB_ERR_LOCK_TIMEOUT);
   auto fn = Driver().Get<int (*)(const char*, unsigned long long)>("StartJobLogDB");
@@ -84,11 +93,6 @@ extern "C" __attribute__((visibility("default"))) int StartJobLogDB(const char* 
 
 extern "C" __attribute__((visibility("default"))) int EndJobLogDB() {
   Call call("EndJobLogDB");
-  if (const char* path = std::getenv("ZARVET_TESTDB_RESUME")) {
-    uint32_t number = 0;
-    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(&number), sizeof number);
-    Trace("resume=" + std::to_string(number));
-  }
   auto fn = Driver().Get<int (*)()>("EndJobLogDB");
   return fn ? fn() : 0;
 }
