@@ -74,7 +74,7 @@ bool CDBCommitFlag::Exists(const std::string& folder) { return CDBFile::Exists(P
 
 bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::string>& createdNames,
                            const std::vector<Appended>& appended, const std::vector<Undo>& undo,
-                           CDBSyncGroup* syncs) {
+                           CDBSyncGroup* syncs, int folderFd, int* opened) {
   std::string text;
   for (const auto& name : createdNames) text += name + "\n";
   for (const auto& [name, length] : appended) text += name + "\t" + std::to_string(length) + "\n";
@@ -91,10 +91,17 @@ bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::str
     CDBSyncGroup own;
     CDBSyncGroup& group = syncs ? *syncs : own;
     group.AddFile(fd);
-    group.AddFolder(folder);
+    if (opened && folderFd >= 0)
+      group.AddFolder(folderFd);
+    else
+      group.AddFolder(folder);
     ok = group.Run();
   }
   int saved = errno;
+  if (ok && opened) {
+    *opened = fd;
+    return true;
+  }
   if (zfile::Files().Close(fd) != 0 && ok) {
     ok = false;
     saved = errno;
@@ -105,9 +112,12 @@ bool CDBCommitFlag::Create(const std::string& folder, const std::vector<std::str
   return ok;
 }
 
-bool CDBCommitFlag::Remove(const std::string& folder) {
+bool CDBCommitFlag::Remove(const std::string& folder, int folderFd) {
   if (!CDBFile::Remove(Path(folder))) return false;
-  zfile::SyncFolder(folder);
+  if (folderFd >= 0)
+    zfile::Files().Sync(folderFd);
+  else
+    zfile::SyncFolder(folder);
   return true;
 }
 

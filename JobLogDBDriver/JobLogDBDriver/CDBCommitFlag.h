@@ -34,11 +34,14 @@ class CDBCommitFlag {
   static bool Exists(const std::string& folder);
   // Written and synced with its folder before it returns; its last line checks the others. A
   // flag a crash cut short reads as the entries it holds whole, or as none when its check fails.
-  // `syncs` runs the syncs (a group of its own when null).
+  // `syncs` runs the syncs (a group of its own when null). With `opened`, the folder's descriptor
+  // `folderFd` (the caller's) is synced instead of opening the folder again, and the flag's own
+  // descriptor is kept open in *opened for the caller to close after the flag is removed.
   static bool Create(const std::string& folder, const std::vector<std::string>& createdNames,
                      const std::vector<Appended>& appended = {}, const std::vector<Undo>& undo = {},
-                     CDBSyncGroup* syncs = nullptr);
-  static bool Remove(const std::string& folder);
+                     CDBSyncGroup* syncs = nullptr, int folderFd = -1, int* opened = nullptr);
+  // Removes the flag and syncs the folder, through `folderFd` when it is not -1.
+  static bool Remove(const std::string& folder, int folderFd = -1);
   // What the flag lists; entries that are not plain file names are dropped. False when the flag
   // exists but cannot be read.
   static bool Read(const std::string& folder, Entries* entries);

@@ -85,6 +85,20 @@ bool CDBFile::TruncateTo(const std::string& path, uint64_t length) {
 bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes, uint64_t knownLength) {
   const int fd = zfile::Files().Open(path.c_str(), O_WRONLY | O_CREAT, kFileMode);
   if (fd < 0) return false;
+  return WriteAt(fd, bytes, knownLength);
+}
+
+bool CDBFile::WriteInPlace(int fd, const std::string& bytes, uint64_t knownLength) {
+  if (zfile::Files().Seek(fd, 0, SEEK_SET) != 0) {
+    const int saved = errno;
+    zfile::Files().Close(fd);
+    errno = saved;
+    return false;
+  }
+  return WriteAt(fd, bytes, knownLength);
+}
+
+bool CDBFile::WriteAt(int fd, const std::string& bytes, uint64_t knownLength) {
   bool ok = zfile::WriteAll(fd, bytes.data(), bytes.size()) &&
             (knownLength <= bytes.size() || zfile::Files().Truncate(fd, static_cast<off_t>(bytes.size())) == 0);
   if (ok && CDBFileWriter::DeferSync(fd)) return true;
@@ -93,6 +107,25 @@ bool CDBFile::WriteInPlace(const std::string& path, const std::string& bytes, ui
   if (zfile::Files().Close(fd) != 0 && ok) return false;
   errno = saved;
   return ok;
+}
+
+bool CDBFile::ReadRest(int fd, size_t expected, std::string* out) {
+  out->clear();
+  // One byte more than expected, so that the read that finds the end is the second one.
+  out->resize(expected + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == out->size()) out->resize(out->size() * 2);
+    const ssize_t n = zfile::Files().Read(fd, out->data() + got, out->size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out->resize(got);
+  return true;
 }
 
 bool CDBFile::KeepDamagedAside(const std::string& path) {
@@ -109,22 +142,17 @@ bool CDBFile::KeepDamagedAside(const std::string& path) {
   return true;
 }
 
-int CDBFile::PreCommit(const std::string& path, const char* copyFailedMessage) {
-  // Without a file, a backup left from an earlier run is stale: a failed commit must not put it
-  // back.
-  if (!Exists(path)) return Remove(BackupPath(path)) ? 0 : -1;
-  if (!MakeBackup(path)) {
-    int error = errno;
-    CMLOG('e', error, "%s errno[%d]", copyFailedMessage, error);
-    return -1;
-  }
-  return 0;
+bool CDBFile::BackUp(const std::string& path, const char* copyFailedMessage) {
+  if (MakeBackup(path)) return true;
+  const int error = errno;
+  CMLOG('e', error, "%s errno[%d]", copyFailedMessage, error);
+  errno = error;
+  return false;
 }
 
-int CDBFile::PostCommit(const std::string& path, bool ok) {
-  const std::string backup = BackupPath(path);
-  if (ok) return Remove(backup) ? 0 : -1;
+int CDBFile::PostCommit(const std::string& path, bool ok, bool backedUp) {
+  if (ok) return !backedUp || Remove(BackupPath(path)) ? 0 : -1;
   // The rename replaces the written file in one step; without a backup the file did not exist.
-  if (Exists(backup)) return RestoreBackup(path) ? 0 : -1;
+  if (backedUp) return RestoreBackup(path) ? 0 : -1;
   return Remove(path) ? 0 : -1;
 }

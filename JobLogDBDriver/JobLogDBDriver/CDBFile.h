@@ -41,13 +41,25 @@ class CDBFile {
   // unless the file is known to hold no more than `knownLength` bytes, which they cover; the sync
   // is left to a DeferSyncs scope of CDBFileWriter when one is alive. False with errno set.
   static bool WriteInPlace(const std::string& path, const std::string& bytes, uint64_t knownLength = UINT64_MAX);
+  // The same through the file's descriptor `fd` (opened for writing), which it takes over: closed,
+  // or handed to the DeferSyncs scope.
+  static bool WriteInPlace(int fd, const std::string& bytes, uint64_t knownLength);
+  // Reads from `fd` to the end of the file into `out`; `expected` is the length it likely has.
+  // False with errno set.
+  static bool ReadRest(int fd, size_t expected, std::string* out);
   // Copies a file that was read only in part to "<path>.damaged-<Unix time>" before anything
   // writes over it, and logs where it went. False with errno set.
   static bool KeepDamagedAside(const std::string& path);
 
-  // The commit share of a store with one file. PreCommit: when the file exists, copy it to its
-  // backup (logging `copyFailedMessage` on failure), otherwise drop any stale backup; 0 or -1. PostCommit(true) drops the backup;
-  // PostCommit(false) removes the file and moves the backup back when there is one; 0 or -1.
-  static int PreCommit(const std::string& path, const char* copyFailedMessage);
-  static int PostCommit(const std::string& path, bool ok);
+  // The commit share of a store with one file. BackUp: copies the existing file to its backup,
+  // logging `copyFailedMessage` on failure (a store without a file drops any stale backup
+  // instead). PostCommit(true) drops the backup made; PostCommit(false) removes the file and moves
+  // the backup back when one was made. 0 or -1.
+  static bool BackUp(const std::string& path, const char* copyFailedMessage);
+  static int PostCommit(const std::string& path, bool ok, bool backedUp);
+
+ private:
+  // Writes `bytes` at the descriptor's position and cuts the file after them unless it holds no
+  // more than `knownLength` bytes; then as WriteInPlace.
+  static bool WriteAt(int fd, const std::string& bytes, uint64_t knownLength);
 };

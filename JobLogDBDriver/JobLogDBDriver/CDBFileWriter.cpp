@@ -55,14 +55,14 @@ CDBFileWriter::DeferSyncs::~DeferSyncs() {
   for (int fd : left) zfile::Files().Close(fd);
 }
 
-bool CDBFileWriter::DeferSyncs::SyncAll(const std::string* folder, CDBSyncGroup& group) {
+bool CDBFileWriter::DeferSyncs::SyncAll(int folderFd, CDBSyncGroup& group) {
   std::vector<int> fds;
   {
     std::lock_guard<std::mutex> lock(g_deferralsMutex);
     if (Deferral* d = CurrentDeferral()) fds.swap(d->fds);
   }
   for (int fd : fds) group.AddFile(fd);
-  if (folder) group.AddFolder(*folder);
+  if (folderFd >= 0) group.AddFolder(folderFd);
   bool ok = group.Run();
   int error = errno;
   for (int fd : fds)

@@ -36,9 +36,10 @@ class CDBFileWriter {
     ~DeferSyncs();
     DeferSyncs(const DeferSyncs&) = delete;
     DeferSyncs& operator=(const DeferSyncs&) = delete;
-    // Syncs every file written in the scope and, at the same time, `folder` when it is not null,
-    // through `syncs`; then closes the files. False with errno set when a sync or a close fails.
-    bool SyncAll(const std::string* folder, CDBSyncGroup& syncs);
+    // Syncs every file written in the scope and, at the same time, the folder opened as
+    // `folderFd` when it is not -1, through `syncs`; then closes the files. False with errno set
+    // when a sync or a close fails.
+    bool SyncAll(int folderFd, CDBSyncGroup& syncs);
     // True when a file of the scope was renamed into place (the folder changed).
     bool Renamed() const;
   };

@@ -9,7 +9,7 @@ int CDBSingleFileStore::PreCommit() {
   return m_form.PreCommit(FilePath(), std::move(bytes), m_copyFailedMessage);
 }
 
-int CDBSingleFileStore::Commit() const { return m_form.Commit(FilePath()); }
+int CDBSingleFileStore::Commit() { return m_form.Commit(FilePath()); }
 
 int CDBSingleFileStore::PostCommit(bool ok) { return m_form.PostCommit(FilePath(), ok); }
 

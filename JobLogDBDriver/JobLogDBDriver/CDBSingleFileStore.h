@@ -21,7 +21,7 @@ class CDBSingleFileStore {
   // that could not be read).
   int PreCommit();
   // Writes the file when PreCommit found a change; 0 or -1.
-  int Commit() const;
+  int Commit();
   // ok: drops the backup. Otherwise puts the backup back, or removes the file when there was
   // none (the state before the commit). Memory is not touched. 0 or -1.
   int PostCommit(bool ok);
@@ -29,6 +29,10 @@ class CDBSingleFileStore {
   bool Unreadable() const { return m_form.Unreadable(); }
   // The old bytes the commit's flag file keeps when the file is written in place.
   void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_form.GetUndo(m_fileName, undo); }
+  // The file's name when the commit creates it.
+  void GetCreated(std::vector<std::string>* names) const {
+    if (m_form.Creates()) names->push_back(m_fileName);
+  }
 
   void ChangeDBPath(const std::string& folder) { m_folder = folder; }
   // Size of the file in bytes, 0 when it does not exist.

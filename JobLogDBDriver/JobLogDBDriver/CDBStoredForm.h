@@ -30,21 +30,34 @@ class CDBStoredForm {
   // Files up to this size are written in place.
   static constexpr size_t kInPlaceLimit = 256 * 1024;
 
+  CDBStoredForm() = default;
+  ~CDBStoredForm();
+  CDBStoredForm(const CDBStoredForm&) = delete;
+  CDBStoredForm& operator=(const CDBStoredForm&) = delete;
+
   // Decides whether the commit writes `bytes`; when it does, keeps a damaged file aside and keeps
-  // the old bytes (or makes the backup). 0 or -1.
+  // the old bytes (or makes the backup). A file written in place is opened here once: its old
+  // bytes are read, and the new ones written and synced, through that descriptor. 0 or -1.
   int PreCommit(const std::string& path, std::string bytes, const char* copyFailedMessage);
   // The old bytes the flag file keeps for a write in place.
   void GetUndo(const std::string& name, std::vector<std::pair<std::string, std::string>>* undo) const;
+  // True when the commit writes the file and it does not exist yet.
+  bool Creates() const { return m_pending && m_creates; }
   // Writes the bytes when PreCommit chose to. 0 or -1.
-  int Commit(const std::string& path) const;
+  int Commit(const std::string& path);
   int PostCommit(const std::string& path, bool ok);
 
  private:
+  void CloseFile();
+
   std::optional<std::string> m_onDisk;
   bool m_damaged = false;
   bool m_unreadable = false;
   bool m_pending = false;
   bool m_inPlace = false;
+  bool m_creates = false;
+  bool m_backedUp = false;
+  int m_fd = -1;  // the file written in place, from PreCommit to its write
   std::string m_bytes;
   std::string m_old;
 };

@@ -1,6 +1,7 @@
 #include "CJobLogDB.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,6 +79,16 @@ int32_t FillEntries(const std::vector<CJobLog*>& records, tagJOBLOGDB_VIEWDATA_t
     ++filled;
   }
   return filled;
+}
+
+// What changes whenever an entry of the folder is added, removed or renamed.
+bool FolderStateOf(int fd, CJobLogDB::FolderState* out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  *out = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return true;
 }
 
 void DestroyUnowned(std::vector<CJobLog*>* list) {
@@ -282,6 +293,13 @@ int CJobLogDB::RefuseWrites(const char* what) const {
 
 int CJobLogDB::OnCommit() {
   if (!AllManagers()) return JOBLOGDB_ERR_PARAM;
+  // The last commit's flag goes from the disk while this one prepares (and is gone when it ends,
+  // also when it ends early).
+  m_syncs.CloseNow();
+  struct CloseWait {
+    CDBSyncGroup& syncs;
+    ~CloseWait() { syncs.WaitForCloses(); }
+  } closeWait{m_syncs};
   m_usedBytes.reset();
   m_capacity.reset();
   m_folderReady = false;
@@ -291,17 +309,29 @@ int CJobLogDB::OnCommit() {
     CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() refused: an interrupted commit is not repaired yet.");
     return JOBLOGDB_ERR_COMMIT;
   }
-  if (!CDBFile::CreateFolder(m_folder)) return JOBLOGDB_ERR_COMMIT;
+  // The folder is opened once: its descriptor serves every sync of its entries.
+  int folderFd = zfile::Files().Open(m_folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (folderFd < 0 && errno == ENOENT && CDBFile::CreateFolder(m_folder))
+    folderFd = zfile::Files().Open(m_folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (folderFd < 0) {
+    if (errno != ENOENT) CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (the folder cannot be read).");
+    return JOBLOGDB_ERR_COMMIT;
+  }
+  const auto closeFolder = [&] { zfile::Files().Close(folderFd); };
   // Without the flag file every backup is stale; one left beside a file this commit does not
-  // write would otherwise be put back by a repair.
+  // write would otherwise be put back by a repair. A folder whose entries are still those that a
+  // clean commit left holds none.
   const auto dropBackups = [&] {
+    m_cleanFolder.reset();
     std::vector<std::string> backups;
     if (!CDBCommitFlag::Backups(m_folder, &backups)) return false;
     for (const auto& name : backups) CDBFile::Remove(CDBFile::Join(m_folder, name));
     return true;
   };
-  if (!dropBackups()) {
+  FolderState folderNow;
+  if (!(FolderStateOf(folderFd, &folderNow) && m_cleanFolder && *m_cleanFolder == folderNow) && !dropBackups()) {
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (the folder cannot be read).");
+    closeFolder();
     return JOBLOGDB_ERR_COMMIT;
   }
 
@@ -336,6 +366,7 @@ int CJobLogDB::OnCommit() {
       for (size_t j = 0; j < i; ++j) steps[j].post(false);
       // Nothing was written yet: what the failed step copied is stale.
       dropBackups();
+      closeFolder();
       CMLOG('e', JOBLOGDB_ERR_COMMIT, "%s", steps[i].preFailed);
       return JOBLOGDB_ERR_COMMIT;
     }
@@ -357,23 +388,26 @@ int CJobLogDB::OnCommit() {
 
   // Files that do not exist yet have no backup: the flag lists them so that a repair after a
   // crash removes them with the rest of the commit.
-  std::vector<std::string> names, created;
-  GetContentFiles(&names);
-  for (const auto& name : names)
-    if (!CDBFile::Exists(CDBFile::Join(m_folder, name))) created.push_back(name);
+  std::vector<std::string> created;
   std::vector<CDBCommitFlag::Appended> appended;
   m_jobLogList->GetAppends(&appended);
   std::vector<CDBCommitFlag::Undo> undo;
-  m_jobLogList->GetUndo(&undo);
-  m_sectionList->GetUndo(&undo);
-  m_accountId2List->GetUndo(&undo);
-  m_ownerList->GetUndo(&undo);
-  m_fieldSetList->GetUndo(&undo);
-  m_jobLogDbVer->GetUndo(&undo);
-  if (!CDBCommitFlag::Create(m_folder, created, appended, undo, &m_syncs)) {
+  const auto note = [&](const auto& store) {
+    store.GetCreated(&created);
+    store.GetUndo(&undo);
+  };
+  note(*m_jobLogList);
+  note(*m_sectionList);
+  note(*m_accountId2List);
+  note(*m_ownerList);
+  note(*m_fieldSetList);
+  note(*m_jobLogDbVer);
+  int flagFd = -1;
+  if (!CDBCommitFlag::Create(m_folder, created, appended, undo, &m_syncs, folderFd, &flagFd)) {
     for (const auto& step : steps) step.post(false);
     CMLOG('e', errno, "CJobLogDB::OnCommit() Failed (flag file error).");
     dropBackups();
+    closeFolder();
     return JOBLOGDB_ERR_COMMIT;
   }
 
@@ -385,22 +419,27 @@ int CJobLogDB::OnCommit() {
     // Every written byte is durable before the flag's removal can be, and every new file's name
     // (files written in place and appended to keep theirs).
     const bool names = syncs.Renamed() || !created.empty();
-    if (ok && !syncs.SyncAll(names ? &m_folder : nullptr, m_syncs)) ok = false;
+    if (ok && !syncs.SyncAll(names ? folderFd : -1, m_syncs)) ok = false;
   }
 
   // Success: the flag goes first (the new files are complete), then the backups. Failure: the
   // backups go back first and the flag goes last, so a crash in between still repairs.
-  if (ok && !CDBCommitFlag::Remove(m_folder)) ok = false;
+  if (ok && !CDBCommitFlag::Remove(m_folder, folderFd)) ok = false;
   bool postOk = true;
   for (const auto& step : steps)
     if (step.post(ok) != 0) postOk = false;
+  if (!ok && postOk && !CDBCommitFlag::Remove(m_folder, folderFd)) postOk = false;
+  // The flag's last name is gone (or stays for the repair); its descriptor is closed when the next
+  // commit starts, or with the database.
+  m_syncs.CloseLater(flagFd);
+  if (ok && postOk && FolderStateOf(folderFd, &folderNow)) m_cleanFolder = folderNow;
+  closeFolder();
   if (ok) {
     // Without the flag the commit stands; a backup that could not be removed is stale, and the
     // next commit or the start-up repair removes it.
     if (!postOk) CMLOG('w', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit(): a backup of the commit stays behind.");
     return 0;
   }
-  if (postOk && !CDBCommitFlag::Remove(m_folder)) postOk = false;
   CMLOG('e', JOBLOGDB_ERR_COMMIT, "CJobLogDB::OnCommit() Failed.");
   return JOBLOGDB_ERR_COMMIT;
 }

@@ -85,6 +85,13 @@ class CJobLogDB final {
   COwnerList* GetOwnerListObject() const { return m_ownerList.get(); }
   const std::string& GetFolder() const { return m_folder; }
 
+  // What the folder's own status tells of its entries.
+  struct FolderState {
+    uint64_t device, inode;
+    int64_t mtimeNs, ctimeNs;
+    bool operator==(const FolderState&) const = default;
+  };
+
  private:
   void CreateMngClass();
   void DeleteMngClass();
@@ -111,6 +118,8 @@ class CJobLogDB final {
   // The volume's free space and the folder's existence are asked once between commits.
   mutable std::optional<std::pair<bool, uint64_t>> m_capacity;
   bool m_folderReady = false;
+  // The folder as the last commit left it with no backup in it, while nothing changed it since.
+  std::optional<FolderState> m_cleanFolder;
   // The commit's syncs, whose threads stay for the next commit.
   CDBSyncGroup m_syncs;
 };

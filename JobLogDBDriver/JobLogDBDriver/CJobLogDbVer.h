@@ -25,10 +25,13 @@ class CJobLogDbVer {
 
   // The commit writes the file only when the version on disk differs.
   int PreCommit();
-  int Commit() const { return m_form.Commit(m_filePath); }
+  int Commit() { return m_form.Commit(m_filePath); }
   int PostCommit(bool ok);
   bool Unreadable() const { return m_form.Unreadable(); }
   void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_form.GetUndo(kFileName, undo); }
+  void GetCreated(std::vector<std::string>* names) const {
+    if (m_form.Creates()) names->push_back(kFileName);
+  }
 
   void ChangeDBPath(const std::string& folder);
   uint64_t GetVolume() const;

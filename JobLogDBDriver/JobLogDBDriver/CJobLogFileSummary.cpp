@@ -89,10 +89,14 @@ bool CJobLogFileSummary::Read(const std::string& path, const FileIdentity& now, 
 }
 
 void CJobLogFileSummary::Write(const std::string& path, const Entry& entry) {
-  const std::string where = EntryPath(path);
   FileIdentity now;
-  if (where.empty() || !GetFileIdentity(path.c_str(), &now)) return;
-  const std::string bytes = Encode(path, now, entry);
+  if (GetFileIdentity(path.c_str(), &now)) Write(path, entry, now);
+}
+
+void CJobLogFileSummary::Write(const std::string& path, const Entry& entry, const FileIdentity& file) {
+  const std::string where = EntryPath(path);
+  if (where.empty()) return;
+  const std::string bytes = Encode(path, file, entry);
   // Written over the old entry in place, with no sync and no rename: an entry that a crash or a
   // reader catches half written fails its checksum or its identity, which only costs a walk.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;

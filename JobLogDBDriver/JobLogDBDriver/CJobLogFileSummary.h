@@ -29,6 +29,9 @@ class CJobLogFileSummary {
   // Notes that the file `path`, as it is now, holds whole records only. A failure leaves no entry
   // or the old one; either only costs a walk later.
   static void Write(const std::string& path, const Entry& entry);
+  // The same for the file as it was when it had the identity `file`: an entry that no longer
+  // names the file is not used.
+  static void Write(const std::string& path, const Entry& entry, const FileIdentity& file);
   // Where the entry of `path` lives; empty when there is no cache folder.
   static std::string EntryPath(const std::string& path);
 };

@@ -570,6 +570,14 @@ void CJobLogList::GetAppends(std::vector<std::pair<std::string, uint64_t>>* appe
   }
 }
 
+void CJobLogList::GetCreated(std::vector<std::string>* names) const {
+  if (m_setForm.Creates()) names->push_back(kFileName);
+  for (const auto& [id, printer] : m_printers) {
+    std::string name;
+    if (printer->GetCreated(&name)) names->push_back(name);
+  }
+}
+
 int CJobLogList::PreCommit() {
   for (const auto& [id, printer] : m_printers)
     if (printer->PreCommit() != 0) return -1;

@@ -95,6 +95,8 @@ class CJobLogList {
   bool Unreadable() const;
   // The record files the commit appends to, with their lengths before it.
   void GetAppends(std::vector<std::pair<std::string, uint64_t>>* appends) const;
+  // The files the commit writes that do not exist yet.
+  void GetCreated(std::vector<std::string>* names) const;
   // The old bytes of the set file when the commit writes it in place.
   void GetUndo(std::vector<std::pair<std::string, std::string>>* undo) const { m_setForm.GetUndo(kFileName, undo); }
 

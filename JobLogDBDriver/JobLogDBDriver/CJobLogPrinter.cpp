@@ -1,7 +1,9 @@
 #include "CJobLogPrinter.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -23,6 +25,17 @@ constexpr size_t kIndexSample = 256;
 tagJOBLOG_DATA_HEADER_t HeaderOf(const CJobLog& r) {
   return {r.GetExecTime(), r.GetAccountId1(), r.GetAccountId2(), r.GetOwnerMngId(), r.GetFieldSetId(),
           static_cast<uint32_t>(r.GetBytes().size())};
+}
+
+// The identity of an open file, as GetFileIdentity gives it for its path.
+bool IdentityOf(int fd, FileIdentity* out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
 }
 
 }  // namespace
@@ -60,7 +73,10 @@ CJobLogPrinter::KeptIndex& CJobLogPrinter::Kept() {
   return *kept;
 }
 
-CJobLogPrinter::~CJobLogPrinter() { KeepIndex(); }
+CJobLogPrinter::~CJobLogPrinter() {
+  WriteSummary();
+  KeepIndex();
+}
 
 void CJobLogPrinter::KeepIndex() {
   // Only an index that served the duplicate check: one kept for reads alone would hold memory
@@ -95,6 +111,12 @@ bool CJobLogPrinter::TakeKeptIndex(const std::string& path, const FileIdentity& 
   kept.index = {};
   kept.byTime = {};
   return same;
+}
+
+void CJobLogPrinter::WriteSummary() {
+  std::string path;
+  if (m_summary && GetDBPath(&path)) CJobLogFileSummary::Write(path, m_summary->entry, m_summary->file);
+  m_summary.reset();
 }
 
 bool CJobLogPrinter::GetFileName(std::string* name) const {
@@ -253,9 +275,10 @@ bool CJobLogPrinter::ReadyForAdd() {
   const uint64_t head = index->empty() ? 0 : index->back().offset + index->back().header.size;
   // Bytes past the last whole record are damage: the whole file is loaded, kept aside and rewritten.
   if (m_indexValid && head < m_indexedFile.size) return LoadOnDemand();
-  if (m_indexValid && index->empty()) NoteNewest(path, m_indexMaxTime, 0, {});
+  if (m_indexValid && index->empty()) NoteNewest(&m_indexedFile, m_indexMaxTime, 0, {});
   if (m_indexValid && !index->empty())
-    NoteNewest(path, m_indexMaxTime, index->back().offset - sizeof index->back().header, index->back().header);
+    NoteNewest(&m_indexedFile, m_indexMaxTime, index->back().offset - sizeof index->back().header,
+               index->back().header);
   ClearJobLog();
   m_committedCount = 0;
   m_fileLength = head;
@@ -335,9 +358,10 @@ bool CJobLogPrinter::FileHolds(const CJobLogDBDataObf* in) {
   return false;
 }
 
-void CJobLogPrinter::AppendedToIndex(const std::string& path) {
+void CJobLogPrinter::AppendedToIndex(const std::string& path, const FileIdentity* written) {
   FileIdentity now;
-  if (!m_indexValid || !GetFileIdentity(path.c_str(), &now)) {
+  if (written) now = *written;
+  if (!m_indexValid || (!written && !GetFileIdentity(path.c_str(), &now))) {
     m_indexValid = false;
   } else {
     uint64_t offset = m_fileLength;
@@ -707,24 +731,36 @@ bool CJobLogPrinter::EmitRecords(size_t from, Put put) const {
 
 int CJobLogPrinter::PreCommit() {
   m_write = Write::None;
+  m_backedUp = m_creates = m_writtenKnown = false;
   std::string path;
   if ((!m_loaded && !m_appending) || !GetDBPath(&path)) return 0;
   if (m_unreadable) return -1;
+  // One look at the file decides how it is written.
+  FileIdentity now;
+  bool exists = GetFileIdentity(path.c_str(), &now);
   // A file that changed since it was indexed is loaded whole before anything is written.
-  if (m_appending && !m_records.empty() && CDBFile::Exists(path) && CDBFile::Size(path) != m_fileLength &&
-      !LoadOnDemand())
-    return -1;
+  if (m_appending && !m_records.empty() && exists && now.size != m_fileLength) {
+    if (!LoadOnDemand()) return -1;
+    exists = GetFileIdentity(path.c_str(), &now);
+  }
   if (!m_rewrite && m_committedCount == m_records.size()) return 0;
   // Appending needs the file to be exactly the head the records were read from.
-  if (!m_rewrite && m_fileLength > 0 && CDBFile::Exists(path) && CDBFile::Size(path) == m_fileLength) {
+  if (!m_rewrite && m_fileLength > 0 && exists && now.size == m_fileLength) {
     m_write = Write::Append;
     return 0;
   }
-  if (m_damaged && CDBFile::Exists(path)) {
+  if (m_damaged && exists) {
     if (!CDBFile::KeepDamagedAside(path)) return -1;
     m_damaged = false;
   }
-  if (CDBFile::PreCommit(path, "CJobLogPrinter::PreCommit() Failed (file copy error).") != 0) return -1;
+  if (exists) {
+    if (!CDBFile::BackUp(path, "CJobLogPrinter::PreCommit() Failed (file copy error).")) return -1;
+    m_backedUp = true;
+  } else {
+    // A backup left from an earlier run is stale: a failed commit must not put it back.
+    if (!CDBFile::Remove(CDBFile::BackupPath(path))) return -1;
+    m_creates = true;
+  }
   m_write = Write::Whole;
   return 0;
 }
@@ -735,7 +771,11 @@ bool CJobLogPrinter::GetAppend(std::string* name, uint64_t* oldLength) const {
   return true;
 }
 
-int CJobLogPrinter::Commit() const {
+bool CJobLogPrinter::GetCreated(std::string* name) const {
+  return m_write == Write::Whole && m_creates && GetFileName(name);
+}
+
+int CJobLogPrinter::Commit() {
   std::string path;
   if (m_write == Write::None || !GetDBPath(&path)) return 0;
   if (m_write == Write::Whole) {
@@ -754,17 +794,20 @@ int CJobLogPrinter::Commit() const {
   });
   ok = ok && zfile::Files().Seek(fd, static_cast<off_t>(m_fileLength), SEEK_SET) == static_cast<off_t>(m_fileLength) &&
        zfile::WriteAll(fd, bytes.data(), bytes.size());
+  // The file as the commit leaves it, for the index and the summary: nothing writes it after this.
+  m_writtenKnown = ok && IdentityOf(fd, &m_written);
   if (ok && CDBFileWriter::DeferSync(fd)) return 0;
   ok = ok && zfile::Files().DataSync(fd) == 0;
   if (zfile::Files().Close(fd) != 0) ok = false;
   return ok ? 0 : -1;
 }
 
-void CJobLogPrinter::NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader,
+void CJobLogPrinter::NoteNewest(const FileIdentity* file, int64_t newest, uint64_t lastHeader,
                                 const tagJOBLOG_DATA_HEADER_t& last) {
   m_boundValid = true;
   m_boundTime = newest;
-  CJobLogFileSummary::Write(path, {newest, lastHeader, last});
+  // Written when the printer goes: the next session needs only the last one.
+  if (file) m_summary = PendingSummary{{newest, lastHeader, last}, *file};
 }
 
 int64_t CJobLogPrinter::NewestInMemory() const {
@@ -788,22 +831,27 @@ int CJobLogPrinter::PostCommit(bool ok) {
   const tagJOBLOG_DATA_HEADER_t last = m_records.empty() ? tagJOBLOG_DATA_HEADER_t{} : HeaderOf(*m_records.back());
   const uint64_t lastRecord = m_records.empty() ? 0 : sizeof last + last.size;
   m_boundValid = false;
+  m_summary.reset();
   int result = 0;
   if (write == Write::Append)
     result = ok || CDBFile::TruncateTo(path, m_fileLength) ? 0 : -1;
   else
-    result = CDBFile::PostCommit(path, ok);
+    result = CDBFile::PostCommit(path, ok, m_backedUp);
   if (ok) {
-    // The file now holds every record in memory.
+    // The file now holds every record in memory; an append knows what it left, a whole write is
+    // looked at again.
+    FileIdentity file;
+    const bool fileKnown = write == Write::Append ? m_writtenKnown : GetFileIdentity(path.c_str(), &file);
+    if (write == Write::Append && fileKnown) file = m_written;
     if (m_appending) {
       if (write == Write::Whole) m_indexValid = false;
-      AppendedToIndex(path);
+      AppendedToIndex(path, fileKnown ? &file : nullptr);
     }
     m_committedCount = m_records.size();
-    m_fileLength = CDBFile::Size(path);
+    m_fileLength = fileKnown ? file.size : CDBFile::Size(path);
     m_rewrite = false;
     if (result == 0 && headKnown && m_fileLength >= lastRecord)
-      NoteNewest(path, newest, m_fileLength - lastRecord, last);
+      NoteNewest(fileKnown ? &file : nullptr, newest, m_fileLength - lastRecord, last);
   }
   return result;
 }
@@ -811,6 +859,7 @@ int CJobLogPrinter::PostCommit(bool ok) {
 bool CJobLogPrinter::ErasePrinter() {
   ClearJobLog();
   m_boundValid = false;
+  m_summary.reset();
   std::string path;
   if (!GetDBPath(&path)) return true;
   return CDBFile::Remove(path);

@@ -12,11 +12,13 @@
 #include <functional>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "CJobLog.h"
+#include "CJobLogFileSummary.h"
 #include "CJobLogDBDataObf.h"
 #include "CJobLogProgress.h"
 #include "COwnerList.h"
@@ -33,6 +35,7 @@ class CJobLogPrinter {
   // change with JOBLOGDB_ERR_PARAM and has no records.
   CJobLogPrinter(const std::string& printerId, bool managed, uint32_t lowerJobLog, const std::string& folder,
                  CSectionList* sectionList, COwnerList* ownerList, CSectionList* accountId2List);
+  // Writes the file's summary for the next session.
   ~CJobLogPrinter();
   CJobLogPrinter(const CJobLogPrinter&) = delete;
   CJobLogPrinter& operator=(const CJobLogPrinter&) = delete;
@@ -42,6 +45,7 @@ class CJobLogPrinter {
   void SetEnable(bool managed) { m_managed = managed; }
   uint32_t GetLowerJobLog() const { return m_lowerJobLog; }
   void ChangeDBPath(const std::string& folder) {
+    m_summary.reset();
     m_folder = folder;
     m_indexValid = false;
     m_boundValid = false;
@@ -112,10 +116,12 @@ class CJobLogPrinter {
 
   // PreCommit chooses how the commit writes the file: not at all, by appending, or whole.
   int PreCommit();
-  int Commit() const;
+  int Commit();
   int PostCommit(bool ok);
   // True (with the file name and its length before the commit) when the commit appends.
   bool GetAppend(std::string* name, uint64_t* oldLength) const;
+  // True (with the file name) when the commit writes the file and it does not exist yet.
+  bool GetCreated(std::string* name) const;
   // True when the record file exists but could not be opened or read.
   bool Unreadable() const { return m_unreadable; }
 
@@ -131,7 +137,8 @@ class CJobLogPrinter {
   // True when the file holds a record of the same time, field-set id and bytes.
   bool FileHolds(const CJobLogDBDataObf* record);
   // After a commit appended the records in memory: they join the file's index and leave memory.
-  void AppendedToIndex(const std::string& path);
+  // `written` is the file as the commit left it, when known.
+  void AppendedToIndex(const std::string& path, const FileIdentity* written);
   void ReleaseNames(uint16_t sectionId, uint16_t accountId2Id, uint32_t ownerId);
   void ReleaseNames(const CJobLog& record);
   void Append(std::unique_ptr<CJobLog> record);
@@ -166,6 +173,11 @@ class CJobLogPrinter {
   mutable bool m_unreadable = false;
   enum class Write { None, Append, Whole };
   Write m_write = Write::None;
+  bool m_backedUp = false;  // the commit made the file's backup
+  bool m_creates = false;   // the commit writes a file that does not exist yet
+  // The file as the commit's append left it.
+  FileIdentity m_written;
+  bool m_writtenKnown = false;
   // Hands the stored form of the records from `from` on to `put(bytes, size)` until it fails.
   template <typename Put>
   bool EmitRecords(size_t from, Put put) const;
@@ -201,9 +213,17 @@ class CJobLogPrinter {
   // at all): a record of a later time cannot be a duplicate.
   int64_t m_boundTime = 0;
   bool m_boundValid = false;
-  // Takes the file as it is now as holding whole records, the newest of time `newest` and the
-  // last one's header `last` at `lastHeader`, for this session and, through the file summary, the next.
-  void NoteNewest(const std::string& path, int64_t newest, uint64_t lastHeader, const tagJOBLOG_DATA_HEADER_t& last);
+  // Takes the file as it is now (`file`, when known) as holding whole records, the newest of time
+  // `newest` and the last one's header `last` at `lastHeader`, for this session and, through the
+  // file summary, the next.
+  void NoteNewest(const FileIdentity* file, int64_t newest, uint64_t lastHeader, const tagJOBLOG_DATA_HEADER_t& last);
+  // The summary of the file as this session last left it, written when the printer goes.
+  struct PendingSummary {
+    CJobLogFileSummary::Entry entry;
+    FileIdentity file;
+  };
+  std::optional<PendingSummary> m_summary;
+  void WriteSummary();
   // Appending over a file that an earlier session summed up, without walking it: true when the
   // summary names the file as it is and its last record ends the file. False (the walk decides)
   // otherwise, or with `unreadable` set when the file could not be read.
