@@ -10,6 +10,10 @@ namespace {
 // sleeping thread wakes, and a wake-up call for every chunk costs the taking thread more than it
 // saves.
 constexpr int kSpinsBeforeSleep = 4000;
+// A worker whose slot is still to be taken is ahead of the taking thread by a whole round of
+// chunks: it sleeps soon, so that it leaves its core to the threads it waits for (the taker and
+// the reader) and is woken once for the round, well before its slot is wanted again.
+constexpr int kSpinsBeforeSleepAhead = 64;
 
 // How far ahead of the job handed on the calling thread fetches the next records' members.
 constexpr size_t kReadAheadJobs = 6;
@@ -32,9 +36,9 @@ struct CJobPricingPool::Slot {
   std::atomic<uint32_t> sleepers{0};
 
   template <typename Ready>
-  void WaitFor(Ready ready) {
+  void WaitFor(Ready ready, int spins = kSpinsBeforeSleep) {
     uint32_t seen = filled.load(std::memory_order_acquire);
-    for (int spin = 0; !ready(seen) && spin < kSpinsBeforeSleep; ++spin) {
+    for (int spin = 0; !ready(seen) && spin < spins; ++spin) {
       Relax();
       seen = filled.load(std::memory_order_acquire);
     }
@@ -168,7 +172,7 @@ void CJobPricingPool::Work(size_t worker) {
       for (size_t chunk = worker; chunk < chunks && !m_stop.load(); chunk += m_started) {
         // The slot is free once the chunk it held before, a round of two back, has been taken.
         Slot& slot = SlotOf(chunk);
-        slot.WaitFor([this](uint32_t filled) { return filled == 0 || m_stop.load(); });
+        slot.WaitFor([this](uint32_t filled) { return filled == 0 || m_stop.load(); }, kSpinsBeforeSleepAhead);
         if (m_stop.load()) break;
         PriceChunk(chunk, owner, &copies, &slot);
         slot.Set(static_cast<uint32_t>(chunk + 1));
