@@ -16,6 +16,10 @@ constexpr int kSpinsBeforeSleep = 4000;
 // the reader) and is woken once for the round, well before its slot is wanted again.
 constexpr int kSpinsBeforeSleepAhead = 64;
 
+// A worker late by this many spins is kept from its core rather than slow to wake: a chunk it has
+// not begun by then is priced by the taking thread. Taking over sooner gives the taking thread,
+// which hands on every job, work the workers would have done in time.
+constexpr int kSpinsBeforeTakingOver = 4 * kSpinsBeforeSleep;
 // How far ahead of the job handed on the calling thread fetches the next records' members.
 constexpr size_t kReadAheadJobs = 6;
 
@@ -278,7 +282,7 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
     Slot& slot = SlotOf(chunk);
     const uint32_t ready = static_cast<uint32_t>(chunk + 1), free = FreeFor(chunk);
     uint32_t seen = slot.filled.load(std::memory_order_acquire);
-    for (int spin = 0; seen != ready && spin < kSpinsBeforeSleep; ++spin) {
+    for (int spin = 0; seen != ready && spin < kSpinsBeforeTakingOver; ++spin) {
       Relax();
       seen = slot.filled.load(std::memory_order_acquire);
     }
