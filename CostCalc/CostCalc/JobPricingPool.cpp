@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -10,9 +11,28 @@ namespace {
 // sleeping thread wakes, and a wake-up call for every chunk costs the taking thread more than it
 // saves.
 constexpr int kSpinsBeforeSleep = 4000;
+// A worker whose slot is still to be taken is ahead of the taking thread by a whole round of
+// chunks: it sleeps soon, so that it leaves its core to the threads it waits for (the taker and
+// the reader) and is woken once for the round, well before its slot is wanted again.
+constexpr int kSpinsBeforeSleepAhead = 64;
 
+// A worker late by this many spins is kept from its core rather than slow to wake: a chunk it has
+// not begun by then is priced by the taking thread. Taking over sooner gives the taking thread,
+// which hands on every job, work the workers would have done in time.
+constexpr int kSpinsBeforeTakingOver = 4 * kSpinsBeforeSleep;
 // How far ahead of the job handed on the calling thread fetches the next records' members.
 constexpr size_t kReadAheadJobs = 6;
+
+// A slot's word: the chunk number + 1 it last held in the low bits, with what became of it.
+// Priced and waiting to be taken: no flag. Being priced, by its worker or by the taking thread
+// that found it not yet begun: kPricing. Taken: kTaken, and the slot is free for its next chunk.
+// 0 starts a run, UINT32_MAX stops it.
+constexpr uint32_t kTaken = 1u << 31;
+constexpr uint32_t kPricing = 1u << 30;
+constexpr uint32_t kChunkBits = kPricing - 1;
+
+std::atomic<bool> g_holdWorkers{false};
+std::atomic<size_t> g_takenOver{0};
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,16 +45,16 @@ inline void Relax() {
 }  // namespace
 
 struct CJobPricingPool::Slot {
-  // The chunk number + 1 of the jobs it holds; 0 while free. The worker waits on it for 0, the
-  // taking thread for its chunk; on a line of its own, as both poll it. 32 bits, so that a sleeper
-  // waits on this word itself.
+  // The slot's word (see kTaken). The worker waits on it for its chunk's turn, the taking thread
+  // for its chunk; on a line of its own, as both poll it. 32 bits, so that a sleeper waits on this
+  // word itself.
   alignas(64) std::atomic<uint32_t> filled{0};
   std::atomic<uint32_t> sleepers{0};
 
   template <typename Ready>
-  void WaitFor(Ready ready) {
+  void WaitFor(Ready ready, int spins = kSpinsBeforeSleep) {
     uint32_t seen = filled.load(std::memory_order_acquire);
-    for (int spin = 0; !ready(seen) && spin < kSpinsBeforeSleep; ++spin) {
+    for (int spin = 0; !ready(seen) && spin < spins; ++spin) {
       Relax();
       seen = filled.load(std::memory_order_acquire);
     }
@@ -154,6 +174,16 @@ void CJobPricingPool::PriceChunk(size_t chunk, const std::shared_ptr<void>& owne
   deferredlog::Set(heldLogs);
 }
 
+void CJobPricingPool::HoldWorkersForTesting(bool hold) { g_holdWorkers = hold; }
+
+size_t CJobPricingPool::ChunksTakenOverForTesting() { return g_takenOver.load(); }
+
+uint32_t CJobPricingPool::FreeFor(size_t chunk) const {
+  // The slot's chunk a round of two before, taken; nothing before the first round.
+  const size_t round = 2 * m_started;
+  return chunk < round ? 0 : kTaken | static_cast<uint32_t>(chunk - round + 1);
+}
+
 void CJobPricingPool::Work(size_t worker) {
   // Owns nothing: the jobs' books and field sets outlive each run.
   const std::shared_ptr<void> owner = std::make_shared<char>();
@@ -166,10 +196,16 @@ void CJobPricingPool::Work(size_t worker) {
       BookCopies copies;
       const size_t chunks = (m_jobs->size() + m_chunk - 1) / m_chunk;
       for (size_t chunk = worker; chunk < chunks && !m_stop.load(); chunk += m_started) {
-        // The slot is free once the chunk it held before, a round of two back, has been taken.
+        // The slot is free once the chunk it held before, a round of two back, has been taken;
+        // the chunk is this worker's unless the taking thread, finding it not begun, took it over.
+        while (g_holdWorkers.load(std::memory_order_relaxed) && !m_stop.load()) std::this_thread::yield();
         Slot& slot = SlotOf(chunk);
-        slot.WaitFor([this](uint32_t filled) { return filled == 0 || m_stop.load(); });
+        const uint32_t free = FreeFor(chunk), mine = static_cast<uint32_t>(chunk + 1);
+        slot.WaitFor([&](uint32_t word) { return word == free || (word & kChunkBits) >= mine || m_stop.load(); },
+                     kSpinsBeforeSleepAhead);
         if (m_stop.load()) break;
+        uint32_t seen = free;
+        if (!slot.filled.compare_exchange_strong(seen, kPricing | mine)) continue;
         PriceChunk(chunk, owner, &copies, &slot);
         slot.Set(static_cast<uint32_t>(chunk + 1));
       }
@@ -238,9 +274,24 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
   } stop{this};
   const size_t chunks = (jobs.size() + m_chunk - 1) / m_chunk;
   size_t found = 0;
+  // A worker kept from its chunk (its core given to another process) would hold up every job
+  // after it: a chunk still not begun after a spin is priced here instead.
+  const std::shared_ptr<void> owner = std::make_shared<char>();
+  BookCopies copies;
   for (size_t chunk = 0; chunk < chunks; ++chunk) {
     Slot& slot = SlotOf(chunk);
-    slot.WaitFor([chunk](uint32_t filled) { return filled == chunk + 1; });
+    const uint32_t ready = static_cast<uint32_t>(chunk + 1), free = FreeFor(chunk);
+    uint32_t seen = slot.filled.load(std::memory_order_acquire);
+    for (int spin = 0; seen != ready && spin < kSpinsBeforeTakingOver; ++spin) {
+      Relax();
+      seen = slot.filled.load(std::memory_order_acquire);
+    }
+    if (seen == free && slot.filled.compare_exchange_strong(seen, kPricing | ready)) {
+      PriceChunk(chunk, owner, &copies, &slot);
+      g_takenOver.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      slot.WaitFor([ready](uint32_t word) { return word == ready; });
+    }
     const size_t first = chunk * m_chunk;
     size_t log = 0;
     for (size_t j = 0; j < std::min(kReadAheadJobs, slot.done); ++j) ReadAheadOf(slot.priced[j]);
@@ -259,6 +310,6 @@ void CJobPricingPool::Run(const std::vector<Job>& jobs, deferredlog::List& found
       for (; log < slot.logs.size(); ++log) slot.logs[log]();
       std::rethrow_exception(slot.error);
     }
-    slot.Set(0);
+    slot.Set(kTaken | ready);
   }
 }

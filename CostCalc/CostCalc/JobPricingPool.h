@@ -1,6 +1,7 @@
 // The page build's pricing of jobs for their sort values, spread over worker threads: a chunk of
-// jobs at a time is priced on a worker while the calling thread hands the jobs priced before to
-// the caller, in job order, each after the log records its pricing wrote. Books are only read
+// jobs at a time is priced on a worker (or on the calling thread, where its worker has not begun
+// it when its turn comes) while the calling thread hands the jobs priced before to the caller, in
+// job order, each after the log records its pricing wrote. Books are only read
 // meanwhile; the look-ups that would have added unset prices are replayed, in job order, on the
 // calling thread once a run is done. What the caller sees, and what the books and logs hold
 // afterwards, is what pricing the jobs one by one on the calling thread gives.
@@ -59,12 +60,19 @@ class CJobPricingPool {
   static tagCCJOBCOST_DATA_t* Price(const Job& job, CJobCostData* data, CJobRecordBuffer* records,
                                     bool priced = true);
 
+  // Every pool's workers wait before each chunk while held (until their run stops), as a worker
+  // kept from its core does.
+  static void HoldWorkersForTesting(bool hold);
+  // The chunks the calling threads of all pools priced themselves, their workers not having begun.
+  static size_t ChunksTakenOverForTesting();
+
  private:
   struct Slot;
   using BookCopies = std::unordered_map<const CPrinterCostData*, std::shared_ptr<CPrinterCostData>>;
   bool Start();
   void Work(size_t worker);
   Slot& SlotOf(size_t chunk) const;
+  uint32_t FreeFor(size_t chunk) const;
   void ReadAheadOf(const tagCCJOBCOST_DATA_t* record) const;
   void PriceChunk(size_t chunk, const std::shared_ptr<void>& owner, BookCopies* copies, Slot* slot);
   void StopRun();

@@ -4,13 +4,17 @@
 // out the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ActionLogWriter.h"
 #include "FakeJobLogDB.h"
+#include "JobPricingPool.h"
 
 namespace zarvet::test {
 namespace {
@@ -158,6 +162,43 @@ TEST_F(SpreadPricing, WorkersAndTheReaderGiveTheCallbackThePageTheBooksAndTheLog
         EXPECT_EQ(spread.outstandingLines, 0) << here;
       }
     }
+  }
+}
+
+TEST_F(SpreadPricing, ChunksWhoseWorkersAreKeptFromThemArePricedByTheBuildingThreadAsOneThreadPricesThem) {
+  AddJobs(300);
+  for (const char* key : {"job_name", "Cost"}) {
+    const Build one = Run(0, 64, 0, 20, 1, key);
+    ASSERT_EQ(one.result, 0) << key;
+    // Workers that never get to their chunks: the build ends only if it prices them itself. They
+    // are let go in any case once the build ends or a generous deadline passes.
+    CJobPricingPool::HoldWorkersForTesting(true);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread release([&] {
+      std::unique_lock lock(mutex);
+      ended.wait_for(lock, std::chrono::seconds(120), [&] { return done; });
+      CJobPricingPool::HoldWorkersForTesting(false);
+    });
+    const size_t before = CJobPricingPool::ChunksTakenOverForTesting();
+    const Build held = Run(3, 64, 0, 20, 1, key);
+    const size_t takenOver = CJobPricingPool::ChunksTakenOverForTesting() - before;
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    ended.notify_all();
+    release.join();
+    // Blocks of 64, 64, 64, 64 and 44 jobs: 22 and 15 chunks of 3.
+    EXPECT_EQ(takenOver, 4 * 22u + 15u) << "every chunk priced by the building thread: " << key;
+    EXPECT_EQ(held.result, one.result) << key;
+    EXPECT_EQ(held.calls, one.calls) << key;
+    EXPECT_EQ(held.page, one.page) << key;
+    EXPECT_EQ(held.papers, one.papers) << key;
+    EXPECT_EQ(held.inks, one.inks) << key;
+    EXPECT_EQ(held.log, one.log) << key;
+    EXPECT_EQ(held.outstandingLines, 0) << key;
   }
 }
 

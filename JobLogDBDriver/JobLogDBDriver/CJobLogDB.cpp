@@ -52,9 +52,14 @@ void CopyCut(char (&out)[N], const std::string& text) {
 // size (at least one byte); null when memory runs out.
 char* PlainText(const unsigned char* bytes, size_t count) {
   const size_t size = std::max<size_t>(count, 1);
-  auto* text = static_cast<char*>(std::calloc(size + 1, 1));
+  // Every byte is written below: no zeroing of the block first.
+  auto* text = static_cast<char*>(std::malloc(size + 1));
   if (!text) return nullptr;
-  if (count > 0) CDBObfuscate::UnObfuscateRecord(count, bytes, reinterpret_cast<unsigned char*>(text));
+  if (count > 0)
+    CDBObfuscate::UnObfuscateRecord(count, bytes, reinterpret_cast<unsigned char*>(text));
+  else
+    text[0] = '\0';
+  text[size] = '\0';
   // Nothing past the first zero byte, as a copy up to the terminator leaves it.
   if (char* end = static_cast<char*>(std::memchr(text, '\0', size))) std::memset(end, 0, static_cast<size_t>(text + size - end));
   return text;

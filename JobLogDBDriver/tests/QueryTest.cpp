@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,19 +75,34 @@ TEST_F(Queries, PagedTextEndsAtTheRecordsFirstZeroByteWithOnlyZerosAfterIt) {
   const struct Case {
     const char* name;
     std::string stored, read;
+    bool terminated = true;  // stored with its terminator
   } cases[] = {
       {"plain line", Line("c1"), Line("c1")},
       {"zero byte inside", Line("c2") + std::string(1, '\0') + "tail", Line("c2")},
       {"zero byte first", std::string(1, '\0') + "rest", ""},
+      {"no zero byte stored", Line("c3"), Line("c3"), false},
   };
   int64_t t = 100;
-  for (const Case& c : cases) ASSERT_EQ(Add(*db, "C", t++, c.stored), 0) << c.name;
+  for (const Case& c : cases) {
+    tagJOBLOGDB_DATA_t data{};
+    std::strcpy(data.printerId, "C");
+    data.execTime = t++;
+    data.fieldSetId = dbtest::DefaultFieldSet(*db);
+    data.size = c.stored.size() + (c.terminated ? 1 : 0);
+    data.data = c.stored.c_str();
+    ASSERT_EQ(db->AddJobLog(&data, "utf8", dbtest::Fields().data(), dbtest::Fields().size()), 0) << c.name;
+  }
   ASSERT_EQ(db->Commit(), 0);
   db = std::make_unique<CJobLogDB>(folder, 0);
   tagJOBLOGDB_FILTER_t in{};
   in.allPrinters = in.allNames = in.allTerms = true;
   tagFILTER_JOBLOG_t filter{};
   ASSERT_EQ(db->GetCurrentJobLogFilter(&in, &filter), 0);
+  // Blocks of the texts' sizes left full of other bytes, which the texts are likely made in.
+  std::vector<void*> used;
+  for (const Case& c : cases)
+    for (int i = 0; i < 4; ++i) used.push_back(std::memset(std::malloc(c.stored.size() + 1), 'X', c.stored.size() + 1));
+  for (void* block : used) std::free(block);
   tagJOBLOGDB_VIEWDATA_t views[32] = {};
   int32_t got = 0;
   ASSERT_EQ(db->GetRange(&filter, 0, 32, views, &got, nullptr, false), 0);
