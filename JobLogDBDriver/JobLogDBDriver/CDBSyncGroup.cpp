@@ -1,7 +1,7 @@
 #include "CDBSyncGroup.h"
 
 #include <cerrno>
-#include <system_error>
+#include <exception>
 
 #include "FileLayer.h"
 
@@ -104,12 +104,12 @@ bool CDBSyncGroup::Run() {
   // A thread still closing is not free for a sync.
   const size_t wanted = m_syncs.size() - 1 + m_closing.size() + m_closesRunning;
   lock.unlock();
-  // One thread for each sync beside the one this thread runs; a thread that cannot be started
-  // leaves its share to the others.
+  // One thread for each sync beside the one this thread runs; a thread that cannot be started (or
+  // whose slot cannot be allocated) leaves its share to the others.
   while (m_threads.size() < wanted) {
     try {
       m_threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       break;
     }
   }
