@@ -67,10 +67,19 @@ struct CJobLogPrinter::KeptIndex {
   std::unordered_multimap<int64_t, size_t> byTime;
 };
 
-CJobLogPrinter::KeptIndex& CJobLogPrinter::Kept() {
-  // Never destroyed: a database still open at the exit takes its printers down after it.
-  static KeptIndex* kept = new KeptIndex;
-  return *kept;
+namespace {
+bool g_keptIndexGone = false;
+}  // namespace
+
+CJobLogPrinter::KeptIndex* CJobLogPrinter::Kept() {
+  // Freed when the plug-in is unloaded or the process ends. A database still open then takes its
+  // printers down after it, and they find no place to keep an index.
+  struct Holder {
+    KeptIndex kept;
+    ~Holder() { g_keptIndexGone = true; }
+  };
+  static Holder holder;
+  return g_keptIndexGone ? nullptr : &holder.kept;
 }
 
 CJobLogPrinter::~CJobLogPrinter() {
@@ -82,8 +91,9 @@ void CJobLogPrinter::KeepIndex() {
   // Only an index that served the duplicate check: one kept for reads alone would hold memory
   // for a session that may never come.
   std::string path;
-  if (!m_indexValid || !m_indexByTimeValid || !GetDBPath(&path)) return;
-  KeptIndex& kept = Kept();
+  KeptIndex* const place = Kept();
+  if (!place || !m_indexValid || !m_indexByTimeValid || !GetDBPath(&path)) return;
+  KeptIndex& kept = *place;
   std::lock_guard<std::mutex> guard(kept.mutex);
   kept.path = std::move(path);
   kept.file = m_indexedFile;
@@ -94,7 +104,9 @@ void CJobLogPrinter::KeepIndex() {
 }
 
 bool CJobLogPrinter::TakeKeptIndex(const std::string& path, const FileIdentity& now) const {
-  KeptIndex& kept = Kept();
+  KeptIndex* const place = Kept();
+  if (!place) return false;
+  KeptIndex& kept = *place;
   std::lock_guard<std::mutex> guard(kept.mutex);
   if (kept.path.empty()) return false;
   const bool same = kept.path == path && kept.file == now;

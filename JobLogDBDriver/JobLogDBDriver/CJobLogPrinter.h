@@ -203,7 +203,8 @@ class CJobLogPrinter {
   // process over the same file: the fetch helper opens the database once a batch, and a batch of
   // records not newer than the file's would otherwise walk the whole file again.
   struct KeptIndex;
-  static KeptIndex& Kept();
+  // Null once freed at the end of the plug-in.
+  static KeptIndex* Kept();
   void KeepIndex();
   // True when the kept index is that of `path` as it is now (`now`); it is then this printer's.
   bool TakeKeptIndex(const std::string& path, const FileIdentity& now) const;
