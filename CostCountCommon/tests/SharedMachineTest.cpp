@@ -132,9 +132,12 @@ void MakeSquat(Squat kind, const std::string& path) {
     case Squat::kFifo:
       mkfifo(path.c_str(), 0666);
       break;
-    case Squat::kFile:
-      close(open(path.c_str(), O_CREAT | O_WRONLY, 0666));
+    case Squat::kFile: {
+      // Not blocking: a case running beside this one may have made the same old name a FIFO.
+      const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_NONBLOCK, 0666);
+      if (fd >= 0) close(fd);
       break;
+    }
   }
 }
 
