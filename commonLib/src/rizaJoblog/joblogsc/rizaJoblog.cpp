@@ -118,28 +118,48 @@ ZARVET_EXPORT int rizaJoblogUnobfuscate(const tagJOBLOG_RECORD_t* in, tagJOBLOG_
   if (!in || !device || !hints || hintCount == 0 || hintCount > UINT32_MAX) return RIZA_INVALID_ARGUMENT;
   char deviceText[128];
   if (admbase::widecharcpy(deviceText, sizeof deviceText, device) != 0) return RIZA_FAILURE;
-  tag_zephsec_kv_pair_t* pairs = nullptr;
-  uint32_t pairCount = 0;
-  try {
-    IVSEC_KV_VECTOR list;
-    for (uint64_t i = 0; i < hintCount; ++i)
-      list.emplace_back(std::string(hints[i].key, strnlen(hints[i].key, sizeof hints[i].key)),
-                        std::string(hints[i].value, strnlen(hints[i].value, sizeof hints[i].value)));
-    if (uint32_t code = IVSEC_KVfrom(list, &pairs, &pairCount); code != ZEPHSEC_OK)
-      return code == ZEPHSEC_NO_MEMORY ? RIZA_NO_MEMORY : RIZA_FAILURE;
-  } catch (const std::bad_alloc&) {
-    return RIZA_NO_MEMORY;
+  // The hints as the library's pairs, each text ended; made on the stack for a usual fetch, since
+  // this runs once a record.
+  struct HintText {
+    char key[sizeof hints->key + 1];
+    char value[sizeof hints->value + 1];
+  };
+  constexpr uint64_t kOnStack = 16;
+  HintText textsOnStack[kOnStack];
+  tag_zephsec_kv_pair_t pairsOnStack[kOnStack];
+  std::vector<HintText> textsOnHeap;
+  std::vector<tag_zephsec_kv_pair_t> pairsOnHeap;
+  HintText* texts = textsOnStack;
+  tag_zephsec_kv_pair_t* pairs = pairsOnStack;
+  if (hintCount > kOnStack) {
+    try {
+      textsOnHeap.resize(hintCount);
+      pairsOnHeap.resize(hintCount);
+    } catch (const std::bad_alloc&) {
+      return RIZA_NO_MEMORY;
+    }
+    texts = textsOnHeap.data();
+    pairs = pairsOnHeap.data();
   }
-  const uint64_t capacity = in->size + 1;
+  for (uint64_t i = 0; i < hintCount; ++i) {
+    const size_t keyLength = strnlen(hints[i].key, sizeof hints[i].key);
+    const size_t valueLength = strnlen(hints[i].value, sizeof hints[i].value);
+    if (keyLength == 0) return RIZA_FAILURE;  // a nameless pair is malformed
+    std::memcpy(texts[i].key, hints[i].key, keyLength);
+    texts[i].key[keyLength] = '\0';
+    std::memcpy(texts[i].value, hints[i].value, valueLength);
+    texts[i].value[valueLength] = '\0';
+    pairs[i].name = texts[i].key;
+    pairs[i].value = texts[i].value;
+  }
+  const auto pairCount = static_cast<uint32_t>(hintCount);
+  // Room for the cipher's last block too, so the text is decrypted in place.
+  const uint64_t capacity = in->size + 17;
   auto* block = static_cast<char*>(std::malloc(capacity));
-  if (!block) {
-    freeIVSEC_KV(pairs, pairCount);
-    return RIZA_NO_MEMORY;
-  }
+  if (!block) return RIZA_NO_MEMORY;
   tag_zephsec_byte_stream_t data{in->data, in->size};
   uint64_t size = capacity;
   uint32_t code = zephsecDecrypt(zephsecJoblogAppId(), &data, deviceText, pairs, pairCount, block, &size);
-  freeIVSEC_KV(pairs, pairCount);
   if (code != ZEPHSEC_OK) {
     COMLOG('e', code, "zephsec data conversion failed.");
     std::free(block);

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "zephsec.h"
 #include "zephsec_internal.h"
@@ -18,10 +19,6 @@
 using namespace zephsec_internal;
 
 namespace {
-
-struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
 
 bool ParseHex32(const std::string& text, uint32_t* value) {
   uint32_t result = 0;
@@ -54,8 +51,7 @@ std::string DeviceKeyText(const char* device) {
   return text;
 }
 
-uint32_t DeriveKey(const char* device, uint32_t keyRow, uint8_t key[16], const uint8_t** iv) {
-  const std::string keyText = DeviceKeyText(device);
+uint32_t DeriveKey(const std::string& keyText, uint32_t keyRow, uint8_t key[16], const uint8_t** iv) {
   uint8_t block[48];
   if (!Sha256(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), block)) return ZEPHSEC_CIPHER_FAILURE;
   const uint32_t* index = zephsec_tables::KEY_AND_IV_INDEX[keyRow];
@@ -69,6 +65,165 @@ uint32_t DeriveKey(const char* device, uint32_t keyRow, uint8_t key[16], const u
   return ok ? ZEPHSEC_OK : ZEPHSEC_CIPHER_FAILURE;
 }
 
+// Every record of one fetch carries the same hints and is read with one device key, so the
+// parameter check and the key derivation (three SHA-256 runs) and the cipher set-up are done once
+// and kept: they were most of a record's decryption. Keys are wiped when the plug-in goes.
+class CipherCache {
+ public:
+  static CipherCache& Get() {
+    static CipherCache cache;
+    return cache;
+  }
+  ~CipherCache() {
+    OPENSSL_cleanse(m_key, sizeof m_key);
+    Wipe(&m_keyText);
+    for (auto& entry : m_contexts) {
+      EVP_CIPHER_CTX_free(entry.context);
+      OPENSSL_cleanse(entry.key, sizeof entry.key);
+    }
+  }
+  CipherCache(const CipherCache&) = delete;
+  CipherCache& operator=(const CipherCache&) = delete;
+
+  // The verdict on a fetch's cipher hints: ZEPHSEC_OK with the mode and key row they announce.
+  uint32_t CheckParams(uint32_t row, const char* jobDescription, const char* jobId, const char* cipherParams,
+                       const char* paramHash, uint32_t* mode, uint32_t* keyRow) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_paramsHeld && m_row == row && m_jobDescription == jobDescription && m_jobId == jobId &&
+          m_cipherParams == cipherParams && m_paramHash == paramHash) {
+        *mode = m_mode;
+        *keyRow = m_keyRow;
+        return ZEPHSEC_OK;
+      }
+    }
+    const std::string params = cipherParams;
+    if (params.size() < 16 || !ParseHex32(params.substr(0, 8), mode) || !ParseHex32(params.substr(8, 8), keyRow))
+      return ZEPHSEC_MALFORMED;
+    std::string hash;
+    if (!ParameterHash(row, jobDescription, jobId, cipherParams, &hash)) return ZEPHSEC_CIPHER_FAILURE;
+    if (hash != paramHash) return ZEPHSEC_MALFORMED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paramsHeld = false;  // until every part is in place
+    m_row = row;
+    m_jobDescription = jobDescription;
+    m_jobId = jobId;
+    m_cipherParams = cipherParams;
+    m_paramHash = paramHash;
+    m_mode = *mode;
+    m_keyRow = *keyRow;
+    m_paramsHeld = true;
+    return ZEPHSEC_OK;
+  }
+
+  // AES-128-CBC over `size` bytes into `out` (room for size + 16).
+  uint32_t Run(bool encrypt, uint32_t keyRow, const char* device, const uint8_t* data, int size, uint8_t* out,
+               int* written) {
+    uint8_t key[16];
+    const uint8_t* iv = nullptr;
+    if (uint32_t code = Key(DeviceKeyText(device), keyRow, key, &iv); code != ZEPHSEC_OK) return code;
+    Entry entry = Take(key, encrypt);
+    const bool keyed = entry.keyed;
+    bool ok = entry.context != nullptr;
+    if (ok) {
+      // A context set up with this key keeps its key schedule; only the IV starts again.
+      ok = keyed ? EVP_CipherInit_ex(entry.context, nullptr, nullptr, nullptr, iv, encrypt ? 1 : 0) == 1
+                 : EVP_CipherInit_ex(entry.context, Aes128Cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1;
+      entry.keyed = ok;
+    }
+    int head = 0, tail = 0;
+    ok = ok && EVP_CipherUpdate(entry.context, out, &head, data, size) == 1 &&
+         EVP_CipherFinal_ex(entry.context, out + head, &tail) == 1;
+    std::memcpy(entry.key, key, sizeof key);
+    OPENSSL_cleanse(key, sizeof key);
+    Give(&entry);
+    if (!ok) return ZEPHSEC_CIPHER_FAILURE;
+    *written = head + tail;
+    return ZEPHSEC_OK;
+  }
+
+ private:
+  struct Entry {
+    EVP_CIPHER_CTX* context = nullptr;
+    uint8_t key[16] = {};
+    bool encrypt = false;
+    bool keyed = false;  // holds `key`'s schedule for `encrypt`
+  };
+  static constexpr size_t kKeptContexts = 8;
+
+  CipherCache() { (void)Aes128Cbc(); }  // OpenSSL set up first, so it is taken down after this
+
+  uint32_t Key(const std::string& keyText, uint32_t keyRow, uint8_t key[16], const uint8_t** iv) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_keyHeld && m_keyKeyRow == keyRow && m_keyText == keyText) {
+        std::memcpy(key, m_key, sizeof m_key);
+        *iv = m_iv;
+        return ZEPHSEC_OK;
+      }
+    }
+    if (uint32_t code = DeriveKey(keyText, keyRow, key, iv); code != ZEPHSEC_OK) return code;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Wipe(&m_keyText);
+    m_keyText = keyText;
+    m_keyKeyRow = keyRow;
+    std::memcpy(m_key, key, sizeof m_key);
+    m_iv = *iv;
+    m_keyHeld = true;
+    return ZEPHSEC_OK;
+  }
+
+  // A context for this key if one is kept, else any kept one, else a new one (null: no memory).
+  Entry Take(const uint8_t key[16], bool encrypt) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = m_contexts.size(); i-- > 0;) {
+      Entry& kept = m_contexts[i];
+      if (kept.keyed && kept.encrypt == encrypt && CRYPTO_memcmp(kept.key, key, sizeof kept.key) == 0) {
+        Entry entry = kept;
+        m_contexts.erase(m_contexts.begin() + static_cast<long>(i));
+        return entry;
+      }
+    }
+    Entry entry;
+    if (!m_contexts.empty()) {
+      entry = m_contexts.back();
+      m_contexts.pop_back();
+    } else {
+      entry.context = EVP_CIPHER_CTX_new();
+    }
+    entry.keyed = false;
+    entry.encrypt = encrypt;
+    return entry;
+  }
+
+  void Give(Entry* entry) {
+    if (!entry->context) return;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_contexts.size() < kKeptContexts) {
+        try {
+          m_contexts.push_back(*entry);
+          return;
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    EVP_CIPHER_CTX_free(entry->context);
+    OPENSSL_cleanse(entry->key, sizeof entry->key);
+  }
+
+  std::mutex m_mutex;
+  bool m_paramsHeld = false;
+  uint32_t m_row = 0, m_mode = 0, m_keyRow = 0;
+  std::string m_jobDescription, m_jobId, m_cipherParams, m_paramHash;
+  bool m_keyHeld = false;
+  std::string m_keyText;
+  uint32_t m_keyKeyRow = 0;
+  uint8_t m_key[16] = {};
+  const uint8_t* m_iv = nullptr;
+  std::vector<Entry> m_contexts;
+};
+
 // Runs the record cipher over the data; mode 0 copies.
 uint32_t RunCipher(bool encrypt, uint32_t mode, uint32_t keyRow, const char* device, const uint8_t* data,
                    uint64_t size, Bytes* result) {
@@ -79,23 +234,15 @@ uint32_t RunCipher(bool encrypt, uint32_t mode, uint32_t keyRow, const char* dev
     return ZEPHSEC_OK;
   }
   if (size > INT32_MAX - 32) return ZEPHSEC_INVALID_ARGUMENT;
-  uint8_t key[16];
-  const uint8_t* iv = nullptr;
-  uint32_t code = DeriveKey(device, keyRow, key, &iv);
-  if (code != ZEPHSEC_OK) return code;
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
   result->assign(size + 16, 0);
   int written = 0;
-  int tail = 0;
-  const bool ok = context && EVP_CipherInit_ex(context.get(), Aes128Cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
-                  EVP_CipherUpdate(context.get(), result->data(), &written, data, static_cast<int>(size)) == 1 &&
-                  EVP_CipherFinal_ex(context.get(), result->data() + written, &tail) == 1;
-  OPENSSL_cleanse(key, sizeof key);
-  if (!ok) {
+  const uint32_t code =
+      CipherCache::Get().Run(encrypt, keyRow, device, data, static_cast<int>(size), result->data(), &written);
+  if (code != ZEPHSEC_OK) {
     result->clear();
-    return ZEPHSEC_CIPHER_FAILURE;
+    return code;
   }
-  result->resize(static_cast<size_t>(written + tail));
+  result->resize(static_cast<size_t>(written));
   return ZEPHSEC_OK;
 }
 
@@ -111,14 +258,26 @@ uint32_t zephsecDecrypt(uint32_t app, const tag_zephsec_byte_stream_t* record, c
   const char* jobId = FindValue(hints, count, "zeph:jobID");
   const char* jobDescription = FindValue(hints, count, "zeph:job_description");
   if (!cipherParams || !paramHash || !jobId || !jobDescription) return ZEPHSEC_MISSING_ELEMENT;
-  const std::string params = cipherParams;
   uint32_t mode = 0;
   uint32_t keyRow = 0;
-  if (params.size() < 16 || !ParseHex32(params.substr(0, 8), &mode) || !ParseHex32(params.substr(8, 8), &keyRow))
-    return ZEPHSEC_MALFORMED;
-  std::string hash;
-  if (!ParameterHash(row, jobDescription, jobId, cipherParams, &hash)) return ZEPHSEC_CIPHER_FAILURE;
-  if (hash != paramHash) return ZEPHSEC_MALFORMED;
+  if (uint32_t code = CipherCache::Get().CheckParams(row, jobDescription, jobId, cipherParams, paramHash, &mode,
+                                                     &keyRow);
+      code != ZEPHSEC_OK)
+    return code;
+  // With room for the cipher's block as well, the plain text is made where the caller wants it.
+  if (mode == ZEPHSEC_CIPHER_AES128_CBC && keyRow <= 15 && record->size <= INT32_MAX - 32 && buffer &&
+      *size >= record->size + 17) {
+    int written = 0;
+    const uint32_t code = CipherCache::Get().Run(false, keyRow, device, record->data, static_cast<int>(record->size),
+                                                 reinterpret_cast<uint8_t*>(buffer), &written);
+    if (code != ZEPHSEC_OK) {
+      OPENSSL_cleanse(buffer, record->size + 16);
+      return code;
+    }
+    buffer[written] = '\0';
+    *size = static_cast<uint64_t>(written) + 1;
+    return ZEPHSEC_OK;
+  }
   Bytes plain;
   const uint32_t code = RunCipher(false, mode, keyRow, device, record->data, record->size, &plain);
   if (code != ZEPHSEC_OK) return code;

@@ -133,6 +133,51 @@ TEST(RecordCipher, SmallBufferReportsTheNeededSize) {
   EXPECT_EQ(zephsecDecrypt(kApp, &empty, "001ba9123456", hints.get(), hints.count(), buffer, &size), 6u);
 }
 
+// One process reads fetches of several printers and key rows one after the other, in buffers with
+// and without room for the cipher's last block: each record is read with its own key and hints,
+// never with what an earlier record left behind.
+TEST(RecordCipher, EachRecordIsReadWithItsOwnKeyAndHintsWhateverCameBefore) {
+  KvArray job(IVSEC_KV_VECTOR{{"zeph:job_description", "JD-1"}, {"zeph:jobID", "J-7"}});
+  auto hintsFor = [&](uint32_t row) {
+    const uint32_t values[2] = {4, row};
+    KvArray announced;
+    EXPECT_EQ(zephsecCreateEncryptionParamKv(kApp, values, 2, job.get(), job.count(), announced.out(),
+                                             announced.outCount()),
+              0u);
+    return Hints(announced.value("vcn:kwdatakey7"), announced.value("vcn:kwdatakey8"));
+  };
+  const std::vector<uint8_t> text{'p', 'o', 's', 't', 'e', 'r', ',', '3'};
+  const auto first = Encrypt(text, "001ba9123456", 4, 9);
+  const auto second = Encrypt(text, "001ba9654321", 4, 3);
+  struct Step {
+    const std::vector<uint8_t>* record;
+    const char* device;
+    uint32_t row;
+    uint32_t code;
+  } steps[] = {
+      {&first, "001ba9123456", 9, 0},  {&first, "001ba9654321", 9, 8}, {&second, "001ba9654321", 3, 0},
+      {&first, "001ba9123456", 3, 8},  {&second, "001ba9654321", 9, 8}, {&first, "001ba9123456", 9, 0},
+      {&second, "001ba9654321", 3, 0},
+  };
+  for (size_t room : {size_t{1}, size_t{17}}) {
+    for (const auto& step : steps) {
+      const std::string what = std::string(step.device) + " row " + std::to_string(step.row) + " room " +
+                               std::to_string(room);
+      KvArray kv(hintsFor(step.row));
+      tag_zephsec_byte_stream_t view = View(*step.record);
+      std::vector<char> buffer(step.record->size() + room, 'x');
+      uint64_t size = buffer.size();
+      ASSERT_EQ(zephsecDecrypt(kApp, &view, step.device, kv.get(), kv.count(), buffer.data(), &size), step.code)
+          << what;
+      if (step.code != 0) continue;
+      ASSERT_EQ(size, text.size() + 1) << what;
+      EXPECT_EQ(std::string(buffer.data(), size), std::string(text.begin(), text.end()) + '\0') << what;
+      // Encrypting between reads leaves the next read as it was.
+      EXPECT_EQ(Encrypt(text, step.device, 4, step.row), *step.record) << what;
+    }
+  }
+}
+
 TEST(EncryptionParams, AnnouncedParametersMatchTheVectors) {
   uint32_t values[2];
   uint32_t count = 1;
