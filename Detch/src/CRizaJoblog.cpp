@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,7 @@ struct Binder {
   IDetchLogger* log = nullptr;
   void* ipTracker = nullptr;
   void* ipTrackerLibrary = nullptr;
-  std::map<std::string, void*> bound;
+  std::map<std::string, void*, std::less<>> bound;  // looked up by the name as given, with no copy
 
   bool Initialize(const char* path, IDetchLogger* newLog, void* tracker, void* trackerLibrary) {
     log = newLog;
@@ -31,7 +32,7 @@ struct Binder {
   }
   template <typename Fn>
   Fn Get(const char* name, const char* failure) {
-    auto it = bound.find(name);
+    auto it = bound.find(std::string_view(name));
     if (it != bound.end()) return reinterpret_cast<Fn>(it->second);
     void* address = module ? GetProcAddress(module, name) : nullptr;
     if (!address) {
