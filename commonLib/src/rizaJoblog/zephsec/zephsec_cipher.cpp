@@ -76,7 +76,6 @@ class CipherCache {
   }
   ~CipherCache() {
     OPENSSL_cleanse(m_key, sizeof m_key);
-    Wipe(&m_keyText);
     for (auto& entry : m_contexts) {
       EVP_CIPHER_CTX_free(entry.context);
       OPENSSL_cleanse(entry.key, sizeof entry.key);
@@ -97,22 +96,30 @@ class CipherCache {
         return ZEPHSEC_OK;
       }
     }
-    const std::string params = cipherParams;
-    if (params.size() < 16 || !ParseHex32(params.substr(0, 8), mode) || !ParseHex32(params.substr(8, 8), keyRow))
-      return ZEPHSEC_MALFORMED;
-    std::string hash;
-    if (!ParameterHash(row, jobDescription, jobId, cipherParams, &hash)) return ZEPHSEC_CIPHER_FAILURE;
-    if (hash != paramHash) return ZEPHSEC_MALFORMED;
+    try {
+      const std::string params = cipherParams;
+      if (params.size() < 16 || !ParseHex32(params.substr(0, 8), mode) || !ParseHex32(params.substr(8, 8), keyRow))
+        return ZEPHSEC_MALFORMED;
+      std::string hash;
+      if (!ParameterHash(row, jobDescription, jobId, cipherParams, &hash)) return ZEPHSEC_CIPHER_FAILURE;
+      if (hash != paramHash) return ZEPHSEC_MALFORMED;
+    } catch (const std::bad_alloc&) {
+      return ZEPHSEC_NO_MEMORY;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paramsHeld = false;  // until every part is in place
-    m_row = row;
-    m_jobDescription = jobDescription;
-    m_jobId = jobId;
-    m_cipherParams = cipherParams;
-    m_paramHash = paramHash;
-    m_mode = *mode;
-    m_keyRow = *keyRow;
-    m_paramsHeld = true;
+    try {
+      m_row = row;
+      m_jobDescription = jobDescription;
+      m_jobId = jobId;
+      m_cipherParams = cipherParams;
+      m_paramHash = paramHash;
+      m_mode = *mode;
+      m_keyRow = *keyRow;
+      m_paramsHeld = true;
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next record is checked in full again.
+    }
     return ZEPHSEC_OK;
   }
 
@@ -121,7 +128,7 @@ class CipherCache {
                int* written) {
     uint8_t key[16];
     const uint8_t* iv = nullptr;
-    if (uint32_t code = Key(DeviceKeyText(device), keyRow, key, &iv); code != ZEPHSEC_OK) return code;
+    if (uint32_t code = Key(device, keyRow, key, &iv); code != ZEPHSEC_OK) return code;
     Entry entry = Take(key, encrypt);
     const bool keyed = entry.keyed;
     bool ok = entry.context != nullptr;
@@ -153,23 +160,32 @@ class CipherCache {
 
   CipherCache() { (void)Aes128Cbc(); }  // OpenSSL set up first, so it is taken down after this
 
-  uint32_t Key(const std::string& keyText, uint32_t keyRow, uint8_t key[16], const uint8_t** iv) {
+  // Held by the device text as given: one spelling of it is all a fetch uses.
+  uint32_t Key(const char* device, uint32_t keyRow, uint8_t key[16], const uint8_t** iv) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_keyHeld && m_keyKeyRow == keyRow && m_keyText == keyText) {
+      if (m_keyHeld && m_keyKeyRow == keyRow && m_device == device) {
         std::memcpy(key, m_key, sizeof m_key);
         *iv = m_iv;
         return ZEPHSEC_OK;
       }
     }
-    if (uint32_t code = DeriveKey(keyText, keyRow, key, iv); code != ZEPHSEC_OK) return code;
+    try {
+      if (uint32_t code = DeriveKey(DeviceKeyText(device), keyRow, key, iv); code != ZEPHSEC_OK) return code;
+    } catch (const std::bad_alloc&) {
+      return ZEPHSEC_NO_MEMORY;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    Wipe(&m_keyText);
-    m_keyText = keyText;
-    m_keyKeyRow = keyRow;
-    std::memcpy(m_key, key, sizeof m_key);
-    m_iv = *iv;
-    m_keyHeld = true;
+    m_keyHeld = false;  // until every part is in place
+    try {
+      m_device = device;
+      m_keyKeyRow = keyRow;
+      std::memcpy(m_key, key, sizeof m_key);
+      m_iv = *iv;
+      m_keyHeld = true;
+    } catch (const std::bad_alloc&) {
+      // Not kept: derived again for the next record.
+    }
     return ZEPHSEC_OK;
   }
 
@@ -217,7 +233,7 @@ class CipherCache {
   uint32_t m_row = 0, m_mode = 0, m_keyRow = 0;
   std::string m_jobDescription, m_jobId, m_cipherParams, m_paramHash;
   bool m_keyHeld = false;
-  std::string m_keyText;
+  std::string m_device;
   uint32_t m_keyKeyRow = 0;
   uint8_t m_key[16] = {};
   const uint8_t* m_iv = nullptr;
