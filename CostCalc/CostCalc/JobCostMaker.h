@@ -307,8 +307,9 @@ class CJobCostMaker {
                                        const tagCCJOBCOST_DATA_t& record,
                                        const CJobPricingPool::Unrecognised* unrecognised)>;
   // ReadSortValues with reading ahead and pricing on worker threads; *started false: nothing was
-  // read, the caller reads the jobs itself.
-  bool ReadSortValuesSpread(int n, int block, LANG_NUM language, const char* sortKey, bool costs,
+  // read, the caller reads the jobs itself. `block` jobs are read at a time; `whole`: into their
+  // places in `views`, all kept for the page, else into two views arrays taken in turn.
+  bool ReadSortValuesSpread(int n, int block, bool whole, LANG_NUM language, const char* sortKey, bool costs,
                             std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
                             bool* started);
   // The parts last found: jobs come a printer and field set at a time, and a found field set or

@@ -239,7 +239,16 @@ bool CJobCostMaker::ReadSortValues(int n, int block, LANG_NUM language, const ch
   };
   if (callback && !whole && m_pricingThreads > 0 && block >= m_spreadPricingFrom) {
     bool started = false;
-    const bool done = ReadSortValuesSpread(n, block, language, sortKey, costs, views, takeValue, read, &started);
+    const bool done =
+        ReadSortValuesSpread(n, block, false, language, sortKey, costs, views, takeValue, read, &started);
+    if (started) return done;
+  }
+  // Jobs of one read are read a part at a time as well, so that reading overlaps the pricing; the
+  // parts land where the one read would have put them.
+  const int part = std::clamp(2 * m_spreadPricingFrom, 1, kManyJobsReadBlock);
+  if (callback && whole && m_pricingThreads > 0 && n >= m_spreadPricingFrom && n > part) {
+    bool started = false;
+    const bool done = ReadSortValuesSpread(n, part, true, language, sortKey, costs, views, takeValue, read, &started);
     if (started) return done;
   }
   CJobRecordBuffer records;
@@ -332,17 +341,20 @@ struct ReadBlock {
 
 }  // namespace
 
-bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, const char* sortKey, bool costs,
-                                         std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take, int* read,
-                                         bool* started) {
+bool CJobCostMaker::ReadSortValuesSpread(int n, int block, bool whole, LANG_NUM language, const char* sortKey,
+                                         bool costs, std::vector<tagJOBLOGDB_VIEWDATA_t>* views, const TakeValue& take,
+                                         int* read, bool* started) {
   // The next block is read, and its field sets and books found, on a reader thread while this one
   // hands the values of the block before to the caller and workers price it. Only the reader
   // calls the driver until it ends; a block's views are released once its values are taken, as
-  // before, only later.
-  std::vector<tagJOBLOGDB_VIEWDATA_t> second(static_cast<size_t>(block));
+  // before, only later. Blocks of a whole read stay in `views` for the page and are not released.
+  std::vector<tagJOBLOGDB_VIEWDATA_t> second(whole ? 0 : static_cast<size_t>(block));
   ReadBlock blocks[2];
   blocks[0].views = views;
-  blocks[1].views = &second;
+  blocks[1].views = whole ? views : &second;
+  // Where a block's views lie in its array: a whole read's at their positions.
+  const auto at = [whole](const ReadBlock& rb) { return whole ? static_cast<size_t>(rb.first) : size_t{0}; };
+  int failedEnd = 0;  // of a whole read that failed: the views to release, from the first
   std::mutex mutex;
   std::condition_variable changed;
   bool stop = false;
@@ -364,16 +376,17 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, co
       int32_t c = 0;
       rb.first = m;
       rb.failed = m_db.GetRange(&m_filter, static_cast<unsigned>(m), static_cast<unsigned>(wantedCount),
-                                rb.views->data(), &c, false) != 0;
-      rb.held = true;
+                                rb.views->data() + at(rb), &c, false) != 0;
+      rb.held = !whole;
       if (rb.failed) {
         rb.count = c;
+        if (whole) failedEnd = m + std::clamp(c, 0, wantedCount);
       } else {
         c = std::clamp(c, 0, wantedCount);
         rb.count = c;
         rb.jobs.resize(static_cast<size_t>(c));
         for (size_t i = 0; i < rb.jobs.size(); ++i) {
-          FindJobParts(m + static_cast<int>(i), (*rb.views)[i], language, &found, &rb.jobs[i]);
+          FindJobParts(m + static_cast<int>(i), (*rb.views)[at(rb) + i], language, &found, &rb.jobs[i]);
           rb.jobs[i].logEnd = rb.logs.size();
         }
         m += c;
@@ -428,7 +441,7 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, co
       }
       const auto takeJob = [&](size_t i, const tagCCJOBCOST_DATA_t& record,
                                const CJobPricingPool::Unrecognised* unrecognised) {
-        take(rb.first + static_cast<int>(i), (*rb.views)[i], record, unrecognised);
+        take(rb.first + static_cast<int>(i), (*rb.views)[at(rb) + i], record, unrecognised);
       };
       pool.Run(rb.jobs, rb.logs, takeJob);
       m += rb.count;
@@ -444,6 +457,8 @@ bool CJobCostMaker::ReadSortValuesSpread(int n, int block, LANG_NUM language, co
   // The reader has ended: what it still holds is released here.
   for (ReadBlock& rb : blocks)
     if (rb.held) m_db.ReleaseRange(rb.views->data(), rb.count);
+  // A whole read that failed is given back as one read that failed would be.
+  if (whole && !done) m_db.ReleaseRange(views->data(), failedEnd);
   *read = m;
   return done;
 }

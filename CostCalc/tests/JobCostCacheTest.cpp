@@ -51,15 +51,16 @@ TEST_F(PageCache, CountsInBlocksAndCutsTheSortedPage) {
   for (int i = 24999; i >= 0; --i) names.push_back(std::to_string(i));
   AddNamedJobs(names);
   ASSERT_EQ(BuildPage(20000, 10000, "job_name", 1, ByName), 5000);
-  std::vector<std::pair<unsigned, unsigned>> counting;
-  int fullReads = 0;
-  for (const RangeCall& call : Fake().ranges) {
-    if (call.countOnly) counting.emplace_back(call.start, call.count);
-    else ++fullReads;
-  }
+  std::vector<std::pair<unsigned, unsigned>> counting, reads;
+  for (const RangeCall& call : Fake().ranges)
+    (call.countOnly ? counting : reads).emplace_back(call.start, call.count);
   EXPECT_EQ(counting, (std::vector<std::pair<unsigned, unsigned>>{{0, 10000}, {10000, 10000}, {20000, 10000},
                                                                   {25000, 10000}}));
-  EXPECT_EQ(fullReads, 1);
+  // Every job is read once, in order: in one read, or with workers pricing in parts of 8192 that
+  // are read while the parts before are priced.
+  std::vector<std::pair<unsigned, unsigned>> expected{{0, 25000}};
+  if (CJobCostMaker::DefaultPricingThreads() > 0) expected = {{0, 8192}, {8192, 8192}, {16384, 8192}, {24576, 424}};
+  EXPECT_EQ(reads, expected);
   ASSERT_EQ(maker_->GetCachedCount(), 5000);
   EXPECT_STREQ(ReadRow(0)->data.jobName, "20000");
   EXPECT_STREQ(ReadRow(4999)->data.jobName, "24999");

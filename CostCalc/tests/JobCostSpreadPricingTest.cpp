@@ -53,6 +53,10 @@ struct Build {
 
 class SpreadPricing : public FakeMakerTest {
  protected:
+  static std::vector<std::string> WithoutReads(std::vector<std::string> log) {
+    std::erase_if(log, [](const std::string& r) { return r.find("read from ") != std::string::npos; });
+    return log;
+  }
   // Jobs of a priced printer with prices missing for some media and one colour, of one without a
   // book, and some whose start cannot be shown as a date (each logs).
   void AddJobs(int n) {
@@ -152,13 +156,19 @@ TEST_F(SpreadPricing, WorkersAndTheReaderGiveTheCallbackThePageTheBooksAndTheLog
         const std::string here = where + " threads " + std::to_string(threads);
         EXPECT_EQ(spread.result, one.result) << here;
         EXPECT_EQ(spread.count, one.count) << here;
-        EXPECT_EQ(spread.readAhead, c.block < 700) << "read ahead or not as the blocks need: " << here;
+        // Jobs of one read are read a part at a time too, so that reading overlaps the pricing.
+        EXPECT_TRUE(spread.readAhead) << "read on a thread of the build's own: " << here;
         EXPECT_FALSE(spread.otherThread) << "the callback ran on a worker: " << here;
         EXPECT_EQ(spread.calls, one.calls) << here;
         EXPECT_EQ(spread.page, one.page) << here;
         EXPECT_EQ(spread.papers, one.papers) << "unset entries added otherwise: " << here;
         EXPECT_EQ(spread.inks, one.inks) << "unset entries added otherwise: " << here;
-        EXPECT_EQ(spread.log, one.log) << here;
+        // One read taken in parts writes a read's record for each part, each before the jobs it
+        // read; the rest of the log is the same.
+        if (c.block < 700)
+          EXPECT_EQ(spread.log, one.log) << here;
+        else
+          EXPECT_EQ(WithoutReads(spread.log), WithoutReads(one.log)) << here;
         EXPECT_EQ(spread.outstandingLines, 0) << here;
       }
     }
@@ -207,11 +217,13 @@ TEST_F(SpreadPricing, AFailedReadAheadFailsTheBuildAfterTheBlocksBeforeItAndRele
   int count = 0;
   // The page a failed build must leave in place.
   ASSERT_EQ(BuildPage(0, 4), 4);
+  // Blocks of 64, and one read of all 300 that workers take in parts of 2.
   for (const int failing : {0, 1, 3}) {
-    for (const int threads : {0, 3}) {
-      const std::string where = "read " + std::to_string(failing) + " threads " + std::to_string(threads);
+    for (const auto& [threads, block] : {std::pair{0, 64}, std::pair{3, 64}, std::pair{3, 300}}) {
+      const std::string where = "read " + std::to_string(failing) + " threads " + std::to_string(threads) +
+                                " block " + std::to_string(block);
       PushBooks();
-      maker_->SetPageReadBlockForTesting(64, 0);
+      maker_->SetPageReadBlockForTesting(block, 0);
       maker_->SetPricingThreadsForTesting(threads, 1, 3);
       Fake().fullReads = 0;
       Fake().failFullReadsFrom = failing;
@@ -221,7 +233,7 @@ TEST_F(SpreadPricing, AFailedReadAheadFailsTheBuildAfterTheBlocksBeforeItAndRele
       filter.allTerms = false;
       ASSERT_EQ(maker_->SetCurrentJobLogFilter(&filter), 0);
       EXPECT_EQ(maker_->CreateCache(0, 10, &count, 1041, "job_name", 1, NoteAndName), -1) << where;
-      EXPECT_EQ(g_seen.calls.size(), static_cast<size_t>(64 * failing)) << where;
+      EXPECT_EQ(g_seen.calls.size(), static_cast<size_t>((block == 300 ? 2 : 64) * failing)) << where;
       EXPECT_EQ(maker_->GetCachedCount(), 4) << where;
       EXPECT_EQ(Fake().outstandingLines, 0) << where;
       EXPECT_EQ(Fake().ends, Fake().starts) << where;
