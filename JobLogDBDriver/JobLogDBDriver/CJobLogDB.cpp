@@ -149,8 +149,8 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   accountId2Name->clear();
   ownerName->clear();
   // Every record of a batch asks this of the same fields: their names are compared where they
-  // lie, and a line whose needed values hold no quote is cut at its commas, as the split would
-  // cut it, with no allocation per field.
+  // lie, and a line whose needed values hold no quote, or only one pair around a whole value, is
+  // cut at its commas, as the split would cut it, with no allocation per field.
   enum Column { kNone, kSection, kAccountId2, kOwner };
   const auto columnOf = [](const tagJoblogField_t& field) {
     const std::string_view name(field.name, strnlen(field.name, sizeof field.name));
@@ -167,6 +167,20 @@ bool CJobLogDB::AnalyzeJobLog(const char* record, size_t length, const tagJoblog
   thread_local std::vector<std::string_view> values;
   values.clear();
   for (size_t from = 0; values.size() < needed;) {
+    if (from < length && record[from] == '"') {
+      // A value quoted whole, with no quote inside: its text is what lies between the two, commas
+      // and all. Anything else is left to the split.
+      const char* close = static_cast<const char*>(std::memchr(record + from + 1, '"', length - from - 1));
+      const size_t after = close ? static_cast<size_t>(close - record) + 1 : length;
+      if (!close || (after < length && record[after] != ',')) {
+        values.clear();
+        break;
+      }
+      values.emplace_back(record + from + 1, after - from - 2);
+      if (after == length) break;
+      from = after + 1;
+      continue;
+    }
     const char* end = static_cast<const char*>(std::memchr(record + from, ',', length - from));
     const size_t comma = end ? static_cast<size_t>(end - record) : length;
     if (std::memchr(record + from, '"', comma - from)) {
