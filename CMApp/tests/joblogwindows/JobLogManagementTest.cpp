@@ -140,7 +140,8 @@ TEST(JobLogManagementProgress, PercentagesAreWholeClampedAndDoNotOverflow) {
 
 TEST(JobLogManagementProgress, AMillionCallbacksPostAtMostOneUpdatePerPercent) {
   Management m;
-  m.controller.setImportFilePath("/tmp/in.db");
+  QTemporaryDir dir;
+  m.controller.setImportFilePath(dir.filePath("in.db"));
   std::vector<double> values;
   m.showProgress = [&values](CMProgressWindowController& progress) {
     QObject::connect(&progress, &CMProgressWindowController::progressValueChanged,
@@ -197,7 +198,8 @@ TEST(JobLogManagement, ThePopupsFirstItemSendsAllAndAnItemPastTheListRunsNothing
   for (int tab : {1, 2}) {
     Management m([](FakeJobLogFacade& f) { f.list.push_back({"Printer C", "PC"}); });
     m.onTab(tab);
-    m.controller.setExportFilePath("/tmp/out.db");
+    QTemporaryDir dir;
+    m.controller.setExportFilePath(dir.filePath("out.db"));
     m.controller.exportPopupIndex = m.controller.deletePopupIndex = 3;
     m.facade.list.pop_back();  // the list is now 2 long, one printer shorter than the popup
     m.alerts.answers = {1000};
@@ -212,7 +214,8 @@ TEST(JobLogManagement, ThePreCheckCountsWholeLocalDays) {
   TimeZone berlin("Europe/Berlin");
   Management m;
   m.onTab(1);
-  m.controller.setExportFilePath("/tmp/out.db");
+  QTemporaryDir dir;
+  m.controller.setExportFilePath(dir.filePath("out.db"));
   // 2026-03-29 is the day the clocks go forward.
   m.controller.exportStartDate = QDateTime(QDate(2026, 3, 28), QTime(0, 0, 0, 750), Qt::LocalTime);
   m.controller.exportEndDate = QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::LocalTime);
@@ -287,7 +290,7 @@ TEST(JobLogManagement, EachTabsResultShowsItsAlert) {
   for (const auto& c : cases) {
     Management m;
     m.onTab(c.tab);
-    m.controller.setImportFilePath("/tmp/in.db");
+    m.controller.setImportFilePath(dir.filePath("in.db"));
     m.controller.setExportFilePath(dir.filePath("out.db"));
     m.facade.answer = c.answer;
     m.facade.during = [](const QString& target) {
@@ -366,10 +369,11 @@ TEST(JobLogManagement, AnExportReplacesTheChosenFileOnlyWhenItIsComplete) {
 
 TEST(JobLogManagement, AFailedImportStillChangesTheJobLogs) {
   Management m;
-  m.controller.setImportFilePath("/tmp/in.db");
+  QTemporaryDir dir;
+  m.controller.setImportFilePath(dir.filePath("in.db"));
   m.facade.answer = 12;
   m.controller.executeSelectTab();
-  EXPECT_EQ(m.operations(), QStringList{"import /tmp/in.db"});
+  EXPECT_EQ(m.operations(), QStringList{"import " + dir.filePath("in.db")});
   EXPECT_TRUE(m.controller.jobLogChange);
 }
 
