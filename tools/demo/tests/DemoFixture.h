@@ -77,6 +77,8 @@ class XServer {
     for (int n = 90 + getpid() % 500; n < 1100 && display_.empty(); n += 7) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      Stop();
+      number_ = n;
       server_ = std::make_unique<Child>("/usr/bin/Xvfb", std::vector<std::string>{":" + std::to_string(n), "-nolisten", "tcp",
                                                                                   "-screen", "0", "1280x1024x24"});
       for (int waited = 0; waited < 5000 && !fs::exists(socket); waited += 50)
@@ -84,13 +86,24 @@ class XServer {
       if (fs::exists(socket)) display_ = ":" + std::to_string(n);
     }
   }
-  ~XServer() {
-    if (server_) server_->Kill();
-  }
+  ~XServer() { Stop(); }
   const std::string& Display() const { return display_; }
 
  private:
+  // Asked to end, the server removes its lock file and socket from /tmp; killed, it leaves both,
+  // and then they are removed here (the display was free when it started).
+  void Stop() {
+    if (!server_) return;
+    kill(server_->Pid(), SIGTERM);
+    for (int waited = 0; waited < 10000 && !server_->Ended(); waited += 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    server_.reset();
+    std::error_code ec;
+    std::filesystem::remove("/tmp/.X11-unix/X" + std::to_string(number_), ec);
+    std::filesystem::remove("/tmp/.X" + std::to_string(number_) + "-lock", ec);
+  }
   std::unique_ptr<Child> server_;
+  int number_ = -1;
   std::string display_;
 };
 
