@@ -169,15 +169,21 @@ TEST(PlatformFolders, ContainerThatIsALinkIsRefused) {
 
 TEST(PlatformFolders, TempFolderWithoutTmpdirIsPerUserAndPrivate) {
   const std::string saved = std::getenv("TMPDIR");
+  const std::string perUser = "/tmp/zarvet-" + std::to_string(getuid());
+  struct stat st {};
+  // The real /tmp is used here: a folder this test makes there goes again (when still empty).
+  const bool made = lstat(perUser.c_str(), &st) != 0;
   unsetenv("TMPDIR");
   std::string tmp;
-  ASSERT_TRUE(GetTempPath(&tmp));
-  EXPECT_EQ(tmp, "/tmp/zarvet-" + std::to_string(getuid()));
-  struct stat st {};
-  ASSERT_EQ(lstat(tmp.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 077, 0u);
+  const bool found = GetTempPath(&tmp);
   setenv("TMPDIR", saved.c_str(), 1);
+  const bool isFolder = lstat(perUser.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const mode_t mode = st.st_mode;
+  if (made) rmdir(perUser.c_str());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(tmp, perUser);
+  EXPECT_TRUE(isFolder);
+  EXPECT_EQ(mode & 077, 0u);
   ASSERT_TRUE(GetTempPath(&tmp));
   EXPECT_EQ(tmp, saved);
 }
