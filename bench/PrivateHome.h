@@ -12,6 +12,10 @@
 
 namespace benchhome {
 
+// The variables that place a user's files, all pointed at the private home.
+inline constexpr const char* kHomeVariables[] = {"HOME",           "XDG_DATA_HOME",   "XDG_CONFIG_HOME",
+                                                 "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+
 class PrivateHome {
  public:
   // `name` ends in XXXXXX.
@@ -19,9 +23,7 @@ class PrivateHome {
     std::string pattern = (std::filesystem::temp_directory_path() / name).string();
     if (!mkdtemp(pattern.data())) return;
     m_root = pattern;
-    for (const char* variable :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-      setenv(variable, m_root.c_str(), 1);
+    for (const char* variable : kHomeVariables) setenv(variable, m_root.c_str(), 1);
   }
   ~PrivateHome() {
     std::error_code ec;

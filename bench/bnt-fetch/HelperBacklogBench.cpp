@@ -71,7 +71,7 @@ struct RamFolder {
 std::vector<std::string> EnvironmentWithHome(const std::string& home) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+  for (const char* name : benchhome::kHomeVariables) {
     const std::string prefix = std::string(name) + "=";
     std::erase_if(env, [&](const std::string& item) { return item.rfind(prefix, 0) == 0; });
     env.push_back(prefix + home);

@@ -12,6 +12,7 @@
 #include "CNamedPipeClient.h"
 #include "CommonXmlPxd.h"
 #include "MacUtility.h"
+#include "../PrivateHome.h"
 
 namespace bntbench {
 
@@ -82,8 +83,7 @@ bool ReceiveAllResults(Link& app, Accept accept) {
 inline int RunInPrivateHome(int argc, char** argv, std::string pattern, std::string* root) {
   if (!mkdtemp(pattern.data())) return 1;
   *root = pattern;
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-    setenv(name, root->c_str(), 1);
+  for (const char* name : benchhome::kHomeVariables) setenv(name, root->c_str(), 1);
   SetMainExecutablePathForTesting(ZARVET_STAGE_CONTENTS "/MacOS/zarvet");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

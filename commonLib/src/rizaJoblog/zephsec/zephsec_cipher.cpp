@@ -240,16 +240,22 @@ class CipherCache {
   std::vector<Entry> m_contexts;
 };
 
+// ZEPHSEC_OK when the record cipher takes this mode, key row and data size; else why not.
+uint32_t CipherAccepts(uint32_t mode, uint32_t keyRow, uint64_t size) {
+  if (mode != ZEPHSEC_CIPHER_NONE && mode != ZEPHSEC_CIPHER_AES128_CBC) return ZEPHSEC_UNKNOWN_PARAMETER;
+  if (keyRow > 15) return ZEPHSEC_UNKNOWN_PARAMETER;
+  if (mode == ZEPHSEC_CIPHER_AES128_CBC && size > INT32_MAX - 32) return ZEPHSEC_INVALID_ARGUMENT;
+  return ZEPHSEC_OK;
+}
+
 // Runs the record cipher over the data; mode 0 copies.
 uint32_t RunCipher(bool encrypt, uint32_t mode, uint32_t keyRow, const char* device, const uint8_t* data,
                    uint64_t size, Bytes* result) {
-  if (mode != ZEPHSEC_CIPHER_NONE && mode != ZEPHSEC_CIPHER_AES128_CBC) return ZEPHSEC_UNKNOWN_PARAMETER;
-  if (keyRow > 15) return ZEPHSEC_UNKNOWN_PARAMETER;
+  if (uint32_t code = CipherAccepts(mode, keyRow, size); code != ZEPHSEC_OK) return code;
   if (mode == ZEPHSEC_CIPHER_NONE) {
     result->assign(data, data + size);
     return ZEPHSEC_OK;
   }
-  if (size > INT32_MAX - 32) return ZEPHSEC_INVALID_ARGUMENT;
   result->assign(size + 16, 0);
   int written = 0;
   const uint32_t code =
@@ -281,7 +287,7 @@ uint32_t zephsecDecrypt(uint32_t app, const tag_zephsec_byte_stream_t* record, c
       code != ZEPHSEC_OK)
     return code;
   // With room for the cipher's block as well, the plain text is made where the caller wants it.
-  if (mode == ZEPHSEC_CIPHER_AES128_CBC && keyRow <= 15 && record->size <= INT32_MAX - 32 && buffer &&
+  if (mode == ZEPHSEC_CIPHER_AES128_CBC && CipherAccepts(mode, keyRow, record->size) == ZEPHSEC_OK && buffer &&
       *size >= record->size + 17) {
     int written = 0;
     const uint32_t code = CipherCache::Get().Run(false, keyRow, device, record->data, static_cast<int>(record->size),
